@@ -1,0 +1,84 @@
+// The 32-bit pixel buffer: ownership, views and the drawing primitives.
+//
+// A pixel is 0xTTRRGGBB; the top byte is the caller's (the program keeps flag
+// bits there). Drawing with a colour whose bit 31 is set XORs the low 31 bits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "imaging/base/export.h"
+#include "imaging/geometry.h"
+
+namespace rasteron {
+
+// Where Alloc(Pair<int>) takes its blocks from; replaceable so tests can count
+// releases and hand out blocks of any alignment.
+struct BufferAllocator {
+  void* (*allocate)(size_t bytes);
+  void (*release)(void* block);
+};
+
+class RASTERON_API Buffer {
+public:
+  unsigned* pixels = nullptr;  // pixel at the clip rectangle's top-left corner
+  int stride = 0;              // pixels per row of the underlying memory
+  Rect clip;                   // inclusive rectangle of valid coordinates
+  int own = 0;                 // 0: owns block at pixels; -1: block 4 bytes before; 1: borrows
+
+  Buffer() = default;
+  // Copying moves: this buffer takes the pixels, src becomes a view on them.
+  // Taken by non-const reference so no container copies a Buffer by accident.
+  Buffer(Buffer& src);
+  Buffer(Buffer&& src);
+  Buffer(Buffer& src, Rect r, bool keep);
+  ~Buffer();
+  Buffer& operator=(Buffer& src);
+  Buffer& operator=(Buffer&& src);
+
+  void Free();
+  // Allocates size.x * size.y pixels (uninitialised); empty on a bad size or no memory.
+  void Alloc(Pair<int> size);
+  // Makes this buffer a view on src's pixels inside r.
+  void Alloc(Buffer& src, Rect r, bool keep);
+  // Borrows the caller's memory.
+  void Alloc(Pair<int> size, unsigned* memory, int stride);
+
+  int Width() const { return clip.right - clip.left + 1; }
+  int Height() const { return clip.bottom - clip.top + 1; }
+  // Address of the pixel at (x, y); no bounds test.
+  unsigned* PixelAt(int x, int y) const {
+    return pixels + static_cast<ptrdiff_t>(y - clip.top) * stride + (x - clip.left);
+  }
+
+  void PutPixel(Pair<int> p, unsigned color);
+  void VLine(int x, int y1, int y2, unsigned color);
+  void Box(Rect r, unsigned color);
+  void Rectangle(Rect r, unsigned color);
+  void Line(Pair<int> p1, Pair<int> p2, unsigned color);
+
+  void ChColor(unsigned from, unsigned to);
+  void XChColor(unsigned a, unsigned b);
+  int CheckMask(unsigned mask);
+  void Bool(int op, unsigned value);
+  void VClr(int level);
+
+  static int default_x;
+  static int default_y;
+  static char config_file[260];
+  static int GetDefaultX();
+  static int GetDefaultY();
+  static void SetDefaultX(int x);
+  static void SetDefaultY(int y);
+  static const char* GetConfigFile();
+
+  // The allocator behind Alloc(Pair<int>); returns the previous one.
+  static BufferAllocator SetAllocator(BufferAllocator allocator);
+  // Largest pixel block Alloc(Pair<int>) accepts, in bytes (default 4 GiB).
+  static uint64_t SetAllocLimit(uint64_t bytes);
+
+private:
+  void MoveFrom(Buffer& src);
+};
+
+}  // namespace rasteron

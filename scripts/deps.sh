@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the benchmarks need;
+# only what is missing, so it is quick on a machine that has them.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config
+  # rasteron: system-font text
+  libfreetype-dev libfontconfig-dev fonts-liberation2
+  # the program and its components
+  qt6-base-dev
+  # tests, screenshots, and the reference libraries the tests and benchmarks compare with
+  libgtest-dev libgmock-dev xvfb xauth
+  zlib1g-dev libpng-dev libjpeg-dev libpixman-1-dev libimagequant-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q || true
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
