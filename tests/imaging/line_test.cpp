@@ -82,7 +82,7 @@ TEST(Line, ClippingMatchesUnclippedLine) {
       }
     }
     const unsigned color = 0x80000000u | static_cast<unsigned>(n + 1);
-    big.Box(big.clip, 0);
+    big_view.Box(clipped.clip, 0);  // only the compared window needs clearing
     small.Box(small.clip, 0);
     big_view.Line(a, b, color);
     clipped.Line(a, b, color);
