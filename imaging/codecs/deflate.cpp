@@ -4,7 +4,10 @@
 #include <array>
 #include <bit>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "imaging/base/stream.h"
 #include "imaging/codecs/crc32.h"
@@ -128,26 +131,26 @@ inline int MatchLength(const uint8_t* w, int a, int b, int max) {
 }  // namespace
 
 struct Deflater::State {
-  TStream* stream = nullptr;
-  int out_count = 0;
-  uint64_t acc = 0;  // bit accumulator, filled from the least significant end
-  int nbits = 0;
-  uint32_t crc = 0;
-  uint32_t s1 = 1, s2 = 0;  // Adler-32 sums, reduced every kAdlerRun bytes
-  int adler_run = 0;
-  int64_t fed = 0;   // bytes fed
-  int64_t pos = 0;   // next position to process
-  int64_t base = 0;  // position that table entry 0 stands for
-  int pend_len = 0, pend_dist = 0;
-  int run_hint = 0;
-  int skip = 0;
-  uint32_t lit_freq[288] = {};
-  uint32_t dist_freq[32] = {};
-  uint32_t lit_code[288] = {};
-  uint32_t dist_code[32] = {};
-  uint32_t cl_code[19] = {};
-  uint8_t out[kOutBuffer + 8] = {};
-  uint8_t window[kWindowSize + kMirror] = {};
+  TStream* stream;
+  int out_count;
+  uint64_t acc;  // bit accumulator, filled from the least significant end
+  int nbits;
+  uint32_t crc;
+  uint32_t s1, s2;  // Adler-32 sums, reduced every kAdlerRun bytes
+  int adler_run;
+  int64_t fed;   // bytes fed
+  int64_t pos;   // next position to process
+  int64_t base;  // the position a table entry of 0 stands for
+  int pend_len, pend_dist;
+  int run_hint;
+  int skip;
+  uint32_t lit_freq[288];
+  uint32_t dist_freq[32];
+  uint32_t lit_code[288];
+  uint32_t dist_code[32];
+  uint32_t cl_code[19];
+  uint8_t out[kOutBuffer + 8];
+  uint8_t window[kWindowSize + kMirror];
   int32_t head2[65536];    // latest position starting with each two bytes
   int32_t run_head[65536]; // latest position starting a run, by byte x 256 + length - 3
   int32_t heads3[kHeadSlots];
@@ -166,23 +169,8 @@ struct Deflater::State {
   // same 4 bytes.
   int32_t chain_run[kWindowSize];
   uint16_t run_key[kWindowSize];  // run key of each run position
-  int sym_count = 0;
-  uint16_t syms[kSymbolSlots] = {};
-
-  explicit State(TStream* s) : stream(s) {
-    std::fill(std::begin(head2), std::end(head2), -1);
-    std::fill(std::begin(run_head), std::end(run_head), -1);
-    std::fill(std::begin(heads3), std::end(heads3), -1);
-    std::fill(std::begin(heads4), std::end(heads4), -1);
-    std::fill(std::begin(heads_run), std::end(heads_run), -1);
-    std::fill(&heads_long[0][0], &heads_long[0][0] + std::size(heads_long) * kHeadSlots, -1);
-    std::fill(std::begin(chain2), std::end(chain2), -1);
-    std::fill(std::begin(chain3), std::end(chain3), -1);
-    std::fill(std::begin(chain4), std::end(chain4), -1);
-    std::fill(&chain_long[0][0], &chain_long[0][0] + std::size(chain_long) * kWindowSize, -1);
-    std::fill(std::begin(chain_run), std::end(chain_run), -1);
-    std::fill(std::begin(run_key), std::end(run_key), 0);
-  }
+  int sym_count;
+  uint16_t syms[kSymbolSlots];
 
   void ReduceAdler() {
     s1 %= kAdlerBase;
@@ -191,7 +179,19 @@ struct Deflater::State {
   }
 };
 
-Deflater::Deflater(TStream* stream) : s_(new State(stream)) {}
+// The state is one block of plain data that starts as zero bytes, which calloc
+// can hand out as fresh pages without writing them. Table entries hold
+// positions relative to base; starting base one window before the data makes
+// the zero entries positions that were never usable.
+Deflater::Deflater(TStream* stream) : s_(static_cast<State*>(std::calloc(1, sizeof(State)))) {
+  static_assert(std::is_trivially_default_constructible_v<State> && std::is_trivially_destructible_v<State>);
+  if (!s_) throw std::bad_alloc();
+  s_->stream = stream;
+  s_->s1 = 1;
+  s_->base = -kWindowSize;
+}
+
+void Deflater::StateFree::operator()(State* s) const { std::free(s); }
 
 Deflater::~Deflater() = default;
 

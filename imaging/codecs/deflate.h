@@ -69,7 +69,10 @@ private:
   void WriteOut();
   void Rebase();
 
-  std::unique_ptr<State> s_;
+  struct StateFree {
+    void operator()(State* s) const;
+  };
+  std::unique_ptr<State, StateFree> s_;
 };
 
 // Huffman code construction limited to maxbits: on entry table holds count
