@@ -8,6 +8,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/codecs/bmp_rle.h"
 #include "imaging/codecs/pixel_rows.h"
+#include "imaging/gfxfile.h"
 #include "imaging/streambuf.h"
 
 namespace rasteron {
@@ -29,11 +30,13 @@ int64_t RowBytes(int64_t width, int bits) { return (width * bits + 31) / 32 * 4;
 
 DibHeader ParseDibHeader(const unsigned char* b, int64_t block_size) {
   const bool known = block_size >= 0;
-  if (known && block_size < kBmpInfoHeader) Refuse();
+  if (known && block_size < 4) Refuse();
   DibHeader h;
   h.header_size = Get32(b);
   const bool core = h.header_size == kBmpRewrittenCore;
   if (!core && h.header_size < kBmpInfoHeader) Refuse();
+  // A rewritten core header's table starts at 36, over the last field it never holds.
+  if (known && block_size < (core ? kBmpRewrittenCore : kBmpInfoHeader)) Refuse();
   const int32_t width = static_cast<int32_t>(Get32(b + 4));
   const int32_t height = static_cast<int32_t>(Get32(b + 8));
   const int planes = Get16(b + 12);
@@ -88,7 +91,7 @@ int64_t DibHeaderBytes(const DibHeader& h) {
 }
 
 bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size, TStream* stream,
-               unsigned char* palette, bool (*step)(int)) {
+               unsigned char* palette) {
   const DibHeader h = ParseDibHeader(block, block_size);
 
   // Index-to-colour table; entries the file does not set stay black. The
@@ -106,16 +109,10 @@ bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size, TStr
     }
   }
 
-  if (!buf.pixels) {
-    buf.Alloc(Pair<int>(h.width, h.height));
-    if (!buf.pixels) throw EOutOfMemory("Out of memory");
-  }
-  buf.Box(Rect(0, 0, h.width - 1, h.height - 1), 0);
-
   // Kept columns [x0, x1) and rows [y0, y1): the image part inside the clip.
-  const int x0 = std::max(buf.clip.left, 0), x1 = static_cast<int>(std::min<int64_t>(h.width, int64_t{buf.clip.right} + 1));
-  const int y0 = std::max(buf.clip.top, 0), y1 = static_cast<int>(std::min<int64_t>(h.height, int64_t{buf.clip.bottom} + 1));
-  if (x1 <= x0 || y1 <= y0) return true;
+  const Rect keep = GFXFile::PrepareTarget(buf, h.width, h.height);
+  if (keep.Empty()) return true;
+  const int x0 = keep.left, x1 = keep.right + 1, y0 = keep.top, y1 = keep.bottom + 1;
   const int kept_cols = x1 - x0, kept_rows = y1 - y0;
 
   if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
@@ -132,7 +129,7 @@ bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size, TStr
         IndicesToPixels(idx, buf.PixelAt(x0, y), kept_cols, lut);
         ++done;
       }
-      return !step || step(done * 100 / kept_rows);
+      return GFXFile::Progress(done, kept_rows);
     };
     return DecodeBmpRle(in, h.compression == BI_RLE4, rows);
   }
@@ -195,7 +192,7 @@ bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size, TStr
           break;
       }
     }
-    if (step && !step(r * 100 / kept_rows)) return false;
+    if (GFXFile::PrStep && !GFXFile::Progress(r, kept_rows)) return false;
   }
   return true;
 }

@@ -46,16 +46,15 @@ RASTERON_API int64_t DibHeaderBytes(const DibHeader& h);
 // Decodes the pixel data at the stream's position into buf (allocated when it
 // holds no pixels, image area cleared, clipped to its clip rectangle). The
 // colour table goes to palette (768 bytes, R, G, B) when it is non-null.
-// step, when set, gets the percentage after each row and stops the decoder by
-// returning false; the result is then false.
+// Reports progress after each row; false when the progress hook stopped it.
 RASTERON_API bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size,
-                            TStream* stream, unsigned char* palette, bool (*step)(int));
+                            TStream* stream, unsigned char* palette);
 
 // Writes a whole bitmap file of src's clip rectangle. For bits 1, 4 and 8 src
-// is an index image (one byte per pixel, rows stride * 4 bytes apart) and
+// is an index image (one byte per pixel, GFXFile::IndexRow) and
 // palette holds colors R, G, B triples; 24 bits take the pixels. rle run-length
-// encodes 4- and 8-bit images. Returns false when step stopped it.
+// encodes 4- and 8-bit images. Returns false when the progress hook stopped it.
 RASTERON_API bool EncodeBmp(Buffer& src, TStream* out, int bits, int colors,
-                            const unsigned char* palette, bool rle, bool (*step)(int));
+                            const unsigned char* palette, bool rle);
 
 }  // namespace rasteron

@@ -101,8 +101,9 @@ public:
       : rows_(r), row_(static_cast<size_t>(std::max(r.last - r.first, 0)), 0) {}
 
   bool Done() const { return r_ >= rows_.rows; }
-  bool AtRowStart() const { return x_ == 0; }
   bool Stopped() const { return stopped_; }
+  // A pixel operation completed the row before and no end of line came since.
+  bool AfterFullRow() const { return after_full_; }
 
   // n pixels alternating a and b (a == b for RLE8), phase giving which comes first.
   void Put(int64_t n, unsigned a, unsigned b) {
@@ -119,9 +120,22 @@ public:
       phase = (phase + take) & 1;
       x_ += take;
       n -= take;
-      if (x_ == rows_.width) FinishRow();
+      if (x_ == rows_.width) {
+        FinishRow();
+        after_full_ = true;
+      }
     }
   }
+
+  // An end of line that follows a row completed by its pixel count ends that
+  // row: what was placed since was its overflow (writers that encode the
+  // padded row leave a few pixels past the end) and is dropped.
+  void DropOverflow() {
+    std::fill(row_.begin(), row_.end(), 0);
+    x_ = 0;
+    after_full_ = false;
+  }
+  void ForgetFullRow() { after_full_ = false; }
 
   // Index 0 up to the end of the row; the next pixel starts the row above.
   void EndRow() {
@@ -144,6 +158,7 @@ public:
 
 private:
   void FinishRow() {
+    after_full_ = false;
     if (!rows_.row_done(r_, row_.data())) stopped_ = true;
     std::fill(row_.begin(), row_.end(), 0);
     x_ = 0;
@@ -155,6 +170,7 @@ private:
   int x_ = 0;
   int r_ = 0;
   bool stopped_ = false;
+  bool after_full_ = false;
 };
 
 }  // namespace
@@ -162,9 +178,6 @@ private:
 bool DecodeBmpRle(StreamBuf& in, bool rle4, const BmpRleRows& rows) {
   if (rows.width <= 0) return true;
   RleState st(rows);
-  // Set when the last operation filled a row exactly: an end-of-line code
-  // that follows at once belongs to that row, not to the next one.
-  bool filled_row = false;
   while (!st.Done() && !st.Stopped()) {
     const unsigned n = in.Get();
     const unsigned c = in.Get();
@@ -173,13 +186,14 @@ bool DecodeBmpRle(StreamBuf& in, bool rle4, const BmpRleRows& rows) {
         st.Put(n, c >> 4, c & 15);
       else
         st.Put(n, c, c);
-      filled_row = st.AtRowStart();
       continue;
     }
     switch (c) {
       case 0:
-        if (!filled_row) st.EndRow();
-        filled_row = false;
+        if (st.AfterFullRow())
+          st.DropOverflow();
+        else
+          st.EndRow();
         break;
       case 1:
         st.EndBitmap();
@@ -187,8 +201,8 @@ bool DecodeBmpRle(StreamBuf& in, bool rle4, const BmpRleRows& rows) {
       case 2: {
         const unsigned dx = in.Get();
         const unsigned dy = in.Get();
+        st.ForgetFullRow();
         st.Skip(int64_t{dy} * rows.width + dx);
-        filled_row = false;
         break;
       }
       default: {
@@ -205,7 +219,6 @@ bool DecodeBmpRle(StreamBuf& in, bool rle4, const BmpRleRows& rows) {
           }
         }
         if (k == bytes && (bytes & 1) && !st.Done() && !st.Stopped()) in.Get();  // pad to a word
-        filled_row = st.AtRowStart();
         break;
       }
     }

@@ -6,15 +6,16 @@
 #include <functional>
 #include <vector>
 
+#include "imaging/base/export.h"
 #include "imaging/streambuf.h"
 
 namespace rasteron {
 
 // Appends the encoding of one row of n indices (one byte each), ending with
 // the end-of-line pair 0, 0.
-void EncodeRLE8Row(const unsigned char* indices, int n, std::vector<unsigned char>& out);
+RASTERON_API void EncodeRLE8Row(const unsigned char* indices, int n, std::vector<unsigned char>& out);
 // As above for 4-bit indices (values below 16).
-void EncodeRLE4Row(const unsigned char* indices, int n, std::vector<unsigned char>& out);
+RASTERON_API void EncodeRLE4Row(const unsigned char* indices, int n, std::vector<unsigned char>& out);
 
 // What the decoder fills and whom it tells about each finished row.
 struct BmpRleRows {
@@ -29,6 +30,6 @@ struct BmpRleRows {
 
 // Decodes RLE8 (rle4 false) or RLE4 data from in. Returns false when row_done
 // stopped it; the stream is read no further than the last row needs.
-bool DecodeBmpRle(StreamBuf& in, bool rle4, const BmpRleRows& rows);
+RASTERON_API bool DecodeBmpRle(StreamBuf& in, bool rle4, const BmpRleRows& rows);
 
 }  // namespace rasteron

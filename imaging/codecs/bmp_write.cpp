@@ -7,6 +7,7 @@
 #include "imaging/codecs/bmp_dib.h"
 #include "imaging/codecs/bmp_rle.h"
 #include "imaging/codecs/pixel_rows.h"
+#include "imaging/gfxfile.h"
 
 namespace rasteron {
 
@@ -36,7 +37,7 @@ void PutHeaders(unsigned char* p, int64_t pixel_offset, int64_t image_size, int 
 }  // namespace
 
 bool EncodeBmp(Buffer& src, TStream* out, int bits, int colors, const unsigned char* palette,
-               bool rle, bool (*step)(int)) {
+               bool rle) {
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) throw EInvalidImage("100");
   const int width = src.pixels ? src.Width() : 0;
   const int height = src.pixels ? src.Height() : 0;
@@ -74,9 +75,7 @@ bool EncodeBmp(Buffer& src, TStream* out, int bits, int colors, const unsigned c
   for (int i = 0; i < height; ++i) {
     const int y = src.clip.bottom - i;
     const unsigned* px = src.PixelAt(src.clip.left, y);
-    // An index image holds one byte per pixel in rows of stride words.
-    const auto* idx = reinterpret_cast<const unsigned char*>(src.pixels) +
-                      static_cast<int64_t>(y - src.clip.top) * src.stride * 4;
+    const unsigned char* idx = GFXFile::IndexRow(src, y);
     if (compression == BI_RLE8 || compression == BI_RLE4) {
       row.clear();
       if (compression == BI_RLE8)
@@ -93,7 +92,7 @@ bool EncodeBmp(Buffer& src, TStream* out, int bits, int colors, const unsigned c
       }
       out->WriteBuffer(row.data(), row_bytes);
     }
-    if (step && !step(static_cast<int>(int64_t{i} * 100 / height))) return false;
+    if (GFXFile::PrStep && !GFXFile::Progress(i, height)) return false;
   }
 
   if (compression != BI_RGB) {

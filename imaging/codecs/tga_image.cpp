@@ -7,6 +7,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/codecs/pixel_rows.h"
 #include "imaging/codecs/tga_rle.h"
+#include "imaging/gfxfile.h"
 
 namespace rasteron {
 
@@ -78,8 +79,7 @@ bool HasTgaFooter(TStream* stream) {
   return found;
 }
 
-bool DecodeTga(Buffer& buf, TStream* stream, unsigned char* palette, int* x_origin, int* y_origin,
-               bool (*step)(int)) {
+bool DecodeTga(Buffer& buf, TStream* stream, unsigned char* palette, int* x_origin, int* y_origin) {
   unsigned char head[kTgaHeader];
   stream->ReadBuffer(head, kTgaHeader);
   const TgaHeader h = ParseTgaHeader(head);
@@ -115,12 +115,7 @@ bool DecodeTga(Buffer& buf, TStream* stream, unsigned char* palette, int* x_orig
     for (int i = 0; i <= top; ++i) lut[i] = static_cast<unsigned>(i * 255 / top) * 0x010101u;
   }
 
-  if (!buf.pixels && h.width > 0 && h.height > 0) {
-    buf.Alloc(Pair<int>(h.width, h.height));
-    if (!buf.pixels) throw EOutOfMemory("Out of memory");
-  }
-  buf.Box(Rect(0, 0, h.width - 1, h.height - 1), 0);
-
+  const Rect keep = GFXFile::PrepareTarget(buf, h.width, h.height);
   auto done = [&](bool result) {
     if (x_origin) *x_origin = static_cast<int16_t>(h.x_origin);
     if (y_origin) *y_origin = static_cast<int16_t>(h.y_origin);
@@ -128,9 +123,8 @@ bool DecodeTga(Buffer& buf, TStream* stream, unsigned char* palette, int* x_orig
   };
 
   // Kept columns [x0, x1) and rows [y0, y1): the image part inside the clip.
-  const int x0 = std::max(buf.clip.left, 0), x1 = std::min(h.width, buf.clip.right + 1);
-  const int y0 = std::max(buf.clip.top, 0), y1 = std::min(h.height, buf.clip.bottom + 1);
-  if (!buf.pixels || x1 <= x0 || y1 <= y0) return done(true);
+  if (keep.Empty()) return done(true);
+  const int x0 = keep.left, x1 = keep.right + 1, y0 = keep.top, y1 = keep.bottom + 1;
   const int kept_cols = x1 - x0, kept_rows = y1 - y0;
 
   // Rows before the first kept one in the data: the image's top rows when it
@@ -156,13 +150,13 @@ bool DecodeTga(Buffer& buf, TStream* stream, unsigned char* palette, int* x_orig
       case 3: BGRBytesToPixels(tail, dst, kept_cols); break;
       default: BGRXBytesToPixels(tail, dst, kept_cols); break;
     }
-    if (step && !step(r * 100 / kept_rows)) return done(false);
+    if (GFXFile::PrStep && !GFXFile::Progress(r, kept_rows)) return done(false);
   }
   return done(true);
 }
 
 bool EncodeTga(Buffer& src, TStream* out, int bits, const unsigned char* palette, int x_origin,
-               int y_origin, bool (*step)(int)) {
+               int y_origin) {
   const int width = src.pixels ? src.Width() : 0;
   const int height = src.pixels ? src.Height() : 0;
   // The header's fields are 16 bits; origins keep their sign through them.
@@ -201,13 +195,12 @@ bool EncodeTga(Buffer& src, TStream* out, int bits, const unsigned char* palette
   row.reserve(static_cast<size_t>(bpp * width + (width + 127) / 128 + 1));
   for (int i = 0; i < height; ++i) {
     const int y = src.clip.top + i;
-    const void* p = mapped ? static_cast<const void*>(reinterpret_cast<const unsigned char*>(src.pixels) +
-                                                      static_cast<int64_t>(i) * src.stride * 4)
+    const void* p = mapped ? static_cast<const void*>(GFXFile::IndexRow(src, y))
                            : static_cast<const void*>(src.PixelAt(src.clip.left, y));
     row.clear();
     EncodeTGARow(p, width, bpp, row);
     out->WriteBuffer(row.data(), static_cast<int64_t>(row.size()));
-    if (step && !step(static_cast<int>(int64_t{i} * 100 / height))) return false;
+    if (GFXFile::PrStep && !GFXFile::Progress(i, height)) return false;
   }
 
   unsigned char foot[kTgaFooter] = {};

@@ -45,17 +45,16 @@ RASTERON_API bool HasTgaFooter(TStream* stream);
 // holds no pixels, image area cleared, clipped to its clip rectangle). The
 // colour map goes to palette (768 bytes, R, G, B) when it is non-null, the
 // origin to *x_origin and *y_origin (signed 16-bit) on every way out but an
-// exception. step gets the percentage after each row; false stops the reader
-// and the result is then false. Raises EInvalidImage "100" for a header it
-// does not read.
+// exception. Reports progress after each row; false when the progress hook
+// stopped it. Raises EInvalidImage "100" for a header it does not read.
 RASTERON_API bool DecodeTga(Buffer& buf, TStream* stream, unsigned char* palette, int* x_origin,
-                            int* y_origin, bool (*step)(int));
+                            int* y_origin);
 
 // Writes src's clip rectangle as a run-length encoded file: bits 8, an index
-// image (one byte per pixel, rows stride * 4 bytes apart) with the 256 R, G, B
-// triples of palette; bits 24, the pixels. Refuses sizes and origins that its
-// 16-bit fields cannot hold. Returns false when step stopped it.
+// image (one byte per pixel, GFXFile::IndexRow) with the 256 R, G, B triples
+// of palette; bits 24, the pixels. Refuses sizes and origins that its 16-bit
+// fields cannot hold. Returns false when the progress hook stopped it.
 RASTERON_API bool EncodeTga(Buffer& src, TStream* out, int bits, const unsigned char* palette,
-                            int x_origin, int y_origin, bool (*step)(int));
+                            int x_origin, int y_origin);
 
 }  // namespace rasteron

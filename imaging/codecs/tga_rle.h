@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "imaging/base/export.h"
 #include "imaging/base/stream.h"
 #include "imaging/streambuf.h"
 
@@ -12,7 +13,7 @@ namespace rasteron {
 
 // Pixels of bytes_per_pixel bytes each, run-length packets or plain, read
 // through a 2048-byte StreamBuf. Packets may continue across row ends.
-class TGAStream {
+class RASTERON_API TGAStream {
 public:
   TGAStream(TStream* stream, int bytes_per_pixel, bool rle);
   TGAStream(const TGAStream&) = delete;
@@ -40,6 +41,6 @@ private:
 // Appends the run-length packets of one row. bytes_per_pixel 1: src holds
 // index bytes; 3: src holds pixels, compared in all 32 bits and written as
 // blue, green, red.
-void EncodeTGARow(const void* src, int n, int bytes_per_pixel, std::vector<unsigned char>& out);
+RASTERON_API void EncodeTGARow(const void* src, int n, int bytes_per_pixel, std::vector<unsigned char>& out);
 
 }  // namespace rasteron
