@@ -41,7 +41,7 @@ struct ColourBox {
   size_t begin = 0, end = 0;  // this box's pixels in the scratch array
   int lo[3] = {0, 0, 0};
   int hi[3] = {255, 255, 255};
-  uint32_t hist[3][256];
+  uint64_t hist[3][256];
   int mean[3] = {0, 0, 0};
   int split[3] = {0, 0, 0};
   int64_t gain[3] = {0, 0, 0};
@@ -50,12 +50,12 @@ struct ColourBox {
 // Mean, best split and its gain (the drop in squared error about the means) of
 // one channel, from the histogram alone. All sums are exact integers.
 void Analyse(ColourBox& box, int c) {
-  const uint32_t* h = box.hist[c];
+  const uint64_t* h = box.hist[c];
   const int64_t N = static_cast<int64_t>(box.end - box.begin);
   int64_t S1 = 0, S2 = 0;
   for (int v = box.lo[c]; v <= box.hi[c]; ++v) {
-    S1 += int64_t{v} * h[v];
-    S2 += int64_t{v} * v * h[v];
+    S1 += int64_t{v} * static_cast<int64_t>(h[v]);
+    S2 += int64_t{v} * v * static_cast<int64_t>(h[v]);
   }
   box.gain[c] = 0;
   box.split[c] = box.lo[c];
@@ -68,8 +68,8 @@ void Analyse(ColourBox& box, int c) {
   const int64_t E = S2 - 2 * mean * S1 + N * mean * mean;
   int64_t n = 0, s = 0, best = 0;
   for (int j = box.lo[c]; j <= box.hi[c]; ++j) {
-    n += h[j];
-    s += int64_t{j} * h[j];
+    n += static_cast<int64_t>(h[j]);
+    s += int64_t{j} * static_cast<int64_t>(h[j]);
     if (n == N) break;
     if (n == 0) continue;
     const int64_t B = (s + n / 2) / n;
@@ -85,13 +85,23 @@ void Analyse(ColourBox& box, int c) {
   box.gain[c] = best;
 }
 
-void Histogram(const unsigned* p, size_t n, uint32_t (&hist)[3][256]) {
+void Histogram(const unsigned* p, size_t n, uint64_t (&hist)[3][256]) {
   std::memset(hist, 0, sizeof hist);
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned v = p[i];
-    ++hist[0][v & 0xFF];
-    ++hist[1][(v >> 8) & 0xFF];
-    ++hist[2][(v >> 16) & 0xFF];
+  // 32-bit counters are quicker; a chunk never holds more pixels than they count.
+  uint32_t part[3][256];
+  while (n > 0) {
+    const size_t chunk = std::min<size_t>(n, 0xFFFFFFFFu);
+    std::memset(part, 0, sizeof part);
+    for (size_t i = 0; i < chunk; ++i) {
+      const unsigned v = p[i];
+      ++part[0][v & 0xFF];
+      ++part[1][(v >> 8) & 0xFF];
+      ++part[2][(v >> 16) & 0xFF];
+    }
+    for (int c = 0; c < 3; ++c)
+      for (int v = 0; v < 256; ++v) hist[c][v] += part[c][v];
+    p += chunk;
+    n -= chunk;
   }
 }
 
@@ -200,7 +210,9 @@ int CreatePalette(Buffer& src, unsigned char* palette, int count, unsigned T, Bu
   }
 
   std::vector<ColourBox> boxes;
-  boxes.reserve(static_cast<size_t>(max_boxes));
+  // Every box holds at least one pixel, so there are never more than N; the
+  // references taken while splitting stay valid.
+  boxes.reserve(std::min(static_cast<size_t>(max_boxes), N));
   boxes.emplace_back();
   boxes[0].begin = 0;
   boxes[0].end = N;
@@ -236,7 +248,7 @@ int CreatePalette(Buffer& src, unsigned char* palette, int count, unsigned T, Bu
     // Count the smaller half; the other's histogram is the difference.
     ColourBox& small = (mid - lower.begin <= upper.end - mid) ? lower : upper;
     ColourBox& large = (&small == &lower) ? upper : lower;
-    uint32_t parent[3][256];
+    uint64_t parent[3][256];
     std::memcpy(parent, lower.hist, sizeof parent);
     Histogram(scratch + small.begin, small.end - small.begin, small.hist);
     for (int c = 0; c < 3; ++c)
