@@ -6,6 +6,10 @@
 #include "imaging/buffer.h"
 #include "imaging/detail/pixel_avg.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rasteron {
 
 using detail::Avg4;
@@ -49,6 +53,49 @@ struct Axis {
   }
 };
 
+// One averaged row without a key: target x takes the sub-samples at columns
+// c1[x] and c2[x] of rows s1 and s2. Walked from x_begin towards x_end.
+void AverageRow(unsigned* d, const unsigned* s1, const unsigned* s2, const int* c1, const int* c2,
+                int w, bool backwards) {
+  int x = 0, n = w;  // pixels [x, n) still to do, in walking order
+#if defined(__SSE2__)
+  // Four pixels at a time, channels widened to 16 bits: the same sums, the
+  // same rounding and the same zero top byte as Avg4.
+  const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+  const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+  auto four = [&](int at) {
+    const int a0 = c1[at], a1 = c1[at + 1], a2 = c1[at + 2], a3 = c1[at + 3];
+    const int b0 = c2[at], b1 = c2[at + 1], b2 = c2[at + 2], b3 = c2[at + 3];
+    const __m128i p = _mm_setr_epi32(static_cast<int>(s1[a0]), static_cast<int>(s1[a1]),
+                                     static_cast<int>(s1[a2]), static_cast<int>(s1[a3]));
+    const __m128i q = _mm_setr_epi32(static_cast<int>(s1[b0]), static_cast<int>(s1[b1]),
+                                     static_cast<int>(s1[b2]), static_cast<int>(s1[b3]));
+    const __m128i r = _mm_setr_epi32(static_cast<int>(s2[a0]), static_cast<int>(s2[a1]),
+                                     static_cast<int>(s2[a2]), static_cast<int>(s2[a3]));
+    const __m128i t = _mm_setr_epi32(static_cast<int>(s2[b0]), static_cast<int>(s2[b1]),
+                                     static_cast<int>(s2[b2]), static_cast<int>(s2[b3]));
+    __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero)),
+                               _mm_add_epi16(_mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi8(t, zero)));
+    __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero)),
+                               _mm_add_epi16(_mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi8(t, zero)));
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, two), 2);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, two), 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm_and_si128(_mm_packus_epi16(lo, hi), rgb));
+  };
+  if (!backwards) {
+    for (; x + 4 <= n; x += 4) four(x);
+  } else {
+    for (; n - 4 >= x; n -= 4) four(n - 4);
+  }
+#endif
+  auto one = [&](int at) { d[at] = Avg4(s1[c1[at]], s1[c2[at]], s2[c1[at]], s2[c2[at]]); };
+  if (!backwards) {
+    for (; x < n; ++x) one(x);
+  } else {
+    while (n > x) one(--n);
+  }
+}
+
 }  // namespace
 
 void Buffer::Scale(const Buffer& src, Pair<int> size, Pair<int> pos, unsigned key, int mode) {
@@ -88,8 +135,7 @@ void Buffer::Scale(const Buffer& src, Pair<int> size, Pair<int> pos, unsigned ke
     }
     const unsigned* s2 = src.pixels + static_cast<ptrdiff_t>(ay.second[row]) * src.stride;
     if (!keyed) {
-      for (int x = x_begin; x != x_end; x += dx)
-        d[x] = Avg4(s1[cx[x]], s1[cx2[x]], s2[cx[x]], s2[cx2[x]]);
+      AverageRow(d, s1, s2, cx, cx2, w, ax.mirror);
     } else {
       for (int x = x_begin; x != x_end; x += dx) {
         // A keyed sub-sample lets the target's pixel show through.

@@ -355,10 +355,38 @@ void Buffer::XFormLin(const Buffer& src, const Matrix2D& m, Pair<int> offset, un
     };
     for (int64_t k = 0; k < n && k < k0; ++k) clamped(k);
     if (k0 <= k1) {
+      // Pixels whose four sub-samples all lie inside both sub-row spans.
+      int64_t f0 = k1 + 1, f1 = k1;
+      if (has_up && has_dn) {
+        const int64_t sub_lo = std::max(up.first, dn.first), sub_hi = std::min(up.last, dn.last);
+        // Pixel x is inside when 2x >= sub_lo and 2x + 1 <= sub_hi (>> floors).
+        f0 = std::max(k0, -((-sub_lo) >> 1) - x0);
+        f1 = std::min(k1, ((sub_hi - 1) >> 1) - x0);
+        if (f1 < f0) {
+          f0 = k1 + 1;
+          f1 = k1;
+        }
+      }
       int64_t px = static_cast<int64_t>(ax + k0 * i128{col_x});
       int64_t py = static_cast<int64_t>(ay + k0 * i128{col_y});
-      for (int64_t k = k0; k <= k1; ++k, px += col_x, py += col_y)
+      auto inside = [&](int64_t k) {
         blend(k, [&](int q) { return smp.At(px + off_x[q], py + off_y[q]); });
+      };
+      int64_t k = k0;
+      for (; k < f0; ++k, px += col_x, py += col_y) inside(k);
+      for (; k <= f1; ++k, px += col_x, py += col_y) {
+        unsigned v0 = smp.At(px, py), v1 = smp.At(px + off_x[1], py + off_y[1]);
+        unsigned v2 = smp.At(px + off_x[2], py + off_y[2]), v3 = smp.At(px + off_x[3], py + off_y[3]);
+        if (keyed) {
+          const unsigned under = d[k];
+          if (v0 == key) v0 = under;
+          if (v1 == key) v1 = under;
+          if (v2 == key) v2 = under;
+          if (v3 == key) v3 = under;
+        }
+        d[k] = Avg4(v0, v1, v2, v3);
+      }
+      for (; k <= k1; ++k, px += col_x, py += col_y) inside(k);
     }
     for (int64_t k = std::max(k1 + 1, k0); k < n; ++k) clamped(k);
   }

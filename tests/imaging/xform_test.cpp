@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -304,5 +305,99 @@ TEST(XFormLin, DriftNeverLeavesTheSource) {
         drawn_far += x > kLong - 100 && v != 0;
       }
     EXPECT_GT(drawn_far, 50);
+  }
+}
+
+namespace {
+
+// The sampling rule per pixel and sub-sample, in closed form over the spans
+// that Render gives: positions in 16.16 from the start point, every sample
+// held inside the source.
+void ModelXForm(Buffer& dst, const Buffer& src, const Matrix2D& m, Pair<int> off, unsigned key, int mode) {
+  const Rect& sc = src.clip;
+  const double l = sc.left + 0.05, t = sc.top + 0.05, r = sc.right + 0.95, b = sc.bottom + 0.95;
+  const double pts[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
+  std::vector<Pair<double>> corners;
+  for (auto& p : pts)
+    corners.emplace_back(p[0] * m.xx + p[1] * m.yx + off.x, p[0] * m.xy + p[1] * m.yy + off.y);
+  Pair<int> origin;
+  int rows = 0;
+  const std::vector<Span> spans = RenderRows(dst, corners, mode, origin, rows);
+  const double det = m.xx * m.yy - m.xy * m.yx;
+  const double ixx = m.yy / det, ixy = -m.xy / det, iyx = -m.yx / det, iyy = m.xx / det;
+  const double c = mode ? 0.25 : 0.5;
+  const double tx = origin.x + c - off.x, ty = origin.y + c - off.y;
+  const int64_t sx = static_cast<int64_t>(std::trunc((tx * ixx + ty * iyx) * 65536));
+  const int64_t sy = static_cast<int64_t>(std::trunc((tx * ixy + ty * iyy) * 65536));
+  const int64_t cx = static_cast<int64_t>(std::trunc(ixx * 65536)), cy = static_cast<int64_t>(std::trunc(ixy * 65536));
+  const int64_t rx = static_cast<int64_t>(std::trunc(iyx * 65536)), ry = static_cast<int64_t>(std::trunc(iyy * 65536));
+  auto fetch = [&](int64_t fx, int64_t fy) {
+    const int64_t x = std::clamp<int64_t>(fx >> 16, sc.left, sc.right);
+    const int64_t y = std::clamp<int64_t>(fy >> 16, sc.top, sc.bottom);
+    return Get(src, static_cast<int>(x), static_cast<int>(y));
+  };
+  for (int j = 0; j < rows; ++j) {
+    const int y = origin.y + j;
+    if (!mode) {
+      for (int x = spans[j].first; x <= spans[j].last; ++x) {
+        const unsigned v = fetch(sx + (x - origin.x) * cx + j * rx, sy + (x - origin.x) * cy + j * ry);
+        if (key == kNoKey || v != key) Set(dst, x, y, v);
+      }
+      continue;
+    }
+    const Span up = spans[2 * j], dn = spans[2 * j + 1];
+    int lo = INT32_MAX, hi = INT32_MIN;
+    for (const Span& s : {up, dn})
+      if (s.first <= s.last) {
+        lo = std::min(lo, s.first >> 1);
+        hi = std::max(hi, s.last >> 1);
+      }
+    for (int x = lo; x <= hi; ++x) {
+      const unsigned under = Get(dst, x, y);
+      unsigned sum[3] = {2, 2, 2};
+      for (int q = 0; q < 4; ++q) {
+        const int half_col = q & 1, half_row = q >> 1;
+        const Span& s = half_row ? dn : up;
+        const int sub = 2 * x + half_col;
+        unsigned v = under;
+        if (sub >= s.first && sub <= s.last) {
+          v = fetch(sx + (x - origin.x) * cx + j * rx + half_col * (cx / 2) + half_row * (rx / 2),
+                    sy + (x - origin.x) * cy + j * ry + half_col * (cy / 2) + half_row * (ry / 2));
+          if (key != kNoKey && v == key) v = under;
+        }
+        for (int ch = 0; ch < 3; ++ch) sum[ch] += (v >> (8 * ch)) & 0xFF;
+      }
+      Set(dst, x, y, (sum[0] / 4) | (sum[1] / 4) << 8 | (sum[2] / 4) << 16);
+    }
+  }
+}
+
+}  // namespace
+
+// Random turns, scales and shears in both modes, with and without a key,
+// against the rule in closed form.
+TEST(XFormLin, MatchesTheSamplingRule) {
+  std::mt19937 rng(31337);
+  std::uniform_real_distribution<double> u(0, 1);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int iter = 0; iter < 300; ++iter) {
+    Owned src(pick(1, 12), pick(1, 12), pick(-6, 4), pick(-6, 4));
+    for (int y = src.buf.clip.top; y <= src.buf.clip.bottom; ++y)
+      for (int x = src.buf.clip.left; x <= src.buf.clip.right; ++x)
+        Set(src.buf, x, y, Hash(x, y) % 6 == 0 ? 0x00C0FFEEu : Hash(x, y));
+    const double a = 2 * M_PI * u(rng), sx = 0.3 + 2.7 * u(rng), sy = 0.3 + 2.7 * u(rng), sh = u(rng) - 0.5;
+    // Scale, shear, then turn.
+    const double xx = sx, xy = 0, yx = sh * sy, yy = sy;
+    const double ca = std::cos(a), sa = std::sin(a);
+    const Matrix2D m(xx * ca - xy * sa, xx * sa + xy * ca, yx * ca - yy * sa, yx * sa + yy * ca);
+    const Pair<int> off(pick(-4, 26), pick(-4, 26));
+    const unsigned key = pick(0, 2) ? kNoKey : 0x00C0FFEEu;
+    const int mode = iter % 2;
+    Owned dst(26, 24, -3, -1), expected(26, 24, -3, -1);
+    FillHash(dst.buf, 8);
+    FillHash(expected.buf, 8);
+    ModelXForm(expected.buf, src.buf, m, off, key, mode);
+    dst.buf.XFormLin(src.buf, m, off, key, mode);
+    ASSERT_EQ(dst.memory, expected.memory) << "iter " << iter << " mode " << mode;
   }
 }
