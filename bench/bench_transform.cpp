@@ -44,7 +44,8 @@ double Pixman(Buffer& src, Buffer& dst, const pixman_f_transform& to_src, pixman
   pixman_image_set_transform(s, &t);
   pixman_image_set_filter(s, filter, nullptr, 0);
   const double secs = bench::BestSeconds([&] {
-    pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, dst.Width(), dst.Height());
+    pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, dst.Width(),
+                             dst.Height());
     bench::Consume(dst.pixels);
   });
   pixman_image_unref(s);

@@ -30,7 +30,8 @@ void Buffer::Copy(const Buffer& src, Pair<int> pos, unsigned key) {
   const int w = static_cast<int>(t.right - t.left + 1);
   const int h = static_cast<int>(t.bottom - t.top + 1);
   unsigned* d = PixelAt(static_cast<int>(t.left), static_cast<int>(t.top));
-  const unsigned* s = src.PixelAt(static_cast<int>(t.left - pos.x), static_cast<int>(t.top - pos.y));
+  const unsigned* s =
+      src.PixelAt(static_cast<int>(t.left - pos.x), static_cast<int>(t.top - pos.y));
   if (d == s && stride == src.stride) return;  // the same pixels onto themselves
 
   // Copying towards higher addresses runs backwards, so that overlapping views
@@ -149,12 +150,15 @@ void Outline(Buffer& buf, unsigned b, IsRegion is_region, Writable writable) {
 }  // namespace
 
 void Buffer::OutlineEQ(unsigned a, unsigned b) {
-  Outline(*this, b, [a](unsigned v) { return v == a; }, [a](unsigned v) { return v != a; });
+  auto region = [a](unsigned v) { return v == a; };
+  auto writable = [a](unsigned v) { return v != a; };
+  Outline(*this, b, region, writable);
 }
 
 void Buffer::OutlineNE(unsigned a, unsigned b) {
-  Outline(*this, b, [a, b](unsigned v) { return v != a && v != b; },
-          [a](unsigned v) { return v == a; });
+  auto region = [a, b](unsigned v) { return v != a && v != b; };
+  auto writable = [a](unsigned v) { return v == a; };  // b stays b
+  Outline(*this, b, region, writable);
 }
 
 }  // namespace rasteron

@@ -74,13 +74,16 @@ void AverageRow(unsigned* d, const unsigned* s1, const unsigned* s2, const int* 
                                      static_cast<int>(s2[a2]), static_cast<int>(s2[a3]));
     const __m128i t = _mm_setr_epi32(static_cast<int>(s2[b0]), static_cast<int>(s2[b1]),
                                      static_cast<int>(s2[b2]), static_cast<int>(s2[b3]));
-    __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero)),
-                               _mm_add_epi16(_mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi8(t, zero)));
-    __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero)),
-                               _mm_add_epi16(_mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi8(t, zero)));
+    __m128i lo =
+        _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero)),
+                      _mm_add_epi16(_mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi8(t, zero)));
+    __m128i hi =
+        _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero)),
+                      _mm_add_epi16(_mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi8(t, zero)));
     lo = _mm_srli_epi16(_mm_add_epi16(lo, two), 2);
     hi = _mm_srli_epi16(_mm_add_epi16(hi, two), 2);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm_and_si128(_mm_packus_epi16(lo, hi), rgb));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
+                     _mm_and_si128(_mm_packus_epi16(lo, hi), rgb));
   };
   if (!backwards) {
     for (; x + 4 <= n; x += 4) four(x);
@@ -104,7 +107,8 @@ void Buffer::Scale(const Buffer& src, Pair<int> size, Pair<int> pos, unsigned ke
   const int64_t sw = int64_t{src.clip.right} - src.clip.left + 1;
   const int64_t sh = int64_t{src.clip.bottom} - src.clip.top + 1;
   if (sw < 1 || sh < 1) return;
-  if (mode < 0) mode = (2 * sw < 3 * W && 2 * sh < 3 * H && 2 * W < 3 * sw && 2 * H < 3 * sh) ? 0 : 1;
+  if (mode < 0)
+    mode = (2 * sw < 3 * W && 2 * sh < 3 * H && 2 * W < 3 * sw && 2 * H < 3 * sh) ? 0 : 1;
   const bool average = mode != 0;
 
   Axis ax, ay;

@@ -50,7 +50,8 @@ struct Line {
 
 class Scan {
 public:
-  Scan(const Rect& clip, int mode) : clip_(clip), average_(mode != 0), f_(mode == 0 ? 0.5f : 0.25f) {}
+  Scan(const Rect& clip, int mode)
+      : clip_(clip), average_(mode != 0), f_(mode == 0 ? 0.5f : 0.25f) {}
 
   // False when a corner is not a finite single-precision value.
   bool SetCorners(const Pair<double>* c) {
@@ -120,7 +121,8 @@ public:
         // Half-pixel columns: the left half of the first pixel only when its
         // sample lies right of min, the right half of the last only when its
         // sample lies left of max.
-        const int64_t sub_first = 2 * first + (static_cast<float>(first) + 0.25f <= line.min ? 1 : 0);
+        const int64_t sub_first =
+            2 * first + (static_cast<float>(first) + 0.25f <= line.min ? 1 : 0);
         const int64_t sub_last = 2 * last + (static_cast<float>(last) + 0.75f < line.max ? 1 : 0);
         if (sub_first > sub_last) continue;
         out[j] = Span{static_cast<int>(sub_first), static_cast<int>(sub_last)};
@@ -205,7 +207,7 @@ void Narrow(i128 a, i128 d, i128 hi, int64_t& k0, int64_t& k1) {
     return;
   }
   if (d > 0) {
-    lo_k = -FloorDiv(a, d);      // ceil(-a / d)
+    lo_k = -FloorDiv(a, d);  // ceil(-a / d)
     hi_k = FloorDiv(hi - a, d);
   } else {
     lo_k = -FloorDiv(hi - a, -d);  // ceil((a - hi) / -d)
@@ -292,7 +294,8 @@ void Buffer::XFormLin(const Buffer& src, const Matrix2D& m, Pair<int> offset, un
         if (!keyed || v != key) d[k] = v;
       };
       // Ends where the stepped position has drifted out: the nearest edge pixel.
-      for (int64_t k = 0; k < n && k < k0; ++k) put(k, smp.Clamped(ax + k * i128{col_x}, ay + k * i128{col_y}));
+      for (int64_t k = 0; k < n && k < k0; ++k)
+        put(k, smp.Clamped(ax + k * i128{col_x}, ay + k * i128{col_y}));
       if (k0 <= k1) {
         int64_t fx = static_cast<int64_t>(ax + k0 * i128{col_x});
         int64_t fy = static_cast<int64_t>(ay + k0 * i128{col_y});
@@ -376,7 +379,8 @@ void Buffer::XFormLin(const Buffer& src, const Matrix2D& m, Pair<int> offset, un
       for (; k < f0; ++k, px += col_x, py += col_y) inside(k);
       for (; k <= f1; ++k, px += col_x, py += col_y) {
         unsigned v0 = smp.At(px, py), v1 = smp.At(px + off_x[1], py + off_y[1]);
-        unsigned v2 = smp.At(px + off_x[2], py + off_y[2]), v3 = smp.At(px + off_x[3], py + off_y[3]);
+        unsigned v2 = smp.At(px + off_x[2], py + off_y[2]),
+                 v3 = smp.At(px + off_x[3], py + off_y[3]);
         if (keyed) {
           const unsigned under = d[k];
           if (v0 == key) v0 = under;

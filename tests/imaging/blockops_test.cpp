@@ -57,7 +57,7 @@ TEST(Copy, OverlappingViewsWithOwnCoordinates) {
     Owned whole(9, 4);
     FillHash(whole.buf);
     std::vector<unsigned> before = whole.memory;
-    Buffer a(whole.buf, Rect(2, 0, 6, 3), false);       // pixels 2..6, clip 0..4
+    Buffer a(whole.buf, Rect(2, 0, 6, 3), false);  // pixels 2..6, clip 0..4
     Buffer b(whole.buf, Rect(2 + dx, 0, 6 + dx, 3), false);
     b.Copy(a, PointZero, 0xFFFFFFFFu);
     for (int y = 0; y < 4; ++y)
@@ -70,10 +70,10 @@ TEST(Copy, KeyRuleAndClipping) {
     unsigned key;
     Pair<int> pos;
   } cases[] = {
-      {0xFFFFFFFFu, {0, 0}},   // no key: even 0xFFFFFFFF pixels are copied
-      {0x00FF0000u, {2, 1}},   // a colour of the source is skipped
-      {0xFF00FF00u, {-3, -2}}, // compared in all 32 bits
-      {0xFFFFFFFFu, {20, 0}},  // wholly outside: nothing
+      {0xFFFFFFFFu, {0, 0}},    // no key: even 0xFFFFFFFF pixels are copied
+      {0x00FF0000u, {2, 1}},    // a colour of the source is skipped
+      {0xFF00FF00u, {-3, -2}},  // compared in all 32 bits
+      {0xFFFFFFFFu, {20, 0}},   // wholly outside: nothing
       {0xFFFFFFFFu, {-5, 4}},
   };
   const unsigned colours[] = {0xFFFFFFFFu, 0x00FF0000u, 0xFF00FF00u, 0x0000FF00u, 0x12345678u};
@@ -170,9 +170,9 @@ TEST(Outline, SinglePixels) {
   const unsigned A = 0x00AA0000u, B = 0x000000BBu, O = 0x00000077u;
   struct Case {
     bool eq;
-    int px, py;        // the odd pixel
+    int px, py;  // the odd pixel
     unsigned field, odd;
-    int changed;       // pixels that become B
+    int changed;  // pixels that become B
   } cases[] = {
       {true, 2, 2, O, A, 8},   // a pixel of a in the middle: its 8 neighbours
       {true, 0, 0, O, A, 3},   // in a corner: 3
@@ -191,7 +191,8 @@ TEST(Outline, SinglePixels) {
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < 5; ++x) {
         const unsigned v = Get(buf.buf, x, y);
-        const bool neighbour = std::abs(x - c.px) <= 1 && std::abs(y - c.py) <= 1 && (x != c.px || y != c.py);
+        const bool neighbour =
+            std::abs(x - c.px) <= 1 && std::abs(y - c.py) <= 1 && (x != c.px || y != c.py);
         if (x == c.px && y == c.py)
           EXPECT_EQ(v, c.odd);
         else

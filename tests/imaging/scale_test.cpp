@@ -56,8 +56,8 @@ TEST(Scale, AutomaticMode) {
     Pair<int> from, to;
     int expect_mode;
   } cases[] = {
-      {{10, 10}, {14, 14}, 0}, {{10, 10}, {15, 15}, 1}, {{10, 10}, {14, 15}, 1},
-      {{10, 10}, {7, 7}, 0},   {{10, 10}, {6, 6}, 1},   {{10, 10}, {10, -10}, 0},
+      {{10, 10}, {14, 14}, 0},  {{10, 10}, {15, 15}, 1}, {{10, 10}, {14, 15}, 1},
+      {{10, 10}, {7, 7}, 0},    {{10, 10}, {6, 6}, 1},   {{10, 10}, {10, -10}, 0},
       {{10, 10}, {-15, 10}, 1},
   };
   for (const Case& c : cases) {
@@ -130,7 +130,8 @@ TEST(Scale, NothingToDraw) {
 namespace {
 
 // The sampling rule in closed form, per target pixel.
-void ModelScale(Buffer& dst, const Buffer& src, Pair<int> size, Pair<int> pos, unsigned key, bool average) {
+void ModelScale(Buffer& dst, const Buffer& src, Pair<int> size, Pair<int> pos, unsigned key,
+                bool average) {
   using u128 = unsigned __int128;
   const int64_t W = std::abs(size.x), H = std::abs(size.y);
   const uint64_t sw = src.Width(), sh = src.Height();
@@ -143,7 +144,8 @@ void ModelScale(Buffer& dst, const Buffer& src, Pair<int> size, Pair<int> pos, u
       if (size.x < 0) i = W - 1 - i;
       if (size.y < 0) j = H - 1 - j;
       auto at = [&](uint64_t fx, uint64_t fy) {
-        return Get(src, src.clip.left + static_cast<int>(fx >> 32), src.clip.top + static_cast<int>(fy >> 32));
+        return Get(src, src.clip.left + static_cast<int>(fx >> 32),
+                   src.clip.top + static_cast<int>(fy >> 32));
       };
       const unsigned under = Get(dst, x, y);
       if (!average) {
@@ -186,7 +188,7 @@ TEST(Scale, MatchesTheSamplingRule) {
     ModelScale(expected.buf, src.buf, size, pos, key, average);
     dst.buf.Scale(src.buf, size, pos, key, average ? 1 : 0);
     ASSERT_EQ(dst.memory, expected.memory)
-        << src.buf.Width() << "x" << src.buf.Height() << " -> " << size.x << "x" << size.y
-        << " at " << pos.x << "," << pos.y << (average ? " averaged" : " sampled");
+        << src.buf.Width() << "x" << src.buf.Height() << " -> " << size.x << "x" << size.y << " at "
+        << pos.x << "," << pos.y << (average ? " averaged" : " sampled");
   }
 }
