@@ -181,7 +181,13 @@ bool FRMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
     StreamBuf in(stream, 1 << 16);
     for (int y = keep.top; y <= keep.bottom; ++y) {
       in.Skip(before);
-      ReadPixels(in, version, buf.PixelAt(keep.left, y), n);
+      unsigned* dst = buf.PixelAt(keep.left, y);
+      try {
+        ReadPixels(in, version, dst, n);
+      } catch (...) {
+        std::fill_n(dst, n, 0u);  // no half-converted row: what was not read stays 0
+        throw;
+      }
       // The last row's tail is only read past when it is there: rows below
       // the clip and a missing trailer are not an error.
       if (y < keep.bottom) in.Skip(after);
