@@ -167,7 +167,6 @@ bool GFXFile::Load(Buffer& buf, const std::string& name, GFXtra32* xtra, int ima
     f = GetFormat(&stream, desc);
     if (!f) throw EInvalidImage("100");
   }
-  if (desc) desc->format = f;
   stream.SetPosition(0);
   const bool result = f->LoadStream(buf, &stream, image, xtra, desc);
   if (desc) desc->format = f;

@@ -8,6 +8,11 @@
 //                 [colors=N] [dither=0|1] [transparent=0|1]
 //   rasteron-tool convert IN OUT [the same parameters] [image=K]
 //
+// encode saves with every parameter not given 0 and a GFXtra32 of zeros;
+// convert fills the parameters not given from the loaded file's description
+// (GFXSaveParams = GFXFileDesc) as the output's format allows, and saves the
+// loaded GFXtra32 with the image.
+//
 // Exit 0 on success; 1 with "error: CLASS: MESSAGE" on standard error on
 // failure; 2 when stopped (an interrupt stops a running load or save).
 #include <csignal>
