@@ -12,6 +12,9 @@ namespace rasteron {
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "version 4 rows are the pixels as they lie in memory");
 
+// The pixel converters are the codec's own: rows are expanded in place from
+// the tail of the target row, which needs each pixel read before its slot is
+// written, and version 1 drops bit 15 where the shared 5-5-5 row converter keeps it.
 namespace {
 
 constexpr int kPixelSize[5] = {2, 2, 4, 3, 4};
