@@ -167,7 +167,6 @@ bool GFXFile::Load(Buffer& buf, const std::string& name, GFXtra32* xtra, int ima
     f = GetFormat(&stream, desc);
     if (!f) throw EInvalidImage("100");
   }
-  if (desc) desc->format = f;
   stream.SetPosition(0);
   const bool result = f->LoadStream(buf, &stream, image, xtra, desc);
   if (desc) desc->format = f;
@@ -195,10 +194,9 @@ bool GFXFile::Progress(int64_t done, int64_t total) {
   int64_t percent = 100;
   if (total > 0) {
     done = std::clamp<int64_t>(done, 0, total);
-    // done * 100 overflows only for totals beyond 2^56; scale those first.
-    percent = total < (int64_t{1} << 56) ? done * 100 / total : done / (total / 100 + 1);
+    percent = static_cast<int64_t>(static_cast<__int128>(done) * 100 / total);
   }
-  return PrStep(static_cast<int>(std::clamp<int64_t>(percent, 0, 100)));
+  return PrStep(static_cast<int>(percent));
 }
 
 }  // namespace rasteron

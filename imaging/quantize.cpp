@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__) && !defined(RASTERON_NO_SIMD)
+#include <emmintrin.h>
+#endif
+
 namespace rasteron {
 
 namespace {
@@ -37,7 +41,7 @@ struct ColourBox {
   size_t begin = 0, end = 0;  // this box's pixels in the scratch array
   int lo[3] = {0, 0, 0};
   int hi[3] = {255, 255, 255};
-  uint32_t hist[3][256];
+  uint64_t hist[3][256];
   int mean[3] = {0, 0, 0};
   int split[3] = {0, 0, 0};
   int64_t gain[3] = {0, 0, 0};
@@ -46,12 +50,12 @@ struct ColourBox {
 // Mean, best split and its gain (the drop in squared error about the means) of
 // one channel, from the histogram alone. All sums are exact integers.
 void Analyse(ColourBox& box, int c) {
-  const uint32_t* h = box.hist[c];
+  const uint64_t* h = box.hist[c];
   const int64_t N = static_cast<int64_t>(box.end - box.begin);
   int64_t S1 = 0, S2 = 0;
   for (int v = box.lo[c]; v <= box.hi[c]; ++v) {
-    S1 += int64_t{v} * h[v];
-    S2 += int64_t{v} * v * h[v];
+    S1 += int64_t{v} * static_cast<int64_t>(h[v]);
+    S2 += int64_t{v} * v * static_cast<int64_t>(h[v]);
   }
   box.gain[c] = 0;
   box.split[c] = box.lo[c];
@@ -64,8 +68,8 @@ void Analyse(ColourBox& box, int c) {
   const int64_t E = S2 - 2 * mean * S1 + N * mean * mean;
   int64_t n = 0, s = 0, best = 0;
   for (int j = box.lo[c]; j <= box.hi[c]; ++j) {
-    n += h[j];
-    s += int64_t{j} * h[j];
+    n += static_cast<int64_t>(h[j]);
+    s += int64_t{j} * static_cast<int64_t>(h[j]);
     if (n == N) break;
     if (n == 0) continue;
     const int64_t B = (s + n / 2) / n;
@@ -81,28 +85,70 @@ void Analyse(ColourBox& box, int c) {
   box.gain[c] = best;
 }
 
-void Histogram(const unsigned* p, size_t n, uint32_t (&hist)[3][256]) {
+void Histogram(const unsigned* p, size_t n, uint64_t (&hist)[3][256]) {
   std::memset(hist, 0, sizeof hist);
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned v = p[i];
-    ++hist[0][v & 0xFF];
-    ++hist[1][(v >> 8) & 0xFF];
-    ++hist[2][(v >> 16) & 0xFF];
+  // 32-bit counters are quicker; a chunk never holds more pixels than they count.
+  uint32_t part[3][256];
+  while (n > 0) {
+    const size_t chunk = std::min<size_t>(n, 0xFFFFFFFFu);
+    std::memset(part, 0, sizeof part);
+    for (size_t i = 0; i < chunk; ++i) {
+      const unsigned v = p[i];
+      ++part[0][v & 0xFF];
+      ++part[1][(v >> 8) & 0xFF];
+      ++part[2][(v >> 16) & 0xFF];
+    }
+    for (int c = 0; c < 3; ++c)
+      for (int v = 0; v < 256; ++v) hist[c][v] += part[c][v];
+    p += chunk;
+    n -= chunk;
   }
 }
 
 // Moves the pixels whose channel c is above split to the end of [begin, end);
-// returns where they start.
+// returns where they start. Blocks of pixels are scanned without branches for
+// the ones on the wrong side, which are then swapped pairwise; pixel order
+// within a box does not matter.
 size_t Partition(unsigned* px, size_t begin, size_t end, int c, unsigned split) {
   const int shift = 8 * c;
-  size_t i = begin, j = end;
+  auto above = [&](unsigned v) { return ((v >> shift) & 0xFFu) > split; };
+  constexpr size_t kBlock = 128;
+  uint8_t off_l[kBlock], off_r[kBlock];
+  size_t l = begin, r = end;  // [begin, l) are done low, [r, end) done high
+  size_t num_l = 0, num_r = 0, start_l = 0, start_r = 0;
+  while (r - l > 2 * kBlock) {
+    if (num_l == 0) {
+      start_l = 0;
+      for (size_t i = 0; i < kBlock; ++i) {
+        off_l[num_l] = static_cast<uint8_t>(i);
+        num_l += above(px[l + i]);
+      }
+    }
+    if (num_r == 0) {
+      start_r = 0;
+      for (size_t i = 0; i < kBlock; ++i) {
+        off_r[num_r] = static_cast<uint8_t>(i);
+        num_r += !above(px[r - 1 - i]);
+      }
+    }
+    const size_t num = std::min(num_l, num_r);
+    for (size_t k = 0; k < num; ++k)
+      std::swap(px[l + off_l[start_l + k]], px[r - 1 - off_r[start_r + k]]);
+    num_l -= num;
+    num_r -= num;
+    start_l += num;
+    start_r += num;
+    if (num_l == 0) l += kBlock;
+    if (num_r == 0) r -= kBlock;
+  }
+  // The rest, including a block left half done, one pixel at a time.
   for (;;) {
-    while (i < j && ((px[i] >> shift) & 0xFFu) <= split) ++i;
-    while (i < j && ((px[j - 1] >> shift) & 0xFFu) > split) --j;
-    if (i >= j) return i;
-    std::swap(px[i], px[j - 1]);
-    ++i;
-    --j;
+    while (l < r && !above(px[l])) ++l;
+    while (l < r && above(px[r - 1])) --r;
+    if (l >= r) return l;
+    std::swap(px[l], px[r - 1]);
+    ++l;
+    --r;
   }
 }
 
@@ -164,7 +210,9 @@ int CreatePalette(Buffer& src, unsigned char* palette, int count, unsigned T, Bu
   }
 
   std::vector<ColourBox> boxes;
-  boxes.reserve(static_cast<size_t>(max_boxes));
+  // Every box holds at least one pixel, so there are never more than N; the
+  // references taken while splitting stay valid.
+  boxes.reserve(std::min(static_cast<size_t>(max_boxes), N));
   boxes.emplace_back();
   boxes[0].begin = 0;
   boxes[0].end = N;
@@ -200,7 +248,7 @@ int CreatePalette(Buffer& src, unsigned char* palette, int count, unsigned T, Bu
     // Count the smaller half; the other's histogram is the difference.
     ColourBox& small = (mid - lower.begin <= upper.end - mid) ? lower : upper;
     ColourBox& large = (&small == &lower) ? upper : lower;
-    uint32_t parent[3][256];
+    uint64_t parent[3][256];
     std::memcpy(parent, lower.hist, sizeof parent);
     Histogram(scratch + small.begin, small.end - small.begin, small.hist);
     for (int c = 0; c < 3; ++c)
@@ -246,77 +294,114 @@ namespace {
 // cell is within the smallest farthest-point distance of any entry. Lists are
 // built the first time a colour of the cell is seen, so small images do not
 // pay for the whole cube.
+//
+// A list is stored as blocks of four entries laid out for a four-wide search:
+// red and green interleaved, blue beside zeros, and the entry indices. The
+// search minimises distance * 256 + index, so among equal distances the
+// lowest index wins without a branch.
 class NearestEntry {
 public:
   static constexpr int kShift = 3;  // cells of 8 values per channel
   static constexpr int kSide = 256 >> kShift;
   static constexpr int kCells = kSide * kSide * kSide;
 
-  NearestEntry(const unsigned char* palette, int first, int count) : cell_(kCells, -1) {
+  NearestEntry(const unsigned char* palette, int first, int count) : cell_(kCells, kUnbuilt) {
     for (int i = first; i < count; ++i) {
-      entries_.push_back(static_cast<uint8_t>(i));
+      entries_.push_back(i);
       r_[i] = palette[3 * i];
       g_[i] = palette[3 * i + 1];
       b_[i] = palette[3 * i + 2];
     }
-    for (int d = -255; d <= 255; ++d) sq_[d + 255] = d * d;
-    store_.reserve(4096);
+    blocks_.reserve(1024);
   }
 
   // Index of the nearest candidate to (r, g, b), the lowest among equals.
   int Find(int r, int g, int b) {
     const int ci = ((r >> kShift) * kSide + (g >> kShift)) * kSide + (b >> kShift);
-    int at = cell_[ci];
-    if (at < 0) at = cell_[ci] = Build(r >> kShift, g >> kShift, b >> kShift);
-    const uint8_t* list = store_.data() + at;
-    const int n = list[0] + 1;
-    const int* sq = sq_ + 255;
-    int best = list[1];
-    int best_d = sq[r - r_[best]] + sq[g - g_[best]] + sq[b - b_[best]];
-    for (int k = 1; k < n; ++k) {
-      const int e = list[1 + k];
-      const int d = sq[r - r_[e]] + sq[g - g_[e]] + sq[b - b_[e]];
-      if (d < best_d) {
-        best_d = d;
-        best = e;
-      }
+    uint32_t at = cell_[ci];
+    if (at == kUnbuilt) at = cell_[ci] = Build(r >> kShift, g >> kShift, b >> kShift);
+    const Block* blk = blocks_.data() + (at >> 8);
+    const Block* const stop = blk + (at & 0xFF) + 1;
+#if defined(__SSE2__) && !defined(RASTERON_NO_SIMD)
+    const __m128i prg = _mm_set1_epi32(r | (g << 16));
+    const __m128i pb = _mm_set1_epi32(b);
+    __m128i best = _mm_set1_epi32(0x7FFFFFFF);
+    for (; blk < stop; ++blk) {
+      const __m128i drg = _mm_sub_epi16(prg, _mm_load_si128(reinterpret_cast<const __m128i*>(blk->rg)));
+      const __m128i db = _mm_sub_epi16(pb, _mm_load_si128(reinterpret_cast<const __m128i*>(blk->b)));
+      const __m128i d = _mm_add_epi32(_mm_madd_epi16(drg, drg), _mm_madd_epi16(db, db));
+      const __m128i key =
+          _mm_or_si128(_mm_slli_epi32(d, 8), _mm_load_si128(reinterpret_cast<const __m128i*>(blk->index)));
+      const __m128i lt = _mm_cmplt_epi32(key, best);
+      best = _mm_or_si128(_mm_and_si128(lt, key), _mm_andnot_si128(lt, best));
     }
-    return best;
+    __m128i other = _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2));
+    __m128i lt = _mm_cmplt_epi32(other, best);
+    best = _mm_or_si128(_mm_and_si128(lt, other), _mm_andnot_si128(lt, best));
+    other = _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1));
+    lt = _mm_cmplt_epi32(other, best);
+    best = _mm_or_si128(_mm_and_si128(lt, other), _mm_andnot_si128(lt, best));
+    return _mm_cvtsi128_si32(best) & 0xFF;
+#else
+    int32_t best = 0x7FFFFFFF;
+    for (; blk < stop; ++blk)
+      for (int k = 0; k < 4; ++k) {
+        const int dr = r - blk->rg[2 * k], dg = g - blk->rg[2 * k + 1], db = b - blk->b[2 * k];
+        best = std::min(best, ((dr * dr + dg * dg + db * db) << 8) | blk->index[k]);
+      }
+    return best & 0xFF;
+#endif
   }
 
 private:
+  static constexpr uint32_t kUnbuilt = 0xFFFFFFFFu;
+
+  struct alignas(16) Block {
+    int16_t rg[8];  // r0 g0 r1 g1 r2 g2 r3 g3
+    int16_t b[8];   // b0 0 b1 0 b2 0 b3 0
+    int32_t index[4];
+  };
+
   static int Far(int v, int lo, int hi) { return std::max(v - lo, hi - v); }
   static int Near(int v, int lo, int hi) { return v < lo ? lo - v : (v > hi ? v - hi : 0); }
 
-  int Build(int cr, int cg, int cb) {
+  // Appends the cell's list; returns its first block << 8 | (blocks - 1).
+  uint32_t Build(int cr, int cg, int cb) {
     const int size = 1 << kShift;
     const int r0 = cr * size, g0 = cg * size, b0 = cb * size;
     const int r1 = r0 + size - 1, g1 = g0 + size - 1, b1 = b0 + size - 1;
     // Every colour of the cell lies within this squared distance of some entry.
     int reach = 0x7FFFFFFF;
-    for (uint8_t e : entries_) {
+    for (int e : entries_) {
       const int fr = Far(r_[e], r0, r1), fg = Far(g_[e], g0, g1), fb = Far(b_[e], b0, b1);
       reach = std::min(reach, fr * fr + fg * fg + fb * fb);
     }
-    const int at = static_cast<int>(store_.size());
-    store_.push_back(0);
+    int list[256];
     int n = 0;
-    for (uint8_t e : entries_) {  // entry order keeps the lowest index first among equals
+    for (int e : entries_) {  // never empty: the entry giving reach is in it
       const int nr = Near(r_[e], r0, r1), ng = Near(g_[e], g0, g1), nb = Near(b_[e], b0, b1);
-      if (nr * nr + ng * ng + nb * nb <= reach) {
-        store_.push_back(e);
-        ++n;
-      }
+      if (nr * nr + ng * ng + nb * nb <= reach) list[n++] = e;
     }
-    store_[at] = static_cast<uint8_t>(n - 1);  // never empty: the entry giving reach is in it
-    return at;
+    const size_t at = blocks_.size();
+    const int nblocks = (n + 3) / 4;
+    for (int k = 0; k < nblocks; ++k) {
+      Block blk{};
+      for (int lane = 0; lane < 4; ++lane) {
+        const int e = list[std::min(4 * k + lane, n - 1)];  // pad with the last entry
+        blk.rg[2 * lane] = static_cast<int16_t>(r_[e]);
+        blk.rg[2 * lane + 1] = static_cast<int16_t>(g_[e]);
+        blk.b[2 * lane] = static_cast<int16_t>(b_[e]);
+        blk.index[lane] = e;
+      }
+      blocks_.push_back(blk);
+    }
+    return static_cast<uint32_t>(at << 8) | static_cast<uint32_t>(nblocks - 1);
   }
 
-  std::vector<int> cell_;
-  std::vector<uint8_t> store_;  // per cell: count - 1, then the entries
-  std::vector<uint8_t> entries_;
+  std::vector<uint32_t> cell_;
+  std::vector<Block> blocks_;
+  std::vector<int> entries_;
   int r_[256] = {}, g_[256] = {}, b_[256] = {};
-  int sq_[511];
 };
 
 inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }

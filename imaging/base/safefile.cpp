@@ -45,6 +45,11 @@ TSafeFileStream::Temp TSafeFileStream::CreateTemp(const std::string& name) {
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) CreateFailed(name, EISDIR);
+  if (exists && !S_ISREG(st.st_mode)) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) CreateFailed(name, errno);
+    return {fd, target, target, true};
+  }
   // Renaming would replace a file the user may not write; refuse it as opening it would.
   if (exists && ::access(target.c_str(), W_OK) != 0) CreateFailed(name, errno);
 
@@ -59,7 +64,7 @@ TSafeFileStream::Temp TSafeFileStream::CreateTemp(const std::string& name) {
     if (fd >= 0) {
       // A replaced file keeps its permissions; a new one gets the usual 0666 less umask.
       if (exists) (void)::fchmod(fd, st.st_mode & 07777);
-      return {fd, path, target};
+      return {fd, path, target, false};
     }
     if (errno != EEXIST) CreateFailed(name, errno);
   }
@@ -69,7 +74,7 @@ TSafeFileStream::Temp TSafeFileStream::CreateTemp(const std::string& name) {
 TSafeFileStream::TSafeFileStream(const std::string& target) : TSafeFileStream(CreateTemp(target)) {}
 
 TSafeFileStream::TSafeFileStream(Temp temp)
-    : TFileStream(temp.fd, temp.path), target_(std::move(temp.target)) {}
+    : TFileStream(temp.fd, temp.path), target_(std::move(temp.target)), direct_(temp.direct) {}
 
 TSafeFileStream::~TSafeFileStream() {
   if (!done_) Discard();
@@ -77,6 +82,11 @@ TSafeFileStream::~TSafeFileStream() {
 
 void TSafeFileStream::Commit() {
   if (done_) return;
+  if (direct_) {
+    Flush();
+    done_ = committed_ = true;
+    return;
+  }
   try {
     Flush();
   } catch (...) {
@@ -94,7 +104,7 @@ void TSafeFileStream::Commit() {
 void TSafeFileStream::Discard() {
   if (done_) return;
   done_ = true;
-  ::unlink(FileName().c_str());
+  if (!direct_) ::unlink(FileName().c_str());
 }
 
 }  // namespace rasteron

@@ -2,6 +2,8 @@
 // target's folder, which is renamed over the target only when complete. A
 // stream that is not committed removes its temporary file, so a failed or
 // stopped write never leaves a half-written file under the target's name.
+// A target that exists but is not a regular file (a device, a pipe) cannot be
+// replaced; it is written directly.
 #pragma once
 
 #include <string>
@@ -32,10 +34,12 @@ private:
     int fd;
     std::string path;
     std::string target;
+    bool direct;
   };
   static Temp CreateTemp(const std::string& name);
   explicit TSafeFileStream(Temp temp);
   std::string target_;
+  bool direct_ = false;
   bool done_ = false;
   bool committed_ = false;
 };

@@ -12,6 +12,9 @@ namespace rasteron {
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "version 4 rows are the pixels as they lie in memory");
 
+// The pixel converters are the codec's own: rows are expanded in place from
+// the tail of the target row, which needs each pixel read before its slot is
+// written, and version 1 drops bit 15 where the shared 5-5-5 row converter keeps it.
 namespace {
 
 constexpr int kPixelSize[5] = {2, 2, 4, 3, 4};
@@ -181,7 +184,13 @@ bool FRMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
     StreamBuf in(stream, 1 << 16);
     for (int y = keep.top; y <= keep.bottom; ++y) {
       in.Skip(before);
-      ReadPixels(in, version, buf.PixelAt(keep.left, y), n);
+      unsigned* dst = buf.PixelAt(keep.left, y);
+      try {
+        ReadPixels(in, version, dst, n);
+      } catch (...) {
+        std::fill_n(dst, n, 0u);  // no half-converted row: what was not read stays 0
+        throw;
+      }
       // The last row's tail is only read past when it is there: rows below
       // the clip and a missing trailer are not an error.
       if (y < keep.bottom) in.Skip(after);

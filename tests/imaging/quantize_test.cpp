@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -72,6 +74,108 @@ TEST(CreatePalette, SplitsByLargestGain) {
   Make(b, 4, 1, {0x000000, 0x640000, 0x000064, 0x640064});
   ASSERT_EQ(CreatePalette(b, pal, 2, kNone, nullptr), 2);
   EXPECT_EQ(Entries(pal, 2), (std::vector<unsigned>{0x320000, 0x320064}));
+}
+
+namespace {
+
+// A plain model of the box splitting: each box a list of pixels, every
+// statistic recomputed from them, gains in doubles.
+struct ModelBox {
+  std::vector<unsigned> px;
+  int mean[3];
+  int split[3];
+  double gain[3];
+};
+
+void ModelAnalyse(ModelBox& box) {
+  for (int c = 0; c < 3; ++c) {
+    double count[256] = {};
+    for (unsigned p : box.px) count[(p >> (8 * c)) & 0xFF] += 1;
+    double N = 0, S1 = 0, S2 = 0;
+    for (int v = 0; v < 256; ++v) {
+      N += count[v];
+      S1 += v * count[v];
+      S2 += double(v) * v * count[v];
+    }
+    const double mean = std::floor((S1 + std::floor(N / 2)) / N);
+    box.mean[c] = static_cast<int>(mean);
+    const double E = S2 - 2 * mean * S1 + N * mean * mean;
+    double n = 0, s = 0;
+    box.gain[c] = 0;
+    for (int j = 0; j < 256; ++j) {
+      n += count[j];
+      s += j * count[j];
+      if (n == N) break;
+      if (n == 0) continue;
+      const double B = std::floor((s + std::floor(n / 2)) / n);
+      const double A = std::floor((S1 - s + std::floor((N - n) / 2)) / (N - n));
+      const double C = S2 - 2 * B * s + n * B * B - 2 * A * (S1 - s) + (N - n) * A * A;
+      if (E - C > box.gain[c]) {
+        box.gain[c] = E - C;
+        box.split[c] = std::max(static_cast<int>(std::floor((A + B) / 2)), j);
+      }
+    }
+  }
+}
+
+std::vector<unsigned> ModelPalette(const std::vector<unsigned>& px, int count, unsigned T) {
+  std::vector<unsigned> out;
+  ModelBox first;
+  for (unsigned p : px) {
+    const bool left_out = T == 0xFFFFFFFFu ? false : T < 0x1000000u ? (p & 0xFFFFFF) == T : (p & T) == 0;
+    if (!left_out) first.px.push_back(p);
+  }
+  if (T < 0x1000000u) {
+    out.push_back(T);
+    --count;
+  }
+  std::vector<ModelBox> boxes;
+  ModelAnalyse(first);
+  boxes.push_back(first);
+  while (static_cast<int>(boxes.size()) < count) {
+    size_t bi = 0;
+    int bc = 0;
+    double best = 0;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (int c = 0; c < 3; ++c)
+        if (boxes[i].gain[c] > best) best = boxes[i].gain[c], bi = i, bc = c;
+    if (best == 0) break;
+    ModelBox lo, hi;
+    for (unsigned p : boxes[bi].px)
+      (static_cast<int>((p >> (8 * bc)) & 0xFF) <= boxes[bi].split[bc] ? lo : hi).px.push_back(p);
+    ModelAnalyse(lo);
+    ModelAnalyse(hi);
+    boxes[bi] = lo;
+    boxes.push_back(hi);
+  }
+  for (const ModelBox& b : boxes)
+    out.push_back((unsigned(b.mean[2]) << 16) | (unsigned(b.mean[1]) << 8) | unsigned(b.mean[0]));
+  return out;
+}
+
+}  // namespace
+
+// Images large enough for the block partitioning, with and without a
+// transparent colour or mask, against the model.
+TEST(CreatePalette, AgreesWithModel) {
+  std::mt19937 rng(3);
+  const int w = 90, h = 70;
+  std::vector<unsigned> px(w * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned r = (x * 255 / w + rng() % 24) & 0xFF, g = (y * 3 + rng() % 40) & 0xFF;
+      const unsigned b = (x < 30 ? 200 : (x + y) % 64) + rng() % 8;
+      px[y * w + x] = (rng() % 4 == 0 ? 0x4000000u : 0) | (r << 16) | (g << 8) | (b & 0xFF);
+    }
+  for (int i = 0; i < 500; ++i) px[rng() % px.size()] = 0x00FF00;
+  Buffer b;
+  Make(b, w, h, px);
+  for (unsigned T : {kNone, 0x00FF00u, 0x4000000u})
+    for (int count : {2, 5, 16, 100, 256}) {
+      std::vector<unsigned char> pal(count * 3);
+      const int n = CreatePalette(b, pal.data(), count, T, nullptr);
+      EXPECT_EQ(Entries(pal.data(), n), ModelPalette(px, count, T)) << "T " << std::hex << T << std::dec << " count " << count;
+    }
 }
 
 TEST(CreatePalette, TransparentColourTakesEntryZero) {
