@@ -8,6 +8,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/codecs/bmp_rle.h"
 #include "imaging/codecs/pixel_rows.h"
+#include "imaging/colconv.h"
 #include "imaging/gfxfile.h"
 #include "imaging/streambuf.h"
 
@@ -15,11 +16,12 @@ namespace rasteron {
 
 using namespace codec_rows;
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "16- and 32-bit rows are read as the words they hold");
+
 namespace {
 
 [[noreturn]] void Refuse() { throw EInvalidImage("100"); }
 
-bool Standard16(const uint32_t m[3]) { return m[0] == 0x7C00 && m[1] == 0x03E0 && m[2] == 0x001F; }
 bool Standard32(const uint32_t m[3]) { return m[0] == 0xFF0000 && m[1] == 0xFF00 && m[2] == 0xFF; }
 bool Swapped32(const uint32_t m[3]) { return m[0] == 0xFF && m[1] == 0xFF00 && m[2] == 0xFF0000; }
 
@@ -126,7 +128,7 @@ bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size, TStr
     rows.row_done = [&](int r, const unsigned char* idx) {
       const int y = h.height - 1 - r;
       if (y < y1) {
-        IndicesToPixels(idx, buf.PixelAt(x0, y), kept_cols, lut);
+        LUTsd(idx, buf.PixelAt(x0, y), kept_cols, lut);
         ++done;
       }
       return GFXFile::Progress(done, kept_rows);
@@ -140,7 +142,13 @@ bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size, TStr
   const int64_t span_first = int64_t{x0} * h.bits / 8;
   const int64_t span_bytes = whole ? row_bytes : (int64_t{x1} * h.bits + 7) / 8 - span_first;
   const bool raw32 = h.bits == 32 && Standard32(h.masks);
-  std::vector<unsigned char> row(raw32 ? 0 : static_cast<size_t>(span_bytes));
+  // Whole words, so 16- and 32-bit rows can be read as such.
+  std::vector<uint32_t> row(raw32 ? 0 : static_cast<size_t>((span_bytes + 3) / 4));
+  auto* bytes = reinterpret_cast<unsigned char*>(row.data());
+  // 1- and 4-bit rows are spread into one index per byte first.
+  std::vector<unsigned char> idx(h.bits < 8 ? static_cast<size_t>(kept_cols + 8) : 0);
+  unsigned prepared[3];
+  if (h.bits == 16) RGB16PrepareMask(h.masks, prepared);
   MaskChannel ch[3];
   for (int k = 0; k < 3; ++k) ch[k] = PrepareChannel(h.masks[k]);
 
@@ -155,40 +163,33 @@ bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size, TStr
     if (want != at) stream->SetPosition(want);
     unsigned* dst = buf.PixelAt(x0, y);
     if (raw32) {
+      // Standard 32-bit rows go straight into the target.
       stream->ReadBuffer(dst, int64_t{kept_cols} * 4);
-      for (int i = 0; i < kept_cols; ++i) dst[i] &= 0xFFFFFF;
+      RGB32RGB32s(dst, dst, kept_cols);
       at = want + int64_t{kept_cols} * 4;
     } else {
-      stream->ReadBuffer(row.data(), span_bytes);
+      stream->ReadBuffer(bytes, span_bytes);
       at = want + span_bytes;
-      const unsigned char* p = row.data();
-      const int64_t first = x0 - span_first * 8 / h.bits;  // element of x0 within the span
+      // The kept columns start this many elements into the span (1 and 4 bits).
+      const int first = static_cast<int>(x0 - span_first * 8 / h.bits);
       switch (h.bits) {
         case 1:
-          for (int i = 0; i < kept_cols; ++i) {
-            const int64_t k = first + i;
-            dst[i] = lut[(p[k >> 3] >> (7 - (k & 7))) & 1];
-          }
+          std::fill(idx.begin(), idx.end(), 0);
+          SetBitsb(bytes, idx.data(), first + kept_cols, 1);
+          LUTsd(idx.data() + first, dst, kept_cols, lut);
           break;
         case 4:
-          for (int i = 0; i < kept_cols; ++i) {
-            const int64_t k = first + i;
-            dst[i] = lut[(k & 1) ? p[k >> 1] & 15 : p[k >> 1] >> 4];
-          }
+          SetHBytes(bytes, idx.data(), first + kept_cols);
+          LUTsd(idx.data() + first, dst, kept_cols, lut);
           break;
-        case 8: IndicesToPixels(p, dst, kept_cols, lut); break;
-        case 16:
-          if (Standard16(h.masks))
-            RGB15BytesToPixels(p, dst, kept_cols);
-          else
-            MaskedBytesToPixels(p, dst, kept_cols, 2, ch);
-          break;
-        case 24: BGRBytesToPixels(p, dst, kept_cols); break;
+        case 8: LUTsd(bytes, dst, kept_cols, lut); break;
+        case 16: RGB16RGB32s(reinterpret_cast<const unsigned short*>(row.data()), dst, kept_cols, prepared); break;
+        case 24: RGB24RGB32s(bytes, dst, kept_cols); break;
         case 32:
           if (Swapped32(h.masks))
-            RGBXBytesToPixels(p, dst, kept_cols);
+            BGR32RGB32s(row.data(), dst, kept_cols);
           else
-            MaskedBytesToPixels(p, dst, kept_cols, 4, ch);
+            Masked32ToPixels(bytes, dst, kept_cols, ch);
           break;
       }
     }

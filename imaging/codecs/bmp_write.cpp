@@ -7,6 +7,7 @@
 #include "imaging/codecs/bmp_dib.h"
 #include "imaging/codecs/bmp_rle.h"
 #include "imaging/codecs/pixel_rows.h"
+#include "imaging/colconv.h"
 #include "imaging/gfxfile.h"
 
 namespace rasteron {
@@ -85,10 +86,10 @@ bool EncodeBmp(Buffer& src, TStream* out, int bits, int colors, const unsigned c
       out->WriteBuffer(row.data(), static_cast<int64_t>(row.size()));
     } else {
       switch (bits) {
-        case 1: PackBits(idx, row.data(), width); break;
-        case 4: PackNibbles(idx, row.data(), width); break;
+        case 1: GetBitsb(idx, row.data(), width, 1); break;
+        case 4: GetHBytes(idx, row.data(), width); break;
         case 8: std::memcpy(row.data(), idx, static_cast<size_t>(width)); break;
-        default: PixelsToBGRBytes(px, row.data(), width); break;
+        default: RGB32RGB24s(reinterpret_cast<const int*>(px), row.data(), width); break;
       }
       out->WriteBuffer(row.data(), row_bytes);
     }

@@ -6,6 +6,7 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/codecs/pixel_rows.h"
+#include "imaging/colconv.h"
 #include "imaging/codecs/tga_rle.h"
 #include "imaging/gfxfile.h"
 
@@ -13,18 +14,22 @@ namespace rasteron {
 
 using namespace codec_rows;
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "16- and 32-bit pixels are read as the words they hold");
+
 namespace {
 
 const char kSignature[] = "TRUEVISION-XFILE.";  // 17 characters and the zero byte
 const char kIdentifier[8] = {'D', 'O', 'R', 'V', 'A', 'I', 'N', 0};
 
-// One pixel or colour-map entry of the given size as a pixel, top byte 0.
+// 15- and 16-bit pixels: red bits 10-14, green 5-9, blue 0-4; bit 15 is not a colour.
+const unsigned kRGB15Masks[3] = {0x7C00, 0x03E0, 0x001F};
+
+// A colour-map entry of 2, 3 or 4 bytes as a pixel, top byte 0.
 unsigned EntryToPixel(const unsigned char* p, int bytes) {
-  switch (bytes) {
-    case 2: return RGB15ToPixel(Get16(p));
-    case 1: return p[0] * 0x010101u;
-    default: return p[0] | (unsigned{p[1]} << 8) | (unsigned{p[2]} << 16);
-  }
+  if (bytes == 2) return RGB15RGB32(Get16(p));
+  unsigned c;
+  RGB24RGB32s(p, &c, 1);
+  return c;
 }
 
 }  // namespace
@@ -97,7 +102,7 @@ bool DecodeTga(Buffer& buf, TStream* stream, unsigned char* palette, int* x_orig
       unsigned char e[4];
       for (int i = 0; i < h.map_length; ++i) {
         in.Bytes().Read(e, entry);
-        lut[h.map_first + i] = EntryToPixel(e, entry == 4 ? 3 : entry);
+        lut[h.map_first + i] = EntryToPixel(e, entry);
       }
     } else {
       in.Bytes().Skip(h.map_length * entry);
@@ -127,28 +132,32 @@ bool DecodeTga(Buffer& buf, TStream* stream, unsigned char* palette, int* x_orig
   const int x0 = keep.left, x1 = keep.right + 1, y0 = keep.top, y1 = keep.bottom + 1;
   const int kept_cols = x1 - x0, kept_rows = y1 - y0;
 
+  // Whole words, so 16- and 32-bit pixels can be read as such.
+  std::vector<uint32_t> row(static_cast<size_t>((int64_t{kept_cols} * bpp + 3) / 4));
+  auto* bytes = reinterpret_cast<unsigned char*>(row.data());
+  unsigned prepared[3];
+  RGB16PrepareMask(kRGB15Masks, prepared);
+
   // Rows before the first kept one in the data: the image's top rows when it
   // is stored top-down, else its bottom rows.
   in.Skip(int64_t{h.TopDown() ? y0 : h.height - y1} * h.width);
   for (int r = 0; r < kept_rows; ++r) {
     const int y = h.TopDown() ? y0 + r : y1 - 1 - r;
-    unsigned* dst = buf.PixelAt(x0, y);
-    // The packed pixels go to the tail of the target row and are widened in place.
-    auto* tail = reinterpret_cast<unsigned char*>(dst) + (4 - bpp) * kept_cols;
     if (h.RightToLeft()) {
       in.Skip(h.width - x1);
-      in.ReadBack(tail + bpp * kept_cols, kept_cols);
+      in.ReadBack(bytes + bpp * kept_cols, kept_cols);
       in.Skip(x0);
     } else {
       in.Skip(x0);
-      in.Read(tail, kept_cols);
+      in.Read(bytes, kept_cols);
       in.Skip(h.width - x1);
     }
+    unsigned* dst = buf.PixelAt(x0, y);
     switch (bpp) {
-      case 1: IndicesToPixels(tail, dst, kept_cols, lut); break;
-      case 2: RGB15BytesToPixels(tail, dst, kept_cols); break;
-      case 3: BGRBytesToPixels(tail, dst, kept_cols); break;
-      default: BGRXBytesToPixels(tail, dst, kept_cols); break;
+      case 1: LUTsd(bytes, dst, kept_cols, lut); break;
+      case 2: RGB16RGB32s(reinterpret_cast<const unsigned short*>(row.data()), dst, kept_cols, prepared); break;
+      case 3: RGB24RGB32s(bytes, dst, kept_cols); break;
+      default: RGB32RGB32s(row.data(), dst, kept_cols); break;
     }
     if (GFXFile::PrStep && !GFXFile::Progress(r, kept_rows)) return done(false);
   }

@@ -501,6 +501,7 @@ TEST(BitmapFromStream, DecodesAHeaderInMemoryAndPixelsInAStream) {
 // ---- writing -----------------------------------------------------------------------
 
 TEST(BmpWrite, OnePixelFileIsExact) {
+  ParamsGuard keep(Bmp());
   TempDir dir;
   Buffer buf;
   buf.Alloc(Pair<int>(1, 1));
@@ -528,6 +529,7 @@ void PaletteImage(Buffer& buf, int w, int h, int n, unsigned seed) {
 }  // namespace
 
 TEST(BmpWrite, EveryDepthRoundTrips) {
+  ParamsGuard keep(Bmp());
   struct Case {
     int bits, colours;
     const char* name;
@@ -565,6 +567,7 @@ TEST(BmpWrite, EveryDepthRoundTrips) {
 }
 
 TEST(BmpWrite, StoppedSaveLeavesNoFile) {
+  ParamsGuard keep(Bmp());
   TempDir dir;
   Buffer src;
   PaletteImage(src, 9, 4, 16, 3);

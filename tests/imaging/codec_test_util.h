@@ -129,6 +129,18 @@ public:
   ~HookScope() { rasteron::GFXFile::SetProgFunc(nullptr, nullptr, nullptr); }
 };
 
+// Saving replaces a format's default parameters with the last save's; a test
+// that saves puts them back so the defaults are as they were for later tests.
+class ParamsGuard {
+public:
+  explicit ParamsGuard(rasteron::GFXFile* f) : f_(f), saved_(f->params) {}
+  ~ParamsGuard() { f_->params = saved_; }
+
+private:
+  rasteron::GFXFile* f_;
+  rasteron::GFXSaveParams saved_;
+};
+
 inline void Put16(Bytes& b, size_t at, unsigned v) {
   b[at] = static_cast<unsigned char>(v);
   b[at + 1] = static_cast<unsigned char>(v >> 8);

@@ -287,6 +287,7 @@ TEST(TgaRead, TruncatedDataRaisesAndKeepsTheRowsRead) {
 // ---- writing -----------------------------------------------------------------------
 
 TEST(TgaWrite, OnePixelFileIsExact) {
+  ParamsGuard keep(Tga());
   TempDir dir;
   Buffer buf;
   buf.Alloc(Pair<int>(1, 1));
@@ -304,6 +305,7 @@ TEST(TgaWrite, OnePixelFileIsExact) {
 }
 
 TEST(TgaWrite, RoundTripsKeepPixelsAndHotSpot) {
+  ParamsGuard keep(Tga());
   TempDir dir;
   std::mt19937 rng(5);
   for (int bits : {24, 8}) {
@@ -342,6 +344,7 @@ TEST(TgaWrite, RoundTripsKeepPixelsAndHotSpot) {
 }
 
 TEST(TgaWrite, RefusesSizesItsHeaderCannotHold) {
+  ParamsGuard keep(Tga());
   TempDir dir;
   Buffer wide;
   wide.Alloc(Pair<int>(65536, 1));
@@ -357,6 +360,7 @@ TEST(TgaWrite, RefusesSizesItsHeaderCannotHold) {
 }
 
 TEST(TgaWrite, StoppedSaveLeavesNoFile) {
+  ParamsGuard keep(Tga());
   TempDir dir;
   Buffer src;
   src.Alloc(Pair<int>(3, 3));
