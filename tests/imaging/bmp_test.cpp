@@ -440,7 +440,7 @@ TEST(BmpRead, TruncatedDataKeepsTheRowsRead) {
   Bytes px;
   for (int s = 0; s < 3; ++s) px.insert(px.end(), {static_cast<unsigned char>(s + 1), 0, 0, 9, 0, 0, 0, 0});
   Bytes file = MakeBmp(2, 3, 24, BI_RGB, px);
-  file.resize(file.size() - 8);
+  file.erase(file.end() - 8, file.end());
   Buffer buf;
   EXPECT_THROW(LoadBytes(Bmp(), file, buf), EReadError);
   ASSERT_NE(buf.pixels, nullptr);
