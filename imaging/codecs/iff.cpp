@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
-#include "imaging/codecs/bitplanes.h"
-#include "imaging/codecs/target.h"
+#include "imaging/codecs/formats.h"
+#include "imaging/colconv.h"
 
 namespace rasteron {
 
@@ -56,19 +56,14 @@ bool Readable(const Header& h) {
 }
 
 void Describe(const Header& h, int result, GFXFileDesc* desc) {
+  desc->Clear();
   desc->width = h.width;
   desc->height = h.height;
   desc->indexed = h.planes <= 8;
   desc->color = true;
-  desc->bits = static_cast<unsigned char>(h.planes);
+  desc->bits = static_cast<uint8_t>(h.planes);
   desc->sample_bits = 8;
   desc->images = result == 1 ? 1 : 0;
-}
-
-void ClearDesc(GFXFileDesc* desc) {
-  unsigned char* palette = desc->palette;
-  *desc = GFXFileDesc();
-  desc->palette = palette;
 }
 
 // Reads chunk headers until the one named id; returns its length. Lengths are
@@ -126,7 +121,12 @@ unsigned PlaneMask24(int i) {
 
 }  // namespace
 
-LBMFile::LBMFile() : GFXFile("Amiga IFF", "*.IFF;*.LBM;*.BBM;*.ILB;*.ILBM", 0x8000FF, 0, false, 0) {}
+LBMFile::LBMFile() : GFXFile("Amiga IFF", "*.IFF;*.LBM;*.BBM;*.ILB;*.ILBM", 0xFF | Depth(24), 0, false, 0) {}
+
+GFXFile* NewLBMFile() {
+  static LBMFile file;
+  return &file;
+}
 
 int LBMFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
   const int64_t start = stream->Position();
@@ -135,7 +135,7 @@ int LBMFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
   int result = 0;
   if (got >= 4 && std::memcmp(form, "FORM", 4) == 0) {
     result = -1;
-    if (desc) ClearDesc(desc);
+    if (desc) desc->Clear();
     // The whole header is always looked at, so a loadable file answers 1.
     uint32_t length;
     unsigned char hd[kHeaderSize];
@@ -165,10 +165,7 @@ bool LBMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   const Header h = Parse(hd, type == 2);
   if (!Readable(h)) throw EInvalidImage("100");
   stream->Seek(static_cast<int64_t>(hd_length) - kHeaderSize + (hd_length & 1), soCurrent);
-  if (desc) {
-    ClearDesc(desc);
-    Describe(h, 1, desc);
-  }
+  if (desc) Describe(h, 1, desc);
 
   unsigned lut[256] = {};
   if (h.planes != 24) {
@@ -183,17 +180,20 @@ bool LBMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   }
   FindChunk(stream, "BODY");
 
-  const codec::LoadWindow win = codec::PrepareTarget(buf, h.width, h.height);
+  const Rect keep = PrepareTarget(buf, h.width, h.height);
+  const int rows = keep.bottom + 1;
+  const int columns = keep.right - keep.left + 1;
   const int row_bytes = h.pbm ? (h.width + 1) & ~1 : 2 * ((h.width + 15) / 16);
   const int reads = h.pbm ? 1 : h.planes + (h.masking == 1 ? 1 : 0);
-  std::vector<unsigned char> row(static_cast<size_t>(row_bytes) + 3);
-  const size_t assembled = static_cast<size_t>(win.x1) + 1;  // columns 0..x1
-  std::vector<unsigned char> index(!h.pbm && h.planes <= 8 ? assembled : 0);
-  std::vector<unsigned> pixels(h.planes == 24 ? assembled : 0);
+  std::vector<unsigned char> row(static_cast<size_t>(row_bytes));
+  // Planes start at column 0: they are merged for columns 0..keep.right.
+  const size_t merged = static_cast<size_t>(keep.right) + 1;
+  std::vector<unsigned char> index(!h.pbm && h.planes <= 8 ? merged : 0);
+  std::vector<unsigned> pixels(h.planes == 24 ? merged : 0);
   StreamBuf in(stream, 2048);
   bool stopped = false;
-  for (int r = 0; r < win.rows; ++r) {
-    const bool store = win.Stores(r);
+  for (int r = 0; r < rows; ++r) {
+    const bool store = r >= keep.top;
     std::fill(index.begin(), index.end(), 0);
     std::fill(pixels.begin(), pixels.end(), 0u);
     for (int p = 0; p < reads; ++p) {
@@ -203,28 +203,27 @@ bool LBMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
         in.Read(row.data(), row_bytes);
       if (!store || h.pbm || p >= h.planes) continue;  // the mask plane is not used
       if (h.planes == 24)
-        planar::SetBitsd(row.data(), pixels.data(), win.x1 + 1, PlaneMask24(p));
+        SetBitsd(row.data(), pixels.data(), keep.right + 1, static_cast<int>(PlaneMask24(p)));
       else
-        planar::SetBitsb(row.data(), index.data(), win.x1 + 1, 1 << p);
+        SetBitsb(row.data(), index.data(), keep.right + 1, 1 << p);
     }
     if (store) {
-      unsigned* dst = buf.PixelAt(win.x0, r);
-      const int n = win.Columns();
+      unsigned* dst = buf.PixelAt(keep.left, r);
       if (h.pbm)
-        planar::LUTsd(row.data() + win.x0, dst, n, lut);
+        LUTsd(row.data() + keep.left, dst, columns, lut);
       else if (h.planes == 24)
-        std::memcpy(dst, pixels.data() + win.x0, static_cast<size_t>(n) * 4);
+        std::memcpy(dst, pixels.data() + keep.left, static_cast<size_t>(columns) * 4);
       else
-        planar::LUTsd(index.data() + win.x0, dst, n, lut);
+        LUTsd(index.data() + keep.left, dst, columns, lut);
     }
-    if (PrStep && !PrStep(r * 100 / win.rows)) {
+    if (PrStep && !Progress(r, rows)) {
       stopped = true;
       break;
     }
   }
   if (xtra) {
-    xtra->hot_x = static_cast<short>(h.x);
-    xtra->hot_y = static_cast<short>(h.y);
+    xtra->hot_x = static_cast<int16_t>(h.x);
+    xtra->hot_y = static_cast<int16_t>(h.y);
     if (h.planes != 24) {
       xtra->draw_color = lut[h.draw];
       xtra->back_color = lut[h.back];
@@ -241,7 +240,7 @@ bool LBMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF ||
       !((bits >= 1 && bits <= 8) || bits == 24))
     throw EInvalidImage("100");
-  const bool pbm = bits == 8 && EndsWithLBM(stream->FileName());
+  const bool pbm = bits == 8 && EndsWithLBM(stream->Name());
 
   const int64_t start = stream->Position();
   unsigned char head[12 + 8 + kHeaderSize] = {'F', 'O', 'R', 'M', 0, 0, 0, 0};
@@ -290,14 +289,14 @@ bool LBMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
       if (pbm)
         std::memcpy(plane.data(), bytes, static_cast<size_t>(width));  // the pad byte stays 0
       else if (bits == 24)
-        planar::GetBitsd(row, plane.data(), width, PlaneMask24(i));
+        GetBitsd(row, plane.data(), width, PlaneMask24(i));
       else
-        planar::GetBitsb(bytes, plane.data(), width, 1 << i);
+        GetBitsb(bytes, plane.data(), width, 1 << i);
       n += IFFEncode(plane.data(), row_bytes, out.data() + n);
     }
     stream->WriteBuffer(out.data(), n);
     body += static_cast<uint64_t>(n);
-    if (PrStep && !PrStep(y * 100 / height)) return false;
+    if (PrStep && !Progress(y, height)) return false;
   }
   if (body & 1) {
     const unsigned char pad = 0;

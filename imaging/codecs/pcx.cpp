@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
-#include "imaging/codecs/bitplanes.h"
-#include "imaging/codecs/target.h"
+#include "imaging/codecs/formats.h"
+#include "imaging/colconv.h"
 
 namespace rasteron {
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "24-bit rows read the colour bytes of pixels in memory");
 
 namespace {
 
@@ -25,7 +27,7 @@ struct Header {
   int bpp, planes, bpl, info;
   unsigned xmin, ymin;
   int width, height;  // 0 when the window is inverted
-  int result;         // as TestStream: 1 readable, -1 a variant we do not read
+  int result;         // as TestStream: 1 readable, -1 a variant not read
 };
 
 Header Parse(const unsigned char* hd) {
@@ -37,39 +39,43 @@ Header Parse(const unsigned char* hd) {
   h.xmin = U16(hd + 4);
   h.ymin = U16(hd + 6);
   const unsigned xmax = U16(hd + 8), ymax = U16(hd + 10);
+  // An inverted window would give a size from wrapped arithmetic.
   const bool window = xmax >= h.xmin && ymax >= h.ymin;
   h.width = window ? static_cast<int>(xmax - h.xmin + 1) : 0;
   h.height = window ? static_cast<int>(ymax - h.ymin + 1) : 0;
   const bool depth = (h.bpp == 8 && (h.planes == 1 || h.planes == 3)) ||
                      (h.bpp == 1 && h.planes >= 1 && h.planes <= 4);
-  // A scan line shorter than the width needs would be read past its end.
+  // A scan line shorter than the width needs would leave pixels without data.
   const int need = h.bpp == 1 ? (h.width + 7) / 8 : h.width;
   h.result = hd[2] == 1 && depth && window && h.bpl >= need ? 1 : -1;
   return h;
 }
 
 void Describe(const Header& h, GFXFileDesc* desc) {
-  unsigned char* palette = desc->palette;
-  *desc = GFXFileDesc();
-  desc->palette = palette;
+  desc->Clear();
   desc->width = h.width;
   desc->height = h.height;
   desc->indexed = h.bpp == 1 || h.planes == 1;
   desc->color = !(desc->indexed && h.info == 2);
-  desc->bits = static_cast<unsigned char>(h.planes * h.bpp);
+  desc->bits = static_cast<uint8_t>(h.planes * h.bpp);
   desc->sample_bits = 8;
   desc->images = h.result == 1 ? 1 : 0;
 }
 
-// Palette bytes (red, green, blue) to pixels.
+// Palette bytes red, green, blue to pixels.
 void MakeTable(const unsigned char* rgb, int entries, unsigned* lut) {
   for (int i = 0; i < entries; ++i)
-    lut[i] = static_cast<unsigned>(rgb[3 * i]) << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
+    lut[i] = unsigned{rgb[3 * i]} << 16 | unsigned{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
 }
 
 }  // namespace
 
-PCXFile::PCXFile() : GFXFile("PC PaintBrush PCX", "*.PCX", 0x800089, 0, false, 0) {}
+PCXFile::PCXFile() : GFXFile("PC PaintBrush PCX", "*.PCX", Depth(1) | Depth(4) | Depth(8) | Depth(24), 0, false, 0) {}
+
+GFXFile* NewPCXFile() {
+  static PCXFile file;
+  return &file;
+}
 
 int PCXFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
   const int64_t start = stream->Position();
@@ -114,40 +120,39 @@ bool PCXFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
     MakeTable(hd + 16, 16, lut);
   }
 
-  const codec::LoadWindow win = codec::PrepareTarget(buf, h.width, h.height);
+  const Rect keep = PrepareTarget(buf, h.width, h.height);
+  const int rows = keep.bottom + 1;
+  const int columns = keep.right - keep.left + 1;
   const int line_bytes = h.bpl * h.planes;
-  std::vector<unsigned char> line(static_cast<size_t>(line_bytes) + 3);
-  std::vector<unsigned char> index(h.bpp == 1 ? static_cast<size_t>(win.x1) + 1 : 0);
+  std::vector<unsigned char> line(static_cast<size_t>(line_bytes));
+  // 1-bit indices are assembled for columns 0..keep.right: planes start at column 0.
+  std::vector<unsigned char> index(h.bpp == 1 ? static_cast<size_t>(keep.right + 1) : 0);
   StreamBuf in(stream, 2048);
   bool stopped = false;
-  for (int r = 0; r < win.rows; ++r) {
+  for (int r = 0; r < rows; ++r) {
     PCXDecode(in, line.data(), line_bytes);
-    if (win.Stores(r)) {
-      unsigned* dst = buf.PixelAt(win.x0, r);
-      const int n = win.Columns();
+    if (r >= keep.top) {
+      unsigned* dst = buf.PixelAt(keep.left, r);
       if (h.bpp == 1) {
         std::memset(index.data(), 0, index.size());
         for (int i = 0; i < h.planes; ++i)
-          planar::SetBitsb(line.data() + static_cast<size_t>(i) * h.bpl, index.data(), win.x1 + 1, 1 << i);
-        planar::LUTsd(index.data() + win.x0, dst, n, lut);
+          SetBitsb(line.data() + static_cast<size_t>(i) * h.bpl, index.data(), keep.right + 1, 1 << i);
+        LUTsd(index.data() + keep.left, dst, columns, lut);
       } else if (h.planes == 1) {
-        planar::LUTsd(line.data() + win.x0, dst, n, lut);
+        LUTsd(line.data() + keep.left, dst, columns, lut);
       } else {
-        const unsigned char* red = line.data() + win.x0;
-        const unsigned char* green = red + h.bpl;
-        const unsigned char* blue = green + h.bpl;
-        for (int x = 0; x < n; ++x)
-          dst[x] = static_cast<unsigned>(red[x]) << 16 | green[x] << 8 | blue[x];
+        const unsigned char* red = line.data() + keep.left;
+        RGB32(red, red + h.bpl, red + 2 * h.bpl, dst, columns);
       }
     }
-    if (PrStep && !PrStep(r * 100 / win.rows)) {
+    if (PrStep && !Progress(r, rows)) {
       stopped = true;
       break;
     }
   }
   if (xtra) {
-    xtra->hot_x = static_cast<short>(h.xmin);
-    xtra->hot_y = static_cast<short>(h.ymin);
+    xtra->hot_x = static_cast<int16_t>(h.xmin);
+    xtra->hot_y = static_cast<int16_t>(h.ymin);
   }
   return !stopped;
 }
@@ -158,16 +163,12 @@ bool PCXFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   const int bits = params->bits;
   const int hot_x = xtra ? xtra->hot_x : 0;
   const int hot_y = xtra ? xtra->hot_y : 0;
-  // The window holds the size in 16-bit corners from the hot spot on; an empty
-  // image or one that does not fit cannot be read back.
+  // The window's 16-bit corners must give the size back from the hot spot on.
   if (width < 1 || height < 1 || hot_x < 0 || hot_y < 0 || hot_x + width - 1 > 0xFFFF ||
       hot_y + height - 1 > 0xFFFF || (bits != 1 && bits != 4 && bits != 8 && bits != 24))
     throw EInvalidImage("100");
 
-  unsigned char hd[kHeaderSize] = {};
-  hd[0] = 10;
-  hd[1] = 5;
-  hd[2] = 1;
+  unsigned char hd[kHeaderSize] = {10, 5, 1};
   Put16(hd + 4, static_cast<unsigned>(hot_x));
   Put16(hd + 6, static_cast<unsigned>(hot_y));
   Put16(hd + 8, static_cast<unsigned>(hot_x + width - 1));
@@ -180,7 +181,7 @@ bool PCXFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   if (bits > 4) {
     hd[3] = 8;
     planes = bits == 8 ? 1 : 3;
-    bpl = width;
+    bpl = width;  // odd widths stay odd
     if (bits == 8 && palette) std::memcpy(hd + 16, palette, 48);
   } else {
     hd[3] = 1;
@@ -189,6 +190,7 @@ bool PCXFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
     const int colors = params->colors < 0 ? 0 : params->colors > 16 ? 16 : params->colors;
     if (palette) std::memcpy(hd + 16, palette, static_cast<size_t>(colors) * 3);
   }
+  if (bpl > 0xFFFF) throw EInvalidImage("100");  // 65536 bytes a plane do not fit the field
   hd[65] = static_cast<unsigned char>(planes);
   Put16(hd + 66, static_cast<unsigned>(bpl));
   stream->WriteBuffer(hd, kHeaderSize);
@@ -196,22 +198,21 @@ bool PCXFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   std::vector<unsigned char> plane(bits <= 4 ? static_cast<size_t>(bpl) : 0);
   std::vector<unsigned char> out(2 * static_cast<size_t>(bpl) * planes);
   for (int y = 0; y < height; ++y) {
-    const unsigned* row = buf.PixelAt(buf.clip.left, buf.clip.top + y);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(row);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buf.PixelAt(buf.clip.left, buf.clip.top + y));
     int n = 0;
     if (bits <= 4) {
       for (int i = 0; i < planes; ++i) {
-        planar::GetBitsb(bytes, plane.data(), width, 1 << i);
+        GetBitsb(bytes, plane.data(), width, 1 << i);
         n += PCXEncode(plane.data(), bpl, 1, out.data() + n);
       }
     } else if (bits == 8) {
       n = PCXEncode(bytes, width, 1, out.data());
     } else {
-      // 0x00RRGGBB lies in memory as blue, green, red, top.
+      // 0x00RRGGBB lies in memory as blue, green, red, top: planes red, green, blue.
       for (int c = 2; c >= 0; --c) n += PCXEncode(bytes + c, width, 4, out.data() + n);
     }
     stream->WriteBuffer(out.data(), n);
-    if (PrStep && !PrStep(y * 100 / height)) return false;
+    if (PrStep && !Progress(y, height)) return false;
   }
   if (bits == 8) {
     unsigned char trailer[kTrailerSize] = {12};

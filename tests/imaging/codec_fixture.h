@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,12 +18,12 @@ inline std::string Fixture(const std::string& area, const std::string& name) {
   return std::string(PIXMORA_TEST_DATA) + "/" + area + "/" + name;
 }
 
-inline std::vector<unsigned char> ReadFile(const std::string& path) {
+inline std::vector<unsigned char> ReadBytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), {});
 }
 
-inline void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+inline void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
   std::ofstream f(path, std::ios::binary);
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -39,7 +36,7 @@ struct Image {
 };
 
 inline Image ReadPPM(const std::string& path) {
-  const std::vector<unsigned char> b = ReadFile(path);
+  const std::vector<unsigned char> b = ReadBytes(path);
   Image im;
   size_t i = 0;
   auto field = [&]() {
@@ -79,22 +76,5 @@ inline ::testing::AssertionResult SameImage(const rasteron::Buffer& buf, const I
                                              << *buf.PixelAt(x, y) << ", want " << im.At(x, y);
   return ::testing::AssertionSuccess();
 }
-
-// A scratch folder removed with the test.
-class ScratchDir {
-public:
-  ScratchDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pixmora_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-            std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  ~ScratchDir() { std::filesystem::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-private:
-  std::filesystem::path dir_;
-};
 
 }  // namespace codec_test

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/codec_fixture.h"
+#include "tests/imaging/temp_dir.h"
 
 using namespace rasteron;
 using namespace codec_test;
@@ -114,7 +116,7 @@ TEST(LBMFile, HeaderCarriesHotSpotAndColourIndices) {
 }
 
 TEST(LBMFile, WritesTheExactBytes) {
-  ScratchDir dir;
+  TempDir dir;
   // 1 bit, 10 x 3, given palette of two colours, hot spot (-2, 3), background index 1.
   unsigned char palette[768] = {0, 0, 0, 255, 255, 255};
   Buffer img;
@@ -130,7 +132,7 @@ TEST(LBMFile, WritesTheExactBytes) {
   GFXSaveParams p = Params(1);
   p.colors = -2;
   p.palette = palette;
-  ASSERT_TRUE(GFXFile::Save(img, dir.Path("a.iff"), &xtra, &p));
+  ASSERT_TRUE(GFXFile::Save(img, dir / "a.iff", &xtra, &p));
   const std::vector<unsigned char> want = {
       'F', 'O', 'R', 'M', 0, 0, 0, 64, 'I', 'L', 'B', 'M',
       'B', 'M', 'H', 'D', 0, 0, 0, 20,
@@ -141,11 +143,11 @@ TEST(LBMFile, WritesTheExactBytes) {
       1, 0xFF, 0xC0,  // row 1
       1, 0x00, 0x00,  // row 2: a run of two stays literal
       0};             // the pad to an even body, counted in its length
-  EXPECT_EQ(ReadFile(dir.Path("a.iff")), want);
+  EXPECT_EQ(ReadBytes(dir / "a.iff"), want);
 }
 
 TEST(LBMFile, RoundTripsEveryWrittenDepth) {
-  ScratchDir dir;
+  TempDir dir;
   const struct {
     const char* ref;
     int bits;
@@ -164,8 +166,8 @@ TEST(LBMFile, RoundTripsEveryWrittenDepth) {
     Buffer src;
     Fill(src, ref);
     GFXSaveParams p = Params(c.bits);
-    ASSERT_TRUE(GFXFile::Save(src, dir.Path(c.name), nullptr, &p));
-    const std::vector<unsigned char> f = ReadFile(dir.Path(c.name));
+    ASSERT_TRUE(GFXFile::Save(src, dir / c.name, nullptr, &p));
+    const std::vector<unsigned char> f = ReadBytes(dir / c.name);
     ASSERT_GT(f.size(), 48u);
     EXPECT_EQ(std::memcmp(f.data() + 8, c.form, 4), 0);
     EXPECT_EQ(U32(f, 4), f.size() - 8);
@@ -178,14 +180,14 @@ TEST(LBMFile, RoundTripsEveryWrittenDepth) {
     EXPECT_EQ(U32(f, body + 4) % 2, 0u);
     Buffer back;
     GFXFileDesc desc{};
-    ASSERT_TRUE(GFXFile::Load(back, dir.Path(c.name), nullptr, 0, &desc));
+    ASSERT_TRUE(GFXFile::Load(back, dir / c.name, nullptr, 0, &desc));
     EXPECT_TRUE(SameImage(back, ref));
     EXPECT_EQ(desc.bits, c.bits);
   }
 }
 
 TEST(LBMFile, HotSpotAndColourIndicesRoundTrip) {
-  ScratchDir dir;
+  TempDir dir;
   const Image ref = ReadPPM(IFF("src4.ppm"));
   Buffer src;
   Fill(src, ref);
@@ -195,10 +197,10 @@ TEST(LBMFile, HotSpotAndColourIndicesRoundTrip) {
   xtra.draw_color = ref.At(5, 0);
   xtra.back_color = ref.At(9, 3);
   GFXSaveParams p = Params(4);
-  ASSERT_TRUE(GFXFile::Save(src, dir.Path("x.iff"), &xtra, &p));
+  ASSERT_TRUE(GFXFile::Save(src, dir / "x.iff", &xtra, &p));
   GFXtra32 back_xtra{};
   Buffer back;
-  ASSERT_TRUE(GFXFile::Load(back, dir.Path("x.iff"), &back_xtra, 0, nullptr));
+  ASSERT_TRUE(GFXFile::Load(back, dir / "x.iff", &back_xtra, 0, nullptr));
   EXPECT_TRUE(SameImage(back, ref));
   EXPECT_EQ(back_xtra.hot_x, -300);
   EXPECT_EQ(back_xtra.hot_y, 32767);
@@ -256,28 +258,28 @@ TEST(LBMFile, RefusedVariantsAndDamagedFiles) {
 TEST(LBMFile, HugeChunkLengthsRunIntoTheEndSafely) {
   // An unknown chunk claiming 4 GiB - 2 bytes before the header, and one whose
   // odd length of 0xFFFFFFFF needs a pad byte: skipping never goes backwards.
-  ScratchDir dir;
+  TempDir dir;
   for (uint32_t length : {0xFFFFFFFEu, 0xFFFFFFFFu, 0x80000000u}) {
     std::vector<unsigned char> f = {'F', 'O', 'R', 'M', 0, 0, 0, 40, 'I', 'L', 'B', 'M',
                                     'A', 'N', 'N', 'O'};
     for (int i = 0; i < 4; ++i) f.push_back(static_cast<unsigned char>(length >> (24 - 8 * i)));
     f.insert(f.end(), 24, 0);
-    WriteFile(dir.Path("h.iff"), f);
+    WriteBytes((dir / "h.iff"), f);
     GFXFileDesc desc{};
-    ASSERT_TRUE(GFXFile::Test(dir.Path("h.iff"), &desc));
+    ASSERT_TRUE(GFXFile::Test((dir / "h.iff"), &desc));
     EXPECT_EQ(desc.images, 0);
     Buffer buf;
-    EXPECT_THROW(GFXFile::Load(buf, dir.Path("h.iff"), nullptr, 0, nullptr), EReadError);
+    EXPECT_THROW(GFXFile::Load(buf, dir / "h.iff", nullptr, 0, nullptr), EReadError);
   }
 }
 
 TEST(LBMFile, WriterRefusesSizesBeyondSixteenBits) {
-  ScratchDir dir;
+  TempDir dir;
   Buffer wide;
   wide.Alloc(Pair<int>(65536, 1));
   wide.Box(Rect(0, 0, 65535, 0), 0x00FF00);
   GFXSaveParams p = Params(24);
-  EXPECT_THROW(GFXFile::Save(wide, dir.Path("w.iff"), nullptr, &p), EInvalidImage);
+  EXPECT_THROW(GFXFile::Save(wide, dir / "w.iff", nullptr, &p), EInvalidImage);
 }
 
 namespace {
@@ -297,9 +299,9 @@ TEST(LBMFile, ProgressHookStopsLoadAndSave) {
   for (int x = 0; x < ref.width; ++x) ASSERT_EQ(*buf.PixelAt(x, 0), ref.At(x, 0));
   EXPECT_EQ(*buf.PixelAt(0, 1), 0u);
 
-  ScratchDir dir;
+  TempDir dir;
   GFXSaveParams p = Params(24);
-  EXPECT_FALSE(GFXFile::Save(buf, dir.Path("s.iff"), nullptr, &p));
+  EXPECT_FALSE(GFXFile::Save(buf, dir / "s.iff", nullptr, &p));
   GFXFile::SetProgFunc(nullptr, nullptr, nullptr);
-  EXPECT_FALSE(std::filesystem::exists(dir.Path("s.iff")));
+  EXPECT_FALSE(std::filesystem::exists(dir / "s.iff"));
 }

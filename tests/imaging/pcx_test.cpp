@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/codec_fixture.h"
+#include "tests/imaging/temp_dir.h"
 
 using namespace rasteron;
 using namespace codec_test;
@@ -97,7 +99,7 @@ TEST(PCXFile, PalettesComeFromTheHeaderOrTheTrailer) {
   EXPECT_EQ(*buf.PixelAt(0, 0), 0xFAF0E6u);
   EXPECT_EQ(*buf.PixelAt(9, 0), 0x090807u);
 
-  const std::vector<unsigned char> file = ReadFile(PCX("nb_8bit.pcx"));
+  const std::vector<unsigned char> file = ReadBytes(PCX("nb_8bit.pcx"));
   Buffer buf8;
   ASSERT_TRUE(GFXFile::Load(buf8, PCX("nb_8bit.pcx"), nullptr, 0, &desc));
   EXPECT_EQ(std::memcmp(palette, file.data() + file.size() - 768, 768), 0);
@@ -112,16 +114,16 @@ TEST(PCXFile, WindowOriginIsTheHotSpot) {
   EXPECT_TRUE(SameImage(buf, ReadPPM(PCX("src16.ppm"))));
 
   // Written back, the hot spot is the window origin again.
-  ScratchDir dir;
+  TempDir dir;
   GFXSaveParams p = Params(24);
-  ASSERT_TRUE(GFXFile::Save(buf, dir.Path("hot.pcx"), &xtra, &p));
-  const std::vector<unsigned char> f = ReadFile(dir.Path("hot.pcx"));
+  ASSERT_TRUE(GFXFile::Save(buf, dir / "hot.pcx", &xtra, &p));
+  const std::vector<unsigned char> f = ReadBytes(dir / "hot.pcx");
   ASSERT_GE(f.size(), 128u);
   const unsigned char window[8] = {5, 0, 7, 0, 5 + 36, 0, 7 + 22, 0};
   EXPECT_EQ(std::memcmp(f.data() + 4, window, 8), 0);
   Buffer back;
   GFXtra32 x2{};
-  ASSERT_TRUE(GFXFile::Load(back, dir.Path("hot.pcx"), &x2, 0, nullptr));
+  ASSERT_TRUE(GFXFile::Load(back, dir / "hot.pcx", &x2, 0, nullptr));
   EXPECT_EQ(x2.hot_x, 5);
   EXPECT_EQ(x2.hot_y, 7);
   EXPECT_TRUE(SameImage(back, ReadPPM(PCX("src16.ppm"))));
@@ -140,20 +142,21 @@ TEST(PCXFile, LoadStoresOnlyInsideTheClipRectangle) {
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 50; ++x) {
         const bool inside = x >= 3 && x <= 40 && y >= 2 && y <= 10;
-        const unsigned want = !inside ? 0xAB : x < ref.width ? ref.At(x, y) : 0;
+        // Pixels of the view beyond the image are not part of the image area.
+        const unsigned want = inside && x < ref.width ? ref.At(x, y) : 0xAB;
         ASSERT_EQ(*parent.PixelAt(x, y), want) << x << "," << y;
       }
   }
 }
 
 TEST(PCXFile, WritesTheExactBytes) {
-  ScratchDir dir;
+  TempDir dir;
   // 24 bits: two equal pixels give three planes of two plain bytes.
   Buffer rgb;
   rgb.Alloc(Pair<int>(2, 1));
   rgb.Box(Rect(0, 0, 1, 0), 0x102030);
   GFXSaveParams p = Params(24);
-  ASSERT_TRUE(GFXFile::Save(rgb, dir.Path("a.pcx"), nullptr, &p));
+  ASSERT_TRUE(GFXFile::Save(rgb, dir / "a.pcx", nullptr, &p));
   std::vector<unsigned char> want(128, 0);
   const unsigned char head[] = {10, 5, 1, 8, 0, 0, 0, 0, 1, 0, 0, 0, 100, 0, 100, 0};
   std::memcpy(want.data(), head, sizeof head);
@@ -161,7 +164,7 @@ TEST(PCXFile, WritesTheExactBytes) {
   want[66] = 2;
   want[68] = 1;
   for (unsigned char b : {0x10, 0x10, 0x20, 0x20, 0x30, 0x30}) want.push_back(b);
-  EXPECT_EQ(ReadFile(dir.Path("a.pcx")), want);
+  EXPECT_EQ(ReadBytes(dir / "a.pcx"), want);
 
   // 4 bits from a given palette: four bit planes a row, header palette, no trailer.
   const unsigned colours[4] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
@@ -175,7 +178,7 @@ TEST(PCXFile, WritesTheExactBytes) {
   GFXSaveParams q = Params(4);
   q.colors = -4;
   q.palette = palette;
-  ASSERT_TRUE(GFXFile::Save(img, dir.Path("b.pcx"), nullptr, &q));
+  ASSERT_TRUE(GFXFile::Save(img, dir / "b.pcx", nullptr, &q));
   std::vector<unsigned char> w4(128, 0);
   const unsigned char head4[] = {10, 5, 1, 1, 0, 0, 0, 0, 9, 0, 1, 0, 100, 0, 100, 0};
   std::memcpy(w4.data(), head4, sizeof head4);
@@ -187,11 +190,11 @@ TEST(PCXFile, WritesTheExactBytes) {
   for (unsigned char b : {0x55, 0x40, 0x33, 0x00, 0, 0, 0, 0,
                           0xC1, 0xFF, 0xC1, 0xC0, 0xC1, 0xFF, 0xC1, 0xC0, 0, 0, 0, 0})
     w4.push_back(b);
-  EXPECT_EQ(ReadFile(dir.Path("b.pcx")), w4);
+  EXPECT_EQ(ReadBytes(dir / "b.pcx"), w4);
 }
 
 TEST(PCXFile, RoundTripsEveryWrittenDepth) {
-  ScratchDir dir;
+  TempDir dir;
   const struct {
     const char* ref;
     int bits;
@@ -204,9 +207,9 @@ TEST(PCXFile, RoundTripsEveryWrittenDepth) {
     Buffer src;
     Fill(src, ref);
     GFXSaveParams p = Params(c.bits);
-    const std::string out = dir.Path(std::string(c.ref) + ".pcx");
+    const std::string out = dir / (std::string(c.ref) + ".pcx");
     ASSERT_TRUE(GFXFile::Save(src, out, nullptr, &p));
-    const std::vector<unsigned char> f = ReadFile(out);
+    const std::vector<unsigned char> f = ReadBytes(out);
     ASSERT_GT(f.size(), 128u);
     EXPECT_EQ(f[3], c.bits <= 4 ? 1 : 8);
     EXPECT_EQ(f[65], c.planes);
@@ -264,7 +267,7 @@ TEST(PCXFile, TruncatedFileKeepsTheRowsDecoded) {
 }
 
 TEST(PCXFile, WriterRefusesWindowsBeyondSixteenBits) {
-  ScratchDir dir;
+  TempDir dir;
   Buffer img;
   img.Alloc(Pair<int>(4, 3));
   img.Box(Rect(0, 0, 3, 2), 0x123456);
@@ -276,21 +279,35 @@ TEST(PCXFile, WriterRefusesWindowsBeyondSixteenBits) {
     xtra.hot_x = h.x;
     xtra.hot_y = h.y;
     GFXSaveParams p = Params(24);
-    EXPECT_THROW(GFXFile::Save(img, dir.Path("h.pcx"), &xtra, &p), EInvalidImage);
+    EXPECT_THROW(GFXFile::Save(img, dir / "h.pcx", &xtra, &p), EInvalidImage);
   }
-  // 65536 columns from origin 0 end at 65535: the widest window there is.
+  // 65536 columns fill the window from origin 0, but at 8 bits a plane their
+  // 65536 bytes per line do not fit the header; at 1 bit they do.
   Buffer wide;
   wide.Alloc(Pair<int>(65536, 1));
   wide.Box(Rect(0, 0, 65535, 0), 0x0000FF);
-  GFXSaveParams p = Params(24);
-  ASSERT_TRUE(GFXFile::Save(wide, dir.Path("w.pcx"), nullptr, &p));
+  GFXSaveParams p24 = Params(24);
+  EXPECT_THROW(GFXFile::Save(wide, dir / "w24.pcx", nullptr, &p24), EInvalidImage);
+  GFXSaveParams p1 = Params(1);
+  ASSERT_TRUE(GFXFile::Save(wide, dir / "w1.pcx", nullptr, &p1));
   Buffer back;
-  ASSERT_TRUE(GFXFile::Load(back, dir.Path("w.pcx"), nullptr, 0, nullptr));
+  ASSERT_TRUE(GFXFile::Load(back, dir / "w1.pcx", nullptr, 0, nullptr));
   EXPECT_EQ(back.Width(), 65536);
   EXPECT_EQ(*back.PixelAt(65535, 0), 0x0000FFu);
   GFXtra32 xtra{};
-  xtra.hot_x = 1;
-  EXPECT_THROW(GFXFile::Save(wide, dir.Path("w2.pcx"), &xtra, &p), EInvalidImage);
+  xtra.hot_x = 1;  // the window would end at 65536
+  EXPECT_THROW(GFXFile::Save(wide, dir / "w2.pcx", &xtra, &p1), EInvalidImage);
+  // 65535 columns from origin 1 end at 65535.
+  Buffer w2;
+  w2.Alloc(Pair<int>(65535, 1));
+  w2.Box(Rect(0, 0, 65534, 0), 0x00FF00);
+  ASSERT_TRUE(GFXFile::Save(w2, dir / "w3.pcx", &xtra, &p24));
+  GFXtra32 back_xtra{};
+  Buffer back3;
+  ASSERT_TRUE(GFXFile::Load(back3, dir / "w3.pcx", &back_xtra, 0, nullptr));
+  EXPECT_EQ(back3.Width(), 65535);
+  EXPECT_EQ(*back3.PixelAt(65534, 0), 0x00FF00u);
+  EXPECT_EQ(back_xtra.hot_x, 1);
 }
 
 namespace {
@@ -311,10 +328,10 @@ TEST(PCXFile, ProgressHookStopsLoadAndSave) {
   for (int x = 0; x < ref.width; ++x) ASSERT_EQ(*buf.PixelAt(x, 0), ref.At(x, 0));
   EXPECT_EQ(*buf.PixelAt(0, 1), 0u);
 
-  ScratchDir dir;
+  TempDir dir;
   GFXSaveParams p = Params(24);
   xtra = GFXtra32{};
-  EXPECT_FALSE(GFXFile::Save(buf, dir.Path("s.pcx"), &xtra, &p));
+  EXPECT_FALSE(GFXFile::Save(buf, dir / "s.pcx", &xtra, &p));
   GFXFile::SetProgFunc(nullptr, nullptr, nullptr);
-  EXPECT_FALSE(std::filesystem::exists(dir.Path("s.pcx")));
+  EXPECT_FALSE(std::filesystem::exists(dir / "s.pcx"));
 }

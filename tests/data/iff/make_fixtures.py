@@ -145,8 +145,8 @@ write('bad_cmap.iff', ilbm(8, 2, 4, palette(257), idx16))
 good = open('nb_4planes.iff', 'rb').read()
 write('bad_truncated.iff', good[:len(good) - 40])
 write('bad_no_body.iff', good[:good.index(b'BODY')])
-# A literal run longer than its plane row (4 bytes for width 8... rows are 2 bytes here).
-bad = ilbm(8, 1, 1, pal16, lambda x, y: 0, compression=0)
+# A literal run of 3 bytes in a plane row of 2.
+bad = ilbm(8, 1, 1, pal16, lambda x, y: 0)
 write('bad_run.iff', bad[:bad.index(b'BODY') + 4] + struct.pack('>I', 4) + bytes([2, 1, 2, 3]))
 # A header chunk shorter than the 20 bytes of the bitmap header.
 bad = ilbm(8, 1, 1, pal16, lambda x, y: 0)
