@@ -209,24 +209,26 @@ TEST(LBMFile, HotSpotAndColourIndicesRoundTrip) {
 }
 
 TEST(LBMFile, LoadStoresOnlyInsideTheClipRectangle) {
-  const Image ref = ReadPPM(IFF("src8.ppm"));  // 37 x 11
-  for (const char* file : {"nb_8planes.iff", "hand_pbm.lbm", "nb_24planes.iff"}) {
-    SCOPED_TRACE(file);
-    const Image want_img = ReadPPM(IFF(std::string(file) == "nb_24planes.iff" ? "srcrgb.ppm" : "src8.ppm"));
+  const struct {
+    const char* file;
+    const char* ref;
+  } cases[] = {{"nb_8planes.iff", "src8.ppm"}, {"hand_pbm.lbm", "src8.ppm"}, {"nb_24planes.iff", "srcrgb.ppm"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Image ref = ReadPPM(IFF(c.ref));  // at least 37 x 9
     Buffer parent;
     parent.Alloc(Pair<int>(80, 20));
     parent.Box(Rect(0, 0, 79, 19), 0xAB);
     Buffer view;
     view.Alloc(parent, Rect(5, 1, 30, 7), true);
-    ASSERT_TRUE(GFXFile::Load(view, IFF(file), nullptr, 0, nullptr));
+    ASSERT_TRUE(GFXFile::Load(view, IFF(c.file), nullptr, 0, nullptr));
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < 80; ++x) {
         const bool inside = x >= 5 && x <= 30 && y >= 1 && y <= 7;
-        const unsigned want = inside ? want_img.At(x, y) : 0xAB;
+        const unsigned want = inside ? ref.At(x, y) : 0xAB;
         ASSERT_EQ(*parent.PixelAt(x, y), want) << x << "," << y;
       }
   }
-  (void)ref;
 }
 
 TEST(LBMFile, RefusedVariantsAndDamagedFiles) {

@@ -214,7 +214,7 @@ TEST(PCXFile, RoundTripsEveryWrittenDepth) {
     EXPECT_EQ(f[3], c.bits <= 4 ? 1 : 8);
     EXPECT_EQ(f[65], c.planes);
     EXPECT_EQ(f[66] | f[67] << 8, c.bpl);  // odd widths stay odd
-    EXPECT_EQ(f[f.size() - 769] == 12, c.bits == 8);
+    EXPECT_EQ(f.size() > 128 + 769 && f[f.size() - 769] == 12, c.bits == 8);
     Buffer back;
     GFXFileDesc desc{};
     ASSERT_TRUE(GFXFile::Load(back, out, nullptr, 0, &desc));
