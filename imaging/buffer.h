@@ -6,11 +6,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "imaging/base/export.h"
 #include "imaging/geometry.h"
 
 namespace rasteron {
+
+// One row (or sub-row) of a scan-converted figure: inclusive columns, empty when
+// first > last.
+struct Span {
+  int first = 0, last = -1;
+};
 
 // Where Alloc(Pair<int>) takes its blocks from; replaceable so tests can count
 // releases and hand out blocks of any alignment.
@@ -62,6 +69,24 @@ public:
   int CheckMask(unsigned mask);
   void Bool(int op, unsigned value);
   void VClr(int level);
+
+  // Block copies and transforms. The target is this buffer, clipped to its clip
+  // rectangle; the source is src's clip rectangle. A key is compared with source
+  // pixels in all 32 bits; 0xFFFFFFFF means no key. Mode 0 samples once per
+  // target pixel, a positive mode averages 2 x 2 sub-samples, a negative one
+  // picks by the scale.
+  void Copy(const Buffer& src, Pair<int> pos, unsigned key);
+  void Swap(Buffer& other);
+  void Scale(const Buffer& src, Pair<int> size, Pair<int> pos, unsigned key, int mode);
+  void CopyLine(const Buffer& src, Pair<int> p1, Pair<int> p2, Pair<int> offset);
+  void XFormLin(const Buffer& src, const Matrix2D& m, Pair<int> offset, unsigned key, int mode);
+  // Scan-converts a quadrilateral (corners in order around it) against the clip
+  // rectangle: one span per row in mode 0, two per row (upper and lower
+  // sub-row, in half-pixel columns) otherwise. Null when no row is covered.
+  std::unique_ptr<Span[]> Render(const Pair<double>* corners, Pair<int>& origin, int& rows,
+                                 int mode);
+  void OutlineEQ(unsigned a, unsigned b);
+  void OutlineNE(unsigned a, unsigned b);
 
   static int default_x;
   static int default_y;
