@@ -442,9 +442,7 @@ void Decoder::Restart() {
 
 bool Decoder::Step() {
   if (!hooks_.step) return true;
-  const int64_t size = stream_->Size();
-  const int64_t pos = stream_->Position();
-  return hooks_.step(size > 0 ? static_cast<int>(pos * 100 / size) : 0);
+  return hooks_.step(stream_->Position(), stream_->Size());
 }
 
 void Decoder::DecodeBuffered(int c, int16_t* blk) {

@@ -29,9 +29,9 @@ RASTERON_API int JPEGTest(TStream* stream, JPEGInfo* info);
 struct JPEGHooks {
   // Called once the frame header has been read and accepted.
   std::function<void(const JPEGInfo&)> frame;
-  // Called after each row of MCUs with the percentage of the stream read;
+  // Called after each row of MCUs with the stream's position and size;
   // false stops the load.
-  std::function<bool(int)> step;
+  std::function<bool(int64_t done, int64_t total)> step;
 };
 
 // Decodes the first image of the stream into target: allocates it to the image

@@ -29,12 +29,12 @@ struct JPEGHuffTable {
 
 // Builds the decoding table from 16 code counts and their symbols. Returns
 // false when the counts describe no prefix code (more codes than a length holds).
-bool BuildJPEGDecodeTable(const uint8_t counts[16], const uint8_t* values, JPEGHuffTable& t);
+RASTERON_API bool BuildJPEGDecodeTable(const uint8_t counts[16], const uint8_t* values, JPEGHuffTable& t);
 
 // Bits of the entropy-coded data, most significant first. Bytes are fetched
 // only up to a marker or the end of the data; past either, zero bits are
 // supplied and `count` goes negative, which the caller checks per MCU.
-class JPEGBitReader {
+class RASTERON_API JPEGBitReader {
 public:
   explicit JPEGBitReader(StreamBuf& sb) : sb_(sb) {}
 
@@ -85,6 +85,6 @@ private:
 // RECEIVE and EXTEND of a value of s bits (s 1..16).
 inline int JPEGExtend(int v, int s) { return v < (1 << (s - 1)) ? v - (1 << s) + 1 : v; }
 
-[[noreturn]] void JPEGInvalid();
+[[noreturn]] RASTERON_API void JPEGInvalid();
 
 }  // namespace rasteron
