@@ -210,6 +210,9 @@ public:
   Decoder& operator=(const Decoder&) = delete;
 
   bool Run();
+  // Clears what of the image area has not been decoded: after a stop or an
+  // error the target shows the decoded part and black elsewhere.
+  void ClearRest();
 
 private:
   struct Comp {
@@ -254,6 +257,10 @@ private:
   int list_[6] = {}, nlist_ = 0;
   int ss_ = 0, se_ = 0, ah_ = 0, al_ = 0, type_ = 0;
   int32_t qz_[3][64] = {};  // direct mode: zigzag quantisation per component
+  // Pixels placed so far: everything above done_y_, and in the band of MCU
+  // rows from done_y_ (done_h_ high) the columns left of done_x_.
+  bool framed_ = false;
+  int done_x_ = 0, done_y_ = 0, done_h_ = 0;
   int16_t* planes_ = nullptr;
   int16_t* plane_[3] = {};
   alignas(32) int16_t mcu_[6][64] = {};
@@ -365,7 +372,15 @@ void Decoder::Frame(int marker, int length) {
     target_.Alloc(Pair<int>(width_, height_));
     if (!target_.pixels) throw EOutOfMemory("Out of memory");
   }
-  target_.Box(Rect(0, 0, width_ - 1, height_ - 1), 0);
+  // The image area is cleared lazily: what the decoding does not reach is
+  // cleared by ClearRest.
+  framed_ = true;
+}
+
+void Decoder::ClearRest() {
+  if (!framed_) return;
+  if (done_h_ > 0) target_.Box(Rect(done_x_, done_y_, width_ - 1, done_y_ + done_h_ - 1), 0);
+  target_.Box(Rect(0, done_y_ + done_h_, width_ - 1, height_ - 1), 0);
 }
 
 void Decoder::DefineHuffman(int length) {
@@ -549,6 +564,9 @@ bool Decoder::Scan(int length) {
         bits_.Check();
         Rect v;
         if (Visible(col * unit_w, y, v)) Emit(col * unit_w, y, v, mcu_);
+        done_y_ = y;
+        done_h_ = unit_h;
+        done_x_ = (col + 1) * unit_w;
       } else if (single) {
         const int mcu = (row >> v_) * mcus_x_ + (col >> h_);
         DecodeBuffered(0, YBlock(mcu, ((row & v_) << h_) + (col & h_)));
@@ -584,20 +602,17 @@ void Decoder::Emit(int x, int y, const Rect& v, int16_t (*blocks)[64]) {
   for (int j = 0; j < ny_; ++j) {
     const int ox = (j & h_) << 3, oy = (j >> h_) << 3;
     if (x + ox > v.right || x + ox + 8 <= v.left || y + oy > v.bottom || y + oy + 8 <= v.top) continue;
-    InverseDCTSamples(blocks[j], ys_ + oy * 16 + ox, 16);
+    JPEGSamples(blocks[j], ys_ + oy * 16 + ox, 16);
   }
-  const int c0 = v.left - x, c1 = v.right + 1 - x;
+  const int c0 = v.left - x, c1 = v.right + 1 - x, r0 = v.top - y, r1 = v.bottom + 1 - y;
+  uint32_t* dst = target_.PixelAt(v.left, v.top);
   if (ncomp_ == 1) {
-    for (int yy = v.top; yy <= v.bottom; ++yy)
-      JPEGGreyRow(ys_ + (yy - y) * 16, c0, c1, target_.PixelAt(v.left, yy));
+    JPEGGreyMCU(ys_, r0, r1, c0, c1, dst, target_.stride);
     return;
   }
-  InverseDCTSamples(blocks[ny_], cbs_, 8);
-  InverseDCTSamples(blocks[ny_ + 1], crs_, 8);
-  for (int yy = v.top; yy <= v.bottom; ++yy) {
-    const int r = yy - y, cr = (r >> v_) * 8;
-    JPEGYCbCrRow(ys_ + r * 16, cbs_ + cr, crs_ + cr, h_, c0, c1, target_.PixelAt(v.left, yy));
-  }
+  JPEGSamples(blocks[ny_], cbs_, 8);
+  JPEGSamples(blocks[ny_ + 1], crs_, 8);
+  JPEGYCbCrMCU(ys_, cbs_, crs_, h_, v_, r0, r1, c0, c1, dst, target_.stride);
 }
 
 bool Decoder::Output() {
@@ -627,6 +642,8 @@ bool Decoder::Output() {
       Emit(x, y, v, mcu_);
     }
   }
+  done_y_ = height_;
+  done_h_ = 0;
   return true;
 }
 
@@ -673,7 +690,15 @@ int JPEGTest(TStream* stream, JPEGInfo* info) {
 
 bool JPEGDecode(TStream* stream, Buffer& target, const JPEGHooks& hooks) {
   auto decoder = std::make_unique<Decoder>(stream, target, hooks);
-  return decoder->Run();
+  bool done;
+  try {
+    done = decoder->Run();
+  } catch (...) {
+    decoder->ClearRest();
+    throw;
+  }
+  decoder->ClearRest();
+  return done;
 }
 
 }  // namespace rasteron

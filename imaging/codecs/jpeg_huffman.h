@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "imaging/base/exception.h"
 #include "imaging/codecs/jpeg_tables.h"
@@ -34,7 +35,7 @@ RASTERON_API bool BuildJPEGDecodeTable(const uint8_t counts[16], const uint8_t* 
 // Bits of the entropy-coded data, most significant first. Bytes are fetched
 // only up to a marker or the end of the data; past either, zero bits are
 // supplied and `count` goes negative, which the caller checks per MCU.
-class RASTERON_API JPEGBitReader {
+class JPEGBitReader {
 public:
   explicit JPEGBitReader(StreamBuf& sb) : sb_(sb) {}
 
@@ -82,9 +83,71 @@ private:
   StreamBuf& sb_;
 };
 
+// Raises EInvalidImage "100".
+[[noreturn]] RASTERON_API void JPEGInvalid();
+
+// The refill and the long-code path stay out of line so the decoding loops are
+// small; defined here so the library calls them directly, not as exports.
+[[gnu::noinline]] inline void JPEGBitReader::Fill() {
+  if (marker || at_end) return;
+  while (count <= 56) {
+    // Fast path: take whole bytes while none of them is 0xFF.
+    if (sb_.count - sb_.pos >= 8) {
+      uint64_t w;
+      std::memcpy(&w, sb_.data + sb_.pos, 8);
+      w = __builtin_bswap64(w);
+      const int n = (64 - count) >> 3;  // whole bytes that fit: 1 to 8
+      const uint64_t top = ~uint64_t{0} << (64 - 8 * n);
+      const uint64_t x = ~w;  // 0xFF bytes become 0
+      const uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+      if ((zero & top) == 0) {
+        buf |= (w & top) >> count;
+        count += 8 * n;
+        sb_.pos += n;
+        continue;
+      }
+    }
+    int b;
+    try {
+      b = sb_.Get();
+      if (b == 0xFF) {
+        int c = sb_.Get();
+        while (c == 0xFF) c = sb_.Get();  // fill bytes before a marker
+        if (c != 0) {
+          marker = c;
+          return;
+        }
+      }
+    } catch (const EReadError&) {
+      at_end = true;
+      return;
+    }
+    buf |= static_cast<uint64_t>(b) << (56 - count);
+    count += 8;
+  }
+}
+
+inline void JPEGBitReader::Fail() const {
+  if (at_end) throw EReadError("Stream read error");
+  JPEGInvalid();
+}
+
+[[gnu::noinline]] inline int JPEGBitReader::DecodeSlow(const JPEGHuffTable& t) {
+  const uint32_t code16 = Peek(16);
+  for (int l = kJPEGLookBits + 1; l <= 16; ++l) {
+    const int32_t c = static_cast<int32_t>(code16 >> (16 - l));
+    if (c < t.limit[l]) {
+      Skip(l);
+      return t.values[t.first_index[l] + c - t.first_code[l]];
+    }
+  }
+  // No code matches: damaged data, or the data ran out and the bits were invented.
+  if (count < 16 && (marker || at_end)) Fail();
+  JPEGInvalid();
+}
+
+
 // RECEIVE and EXTEND of a value of s bits (s 1..16).
 inline int JPEGExtend(int v, int s) { return v < (1 << (s - 1)) ? v - (1 << s) + 1 : v; }
-
-[[noreturn]] RASTERON_API void JPEGInvalid();
 
 }  // namespace rasteron

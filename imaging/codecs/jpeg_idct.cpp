@@ -176,9 +176,9 @@ SamplesFn PickSamples() {
   return InverseDCTSamplesScalar;
 }
 
-const SamplesFn samples_fn = PickSamples();
-
 }  // namespace
+
+void (*const JPEGSamples)(const int16_t*, uint8_t*, int) = PickSamples();
 
 void InverseDCT(int16_t* block) {
   int16_t tmp[64];
@@ -198,6 +198,6 @@ void InverseDCTSamplesScalar(const int16_t* block, uint8_t* out, int stride) {
     for (int x = 0; x < 8; ++x) out[y * stride + x] = Level(res[y * 8 + x]);
 }
 
-void InverseDCTSamples(const int16_t* block, uint8_t* out, int stride) { samples_fn(block, out, stride); }
+void InverseDCTSamples(const int16_t* block, uint8_t* out, int stride) { JPEGSamples(block, out, stride); }
 
 }  // namespace rasteron

@@ -18,4 +18,8 @@ RASTERON_API void InverseDCTSamples(const int16_t* block, uint8_t* out, int stri
 // The portable form of InverseDCTSamples; the two give the same bytes.
 RASTERON_API void InverseDCTSamplesScalar(const int16_t* block, uint8_t* out, int stride);
 
+// InverseDCTSamples for the library's own use: the form this machine runs,
+// called without going through the exported symbol.
+extern void (*const JPEGSamples)(const int16_t* block, uint8_t* out, int stride);
+
 }  // namespace rasteron

@@ -163,26 +163,46 @@ TEST(JPEGDecoder, RefusedKindsRaiseInvalidImage) {
   }
 }
 
+namespace {
+
+// A target of the image's size whose pixels hold a mark, as a reused buffer would.
+void Marked(Buffer& b, int w, int h) {
+  b.Alloc(Pair<int>(w, h));
+  b.Box(b.clip, 0x2B2B2B2B);
+}
+
+// Rows of MCUs from the top equal the whole decode, the band being decoded
+// holds whole MCUs from the left, and everything else is 0. Returns the
+// number of pixels placed.
+int CheckPartial(const Buffer& b, const Buffer& whole, int w, int h, int mcu_w, int mcu_h) {
+  int y = 0;
+  while (y < h && std::memcmp(b.PixelAt(0, y), whole.PixelAt(0, y), w * 4) == 0) ++y;
+  y -= y % mcu_h;
+  int placed = y * w;
+  for (int yy = y; yy < h; ++yy) {
+    int x = 0;
+    if (yy < y + mcu_h)
+      while (x < w && *b.PixelAt(x, yy) == *whole.PixelAt(x, yy)) ++x;
+    if (x < w) x -= x % mcu_w;
+    placed += x;
+    for (; x < w; ++x) EXPECT_EQ(*b.PixelAt(x, yy), 0u) << x << "," << yy;
+  }
+  return placed;
+}
+
+}  // namespace
+
 TEST(JPEGDecoder, TruncatedSequentialKeepsDecodedRows) {
   const Bytes full = Fixture("base_420.jpg");
   Buffer whole;
   ASSERT_TRUE(Decode(full, whole));
-  for (size_t cut : {full.size() * 6 / 10, full.size() - 3}) {
+  for (size_t cut : {size_t{800}, full.size() * 6 / 10, full.size() - 3}) {
     SCOPED_TRACE(cut);
     const Bytes part(full.begin(), full.begin() + static_cast<ptrdiff_t>(cut));
     Buffer b;
+    Marked(b, 61, 47);
     EXPECT_THROW(Decode(part, b), EReadError);
-    ASSERT_EQ(b.Width(), 61);
-    // Whole rows of MCUs are there, the rest is black.
-    int y = 0;
-    while (y < 47 && std::memcmp(b.PixelAt(0, y), whole.PixelAt(0, y), 61 * 4) == 0) ++y;
-    EXPECT_GT(y, 0);
-    EXPECT_EQ(y % 16, 0);
-    for (int yy = y; yy < 47; ++yy)
-      for (int x = 0; x < 61; ++x) {
-        if (yy < y + 16) continue;  // the row of MCUs being decoded may be partly placed
-        ASSERT_EQ(*b.PixelAt(x, yy), 0u) << x << "," << yy;
-      }
+    EXPECT_GT(CheckPartial(b, whole, 61, 47, 16, 16), 0);
   }
   // Without its EOI the file is still complete for the reader.
   const Bytes no_eoi(full.begin(), full.end() - 2);
@@ -196,9 +216,9 @@ TEST(JPEGDecoder, TruncatedProgressiveRaisesReadError) {
   for (size_t cut : {size_t{700}, full.size() - 2}) {
     const Bytes part(full.begin(), full.begin() + static_cast<ptrdiff_t>(cut));
     Buffer b;
+    Marked(b, 61, 47);
     EXPECT_THROW(Decode(part, b), EReadError);
     // Nothing is placed before the end of a buffered image.
-    EXPECT_EQ(b.Width(), 61);
     EXPECT_EQ(b.CheckMask(0xFFFFFFFF), 0);
   }
 }
@@ -272,6 +292,7 @@ TEST(JPEGDecoder, HooksReportFrameAndProgressAndStop) {
     // and the load reports the stop.
     hooks.step = [](int64_t, int64_t) { return false; };
     Buffer s;
+    Marked(s, 61, 47);
     EXPECT_FALSE(Decode(data, s, hooks));
     const int mcu_h = std::string(t.file) == "base_420.jpg" ? 16 : 8;
     for (int y = 0; y < 47; ++y)
