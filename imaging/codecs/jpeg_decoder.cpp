@@ -12,6 +12,10 @@
 #include "imaging/codecs/jpeg_tables.h"
 #include "imaging/streambuf.h"
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace rasteron {
 
 namespace {
@@ -67,15 +71,27 @@ struct FrameHeader {
   }
 };
 
+// Zeroes a block of 64 coefficients; plain stores, which beat the string
+// instruction a 128-byte memset becomes.
+inline void ClearBlock(int16_t* blk) {
+#if defined(__x86_64__)
+  const __m128i z = _mm_setzero_si128();
+  for (int i = 0; i < 8; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(blk) + i, z);
+#else
+  std::memset(blk, 0, 64 * sizeof(int16_t));
+#endif
+}
+
 const int32_t kOnes[64] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 // Sequential block: DC difference and run-length coded AC, each value
 // multiplied by q (zigzag order). Values are kept as 16-bit coefficients.
-inline void DecodeBlock(JPEGBitReader& br, const JPEGHuffTable& dc, const JPEGHuffTable& ac,
+inline void DecodeBlock(JPEGBitReader& reader, const JPEGHuffTable& dc, const JPEGHuffTable& ac,
                         const int32_t* q, int16_t* blk, int16_t& pred) {
-  std::memset(blk, 0, 64 * sizeof(int16_t));
+  JPEGBits br(reader);
+  ClearBlock(blk);
   br.Ensure(32);
   const int t = br.DecodeSymbol(dc);
   int v = pred;
@@ -110,8 +126,9 @@ inline void DecodeBlock(JPEGBitReader& br, const JPEGHuffTable& dc, const JPEGHu
   }
 }
 
-inline void DecodeDCFirst(JPEGBitReader& br, const JPEGHuffTable& dc, int al, int16_t* blk,
+inline void DecodeDCFirst(JPEGBitReader& reader, const JPEGHuffTable& dc, int al, int16_t* blk,
                           int16_t& pred) {
+  JPEGBits br(reader);
   br.Ensure(32);
   const int t = br.DecodeSymbol(dc);
   int v = pred;
@@ -122,15 +139,17 @@ inline void DecodeDCFirst(JPEGBitReader& br, const JPEGHuffTable& dc, int al, in
   pred = blk[0] = static_cast<int16_t>(v);
 }
 
-inline void DecodeDCRefine(JPEGBitReader& br, int al, int16_t* blk) {
+inline void DecodeDCRefine(JPEGBitReader& reader, int al, int16_t* blk) {
+  JPEGBits br(reader);
   br.Ensure(1);
   if (br.Get(1)) blk[0] = static_cast<int16_t>(blk[0] | (1 << al));
 }
 
 // First scan of an AC band; returns the EOB run left after this block.
-inline int DecodeACFirst(JPEGBitReader& br, const JPEGHuffTable& ac, int ss, int se, int al,
+inline int DecodeACFirst(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss, int se, int al,
                          int16_t* blk, int eobrun) {
   if (eobrun > 0) return eobrun - 1;
+  JPEGBits br(reader);
   for (int k = ss; k <= se; ++k) {
     br.Ensure(32);
     const int rs = br.DecodeSymbol(ac);
@@ -156,8 +175,9 @@ inline int DecodeACFirst(JPEGBitReader& br, const JPEGHuffTable& ac, int ss, int
 }
 
 // Refinement of an AC band; returns the EOB run left after this block.
-inline int DecodeACRefine(JPEGBitReader& br, const JPEGHuffTable& ac, int ss, int se, int al,
+inline int DecodeACRefine(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss, int se, int al,
                           int16_t* blk, int eobrun) {
+  JPEGBits br(reader);
   const int p1 = 1 << al, m1 = -p1;
   auto refine = [&](int16_t* c) {
     br.Ensure(1);

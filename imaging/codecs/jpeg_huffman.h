@@ -11,7 +11,7 @@
 
 namespace rasteron {
 
-constexpr int kJPEGLookBits = 9;
+constexpr int kJPEGLookBits = 11;
 
 struct JPEGHuffTable {
   bool defined = false;
@@ -78,9 +78,85 @@ public:
     return DecodeSlow(t);
   }
 
-private:
   int DecodeSlow(const JPEGHuffTable& t);
+
+private:
+  friend class JPEGBits;
   StreamBuf& sb_;
+};
+
+// Moves whole bytes from the stream reader's buffer into the bit buffer while
+// 8 bytes are at hand and none of the bytes taken is 0xFF. False when the
+// byte-by-byte path is needed.
+inline bool JPEGTakeBytes(StreamBuf& sb, uint64_t& buf, int& count) {
+  if (sb.count - sb.pos < 8) return false;
+  uint64_t w;
+  std::memcpy(&w, sb.data + sb.pos, 8);
+  w = __builtin_bswap64(w);
+  const int n = (64 - count) >> 3;  // whole bytes that fit: 1 to 8
+  const uint64_t top = ~uint64_t{0} << (64 - 8 * n);
+  const uint64_t x = ~w;  // 0xFF bytes become 0
+  const uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+  if (zero & top) return false;
+  buf |= (w & top) >> count;
+  count += 8 * n;
+  sb.pos += n;
+  return true;
+}
+
+// A working copy of a reader's bit buffer for one decoding loop, kept in
+// registers and written back when it goes out of scope; the reader's slow
+// paths (0xFF bytes, buffer ends, markers, long codes) run on the reader.
+class JPEGBits {
+public:
+  explicit JPEGBits(JPEGBitReader& r) : r_(r), buf_(r.buf), count_(r.count) {}
+  ~JPEGBits() { Store(); }
+  JPEGBits(const JPEGBits&) = delete;
+  JPEGBits& operator=(const JPEGBits&) = delete;
+
+  void Ensure(int n) {
+    if (count_ < n) Refill();
+  }
+  uint32_t Peek(int n) const { return static_cast<uint32_t>(buf_ >> (64 - n)); }
+  void Skip(int n) {
+    buf_ <<= n;
+    count_ -= n;
+  }
+  int Get(int n) {
+    const int v = static_cast<int>(Peek(n));
+    Skip(n);
+    return v;
+  }
+  int DecodeSymbol(const JPEGHuffTable& t) {
+    const int e = t.look[Peek(kJPEGLookBits)];
+    if (e) {
+      Skip(e >> 8);
+      return e & 0xFF;
+    }
+    Store();
+    const int sym = r_.DecodeSlow(t);
+    Load();
+    return sym;
+  }
+
+private:
+  void Refill() {
+    if (!r_.marker && !r_.at_end && JPEGTakeBytes(r_.sb_, buf_, count_)) return;
+    Store();
+    r_.Fill();
+    Load();
+  }
+  void Store() {
+    r_.buf = buf_;
+    r_.count = count_;
+  }
+  void Load() {
+    buf_ = r_.buf;
+    count_ = r_.count;
+  }
+  JPEGBitReader& r_;
+  uint64_t buf_;
+  int count_;
 };
 
 // Raises EInvalidImage "100".
@@ -92,21 +168,7 @@ private:
   if (marker || at_end) return;
   while (count <= 56) {
     // Fast path: take whole bytes while none of them is 0xFF.
-    if (sb_.count - sb_.pos >= 8) {
-      uint64_t w;
-      std::memcpy(&w, sb_.data + sb_.pos, 8);
-      w = __builtin_bswap64(w);
-      const int n = (64 - count) >> 3;  // whole bytes that fit: 1 to 8
-      const uint64_t top = ~uint64_t{0} << (64 - 8 * n);
-      const uint64_t x = ~w;  // 0xFF bytes become 0
-      const uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-      if ((zero & top) == 0) {
-        buf |= (w & top) >> count;
-        count += 8 * n;
-        sb_.pos += n;
-        continue;
-      }
-    }
+    if (JPEGTakeBytes(sb_, buf, count)) continue;
     int b;
     try {
       b = sb_.Get();
