@@ -80,9 +80,7 @@ TEST(JPEGDecoder, FixturesMatchReferenceAndGolden) {
     ASSERT_EQ(ref.width, c.width);
     const int diff = MaxDiff(b, ref);
     EXPECT_LE(diff, c.tolerance);
-    const uint64_t h = Hash(b, c.width, c.height);
-    if (c.golden) EXPECT_EQ(h, c.golden) << std::hex << h;
-    else ADD_FAILURE() << "golden 0x" << std::hex << h << std::dec << " maxdiff " << diff;
+    EXPECT_EQ(Hash(b, c.width, c.height), c.golden) << std::hex << Hash(b, c.width, c.height);
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) ASSERT_EQ(*b.PixelAt(x, y) >> 24, 0u) << x << "," << y;
   }
@@ -476,9 +474,10 @@ TEST(JPEGDecoder, MutatedFilesStayInBounds) {
       } catch (const Exception&) {
       }
       for (int y = 0; y < 56; ++y)
-        for (int x = 0; x < 70; ++x)
-          if (x < 4 || y < 4 || x > 65 || y > 51)
-            ASSERT_EQ(*parent.PixelAt(x, y), kMark) << file << " " << round << " at " << x << "," << y;
+        for (int x = 0; x < 70; ++x) {
+          if (x >= 4 && y >= 4 && x <= 65 && y <= 51) continue;
+          ASSERT_EQ(*parent.PixelAt(x, y), kMark) << file << " " << round << " at " << x << "," << y;
+        }
     }
   }
 }
