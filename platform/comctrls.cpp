@@ -14,6 +14,7 @@ namespace platform {
 TTrackBar::TTrackBar(TComponent* AOwner, QWidget* AParent)
     : QSlider(Qt::Horizontal, AParent), TControl(this, AOwner) {
   resize(150, 45);
+  SetClickOnMouseUp(false);
   setRange(0, 10);
   setSingleStep(1);
   setPageStep(2);

@@ -60,6 +60,9 @@ TControl* ControlOf(QWidget* widget) {
 TControl::TControl(QWidget* self, TComponent* AOwner)
     : TComponent(self, AOwner), widget_(self), filter_(std::make_unique<Filter>(this)),
       font_(std::make_unique<TFont>()) {
+  // Made on a control that keeps an inner client area: it goes there.
+  if (QWidget* p = widget_->parentWidget(); p && !widget_->isWindow())
+    if (TControl* c = ControlOf(p); c && c->ClientWidget() != p) widget_->setParent(c->ClientWidget());
   widget_->installEventFilter(filter_.get());
   if (auto* area = qobject_cast<QAbstractScrollArea*>(widget_)) WatchInnerWidget(area->viewport());
   font_->OnChange = [this] { FontChanged(); };

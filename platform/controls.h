@@ -181,7 +181,8 @@ protected:
 
   // Constructor helpers of subclasses.
   void InitColor(TColor Value, bool ParentColorValue);
-  // A left-button release over the control raises Click.
+  // A left-button release over the control raises Click (the default;
+  // controls that click through their own signals turn it off).
   void SetClickOnMouseUp(bool Value) { clickOnMouseUp_ = Value; }
   void SetInitialVisible(bool Value);
   // The control's events also come from this inner widget.
@@ -216,7 +217,7 @@ private:
   bool syncingFont_ = false;
   bool showHint_ = false;
   bool parentShowHint_ = true;
-  bool clickOnMouseUp_ = false;
+  bool clickOnMouseUp_ = true;
   bool destroying_ = false;
   bool resending_ = false;
 };

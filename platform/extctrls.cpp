@@ -16,7 +16,6 @@ namespace platform {
 TPanel::TPanel(TComponent* AOwner, QWidget* AParent) : QWidget(AParent), TControl(this, AOwner) {
   resize(185, 41);
   InitColor(clBtnFace, false);
-  SetClickOnMouseUp(true);
 }
 
 void TPanel::Changed() {
@@ -141,7 +140,6 @@ void TShape::paintEvent(QPaintEvent*) {
 
 TImage::TImage(TComponent* AOwner, QWidget* AParent) : QWidget(AParent), TControl(this, AOwner) {
   resize(105, 105);
-  SetClickOnMouseUp(true);
 }
 
 void TImage::SetPicture(const QImage& v) {

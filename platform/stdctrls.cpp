@@ -1,5 +1,6 @@
 #include "platform/stdctrls.h"
 
+#include <algorithm>
 #include <climits>
 
 #include <QFontMetrics>
@@ -28,7 +29,6 @@ TLabel::TLabel(TComponent* AOwner, QWidget* AParent) : QLabel(AParent), TControl
   setAutoFillBackground(true);
   resize(65, 17);
   InitColor(clBtnFace, true);
-  SetClickOnMouseUp(true);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
@@ -87,13 +87,19 @@ void TLabel::AdjustBounds() {
   QString t = text();
   if (t.isEmpty()) t = QStringLiteral(" ");  // an empty caption keeps a line's height
   const QFontMetrics fm(font());
-  QRect r;
-  if (wordWrap()) r = fm.boundingRect(QRect(0, 0, Width(), INT_MAX / 2), Qt::TextWordWrap, t);
-  else r = fm.boundingRect(QRect(0, 0, INT_MAX / 2, INT_MAX / 2), 0, t);
-  const int w = wordWrap() ? Width() : r.width();
+  int w = 0, h = 0;
+  if (wordWrap()) {
+    w = Width();
+    h = fm.boundingRect(QRect(0, 0, w, INT_MAX / 2), Qt::TextWordWrap, t).height();
+  } else {
+    // The text extent: advances, a font height per line.
+    const QStringList lines = t.split(u'\n');
+    for (const QString& line : lines) w = std::max(w, fm.horizontalAdvance(line));
+    h = fm.height() * int(lines.size());
+  }
   // Right-justified labels keep their right edge.
   const int x = alignment_ == taRightJustify ? Left() + Width() - w : Left();
-  SetBounds(x, Top(), w, r.height());
+  SetBounds(x, Top(), w, h);
 }
 
 // --- TButton
@@ -101,6 +107,7 @@ void TLabel::AdjustBounds() {
 TButton::TButton(TComponent* AOwner, QWidget* AParent)
     : QPushButton(AParent), TControl(this, AOwner) {
   setAutoDefault(false);
+  SetClickOnMouseUp(false);
   resize(75, 25);
   connect(this, &QPushButton::clicked, this, [this] { Guarded(this, [this] { Click(); }); });
 }
@@ -140,6 +147,7 @@ TMemo::TMemo(TComponent* AOwner, QWidget* AParent)
   InitColor(clWindow, false);
   SetScrollBars(ssNone);
   SetWordWrap(true);
+  SetWantTabs(false);
   connect(this, &QPlainTextEdit::textChanged, this, [this] { Guarded(this, [this] { Change(); }); });
 }
 
@@ -173,6 +181,7 @@ void TMemo::Change() {
 TCheckBox::TCheckBox(TComponent* AOwner, QWidget* AParent)
     : QCheckBox(AParent), TControl(this, AOwner) {
   resize(97, 17);
+  SetClickOnMouseUp(false);
   InitColor(clBtnFace, true);
   connect(this, &QCheckBox::stateChanged, this, [this] {
     if (!Loading()) Guarded(this, [this] { Click(); });
@@ -202,6 +211,7 @@ void TCheckBox::SetState(TCheckBoxState v) {
 TRadioButton::TRadioButton(TComponent* AOwner, QWidget* AParent)
     : QRadioButton(AParent), TControl(this, AOwner) {
   resize(113, 17);
+  SetClickOnMouseUp(false);
   InitColor(clBtnFace, true);
   connect(this, &QRadioButton::toggled, this, [this](bool on) {
     if (on && !Loading()) Guarded(this, [this] { Click(); });
@@ -213,6 +223,7 @@ TRadioButton::TRadioButton(TComponent* AOwner, QWidget* AParent)
 TComboBox::TComboBox(TComponent* AOwner, QWidget* AParent)
     : QComboBox(AParent), TControl(this, AOwner) {
   resize(145, 21);
+  SetClickOnMouseUp(false);
   InitColor(clWindow, false);
   setMaxVisibleItems(8);
   SetStyle(csDropDown);
@@ -280,6 +291,7 @@ void TComboBox::Change() {
 TListBox::TListBox(TComponent* AOwner, QWidget* AParent)
     : QListWidget(AParent), TControl(this, AOwner) {
   resize(121, 97);
+  SetClickOnMouseUp(false);
   InitColor(clWindow, false);
   ApplySelectionMode();
   connect(this, &QListWidget::currentRowChanged, this, [this] {
@@ -371,6 +383,7 @@ void TGroupBox::AdjustClientRect(QRect& Rect) const {
 TScrollBar::TScrollBar(TComponent* AOwner, QWidget* AParent)
     : QScrollBar(Qt::Horizontal, AParent), TControl(this, AOwner) {
   resize(121, GetSystemMetrics(SM_CYHSCROLL));
+  SetClickOnMouseUp(false);
   setSingleStep(1);
   setPageStep(1);
   ApplyRange();
