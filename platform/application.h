@@ -50,7 +50,11 @@ public:
   ~TApplication() override;
 
   // Delivers posted messages and reports an exception that escapes an event
-  // handler (HandleException), so the loop goes on.
+  // handler (HandleException), so the loop goes on. This is the last resort:
+  // Qt's widget code is built without exception cleanups, so an exception
+  // thrown from a Qt event handler of a widget leaks what Qt's frames held.
+  // Handlers should be the layer's virtuals and events (called inside
+  // Guarded) or guard themselves.
   bool notify(QObject* receiver, QEvent* event) override;
 
   QString Title() const { return title_; }

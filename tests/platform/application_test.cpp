@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "platform/application.h"
+#include "platform/customctrl.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
@@ -16,10 +17,30 @@ using platform_test::RecordingBoxes;
 
 namespace {
 
-// A widget whose own event handler fails.
-class Failing : public QWidget {
+// A painted control whose handlers fail.
+class Failing : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  bool failPaint = false;
+
 protected:
-  void mousePressEvent(QMouseEvent*) override { throw EInvalidOperation("Pressed too hard"); }
+  void MouseDown(TMouseButton, TShiftState, int, int) override {
+    throw EInvalidOperation("Pressed too hard");
+  }
+  void Paint() override {
+    if (failPaint) throw EInvalidOperation("Cannot paint");
+    TCustomControl::Paint();
+  }
+};
+
+// An object whose own event() fails: nothing of Qt's widget code lies
+// between it and the application's notify.
+class FailingObject : public QObject {
+public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw EInvalidOperation("Unexpected event");
+    return QObject::event(e);
+  }
 };
 
 }  // namespace
@@ -41,19 +62,30 @@ TEST(Application, AnExceptionFromAnEventHandlerIsShownOnce) {
   EXPECT_EQ(boxes.shown[0].caption, Application()->Title());
   EXPECT_EQ(boxes.shown[0].flags, MB_OK | MB_ICONSTOP);
 
-  // One thrown by a widget's own handler is caught where the event loop
-  // delivers it.
-  Failing failing;
-  failing.resize(10, 10);
-  QTest::mouseClick(&failing, Qt::LeftButton, {}, QPoint(5, 5));
+  // From a control's own handlers, delivered by Qt's event loop.
+  auto* failing = new Failing(&form, &form);
+  failing->SetBounds(0, 0, 10, 10);
+  form.Show();
+  QTest::mouseClick(failing, Qt::LeftButton, {}, QPoint(5, 5));
   ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_EQ(boxes.shown[1].text, "Pressed too hard.");
+  failing->failPaint = true;
+  failing->grab();  // paints it now
+  ASSERT_EQ(boxes.shown.size(), 3u);
+  EXPECT_EQ(boxes.shown[2].text, "Cannot paint.");
+
+  // What escapes an event() reaches the application's notify.
+  FailingObject object;
+  QEvent event(QEvent::User);
+  QCoreApplication::sendEvent(&object, &event);
+  ASSERT_EQ(boxes.shown.size(), 4u);
+  EXPECT_EQ(boxes.shown[3].text, "Unexpected event.");
 
   // A message that ends in a full stop gets no second one.
   button->OnClick = [](TComponent*) { throw Exception("Done."); };
   button->click();
-  ASSERT_EQ(boxes.shown.size(), 3u);
-  EXPECT_EQ(boxes.shown[2].text, "Done.");
+  ASSERT_EQ(boxes.shown.size(), 5u);
+  EXPECT_EQ(boxes.shown[4].text, "Done.");
 }
 
 TEST(Application, AbortIsSilentAndOnExceptionTakesOver) {
