@@ -36,6 +36,20 @@ TEST(Controls, VisibleIsTheControlsOwnFlag) {
   loose.SetParent(nullptr);
 }
 
+TEST(Controls, HintsShowAsTheParentSays) {
+  TForm form(nullptr);
+  auto* panel = new TPanel(&form, &form);
+  auto* label = new TLabel(&form, panel);
+  label->SetHint("Drawing colour");
+  EXPECT_EQ(label->Widget()->toolTip(), "Drawing colour");
+  EXPECT_FALSE(label->HintShown());
+  form.SetShowHint(true);  // the form shows hints: so do its controls
+  EXPECT_TRUE(label->HintShown());
+  panel->SetShowHint(false);
+  EXPECT_FALSE(panel->ParentShowHint());
+  EXPECT_FALSE(label->HintShown());
+}
+
 TEST(Controls, ParentFontAndColourFollowTheParent) {
   TForm form(nullptr);
   auto* panel = new TPanel(&form, &form);

@@ -69,11 +69,15 @@ TEST(Messages, PendingMessagesCanBeRemoved) {
 }
 
 TEST(Messages, MessagesToAFreedTargetAreDropped) {
+  Receiver survivor(nullptr);
   auto* form = new Receiver(nullptr);
   PostMessage(form, UM_SHOWTIP);
+  PostMessage(&survivor, UM_NEWIMAGE);
+  PostMessage(form, UM_EFFECTBROWSER);
   delete form;
-  QCoreApplication::processEvents();  // nothing to deliver, nothing touched
-  SUCCEED();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(survivor.got.size(), 1u);
+  EXPECT_EQ(survivor.got[0].Msg, UM_NEWIMAGE);
 }
 
 TEST(Messages, SendIsADirectCallAndAFailingHandlerIsReported) {
