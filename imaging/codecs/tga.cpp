@@ -1,0 +1,13 @@
+// Targa: not read or written yet; registered with its table values so the
+// format list is complete.
+#include "imaging/codecs/formats.h"
+#include "imaging/codecs/placeholder.h"
+
+namespace rasteron {
+
+GFXFile* NewTGAFile() {
+  static PlaceholderFile file("TrueVision Targa", "*.TGA", Depth(8) | Depth(24), 0, false, 0);
+  return &file;
+}
+
+}  // namespace rasteron

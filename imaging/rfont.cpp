@@ -1,0 +1,7 @@
+#include "imaging/rfont.h"
+
+namespace rasteron {
+
+char RFont::path[260] = {};
+
+}  // namespace rasteron
