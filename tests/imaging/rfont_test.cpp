@@ -426,7 +426,7 @@ TEST_F(BitmapFonts, CompressedGlyphsDecodeToTheRawOnes) {
   for (int s : syms) ++freq[s];
   std::vector<int> order;
   for (auto [s, n] : freq) order.push_back(s);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return freq[a] > freq[b]; });
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return freq[a] != freq[b] ? freq[a] > freq[b] : a < b; });
   auto padded = [&](size_t n) {
     std::vector<int> v = order;
     for (int s = 0; v.size() < n; ++s)
