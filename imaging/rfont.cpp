@@ -33,7 +33,8 @@ void RFont::InitReg() {
       fresh = FontRegistry();
       fresh.files = listed;
       detail::BuildRegistry(folder, fresh);
-      detail::WriteFontCache(folder + "fonts.bin", fresh);
+      // A cache of no files would never be believed: it is not written.
+      if (!fresh.files.empty()) detail::WriteFontCache(folder + "fonts.bin", fresh);
     }
     // Moving keeps the files' and names' addresses that the entries hold.
     reg = std::move(fresh);

@@ -173,6 +173,10 @@ std::vector<RFontFile> ListFontFiles(const std::string& folder) {
 }
 
 bool ReadFontCache(const std::string& file, FontRegistry& reg) {
+  // A cache holds a few records per font file; anything this large is not one.
+  constexpr int64_t kMaxCacheBytes = 64 << 20;
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxCacheBytes) return false;
   TMemoryStream mem;
   try {
     mem.LoadFromFile(file);

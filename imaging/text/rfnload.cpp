@@ -160,9 +160,9 @@ void LoadEntry(const std::string& folder, RFontEntry& e) {
         e.glyph_count = e.Compressed() ? glyphs : chars;
       } else if (std::memcmp(id, "DATA", 4) == 0 && e.widths) {
         const int64_t bytes = int64_t{e.glyph_count} * e.bytes_per_glyph;
+        if ((e.Compressed() ? len : bytes) > file_size - start) throw EReadError("Bitmap font ends inside its glyph data");
         std::unique_ptr<uint8_t[]> glyphs(new uint8_t[static_cast<size_t>(bytes)]());
         if (e.Compressed()) {
-          if (len > file_size - start) throw EReadError("Bitmap font ends inside its glyph data");
           std::vector<uint8_t> data(static_cast<size_t>(len));
           in->ReadBuffer(data.data(), len);
           DecodeGaps(data.data(), data.size(), glyphs.get(), bytes * 8);

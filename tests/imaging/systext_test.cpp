@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <set>
+#include <thread>
 
 #include "buffer_util.h"
 #include "imaging/base/exception.h"
@@ -333,6 +334,30 @@ TEST(SystemText, ClippedTextEqualsTheCutOfTheWholeText) {
   shifted.buf.clip = Rect(-20, -20, W - 21, H - 21);
   shifted.buf.OutText(font, PointZero, text, 0x00102030);
   EXPECT_EQ(testutil::Snapshot(shifted.buf), testutil::Snapshot(whole.buf));
+}
+
+TEST(SystemText, ThreadsShareTheContextSafely) {
+  // Each thread its own fonts and buffer; the shared context is made by
+  // whichever thread comes first.
+  const TFont fonts[] = {Font("Arial", 11), Font("Times New Roman", 17, fsItalic), Font("Courier New", 9, fsBold),
+                         Font("Arial", 25, fsUnderline)};
+  auto draw = [&](int i, Buffer& b) {
+    b.Alloc(Pair<int>(160, 40));
+    testutil::Fill(b, kPaper);
+    b.OutText(fonts[i % 4], Pair<int>(3, 2), "Threads " + std::to_string(i % 4), 0x00FF00FF);
+  };
+  Buffer results[8];
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] {
+      for (int k = 0; k < 10; ++k) draw(i, results[i]);
+    });
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < 8; ++i) {
+    Buffer alone;
+    draw(i, alone);
+    EXPECT_EQ(testutil::Snapshot(results[i]), testutil::Snapshot(alone)) << i;
+  }
 }
 
 TEST(Utf8, EachMalformedByteReadsAsOneReplacement) {
