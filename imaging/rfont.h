@@ -33,17 +33,17 @@ struct RASTERON_API RFontEntry {
   const char* name = nullptr;  // shared by all sizes of the family
   int family_count = 0;        // on a family's first entry: its number of sizes; else 0
   const RFontFile* file = nullptr;
-  int32_t data_offset = 0;     // file position right after this size's DESC chunk
+  int32_t data_offset = 0;  // file position right after this size's DESC chunk
   uint8_t height = 0, row_bytes = 0, first = 0, last = 0, spacing = 0, space_width = 0;
-  uint8_t extra = 0;           // DESC byte 9, kept as it stands
-  uint8_t max_width = 0;       // 0 until loaded
-  int bytes_per_glyph = 0;     // height * row_bytes
+  uint8_t extra = 0;        // DESC byte 9, kept as it stands
+  uint8_t max_width = 0;    // 0 until loaded
+  int bytes_per_glyph = 0;  // height * row_bytes
   // Loaded data, null until loaded.
   std::unique_ptr<uint8_t[]> widths;  // last - first + 1 entries
   std::unique_ptr<uint8_t[]> index;   // compressed files: glyph number of each character
   std::unique_ptr<uint8_t[]> glyphs;  // glyph_count * bytes_per_glyph bytes
   int glyph_count = 0;
-  int use_count = 0;           // RFont objects on this entry
+  int use_count = 0;  // RFont objects on this entry
 
   bool Compressed() const { return file && (file->version >> 16) == 2; }
   int CharCount() const { return last - first + 1; }

@@ -60,8 +60,8 @@ const char* CharsetLanguage(int charset) {
 }
 
 struct Glyph {
-  int advance = 0;            // whole pixels
-  int left = 0, top = 0;      // bitmap origin from the pen position, top above the baseline
+  int advance = 0;        // whole pixels
+  int left = 0, top = 0;  // bitmap origin from the pen position, top above the baseline
   int width = 0, rows = 0;
   std::vector<uint8_t> bits;  // rows of (width + 7) / 8 bytes, leftmost pixel in the top bit
 };
@@ -114,7 +114,7 @@ std::unique_ptr<Strike> FontDC::Impl::MakeStrike(const TFont& font) {
   const bool bold = font.Style & fsBold, italic = font.Style & fsItalic;
   const int height = font.GetHeight();
   // For the match only: bitmap faces are chosen by pixel size.
-  const double pixel_size = height < 0 ? std::min<double>(-static_cast<double>(height), kMaxPpem)
+  const double pixel_size = height < 0   ? std::min<double>(-static_cast<double>(height), kMaxPpem)
                             : height > 0 ? std::min(height, kMaxPpem)
                                          : 16;
 
@@ -155,8 +155,10 @@ std::unique_ptr<Strike> FontDC::Impl::MakeStrike(const TFont& font) {
     strike->info.file = reinterpret_cast<const char*>(file);
     FT_Activate_Size(strike->size);
     SetUpStrike(*strike, height, bold, italic, weight, slant);
-    if (strike->info.ppem > 0) s = std::move(strike);
-    else FT_Done_Size(strike->size);
+    if (strike->info.ppem > 0)
+      s = std::move(strike);
+    else
+      FT_Done_Size(strike->size);
   }
   FcFontSetDestroy(set);
   return s;
@@ -173,7 +175,7 @@ void FontDC::Impl::SetUpStrike(Strike& s, int height, bool bold, bool italic, in
     if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
       asc = os2->usWinAscent, desc = os2->usWinDescent;
     if (asc + desc <= 0) asc = upem * 4 / 5, desc = upem / 5;
-    int ppem = height < 0 ? static_cast<int>(std::min<int64_t>(-static_cast<int64_t>(height), kMaxPpem))
+    int ppem = height < 0   ? static_cast<int>(std::min<int64_t>(-static_cast<int64_t>(height), kMaxPpem))
                : height > 0 ? MulDiv(height, upem, asc + desc)
                             : 16;
     ppem = std::clamp(ppem, 1, kMaxPpem);
@@ -194,10 +196,12 @@ void FontDC::Impl::SetUpStrike(Strike& s, int height, bool bold, bool italic, in
   } else {
     // A bitmap face: the strike nearest to the height asked for.
     const int want = height < 0 ? static_cast<int>(std::min<int64_t>(-static_cast<int64_t>(height), kMaxPpem))
-                                : height > 0 ? height : 16;
+                     : height > 0 ? height
+                                  : 16;
     int best = 0;
     for (int i = 1; i < face->num_fixed_sizes; ++i)
-      if (std::abs(face->available_sizes[i].height - want) < std::abs(face->available_sizes[best].height - want))
+      if (std::abs(face->available_sizes[i].height - want) <
+          std::abs(face->available_sizes[best].height - want))
         best = i;
     if (FT_Select_Size(face, best)) return;
     const FT_Size_Metrics& m = face->size->metrics;
@@ -347,8 +351,10 @@ void FontDC::TextOut(Buffer& target, int x, int y, const std::string& text, unsi
     const Glyph& g = impl_->GetGlyph(*s, ch);
     if (drawable && g.width) {
       const int64_t gx = pen + g.left, gy = baseline - g.top;
-      const int64_t c0 = std::max<int64_t>(0, clip.left - gx), c1 = std::min<int64_t>(g.width, int64_t{clip.right} - gx + 1);
-      const int64_t r0 = std::max<int64_t>(0, clip.top - gy), r1 = std::min<int64_t>(g.rows, int64_t{clip.bottom} - gy + 1);
+      const int64_t c0 = std::max<int64_t>(0, clip.left - gx),
+                    c1 = std::min<int64_t>(g.width, int64_t{clip.right} - gx + 1);
+      const int64_t r0 = std::max<int64_t>(0, clip.top - gy),
+                    r1 = std::min<int64_t>(g.rows, int64_t{clip.bottom} - gy + 1);
       const int pitch = (g.width + 7) / 8;
       for (int64_t r = r0; r < r1; ++r) {
         const uint8_t* bits = g.bits.data() + r * pitch;
@@ -365,7 +371,8 @@ void FontDC::TextOut(Buffer& target, int x, int y, const std::string& text, unsi
   auto line = [&](int top, int thick) {
     const int64_t t = int64_t{y} + top;
     if (t > INT32_MAX || t < INT32_MIN) return;
-    target.Box(Rect(x, static_cast<int>(t), r, static_cast<int>(std::min<int64_t>(t + thick - 1, INT32_MAX))), rgb);
+    target.Box(Rect(x, static_cast<int>(t), r, static_cast<int>(std::min<int64_t>(t + thick - 1, INT32_MAX))),
+               rgb);
   };
   if (impl_->style & fsUnderline) line(s->ul_top, s->ul_thick);
   if (impl_->style & fsStrikeOut) line(s->st_top, s->st_thick);

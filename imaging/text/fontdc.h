@@ -35,11 +35,11 @@ struct ABCFloat {
 
 // What a font selection resolved to.
 struct FontFace {
-  std::string family;   // the face's own family name
-  std::string file;     // its file
-  int ppem = 0;         // em size in pixels
-  int ascent = 0;       // pixels above the baseline
-  int descent = 0;      // pixels below it
+  std::string family;  // the face's own family name
+  std::string file;    // its file
+  int ppem = 0;        // em size in pixels
+  int ascent = 0;      // pixels above the baseline
+  int descent = 0;     // pixels below it
   bool scalable = false;
   bool synthetic_bold = false;
   bool synthetic_oblique = false;

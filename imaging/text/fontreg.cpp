@@ -9,8 +9,8 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/base/safefile.h"
-#include "imaging/base/strings.h"
 #include "imaging/base/stream.h"
+#include "imaging/base/strings.h"
 
 namespace rasteron::detail {
 
@@ -19,9 +19,13 @@ namespace {
 // Seconds from 1601-01-01 to 1970-01-01, the epoch of the stored write times.
 constexpr uint64_t kEpochDelta = 11644473600ull;
 
-uint32_t BE32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+uint32_t BE32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
 
-uint32_t LE32(const uint8_t* p) { return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]; }
+uint32_t LE32(const uint8_t* p) {
+  return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
 
 uint64_t LE64(const uint8_t* p) { return uint64_t{LE32(p + 4)} << 32 | LE32(p); }
 
@@ -233,7 +237,8 @@ bool ReadFontCache(const std::string& file, FontRegistry& reg) {
       const bool first = j == 0 || link != 0;
       if (j > 0 && first && !NameAt(block, off, link, off)) return false;
       // A family's first entry counts its sizes; the others hold 0.
-      if (first ? (family_left != 0 || count < 1 || count > m - j) : (count != 0 || family_left == 0)) return false;
+      if (first ? (family_left != 0 || count < 1 || count > m - j) : (count != 0 || family_left == 0))
+        return false;
       if (first) family_left = count;
       --family_left;
       if (file_index < 0 || file_index >= n) return false;
@@ -265,7 +270,8 @@ bool CacheMatches(std::vector<RFontFile>& records, const std::vector<RFontFile>&
   for (const RFontFile& f : listed) {
     bool found = false;
     for (size_t i = 0; i < records.size() && !found; ++i)
-      if (!used[i] && SameText(records[i].name, f.name) && records[i].size == f.size && records[i].time == f.time)
+      if (!used[i] && SameText(records[i].name, f.name) && records[i].size == f.size &&
+          records[i].time == f.time)
         used[i] = found = true, match[i] = &f;
     if (!found) return false;
   }
@@ -299,14 +305,15 @@ void WriteFontCache(const std::string& file, const FontRegistry& reg) {
     if (v[j].family_count) names.append(v[j].name, std::strlen(v[j].name) + 1);
   for (size_t j = 0; j < v.size(); ++j) {
     const RFontEntry& e = v[j];
-    const uint32_t link = j == 0 ? static_cast<uint32_t>(names.size())
+    const uint32_t link = j == 0           ? static_cast<uint32_t>(names.size())
                           : e.family_count ? static_cast<uint32_t>(std::strlen(v[j - 1].name) + 1)
                                            : 0;
     PutLE32(out, link);
     PutLE32(out, static_cast<uint32_t>(e.family_count));
     PutLE32(out, static_cast<uint32_t>(e.file - reg.files.data()));
     PutLE32(out, static_cast<uint32_t>(e.data_offset));
-    for (uint8_t b : {e.height, e.row_bytes, e.first, e.last, e.spacing, e.space_width, e.extra}) out += static_cast<char>(b);
+    for (uint8_t b : {e.height, e.row_bytes, e.first, e.last, e.spacing, e.space_width, e.extra})
+      out += static_cast<char>(b);
     out += '\0';  // the maximum width is known only once the size is loaded
     PutLE32(out, static_cast<uint32_t>(e.bytes_per_glyph));
     out.append(16, '\0');

@@ -19,7 +19,7 @@ namespace {
 struct CodeTable {
   enum Kind : uint8_t { kUnused, kSymbol, kEscape };
   Kind kind[256] = {};
-  uint8_t bits[256] = {};    // bits a symbol or an escape consumes
+  uint8_t bits[256] = {};  // bits a symbol or an escape consumes
   uint8_t symbol[256] = {};
 };
 
@@ -160,7 +160,8 @@ void LoadEntry(const std::string& folder, RFontEntry& e) {
         e.glyph_count = e.Compressed() ? glyphs : chars;
       } else if (std::memcmp(id, "DATA", 4) == 0 && e.widths) {
         const int64_t bytes = int64_t{e.glyph_count} * e.bytes_per_glyph;
-        if ((e.Compressed() ? len : bytes) > file_size - start) throw EReadError("Bitmap font ends inside its glyph data");
+        if ((e.Compressed() ? len : bytes) > file_size - start)
+          throw EReadError("Bitmap font ends inside its glyph data");
         std::unique_ptr<uint8_t[]> glyphs(new uint8_t[static_cast<size_t>(bytes)]());
         if (e.Compressed()) {
           std::vector<uint8_t> data(static_cast<size_t>(len));

@@ -113,7 +113,8 @@ void DrawChar(Buffer& buf, const RFont& font, Pair<int> pos, int ch, unsigned co
   if (font.mode == 0) x0 += (font.GetSpaceSize() - width) >> 1;
   // Never past the glyph's row, whatever the width table says.
   const int64_t cols = std::min(width, e->row_bytes * 8);
-  const int64_t c0 = std::max<int64_t>(0, buf.clip.left - x0), c1 = std::min<int64_t>(cols, buf.clip.right - x0 + 1);
+  const int64_t c0 = std::max<int64_t>(0, buf.clip.left - x0),
+                c1 = std::min<int64_t>(cols, buf.clip.right - x0 + 1);
   const int64_t r0 = std::max<int64_t>(0, buf.clip.top - int64_t{pos.y});
   const int64_t r1 = std::min<int64_t>(e->height, buf.clip.bottom - int64_t{pos.y} + 1);
   if (c0 >= c1) return;
@@ -141,7 +142,8 @@ void Buffer::OutText(RFont& font, Pair<int> pos, const std::string& text, unsign
   }
   Layout(font, detail::DecodeUtf8(text), [&](int64_t x, int64_t ch) {
     const int64_t at = pos.x + x;
-    if (at >= INT32_MIN && at <= INT32_MAX) DrawChar(*this, font, Pair<int>(static_cast<int>(at), pos.y), static_cast<int>(ch), color);
+    if (at >= INT32_MIN && at <= INT32_MAX)
+      DrawChar(*this, font, Pair<int>(static_cast<int>(at), pos.y), static_cast<int>(ch), color);
   });
 }
 

@@ -18,8 +18,8 @@ namespace rfn {
 // at most row_bytes * 8 columns; a missing glyph or row is empty.
 struct Size {
   int height = 0, row_bytes = 1, first = 0, last = 0, spacing = 0, space_width = 0, extra = 0;
-  std::vector<int> widths;                             // first..last
-  std::map<int, std::vector<std::string>> glyphs;      // by character code
+  std::vector<int> widths;                         // first..last
+  std::map<int, std::vector<std::string>> glyphs;  // by character code
   int Count() const { return last - first + 1; }
 };
 
@@ -55,7 +55,8 @@ inline std::string Desc(const Size& z, size_t extra_bytes = 0) {
 
 inline std::string Widths(const Size& z) {
   std::string w;
-  for (int i = 0; i < z.Count(); ++i) w += static_cast<char>(i < static_cast<int>(z.widths.size()) ? z.widths[i] : 0);
+  for (int i = 0; i < z.Count(); ++i)
+    w += static_cast<char>(i < static_cast<int>(z.widths.size()) ? z.widths[i] : 0);
   return Chunk("WDTH", w);
 }
 
@@ -87,7 +88,8 @@ inline std::string GlyphBlock(const Size& z, bool compressed) {
 // moves past the end.
 inline std::vector<int> GapSymbols(const std::string& block, int row_bytes) {
   std::string d = block;
-  for (size_t j = d.size(); j-- > static_cast<size_t>(row_bytes);) d[j] = static_cast<char>(d[j] ^ block[j - row_bytes]);
+  for (size_t j = d.size(); j-- > static_cast<size_t>(row_bytes);)
+    d[j] = static_cast<char>(d[j] ^ block[j - row_bytes]);
   std::vector<int> syms;
   int64_t prev = -1;
   const int64_t bits = static_cast<int64_t>(d.size()) * 8;
@@ -169,7 +171,8 @@ inline std::string CompressedData(const std::vector<int>& syms, const std::map<i
 // for the given symbols in that order (18 of them).
 inline std::map<int, int> LinearLengths(const std::vector<int>& symbols) {
   std::map<int, int> len;
-  for (size_t i = 0; i < symbols.size(); ++i) len[symbols[i]] = std::min<int>(static_cast<int>(i) + 1, static_cast<int>(symbols.size()) - 1);
+  for (size_t i = 0; i < symbols.size(); ++i)
+    len[symbols[i]] = std::min<int>(static_cast<int>(i) + 1, static_cast<int>(symbols.size()) - 1);
   return len;
 }
 

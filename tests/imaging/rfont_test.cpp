@@ -1,8 +1,10 @@
 // Bitmap fonts: the registry of the fonts folder and its cache, choosing a
 // family and size, loading raw and compressed glyphs, and the three spacing
 // modes. Font files come from rfn_writer.h.
-#include <gtest/gtest.h>
+#include "imaging/rfont.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -12,7 +14,6 @@
 #include "imaging/base/exception.h"
 #include "imaging/base/strings.h"
 #include "imaging/buffer.h"
-#include "imaging/rfont.h"
 #include "imaging/text/tfont.h"
 #include "rfn_writer.h"
 #include "temp_dir.h"
@@ -68,7 +69,8 @@ rfn::Size Bars(int height, int first = 'A', int last = 'C', int width = 3) {
   z.space_width = 4;
   z.spacing = 1;
   z.widths.assign(static_cast<size_t>(last - first + 1), width);
-  for (int ch = first; ch <= last; ++ch) z.glyphs[ch] = std::vector<std::string>(static_cast<size_t>(height), "###");
+  for (int ch = first; ch <= last; ++ch)
+    z.glyphs[ch] = std::vector<std::string>(static_cast<size_t>(height), "###");
   return z;
 }
 
@@ -317,8 +319,12 @@ TEST_F(BitmapFonts, ProportionalWithoutKerningAddsWidthsAndSpacing) {
   RFont f;
   f.SetName("Sp");
   f.mode = -1;
-  for (auto [text, width] : {std::pair{"ab", 4 + 1 + 4}, {"", 0}, {"e", 7}, {"a b", 4 + 1 + 5 + 1 + 4},
-                             {"aZb", 4 + 1 + 0 + 1 + 4}, {"a\xC3\xA9", 4 + 1 + 0}})
+  for (auto [text, width] : {std::pair{"ab", 4 + 1 + 4},
+                             {"", 0},
+                             {"e", 7},
+                             {"a b", 4 + 1 + 5 + 1 + 4},
+                             {"aZb", 4 + 1 + 0 + 1 + 4},
+                             {"a\xC3\xA9", 4 + 1 + 0}})
     EXPECT_EQ(Buffer::GetTextExtent(f, text), Pair<int>(width, 3)) << text;
   f.spacing = 3;
   f.space_size = 2;
@@ -328,7 +334,8 @@ TEST_F(BitmapFonts, ProportionalWithoutKerningAddsWidthsAndSpacing) {
 
   Buffer b = Blank(16, 3);
   b.OutText(f, PointZero, "ea", 9);
-  EXPECT_EQ(Picture(b, 9), (std::vector<std::string>{"#######...#.....", "#.....#...##....", "#######...###..."}));
+  EXPECT_EQ(Picture(b, 9),
+            (std::vector<std::string>{"#######...#.....", "#.....#...##....", "#######...###..."}));
 }
 
 TEST_F(BitmapFonts, FixedCellsCentreEveryCharacter) {
@@ -426,7 +433,8 @@ TEST_F(BitmapFonts, CompressedGlyphsDecodeToTheRawOnes) {
   for (int s : syms) ++freq[s];
   std::vector<int> order;
   for (auto [s, n] : freq) order.push_back(s);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return freq[a] != freq[b] ? freq[a] > freq[b] : a < b; });
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return freq[a] != freq[b] ? freq[a] > freq[b] : a < b; });
   auto padded = [&](size_t n) {
     std::vector<int> v = order;
     for (int s = 0; v.size() < n; ++s)
@@ -487,11 +495,13 @@ TEST_F(BitmapFonts, GlyphsAreClippedAndNeverReadPastTheirRow) {
   // Clipped on every side, at any position.
   Buffer b = Blank(6, 6);
   Buffer view(b, Rect(1, 1, 4, 4), true);
-  for (Pair<int> p : {Pair<int>(-2, 0), Pair<int>(3, 3), Pair<int>(INT32_MIN, INT32_MAX), Pair<int>(INT32_MAX, 0)})
+  for (Pair<int> p :
+       {Pair<int>(-2, 0), Pair<int>(3, 3), Pair<int>(INT32_MIN, INT32_MAX), Pair<int>(INT32_MAX, 0)})
     view.OutChar(f, p, 'A', 2);
   view.OutText(f, Pair<int>(INT32_MAX - 2, 2), "AB", 2);
   // From (-2, 0): only row 2 shows; from (3, 3): the first two rows' left ends.
-  EXPECT_EQ(Picture(b, 2), (std::vector<std::string>{"......", "......", ".####.", "...##.", "...#..", "......"}));
+  EXPECT_EQ(Picture(b, 2),
+            (std::vector<std::string>{"......", "......", ".####.", "...##.", "...#..", "......"}));
 }
 
 TEST_F(BitmapFonts, FontsWithoutGlyphsFallBackToTheSystemFont) {
@@ -524,7 +534,8 @@ TEST_F(BitmapFonts, FontsWithoutGlyphsFallBackToTheSystemFont) {
 TEST_F(BitmapFonts, DamagedGlyphDataRaisesAndLeavesNothingLoaded) {
   rfn::Size z = Bars(4, 'A', 'B', 8);
   auto font = [&](const std::string& data, uint32_t version = 0x20000) {
-    return rfn::File(version, rfn::Chunk("NAME", "Bad") + rfn::Desc(z) + rfn::Widths(z) + rfn::Chunk("DATA", data));
+    return rfn::File(version,
+                     rfn::Chunk("NAME", "Bad") + rfn::Desc(z) + rfn::Widths(z) + rfn::Chunk("DATA", data));
   };
   const std::pair<const char*, std::string> cases[] = {
       {"shortest length above 8", font(std::string("\x09\x01\x05", 3))},
@@ -548,7 +559,7 @@ TEST_F(BitmapFonts, DamagedGlyphDataRaisesAndLeavesNothingLoaded) {
   }
   // A chunk longer than the file.
   Put("bad.rfn", rfn::File(0x20000, rfn::Chunk("NAME", "Bad") + rfn::Desc(z) + rfn::Widths(z) +
-                                         std::string("DATA\x00\x10\x00\x00\x01\x01\x00", 11)));
+                                        std::string("DATA\x00\x10\x00\x00\x01\x01\x00", 11)));
   Reload();
   {
     RFont f;
