@@ -343,6 +343,17 @@ TEST(SystemText, ClippedTextEqualsTheCutOfTheWholeText) {
   EXPECT_EQ(testutil::Snapshot(shifted.buf), testutil::Snapshot(whole.buf));
 }
 
+TEST(SystemText, BitmapThatCannotBeMadeRaisesOutOfMemory) {
+  const TFont font = Font("Arial", 12);
+  Canvas c(100, 30);
+  const uint64_t old = Buffer::SetAllocLimit(64);
+  EXPECT_THROW(c.buf.OutText(font, Pair<int>(1, 1), "Hello", 0), EOutOfMemory);
+  Buffer::SetAllocLimit(old);
+  EXPECT_TRUE(InkBox(c.buf).Empty());
+  c.buf.OutText(font, Pair<int>(1, 1), "Hello", 0);
+  EXPECT_FALSE(InkBox(c.buf).Empty());
+}
+
 TEST(SystemText, ThreadsShareTheContextSafely) {
   // Each thread its own fonts and buffer; the shared context is made by
   // whichever thread comes first.
