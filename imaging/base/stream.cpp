@@ -86,6 +86,8 @@ TFileStream::TFileStream(const std::string& file_name, unsigned mode) : file_nam
   }
 }
 
+TFileStream::TFileStream(int fd, const std::string& file_name) : file_name_(file_name), fd_(fd) {}
+
 TFileStream::~TFileStream() {
   if (fd_ >= 0) ::close(fd_);
 }

@@ -59,6 +59,10 @@ public:
   // Flushes written data to the disk; raises EWriteError on failure.
   void Flush();
 
+protected:
+  // Takes over a descriptor the caller opened.
+  TFileStream(int fd, const std::string& file_name);
+
 private:
   std::string file_name_;
   int fd_ = -1;

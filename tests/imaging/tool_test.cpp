@@ -1,0 +1,111 @@
+// The rasteron-tool harness, run as a separate program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <sstream>
+
+#include "temp_dir.h"
+
+namespace {
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+Result Tool(const TempDir& dir, const std::string& args) {
+  const std::string cmd = std::string(RASTERON_TOOL) + " " + args + " >" + (dir / "stdout") + " 2>" + (dir / "stderr");
+  const int status = std::system(cmd.c_str());
+  Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir / "stdout"), ReadFile(dir / "stderr")};
+  std::remove((dir / "stdout").c_str());
+  std::remove((dir / "stderr").c_str());
+  return r;
+}
+
+std::vector<std::string> Lines(const std::string& s) {
+  std::vector<std::string> r;
+  std::istringstream in(s);
+  for (std::string line; std::getline(in, line);) r.push_back(line);
+  return r;
+}
+
+const std::string kPixels("\x10\x20\x30\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\x01\x02\x03\xFE\xFD\xFC", 18);
+
+}  // namespace
+
+TEST(RasteronTool, ListsTheTwelveFormats) {
+  TempDir dir;
+  const Result r = Tool(dir, "formats");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], "0\tDorvain Frame\t*.FRM\t0x80800000\t0x00\t0\t0");
+  EXPECT_EQ(lines[4], "4\tJPEG\t*.JPG;*.JPEG;*.JFIF\t0x00800000\t0x80\t1\t1");
+  EXPECT_EQ(lines[10], "10\tCompuServe GIF\t*.GIF\t0x000000FF\t0x00\t1\t0");
+  const char* names[] = {"Dorvain Frame", "PC PaintBrush PCX", "Amiga IFF", "Windows Bitmap",
+                         "JPEG",          "Portable Network Graphics", "Windows Metafile",
+                         "Enhanced Metafile", "Icon", "AVI", "CompuServe GIF", "TrueVision Targa"};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(lines[i].substr(0, lines[i].find('\t', 3)), std::to_string(i) + "\t" + names[i]);
+}
+
+TEST(RasteronTool, EncodeInfoDecodeConvert) {
+  TempDir dir;
+  WriteFile(dir / "in.ppm", "P6\n# comment\n3 2\n255\n" + kPixels);
+  Result r = Tool(dir, dir / "in.ppm " + dir / "x.frm");
+  EXPECT_EQ(r.code, 1);  // no command
+
+  r = Tool(dir, "encode " + dir / "in.ppm " + dir / "a.frm bits=24");
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = Tool(dir, "info " + dir / "a.frm");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "width=3 height=2 color=1 indexed=0 bits=24 sample_bits=8 images=1 format=Dorvain Frame "
+            "interlaced=0 transparent=0\n");
+  r = Tool(dir, "decode " + dir / "a.frm " + dir / "out.ppm");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "flagged=0\n");
+  EXPECT_EQ(ReadFile(dir / "out.ppm"), "P6\n3 2\n255\n" + kPixels);
+
+  // Written back alike (24 bits), unless a parameter says otherwise.
+  r = Tool(dir, "convert " + dir / "a.frm " + dir / "b.frm");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "b.frm")[3], 3);
+  r = Tool(dir, "convert " + dir / "a.frm " + dir / "c.frm bits=32 image=0");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "c.frm")[3], 4);
+
+  // Grey input; 16-bit samples are scaled.
+  WriteFile(dir / "g.pgm", std::string("P5 2 1 65535\n\xFF\xFF\x80\x00", 17));
+  ASSERT_EQ(Tool(dir, "encode " + dir / "g.pgm " + dir / "g.frm").code, 0);
+  ASSERT_EQ(Tool(dir, "decode " + dir / "g.frm " + dir / "g.ppm").code, 0);
+  EXPECT_EQ(ReadFile(dir / "g.ppm"), std::string("P6\n2 1\n255\n\xFF\xFF\xFF\x80\x80\x80", 17));
+
+  r = Tool(dir, "decode " + std::string(PIXMORA_TEST_DATA) + "/frm/v0.frm " + dir / "v0.ppm");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "flagged=3\n");  // the three marked entries
+}
+
+TEST(RasteronTool, Failures) {
+  TempDir dir;
+  WriteFile(dir / "junk.frm", "not an image");
+  WriteFile(dir / "in.ppm", "P6 3 2 255\n" + kPixels);
+  struct Case {
+    std::string args;
+    std::string err;  // "" : only the exit code is checked
+  } cases[] = {
+      {"info " + dir / "junk.frm", "error: EInvalidImage: 100\n"},
+      {"decode " + dir / "junk.frm " + dir / "o.ppm", "error: EInvalidImage: 100\n"},
+      {"decode " + dir / "missing.frm " + dir / "o.ppm", "error: EFOpenError: "},
+      {"encode " + dir / "in.ppm " + dir / "x.ico", "error: EInvalidImage: 100\n"},
+      {"encode " + dir / "in.ppm " + dir / "x.frm bits=8", "error: EInvalidImage: 100\n"},
+      {"encode " + dir / "junk.frm " + dir / "x.frm", "error: EInvalidImage: "},
+      {"encode " + dir / "in.ppm " + dir / "x.frm speed=3", "error: "},
+      {"formats extra", "error: "},
+  };
+  for (const Case& c : cases) {
+    const Result r = Tool(dir, c.args);
+    EXPECT_EQ(r.code, 1) << c.args;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
+  }
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"in.ppm", "junk.frm"}));
+}
