@@ -45,10 +45,18 @@ void WriteSOF(JPEGBitWriter& w, bool progressive, int width, int height, int com
   w.Bytes(seg, 10 + 3 * static_cast<size_t>(comps));
 }
 
+// A code table as the baseline loop reads it: code << 8 | length per symbol.
+struct PackedCode {
+  uint32_t e[256];
+  explicit PackedCode(const JPEGHuffCode& t) {
+    for (int i = 0; i < 256; ++i) e[i] = uint32_t{t.code[i]} << 8 | t.size[i];
+  }
+};
+
 // One block of quantised coefficients (natural order, with the mask of its
 // non-zero ones) as a baseline block: the DC difference, then the AC runs.
-inline void EncodeBlock(JPEGBitWriter& w, const int16_t* c, uint64_t nonzero, int& pred, const JPEGHuffCode& dc,
-                        const JPEGHuffCode& ac) {
+inline void EncodeBlock(JPEGBitWriter& w, const int16_t* c, uint64_t nonzero, int& pred, const PackedCode& dc,
+                        const PackedCode& ac) {
   uint64_t acc = w.acc_;
   int free = w.free_;
   uint8_t* p = w.p_;
@@ -63,17 +71,23 @@ inline void EncodeBlock(JPEGBitWriter& w, const int16_t* c, uint64_t nonzero, in
     acc = bits;
     free = 64 - rest;
   };
-  // Code and value bits go out together: at most 16 + 11 bits.
-  auto value = [&](const JPEGHuffCode& t, int v, int run) {
-    const int s = JPEGBitCount(v);
-    const int sym = run << 4 | s;
-    const uint32_t bits = static_cast<uint32_t>(v < 0 ? v - 1 : v) & ((1u << s) - 1);
-    put(uint64_t{t.code[sym]} << s | bits, t.size[sym] + s);
+  // A symbol's code and the value's bits go out together: at most 16 + 11 bits.
+  // The value is not 0 (the DC difference is handled apart).
+  auto value = [&](const PackedCode& t, int v, int run) {
+    const int sign = v >> 31;
+    const unsigned a = static_cast<unsigned>((v ^ sign) - sign);
+    const int s = 32 - __builtin_clz(a);
+    const uint32_t bits = static_cast<uint32_t>(v + sign) & ((1u << s) - 1);  // v - 1 when negative
+    const uint32_t e = t.e[run << 4 | s];
+    put(uint64_t{e >> 8} << s | bits, static_cast<int>(e & 255) + s);
   };
 
   const int diff = c[0] - pred;
   pred = c[0];
-  value(dc, diff, 0);
+  if (diff)
+    value(dc, diff, 0);
+  else
+    put(dc.e[0] >> 8, dc.e[0] & 255);
   uint64_t zz = ToZigzagMask(nonzero) & ~uint64_t{1};
   int last = 0;
   while (zz) {
@@ -81,10 +95,11 @@ inline void EncodeBlock(JPEGBitWriter& w, const int16_t* c, uint64_t nonzero, in
     zz &= zz - 1;
     int run = k - last - 1;
     last = k;
-    for (; run > 15; run -= 16) put(ac.code[0xF0], ac.size[0xF0]);
+    if (run > 15) [[unlikely]]
+      for (; run > 15; run -= 16) put(ac.e[0xF0] >> 8, ac.e[0xF0] & 255);
     value(ac, c[JPEGZigzag[k]], run);
   }
-  if (last != 63) put(ac.code[0x00], ac.size[0x00]);
+  if (last != 63) put(ac.e[0x00] >> 8, ac.e[0x00] & 255);
   w.acc_ = acc;
   w.free_ = free;
   w.p_ = p;
@@ -177,17 +192,26 @@ private:
     }
     static constexpr int kIds[3] = {1, 2, 3};
     WriteSOS(w_, kIds, comps_, 0, 63, 0);
+    const PackedCode pdc[2] = {PackedCode(dc[0]), PackedCode(dc[comps_ == 3])};
+    const PackedCode pac[2] = {PackedCode(ac[0]), PackedCode(ac[comps_ == 3])};
 
     int pred[3] = {};
-    alignas(32) int16_t coef[64];
+    alignas(32) int16_t coef[6][64];
+    uint64_t nz[6];
     for (int by = 0; by < bh_; ++by) {
       ConvertStrip(by);
-      for (int bx = 0; bx < bw_; ++bx) {
-        w_.Room();
+      // Block columns in pairs, for the transform's sake; a last odd one is paired with itself.
+      for (int bx = 0; bx < bw_; bx += 2) {
+        const int next = std::min(bx + 1, bw_ - 1);
         for (int c = 0; c < comps_; ++c) {
-          const int t = c == 0 ? 0 : 1;
-          const uint64_t nz = JPEGFDCTQuantizeFast(Strip(c) + bx * 64, quant_[t], coef);
-          EncodeBlock(w_, coef, nz, pred[c], dc[t], ac[t]);
+          const JPEGQuantizer& q = quant_[c == 0 ? 0 : 1];
+          JPEGFDCTQuantize2Fast(Strip(c) + bx * 64, Strip(c) + next * 64, q, q, coef[2 * c], coef[2 * c + 1],
+                                nz + 2 * c);
+        }
+        for (int j = 0; j <= next - bx; ++j) {
+          w_.Room();
+          for (int c = 0; c < comps_; ++c)
+            EncodeBlock(w_, coef[2 * c + j], nz[2 * c + j], pred[c], pdc[c == 0 ? 0 : 1], pac[c == 0 ? 0 : 1]);
         }
       }
       if (step_ && !step_(static_cast<int>(int64_t{by} * 8 * 100 / height_))) return false;
@@ -197,14 +221,18 @@ private:
   }
 
   bool Progressive() {
-    alignas(32) int16_t coef[64];
+    alignas(32) int16_t coef[2][64];
+    uint64_t nz[2];
     for (int by = 0; by < bh_; ++by) {
       ConvertStrip(by);
       for (int c = 0; c < comps_; ++c) {
+        const JPEGQuantizer& q = quant_[c == 0 ? 0 : 1];
         int16_t* out = planes_.plane[c] + static_cast<size_t>(by) * bw_ * 64;
-        for (int bx = 0; bx < bw_; ++bx, out += 64) {
-          JPEGFDCTQuantizeFast(Strip(c) + bx * 64, quant_[c == 0 ? 0 : 1], coef);
-          for (int k = 0; k < 64; ++k) out[k] = coef[JPEGZigzag[k]];
+        for (int bx = 0; bx < bw_; bx += 2) {
+          const int next = std::min(bx + 1, bw_ - 1);
+          JPEGFDCTQuantize2Fast(Strip(c) + bx * 64, Strip(c) + next * 64, q, q, coef[0], coef[1], nz);
+          for (int j = 0; j <= next - bx; ++j, out += 64)
+            for (int k = 0; k < 64; ++k) out[k] = coef[j][JPEGZigzag[k]];
         }
       }
     }

@@ -41,8 +41,12 @@ RASTERON_API void ForwardDCT(int16_t* block);
 
 // Divisors for one quantisation table (zigzag order in, natural order kept).
 struct JPEGQuantizer {
-  int32_t q[64];     // natural order
-  float recip[64];   // 1 / q
+  int32_t q[64];  // natural order
+  // The SIMD quantiser's exact division of n = |v| + q / 2 (below 2^15):
+  // mulhi(mulhi(n, mul), scale), except q = 1 and 2, which take n and n / 2.
+  uint16_t half[64], mul[64], scale[64];
+  uint16_t is1[64], is2[64];  // 0xFFFF where q is 1 or 2
+  bool small = false;         // some q is 1 or 2
 };
 RASTERON_API void MakeJPEGQuantizer(const uint8_t table[64], JPEGQuantizer& out);
 
@@ -50,8 +54,12 @@ RASTERON_API void MakeJPEGQuantizer(const uint8_t table[64], JPEGQuantizer& out)
 // nearest with halves away from zero; the results in natural order. Returns
 // the mask of non-zero results, bit i for natural index i.
 RASTERON_API uint64_t FDCTQuantize(const int16_t* samples, const JPEGQuantizer& q, int16_t* out);
-// The portable form; the two give the same results.
+// The portable form; all forms give the same results.
 RASTERON_API uint64_t FDCTQuantizeScalar(const int16_t* samples, const JPEGQuantizer& q, int16_t* out);
+// Two blocks at once (the SIMD forms are made for pairs): a with table qa
+// into out_a, b with qb into out_b; the non-zero masks in masks[0] and [1].
+RASTERON_API void FDCTQuantize2(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa,
+                                const JPEGQuantizer& qb, int16_t* out_a, int16_t* out_b, uint64_t masks[2]);
 
 // RGB pixels to level-shifted samples, n pixels (a multiple of 8) of one row
 // into blocks of 64: pixel x goes to out[(x / 8) * 64 + x % 8], so a strip of

@@ -13,7 +13,8 @@
 
 namespace rasteron {
 
-uint64_t JPEGFDCTQuantizeFast(const int16_t* samples, const JPEGQuantizer& q, int16_t* out);
+void JPEGFDCTQuantize2Fast(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa, const JPEGQuantizer& qb,
+                           int16_t* out_a, int16_t* out_b, uint64_t masks[2]);
 void JPEGRowToSamplesFast(const uint32_t* pixels, int n, int16_t* y, int16_t* cb, int16_t* cr);
 
 // Zigzag index mask of a natural index mask: bit k set when natural index

@@ -1,6 +1,6 @@
-// The JPEG writer's forward DCT and quantisation. The transform is the
-// reader's one run forward, with the same constants and rounding; the AVX2
-// form gives the same integers as the scalar one.
+// The JPEG writer's forward DCT and quantisation. The transform has the
+// reader's constants and rounding; the AVX2 form gives the same integers as
+// the scalar one.
 #include <cstring>
 
 #include "imaging/codecs/jpeg_encoder.h"
@@ -47,115 +47,155 @@ void Pass(const int16_t* in, int16_t* out) {
 
 #define AVX2 __attribute__((target("avx2")))
 
-AVX2 inline void Transpose(__m128i r[8]) {
-  const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
-  const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
-  const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
-  const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
-  const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-  const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
-  const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-  const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-  r[0] = _mm_unpacklo_epi64(b0, b4);
-  r[1] = _mm_unpackhi_epi64(b0, b4);
-  r[2] = _mm_unpacklo_epi64(b1, b5);
-  r[3] = _mm_unpackhi_epi64(b1, b5);
-  r[4] = _mm_unpacklo_epi64(b2, b6);
-  r[5] = _mm_unpackhi_epi64(b2, b6);
-  r[6] = _mm_unpacklo_epi64(b3, b7);
-  r[7] = _mm_unpackhi_epi64(b3, b7);
+// Two blocks side by side: the low 128 bits of each register hold block a,
+// the high ones block b. Every step works within the 128-bit halves.
+AVX2 inline void Transpose(__m256i r[8]) {
+  const __m256i a0 = _mm256_unpacklo_epi16(r[0], r[1]), a1 = _mm256_unpackhi_epi16(r[0], r[1]);
+  const __m256i a2 = _mm256_unpacklo_epi16(r[2], r[3]), a3 = _mm256_unpackhi_epi16(r[2], r[3]);
+  const __m256i a4 = _mm256_unpacklo_epi16(r[4], r[5]), a5 = _mm256_unpackhi_epi16(r[4], r[5]);
+  const __m256i a6 = _mm256_unpacklo_epi16(r[6], r[7]), a7 = _mm256_unpackhi_epi16(r[6], r[7]);
+  const __m256i b0 = _mm256_unpacklo_epi32(a0, a2), b1 = _mm256_unpackhi_epi32(a0, a2);
+  const __m256i b2 = _mm256_unpacklo_epi32(a1, a3), b3 = _mm256_unpackhi_epi32(a1, a3);
+  const __m256i b4 = _mm256_unpacklo_epi32(a4, a6), b5 = _mm256_unpackhi_epi32(a4, a6);
+  const __m256i b6 = _mm256_unpacklo_epi32(a5, a7), b7 = _mm256_unpackhi_epi32(a5, a7);
+  r[0] = _mm256_unpacklo_epi64(b0, b4);
+  r[1] = _mm256_unpackhi_epi64(b0, b4);
+  r[2] = _mm256_unpacklo_epi64(b1, b5);
+  r[3] = _mm256_unpackhi_epi64(b1, b5);
+  r[4] = _mm256_unpacklo_epi64(b2, b6);
+  r[5] = _mm256_unpackhi_epi64(b2, b6);
+  r[6] = _mm256_unpacklo_epi64(b3, b7);
+  r[7] = _mm256_unpackhi_epi64(b3, b7);
 }
 
-AVX2 inline __m256i Mul(__m256i a, int c) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(c)); }
-AVX2 inline __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
-AVX2 inline __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi32(a, b); }
+// A pair of 16-bit constants for _mm256_madd_epi16: lo multiplies the low
+// word of each 32-bit lane, hi the high one.
+constexpr int K(int lo, int hi) { return static_cast<int>(static_cast<uint32_t>(hi) << 16 | (lo & 0xFFFF)); }
 
-// (a + 65536) >> 17, cut to 16 bits with wrap-around as the scalar cast does.
-AVX2 inline __m256i Round17(__m256i a) {
-  const __m256i v = _mm256_srai_epi32(Add(a, _mm256_set1_epi32(65536)), 17);
-  return _mm256_srai_epi32(_mm256_slli_epi32(v, 16), 16);
+// Word pairs (x, y) as 32-bit lanes, low and high halves.
+struct Pairs {
+  __m256i lo, hi;
+};
+AVX2 inline Pairs Interleave(__m256i x, __m256i y) { return {_mm256_unpacklo_epi16(x, y), _mm256_unpackhi_epi16(x, y)}; }
+AVX2 inline __m256i Madd(__m256i p, int k) { return _mm256_madd_epi16(p, _mm256_set1_epi32(k)); }
+// 32-bit results back to words; the values fit, so saturation never acts.
+AVX2 inline __m256i Words(__m256i lo, __m256i hi) { return _mm256_packs_epi32(lo, hi); }
+AVX2 inline __m256i R17(__m256i v) { return _mm256_srai_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(65536)), 17); }
+AVX2 inline __m256i R14(__m256i v) { return _mm256_srai_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(8192)), 14); }
+
+// One pass over 16 rows (8 of each block), a row per 16-bit lane: x[j] holds
+// x_j of every row; X[k] gets X_k of every row. The products are those of the
+// scalar pass, made from 16-bit factors: 46341 = 23170 + 23171, and
+// 60547 = 65536 - 4989, whose 65536 part is the word shifted into place. Every
+// sum and difference stays within 16 bits for samples of -128..127 (below
+// 8300 in magnitude).
+AVX2 inline void Pass(const __m256i x[8], __m256i X[8]) {
+  const __m256i s07 = _mm256_add_epi16(x[0], x[7]), d07 = _mm256_sub_epi16(x[0], x[7]);
+  const __m256i s16 = _mm256_add_epi16(x[1], x[6]), d16 = _mm256_sub_epi16(x[1], x[6]);
+  const __m256i s25 = _mm256_add_epi16(x[2], x[5]), d25 = _mm256_sub_epi16(x[2], x[5]);
+  const __m256i s34 = _mm256_add_epi16(x[3], x[4]), d34 = _mm256_sub_epi16(x[3], x[4]);
+  const __m256i a0 = _mm256_add_epi16(s07, s34), b0 = _mm256_sub_epi16(s07, s34);
+  const __m256i a1 = _mm256_add_epi16(s16, s25), b1 = _mm256_sub_epi16(s16, s25);
+  constexpr int kC4 = K(23170, 23171);
+
+  const __m256i t0 = _mm256_add_epi16(a0, a1), t4 = _mm256_sub_epi16(a0, a1);
+  const Pairs p0 = Interleave(t0, t0), p4 = Interleave(t4, t4);
+  X[0] = Words(R17(Madd(p0.lo, kC4)), R17(Madd(p0.hi, kC4)));
+  X[4] = Words(R17(Madd(p4.lo, kC4)), R17(Madd(p4.hi, kC4)));
+
+  const Pairs b = Interleave(b0, b1);
+  const __m256i high = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
+  X[2] = Words(R17(_mm256_add_epi32(Madd(b.lo, K(-4989, 25080)), _mm256_slli_epi32(b.lo, 16))),
+               R17(_mm256_add_epi32(Madd(b.hi, K(-4989, 25080)), _mm256_slli_epi32(b.hi, 16))));
+  X[6] = Words(R17(_mm256_sub_epi32(Madd(b.lo, K(25080, 4989)), _mm256_and_si256(b.lo, high))),
+               R17(_mm256_sub_epi32(Madd(b.hi, K(25080, 4989)), _mm256_and_si256(b.hi, high))));
+
+  const __m256i tp = _mm256_add_epi16(d16, d25), tm = _mm256_sub_epi16(d16, d25);
+  const Pairs pp = Interleave(tp, tp), pm = Interleave(tm, tm);
+  const __m256i p = Words(R14(Madd(pp.lo, kC4)), R14(Madd(pp.hi, kC4)));
+  const __m256i m = Words(R14(Madd(pm.lo, kC4)), R14(Madd(pm.hi, kC4)));
+  const __m256i r = _mm256_slli_epi16(d34, 2), u = _mm256_slli_epi16(d07, 2);
+  const __m256i f = _mm256_add_epi16(u, p), g = _mm256_add_epi16(r, m);
+  const __m256i n = _mm256_sub_epi16(u, p), o = _mm256_sub_epi16(r, m);
+  const Pairs fg = Interleave(f, g), on = Interleave(o, n);
+  X[1] = Words(R17(Madd(fg.lo, K(16069, 3196))), R17(Madd(fg.hi, K(16069, 3196))));
+  X[7] = Words(R17(Madd(fg.lo, K(3196, -16069))), R17(Madd(fg.hi, K(3196, -16069))));
+  X[5] = Words(R17(Madd(on.lo, K(13623, 9102))), R17(Madd(on.hi, K(13623, 9102))));
+  X[3] = Words(R17(Madd(on.lo, K(-9102, 13623))), R17(Madd(on.hi, K(-9102, 13623))));
 }
 
-// Eight rows at once, one per 32-bit lane: col[j] holds x_j of every row;
-// X[k] gets X_k of every row, which is row k of the transposed result.
-AVX2 inline void PassAVX2(const __m128i col[8], __m256i X[8]) {
-  __m256i x[8];
-  for (int j = 0; j < 8; ++j) x[j] = _mm256_cvtepi16_epi32(col[j]);
-  const __m256i s07 = Add(x[0], x[7]), s16 = Add(x[1], x[6]), s25 = Add(x[2], x[5]), s34 = Add(x[3], x[4]);
-  const __m256i d07 = Sub(x[0], x[7]), d16 = Sub(x[1], x[6]), d25 = Sub(x[2], x[5]), d34 = Sub(x[3], x[4]);
-  const __m256i a0 = Add(s07, s34), a1 = Add(s16, s25), b0 = Sub(s07, s34), b1 = Sub(s16, s25);
-  X[0] = Round17(Mul(Add(a0, a1), 46341));
-  X[4] = Round17(Mul(Sub(a0, a1), 46341));
-  X[2] = Round17(Add(Mul(b0, 60547), Mul(b1, 25080)));
-  X[6] = Round17(Sub(Mul(b0, 25080), Mul(b1, 60547)));
-  const __m256i half14 = _mm256_set1_epi32(8192);
-  const __m256i r = _mm256_slli_epi32(d34, 2), u = _mm256_slli_epi32(d07, 2);
-  const __m256i p = _mm256_srai_epi32(Add(Mul(Add(d16, d25), 46341), half14), 14);
-  const __m256i m = _mm256_srai_epi32(Add(Mul(Sub(d16, d25), 46341), half14), 14);
-  const __m256i f = Add(u, p), g = Add(r, m), n = Sub(u, p), q = Sub(r, m);
-  X[1] = Round17(Add(Mul(f, 16069), Mul(g, 3196)));
-  X[7] = Round17(Sub(Mul(f, 3196), Mul(g, 16069)));
-  X[5] = Round17(Add(Mul(q, 13623), Mul(n, 9102)));
-  X[3] = Round17(Sub(Mul(n, 13623), Mul(q, 9102)));
+AVX2 inline __m256i Load2(const uint16_t* a, const uint16_t* b) {
+  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(b), reinterpret_cast<const __m128i*>(a));
 }
 
-// Two rows of eight 32-bit values (in 16-bit range) as one register of 16.
-AVX2 inline __m256i Pack(__m256i a, __m256i b) {
-  return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
-}
-
-// floor((|v| + q / 2) / q) with v's sign. |v| + q / 2 is below 2^22, where
-// (n + 0.5) * fl(1 / q) in float stays more than its rounding error away from
-// every integer, so truncation gives the integer quotient exactly.
-AVX2 inline __m256i Quantize(__m256i v, const int32_t* q, const float* recip) {
-  const __m256i qv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-  const __m256i n = Add(_mm256_abs_epi32(v), _mm256_srli_epi32(qv, 1));
-  const __m256 f = _mm256_add_ps(_mm256_cvtepi32_ps(n), _mm256_set1_ps(0.5f));
-  const __m256i t = _mm256_cvttps_epi32(_mm256_mul_ps(f, _mm256_loadu_ps(recip)));
-  return _mm256_sign_epi32(t, v);
-}
-
-// Bits of the 16 words of two registers that are zero, as 32 bits in order.
-AVX2 inline uint32_t ZeroBits(__m256i r01, __m256i r23) {
-  const __m256i b = _mm256_permute4x64_epi64(_mm256_packs_epi16(r01, r23), 0xD8);
-  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, _mm256_setzero_si256())));
-}
-
-AVX2 uint64_t FDCTQuantizeAVX2(const int16_t* samples, const JPEGQuantizer& qz, int16_t* out) {
-  __m128i v[8];
-  __m256i X[8];
-  for (int i = 0; i < 8; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 8 * i));
-  Transpose(v);
-  PassAVX2(v, X);
-  for (int k = 0; k < 8; k += 2) {
-    const __m256i p = Pack(X[k], X[k + 1]);
-    v[k] = _mm256_castsi256_si128(p);
-    v[k + 1] = _mm256_extracti128_si256(p, 1);
+// Row k of both blocks quantised: floor((|v| + q / 2) / q) with v's sign.
+template <bool kSmall>
+AVX2 inline __m256i Quantize(__m256i v, const JPEGQuantizer& qa, const JPEGQuantizer& qb, int at) {
+  const __m256i n = _mm256_add_epi16(_mm256_abs_epi16(v), Load2(qa.half + at, qb.half + at));
+  __m256i t = _mm256_mulhi_epu16(_mm256_mulhi_epu16(n, Load2(qa.mul + at, qb.mul + at)),
+                                 Load2(qa.scale + at, qb.scale + at));
+  if constexpr (kSmall) {
+    t = _mm256_blendv_epi8(t, n, Load2(qa.is1 + at, qb.is1 + at));
+    t = _mm256_blendv_epi8(t, _mm256_srli_epi16(n, 1), Load2(qa.is2 + at, qb.is2 + at));
   }
-  Transpose(v);
-  PassAVX2(v, X);
-  __m256i rows[4];
-  for (int k = 0; k < 8; k += 2) {
-    rows[k / 2] = Pack(Quantize(X[k], qz.q + 8 * k, qz.recip + 8 * k),
-                       Quantize(X[k + 1], qz.q + 8 * k + 8, qz.recip + 8 * k + 8));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * k), rows[k / 2]);
+  return _mm256_sign_epi16(t, v);
+}
+
+template <bool kSmall>
+AVX2 void FDCTQuantize2AVX2(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa, const JPEGQuantizer& qb,
+                            int16_t* out_a, int16_t* out_b, uint64_t masks[2]) {
+  __m256i x[8], X[8];
+  for (int i = 0; i < 8; ++i)
+    x[i] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(b + 8 * i), reinterpret_cast<const __m128i*>(a + 8 * i));
+  Transpose(x);
+  Pass(x, X);
+  Transpose(X);
+  Pass(X, x);
+  for (int k = 0; k < 8; ++k) {
+    x[k] = Quantize<kSmall>(x[k], qa, qb, 8 * k);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out_a + 8 * k), _mm256_castsi256_si128(x[k]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out_b + 8 * k), _mm256_extracti128_si256(x[k], 1));
   }
-  const uint64_t zero = ZeroBits(rows[0], rows[1]) | uint64_t{ZeroBits(rows[2], rows[3])} << 32;
-  return ~zero;
+  // Zero words as bits: bytes of rows k, k + 1 of a, then of b, per pack.
+  uint64_t za = 0, zb = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  for (int k = 0; k < 8; k += 2) {
+    const uint32_t z =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_packs_epi16(x[k], x[k + 1]), zero)));
+    za |= uint64_t{z & 0xFFFF} << (8 * k);
+    zb |= uint64_t{z >> 16} << (8 * k);
+  }
+  masks[0] = ~za;
+  masks[1] = ~zb;
+}
+
+AVX2 void FDCTQuantize2Dispatch(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa, const JPEGQuantizer& qb,
+                                int16_t* out_a, int16_t* out_b, uint64_t masks[2]) {
+  if (qa.small || qb.small)
+    FDCTQuantize2AVX2<true>(a, b, qa, qb, out_a, out_b, masks);
+  else
+    FDCTQuantize2AVX2<false>(a, b, qa, qb, out_a, out_b, masks);
 }
 
 #endif
 
-using QuantizeFn = uint64_t (*)(const int16_t*, const JPEGQuantizer&, int16_t*);
+void FDCTQuantize2Scalar(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa, const JPEGQuantizer& qb,
+                         int16_t* out_a, int16_t* out_b, uint64_t masks[2]) {
+  masks[0] = FDCTQuantizeScalar(a, qa, out_a);
+  masks[1] = FDCTQuantizeScalar(b, qb, out_b);
+}
 
-QuantizeFn PickQuantize() {
+using Quantize2Fn = void (*)(const int16_t*, const int16_t*, const JPEGQuantizer&, const JPEGQuantizer&, int16_t*,
+                             int16_t*, uint64_t*);
+
+Quantize2Fn PickQuantize() {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return FDCTQuantizeAVX2;
+  if (__builtin_cpu_supports("avx2")) return FDCTQuantize2Dispatch;
 #endif
-  return FDCTQuantizeScalar;
+  return FDCTQuantize2Scalar;
 }
 
-const QuantizeFn kQuantize = PickQuantize();
+const Quantize2Fn kQuantize2 = PickQuantize();
 
 }  // namespace
 
@@ -166,10 +206,22 @@ void ForwardDCT(int16_t* block) {
 }
 
 void MakeJPEGQuantizer(const uint8_t table[64], JPEGQuantizer& out) {
+  out.small = false;
   for (int k = 0; k < 64; ++k) {
+    const int i = JPEGZigzag[k];
     const int q = table[k] ? table[k] : 1;
-    out.q[JPEGZigzag[k]] = q;
-    out.recip[JPEGZigzag[k]] = 1.0f / static_cast<float>(q);
+    out.q[i] = q;
+    out.half[i] = static_cast<uint16_t>(q / 2);
+    // With 2^s <= q < 2^(s + 1): mul = ceil(2^(16 + s) / q) < 2^16, and
+    // floor(n * mul / 2^16) / 2^s is floor(n / q) for every n below 2^15. A
+    // power of two takes n / 2 first, then the rest of its shift.
+    const int s = 31 - __builtin_clz(static_cast<unsigned>(q));
+    const bool pow2 = (q & (q - 1)) == 0;
+    out.mul[i] = static_cast<uint16_t>(pow2 ? 0x8000 : ((uint32_t{1} << (16 + s)) + q - 1) / q);
+    out.scale[i] = static_cast<uint16_t>(pow2 ? (s >= 2 ? 1u << (17 - s) : 0) : 1u << (16 - s));
+    out.is1[i] = q == 1 ? 0xFFFF : 0;
+    out.is2[i] = q == 2 ? 0xFFFF : 0;
+    out.small |= q <= 2;
   }
 }
 
@@ -188,11 +240,20 @@ uint64_t FDCTQuantizeScalar(const int16_t* samples, const JPEGQuantizer& qz, int
 }
 
 uint64_t FDCTQuantize(const int16_t* samples, const JPEGQuantizer& q, int16_t* out) {
-  return kQuantize(samples, q, out);
+  int16_t spare[64];
+  uint64_t masks[2];
+  kQuantize2(samples, samples, q, q, out, spare, masks);
+  return masks[0];
 }
 
-uint64_t JPEGFDCTQuantizeFast(const int16_t* samples, const JPEGQuantizer& q, int16_t* out) {
-  return kQuantize(samples, q, out);
+void FDCTQuantize2(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa, const JPEGQuantizer& qb,
+                   int16_t* out_a, int16_t* out_b, uint64_t masks[2]) {
+  kQuantize2(a, b, qa, qb, out_a, out_b, masks);
+}
+
+void JPEGFDCTQuantize2Fast(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa, const JPEGQuantizer& qb,
+                           int16_t* out_a, int16_t* out_b, uint64_t masks[2]) {
+  kQuantize2(a, b, qa, qb, out_a, out_b, masks);
 }
 
 }  // namespace rasteron
