@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <array>
 
 #include <unistd.h>
 
@@ -338,4 +339,328 @@ TEST(JPEGWriter, AsGoodAsLibjpegAtTheSameSettings) {
         EXPECT_GE(psnr_ours, 46.5);
       }
     }
+}
+
+TEST(JPEGWriter, ForwardDCTIsTheStandardTransform) {
+  // T.81 A.3.3 in floating point; the integer transform stays within a unit of it.
+  std::mt19937 rng(11);
+  double worst = 0, total = 0;
+  for (int n = 0; n < 300; ++n) {
+    int16_t block[64];
+    for (int i = 0; i < 64; ++i)
+      block[i] = static_cast<int16_t>(n < 2 ? (n ? 127 : -128) : static_cast<int>(rng() % 256) - 128);
+    if (n >= 100 && n < 200)  // smooth blocks, where most of the energy is low
+      for (int i = 0; i < 64; ++i) block[i] = static_cast<int16_t>((i % 8) * (n % 17) - (i / 8) * (n % 13));
+    int16_t c[64];
+    std::memcpy(c, block, sizeof c);
+    ForwardDCT(c);
+    for (int v = 0; v < 8; ++v)
+      for (int u = 0; u < 8; ++u) {
+        double sum = 0;
+        for (int y = 0; y < 8; ++y)
+          for (int x = 0; x < 8; ++x)
+            sum += block[y * 8 + x] * std::cos((2 * x + 1) * u * M_PI / 16) * std::cos((2 * y + 1) * v * M_PI / 16);
+        const double want = 0.25 * (u ? 1 : M_SQRT1_2) * (v ? 1 : M_SQRT1_2) * sum;
+        worst = std::max(worst, std::abs(c[v * 8 + u] - want));
+        total += std::abs(c[v * 8 + u] - want);
+      }
+  }
+  // The first pass rounds to whole numbers, which the second spreads a little.
+  EXPECT_LT(worst, 2.0);
+  EXPECT_LT(total / (300 * 64), 0.4);
+
+}
+
+TEST(JPEGWriter, SimdFormsGiveTheScalarResults) {
+  std::mt19937 rng(5);
+  // Tables of every divisor, the special ones (1, 2, powers of two) included.
+  std::vector<std::array<uint8_t, 64>> tables;
+  for (int q : {1, 10, 50, 75, 90, 95, 100}) {
+    uint8_t t[2][64];
+    JPEGScaleQuant(q, t);
+    for (auto& one : t) tables.push_back(std::to_array(one));
+  }
+  for (int base = 1; base < 256; base += 64) {
+    std::array<uint8_t, 64> t;
+    for (int k = 0; k < 64; ++k) t[k] = static_cast<uint8_t>(std::min(base + k, 255));
+    tables.push_back(t);
+  }
+  for (int k = 0; k < 64; k += 8) tables.push_back({});  // placeholder, filled below
+  for (size_t i = tables.size() - 8, s = 0; i < tables.size(); ++i, ++s)
+    for (int k = 0; k < 64; ++k) tables[i][k] = static_cast<uint8_t>(1u << ((k + s) % 8));
+
+  auto block = [&](int kind, int16_t* b) {
+    for (int i = 0; i < 64; ++i) {
+      const int x = i % 8, y = i / 8;
+      switch (kind % 5) {
+        case 0: b[i] = static_cast<int16_t>(static_cast<int>(rng() % 256) - 128); break;
+        case 1: b[i] = ((x + y) & 1) ? 127 : -128; break;  // the highest frequencies at full swing
+        case 2: b[i] = (((x >> 1) ^ (y >> 2)) & 1) ? 127 : -128; break;
+        case 3: b[i] = static_cast<int16_t>(x * 30 - 105 + y); break;
+        default: b[i] = kind & 8 ? 127 : -128; break;
+      }
+    }
+  };
+  for (size_t t = 0; t < tables.size(); ++t) {
+    JPEGQuantizer qa, qb;
+    MakeJPEGQuantizer(tables[t].data(), qa);
+    MakeJPEGQuantizer(tables[(t + 3) % tables.size()].data(), qb);
+    for (int n = 0; n < 40; ++n) {
+      int16_t a[64], b[64], out_a[64], out_b[64], want_a[64], want_b[64];
+      block(n, a);
+      block(n / 5 + 1, b);
+      uint64_t masks[2];
+      FDCTQuantize2(a, b, qa, qb, out_a, out_b, masks);
+      EXPECT_EQ(masks[0], FDCTQuantizeScalar(a, qa, want_a));
+      EXPECT_EQ(masks[1], FDCTQuantizeScalar(b, qb, want_b));
+      ASSERT_EQ(std::memcmp(out_a, want_a, sizeof out_a), 0) << "table " << t << " block " << n;
+      ASSERT_EQ(std::memcmp(out_b, want_b, sizeof out_b), 0) << "table " << t << " block " << n;
+    }
+  }
+
+  // Colour conversion: every value of each channel alone, then mixtures.
+  std::vector<uint32_t> row;
+  for (int v = 0; v < 256; ++v) row.insert(row.end(), {uint32_t(v) << 16, uint32_t(v) << 8, uint32_t(v), v * 0x010101u});
+  for (int i = 0; i < 4096; ++i) row.push_back(rng());
+  const int n = static_cast<int>(row.size());
+  const size_t plane = 8 * static_cast<size_t>(n);  // one row of n / 8 blocks
+  std::vector<int16_t> got(3 * plane, 99), want(got.size(), 99);
+  JPEGRowToSamples(row.data(), n, got.data(), got.data() + plane, got.data() + 2 * plane);
+  JPEGRowToSamplesScalar(row.data(), n, want.data(), want.data() + plane, want.data() + 2 * plane);
+  EXPECT_EQ(got, want);
+  // Spot values of the conversion itself: black, white, and a grey that is 0 everywhere.
+  int16_t y[64], cb[64], cr[64];
+  const uint32_t px[8] = {0, 0xFFFFFF, 0x808080, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000u, 0};
+  JPEGRowToSamplesScalar(px, 8, y, cb, cr);
+  EXPECT_EQ((std::vector<int16_t>{y[0], cb[0], cr[0], y[1], cb[1], cr[1], y[2], cb[2], cr[2]}),
+            (std::vector<int16_t>{-128, 0, 0, 127, 0, 0, 0, 0, 0}));
+  // Red: Y 76, Cb 84 (the tables truncate 84.97), Cr 255, less 128; the top byte is ignored.
+  EXPECT_EQ((std::vector<int16_t>{y[3], cb[3], cr[3], y[6]}), (std::vector<int16_t>{76 - 128, 84 - 128, 127, -128}));
+}
+
+TEST(JPEGWriter, OptimalTablesStayWithinSixteenBits) {
+  auto check = [](const uint64_t counts[256], const char* what) {
+    SCOPED_TRACE(what);
+    JPEGHuffSpec spec;
+    BuildOptimalHuffman(counts, spec);
+    int n = 0;
+    double kraft = 0;
+    for (int l = 1; l <= 16; ++l) {
+      n += spec.counts[l - 1];
+      kraft += spec.counts[l - 1] * std::ldexp(1.0, -l);
+    }
+    std::vector<int> len(256, 0);
+    for (int l = 1, k = 0; l <= 16; ++l)
+      for (int i = 0; i < spec.counts[l - 1]; ++i, ++k) {
+        EXPECT_EQ(len[spec.values[k]], 0) << "symbol listed twice";
+        len[spec.values[k]] = l;
+      }
+    for (int s = 0; s < 256; ++s) EXPECT_EQ(len[s] != 0, counts[s] != 0) << "symbol " << s;
+    // No code space is wasted but the all-ones code of the longest length.
+    const int longest = *std::max_element(len.begin(), len.end());
+    EXPECT_EQ(kraft + std::ldexp(1.0, -longest), 1.0);
+    // The reader builds its table from it.
+    JPEGHuffTable table;
+    EXPECT_TRUE(BuildJPEGDecodeTable(spec.counts, spec.values, table));
+    return spec;
+  };
+  uint64_t counts[256] = {};
+  // Fibonacci counts make the deepest tree: about 40 levels before the limit.
+  uint64_t a = 1, b = 1;
+  for (int s = 0; s < 42; ++s, std::swap(a, b), b += a) counts[s * 5] = a;
+  check(counts, "fibonacci");
+  // Every symbol once, and one symbol far above the rest.
+  for (uint64_t& c : counts) c = 1;
+  counts[0xF0] = uint64_t{1} << 40;
+  check(counts, "flat with a giant");
+  // Powers of two over all symbols: a chain of 256 levels.
+  for (int s = 0; s < 256; ++s) counts[s] = uint64_t{1} << (s / 5);
+  check(counts, "powers of two");
+  // Small cases with known answers.
+  std::fill(std::begin(counts), std::end(counts), 0);
+  counts[0x31] = 5;
+  JPEGHuffSpec one = check(counts, "one symbol");
+  EXPECT_EQ(one.counts[0], 1);
+  EXPECT_EQ(one.values[0], 0x31);
+  counts[0x02] = 2;
+  counts[0x31] = 3;
+  counts[0x11] = 1;
+  // With the reserved code (count 1): 0x31 takes one bit, the others three and two.
+  JPEGHuffSpec three = check(counts, "three symbols");
+  EXPECT_EQ((std::vector<int>{three.counts[0], three.counts[1], three.counts[2], three.counts[3]}),
+            (std::vector<int>{1, 1, 1, 0}));
+  EXPECT_EQ((std::vector<int>{three.values[0], three.values[1], three.values[2]}), (std::vector<int>{0x31, 0x02, 0x11}));
+}
+
+TEST(JPEGWriter, RefusesEmptyAndOversizedImagesBeforeWriting) {
+  Buffer empty;
+  TMemoryStream s;
+  EXPECT_THROW(JPEGEncode(empty, &s, {}, nullptr), EInvalidImage);
+  EXPECT_EQ(s.Size(), 0);
+  // The format object itself, called without the front end.
+  {
+    GFXFile::TOutputStream out(s, "empty.jpg");
+    GFXSaveParams p;
+    EXPECT_THROW(JPG()->SaveStream(empty, &out, &p, nullptr), EInvalidImage);
+  }
+  EXPECT_EQ(s.Size(), 0);
+  // The front end: an error and no file, not a file of no bytes.
+  const std::string path = TempPath("empty.jpg");
+  EXPECT_THROW(GFXFile::Save(empty, path, nullptr, nullptr), EInvalidImage);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  // Sides above 65535 do not fit the frame header.
+  for (Pair<int> size : {Pair<int>(65536, 1), Pair<int>(1, 65536)}) {
+    Buffer big;
+    big.Alloc(size);
+    ASSERT_TRUE(big.pixels);
+    EXPECT_THROW(JPEGEncode(big, &s, {}, nullptr), EInvalidImage);
+    EXPECT_EQ(s.Size(), 0);
+  }
+  // 65535 is the largest side written.
+  Buffer wide;
+  wide.Alloc(Pair<int>(65535, 1));
+  wide.Box(Rect(0, 0, 65534, 0), 0x336699);
+  const Bytes file = Encode(wide, 50, true, false);
+  Buffer back;
+  ASSERT_TRUE(Decode(file, back));
+  EXPECT_EQ(back.Width(), 65535);
+}
+
+namespace {
+std::vector<int> g_steps;
+int g_stop_at = -1;
+bool RecordStep(int percent) {
+  g_steps.push_back(percent);
+  return static_cast<int>(g_steps.size()) != g_stop_at;
+}
+}  // namespace
+
+TEST(JPEGWriter, ReportsProgressAndStops) {
+  HookGuard guard;
+  GFXFile::SetProgFunc(nullptr, RecordStep, nullptr);
+  Buffer b;
+  Picture(b, 30, 20);
+  struct Case {
+    bool grey, progressive;
+    std::vector<int> steps;
+  } cases[] = {
+      {false, false, {0, 40, 80}},  // after each row of blocks: its top over the height
+      {true, true, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},  // after each scan, skipped ones too
+      {false, true, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+  };
+  const std::string path = TempPath("steps.jpg");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.grey << c.progressive);
+    GFXSaveParams p;
+    p.grey = c.grey;
+    p.interlaced = c.progressive;
+    g_steps.clear();
+    g_stop_at = -1;
+    ASSERT_TRUE(GFXFile::Save(b, path, nullptr, &p));
+    EXPECT_EQ(g_steps, c.steps);
+    GFXFileDesc desc;
+    Buffer back;
+    ASSERT_TRUE(GFXFile::Load(back, path, nullptr, 0, &desc));
+    EXPECT_EQ(desc.interlaced, c.progressive);
+    EXPECT_EQ(desc.color, !c.grey);
+    // A stop at the second call: no file.
+    std::remove(path.c_str());
+    g_steps.clear();
+    g_stop_at = 2;
+    EXPECT_FALSE(GFXFile::Save(b, path, nullptr, &p));
+    EXPECT_EQ(g_steps.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  // The codec's own answer to a stop: no end marker.
+  g_steps.clear();
+  g_stop_at = 1;
+  const Bytes cut = Encode(b, 75, false, false, RecordStep);
+  ASSERT_GE(cut.size(), 2u);
+  EXPECT_FALSE(cut[cut.size() - 2] == 0xFF && cut.back() == 0xD9);
+}
+
+TEST(JPEGWriter, WritesTheClipRectangle) {
+  Buffer src;
+  Picture(src, 40, 30);
+  const Rect area(5, 3, 25, 20);
+  Buffer view(src, area, true);  // the parent's coordinates
+  Buffer copy;
+  copy.Alloc(Pair<int>(21, 18));
+  copy.Copy(view, Pair<int>(-area.left, -area.top), 0xFFFFFFFF);
+  for (bool progressive : {false, true}) EXPECT_EQ(Encode(view, 80, false, progressive), Encode(copy, 80, false, progressive));
+}
+
+TEST(JPEGWriter, PadsEdgeBlocksWithBlack) {
+  // An image of a part of a block codes as the whole block with black around it.
+  struct Case {
+    int w, h, padded_w, padded_h;
+  } cases[] = {{1, 1, 8, 8}, {9, 3, 16, 8}, {17, 9, 24, 16}};
+  for (const Case& c : cases)
+    for (bool grey : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (grey ? " grey" : ""));
+      Buffer small, padded;
+      Picture(small, c.w, c.h);
+      padded.Alloc(Pair<int>(c.padded_w, c.padded_h));
+      padded.Box(Rect(0, 0, c.padded_w - 1, c.padded_h - 1), 0);
+      padded.Copy(small, Pair<int>(0, 0), 0xFFFFFFFF);
+      Bytes a = Encode(small, 85, grey, false), b = Encode(padded, 85, grey, false);
+      // Same bytes but for the frame size (SOF at 36 + DQTs).
+      const size_t sof = 36 + (grey ? 69 : 138);
+      ASSERT_EQ(a.size(), b.size());
+      ASSERT_EQ(a[sof + 1], 0xC0);
+      for (size_t i : {sof + 5, sof + 6, sof + 7, sof + 8}) a[i] = b[i] = 0;
+      EXPECT_EQ(a, b);
+    }
+}
+
+TEST(JPEGWriter, ExtremeBlocksStayBaseline) {
+  // Full-swing patterns of every basis function (the largest coefficients
+  // there are) and neighbouring black and white blocks (the largest DC
+  // steps), at the finest and the coarsest tables: every value must have a
+  // code in the standard tables.
+  Buffer b;
+  b.Alloc(Pair<int>(128, 64));
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const int u = (x / 8) % 8, v = y / 8;
+      unsigned p;
+      if (x < 64) {
+        const double c = std::cos((2 * (x % 8) + 1) * u * M_PI / 16) * std::cos((2 * (y % 8) + 1) * v * M_PI / 16);
+        p = c >= 0 ? 0xFFFFFF : 0;
+        if (v & 1) p ^= 0xFF00FF;  // colour swings for the chroma
+      } else {
+        p = ((x / 8 + y / 8) & 1) ? 0xFFFFFF : 0;
+      }
+      *b.PixelAt(x, y) = p;
+    }
+  for (int q : {100, 1})
+    for (bool grey : {false, true})
+      for (bool progressive : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "q" << q << (grey ? " grey" : "") << (progressive ? " progressive" : ""));
+        const Bytes file = Encode(b, q, grey, progressive);
+        const oracle::Decoded ref = oracle::Decode(file);
+        ASSERT_TRUE(ref.ok) << ref.error;
+        EXPECT_EQ(ref.warnings, 0);
+        Buffer ours;
+        ASSERT_TRUE(Decode(file, ours));
+        if (q == 100) EXPECT_GE(PSNRAgainst(b, ours, grey), 30.0);
+      }
+}
+
+TEST(JPEGWriter, LongEndOfBandRuns) {
+  // 32770 blocks with nothing above DC: the progressive AC scans' end-of-band
+  // runs reach their longest (0x7FFF) and start again.
+  constexpr int kW = 40, kH = 8 * 6554;
+  Buffer b;
+  b.Alloc(Pair<int>(kW, kH));
+  b.Box(Rect(0, 0, kW - 1, kH - 1), 0x404040);
+  *b.PixelAt(kW - 1, kH - 1) = 0xFFFFFF;  // one block with detail, in the second run
+  const Bytes file = Encode(b, 75, true, true);
+  const oracle::Decoded ref = oracle::Decode(file);
+  ASSERT_TRUE(ref.ok) << ref.error;
+  EXPECT_EQ(ref.warnings, 0);
+  Buffer ours, seq;
+  ASSERT_TRUE(Decode(file, ours));
+  ASSERT_TRUE(Decode(Encode(b, 75, true, false), seq));
+  EXPECT_EQ(jpegtest::Hash(ours, kW, kH), jpegtest::Hash(seq, kW, kH));
 }
