@@ -261,6 +261,12 @@ void JPEGScaleQuant(int quality, uint8_t tables[2][64]) {
       tables[t][k] = static_cast<uint8_t>(std::clamp((JPEGDefaultQuant[t][k] * scale + 50) / 100, 1, 255));
 }
 
+void JPEGEncoderPortable(bool on) {
+  JPEGFDCTPortable(on);
+  JPEGYCCPortable(on);
+  JPEGBandsPortable(on);
+}
+
 bool JPEGEncode(const Buffer& source, TStream* stream, const JPEGEncodeOptions& options, bool (*step)(int)) {
   // Nothing to write is refused: a file of no bytes is no image.
   if (!source.pixels || source.clip.Empty()) throw EInvalidImage("100");

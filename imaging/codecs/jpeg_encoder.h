@@ -68,6 +68,10 @@ RASTERON_API void FDCTQuantize2(const int16_t* a, const int16_t* b, const JPEGQu
 RASTERON_API void JPEGRowToSamples(const uint32_t* pixels, int n, int16_t* y, int16_t* cb, int16_t* cr);
 RASTERON_API void JPEGRowToSamplesScalar(const uint32_t* pixels, int n, int16_t* y, int16_t* cb, int16_t* cr);
 
+// For tests: runs the portable kernels instead of the SIMD ones (true) or
+// goes back to the best this machine has (false). Not for use while saving.
+RASTERON_API void JPEGEncoderPortable(bool on);
+
 // An optimal length-limited Huffman table for symbol counts (T.81 Annex K.2):
 // code lengths of at most 16 bits, none of all ones. Symbols with a count of
 // 0 get no code.

@@ -16,6 +16,10 @@ namespace rasteron {
 void JPEGFDCTQuantize2Fast(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa, const JPEGQuantizer& qb,
                            int16_t* out_a, int16_t* out_b, uint64_t masks[2]);
 void JPEGRowToSamplesFast(const uint32_t* pixels, int n, int16_t* y, int16_t* cb, int16_t* cr);
+// Each file's switch between its SIMD and portable kernels (JPEGEncoderPortable).
+void JPEGFDCTPortable(bool on);
+void JPEGYCCPortable(bool on);
+void JPEGBandsPortable(bool on);
 
 // Zigzag index mask of a natural index mask: bit k set when natural index
 // JPEGZigzag[k] is set. One table per row of the block, indexed by its byte.

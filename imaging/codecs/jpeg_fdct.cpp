@@ -195,7 +195,7 @@ Quantize2Fn PickQuantize() {
   return FDCTQuantize2Scalar;
 }
 
-const Quantize2Fn kQuantize2 = PickQuantize();
+Quantize2Fn kQuantize2 = PickQuantize();
 
 }  // namespace
 
@@ -250,6 +250,8 @@ void FDCTQuantize2(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa, 
                    int16_t* out_a, int16_t* out_b, uint64_t masks[2]) {
   kQuantize2(a, b, qa, qb, out_a, out_b, masks);
 }
+
+void JPEGFDCTPortable(bool on) { kQuantize2 = on ? FDCTQuantize2Scalar : PickQuantize(); }
 
 void JPEGFDCTQuantize2Fast(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa, const JPEGQuantizer& qb,
                            int16_t* out_a, int16_t* out_b, uint64_t masks[2]) {

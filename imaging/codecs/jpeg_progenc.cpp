@@ -5,9 +5,70 @@
 #include "imaging/codecs/jpeg_encoder.h"
 #include "imaging/codecs/jpeg_encoder_detail.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace rasteron {
 
 namespace {
+
+// Which coefficients of a block (zigzag order) are not 0 and which are 1 in
+// magnitude after the shift by Al: bit k for coefficient k.
+struct Bands {
+  uint64_t nonzero, one;
+};
+
+Bands BandsScalar(const int16_t* c, int al) {
+  Bands b{0, 0};
+  for (int k = 0; k < 64; ++k) {
+    const int a = (c[k] < 0 ? -c[k] : c[k]) >> al;
+    if (a) b.nonzero |= uint64_t{1} << k;
+    if (a == 1) b.one |= uint64_t{1} << k;
+  }
+  return b;
+}
+
+#if defined(__x86_64__)
+#define AVX2 __attribute__((target("avx2")))
+
+// Byte masks of two registers of word masks, in order. Packing interleaves
+// the halves of x and y; the permutation puts them back.
+AVX2 inline uint32_t Bits(__m256i x, __m256i y) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(x, y), 0xD8)));
+}
+
+AVX2 Bands BandsAVX2(const int16_t* c, int al) {
+  const __m128i count = _mm_cvtsi32_si128(al);
+  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1);
+  uint64_t z = 0, o = 0;
+  for (int h = 0; h < 2; ++h) {
+    const __m256i a = _mm256_srl_epi16(
+        _mm256_abs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32 * h))), count);
+    const __m256i b = _mm256_srl_epi16(
+        _mm256_abs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32 * h + 16))), count);
+    z |= uint64_t{Bits(_mm256_cmpeq_epi16(a, zero), _mm256_cmpeq_epi16(b, zero))} << (32 * h);
+    o |= uint64_t{Bits(_mm256_cmpeq_epi16(a, one), _mm256_cmpeq_epi16(b, one))} << (32 * h);
+  }
+  return {~z, o};
+}
+#endif
+
+using BandsFn = Bands (*)(const int16_t*, int);
+
+BandsFn PickBands() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return BandsAVX2;
+#endif
+  return BandsScalar;
+}
+
+BandsFn kBands = PickBands();
+
+// Bits lo..hi.
+inline uint64_t Span(int lo, int hi) {
+  return (hi >= 63 ? ~uint64_t{0} : (uint64_t{2} << hi) - 1) & ~((uint64_t{1} << lo) - 1);
+}
 
 struct Scan {
   int comp;  // 0: all components, interleaved; else the component's id
@@ -40,38 +101,34 @@ public:
   void DCRefine(const int16_t* c, int al) { Bits(static_cast<unsigned>(c[0] >> al) & 1, 1); }
 
   void ACFirst(const int16_t* c, int ss, int se, int al) {
-    int run = 0;
-    for (int k = ss; k <= se; ++k) {
-      const int v = c[k];
-      const int a = (v < 0 ? -v : v) >> al;
-      if (a == 0) {
-        ++run;
-        continue;
-      }
+    uint64_t m = kBands(c, al).nonzero & Span(ss, se);
+    int last = ss - 1;
+    while (m) {
+      const int k = __builtin_ctzll(m);
+      m &= m - 1;
+      int run = k - last - 1;
+      last = k;
       EmitEOBRun();
       for (; run > 15; run -= 16) Symbol(0, 0xF0);
+      const int v = c[k];
+      const int a = (v < 0 ? -v : v) >> al;
       Value(0, v < 0 ? -a : a, run);
-      run = 0;
     }
-    if (run > 0 && ++eobrun_ == 0x7FFF) EmitEOBRun();
+    if (last < se && ++eobrun_ == 0x7FFF) EmitEOBRun();  // the band ends with a run
   }
 
+  // Runs count only coefficients still 0; those that were already non-zero
+  // send a correction bit each, after the next symbol.
   void ACRefine(const int16_t* c, int ss, int se, int al) {
-    int abs[64];
-    int eob = ss - 1;  // the last coefficient that becomes non-zero in this scan
-    for (int k = ss; k <= se; ++k) {
-      const int v = c[k];
-      abs[k] = (v < 0 ? -v : v) >> al;
-      if (abs[k] == 1) eob = k;
-    }
-    int run = 0, held = 0;
+    const Bands b = kBands(c, al);
+    const uint64_t band = Span(ss, se), zeros = ~b.nonzero & band, ones = b.one & band;
+    const int eob = ones ? 63 - __builtin_clzll(ones) : ss - 1;  // the last newly non-zero one
+    int run = 0, held = 0, prev = ss - 1;
     uint8_t* mine = bits_ + held_;  // this block's correction bits follow the run's
-    for (int k = ss; k <= se; ++k) {
-      const int a = abs[k];
-      if (a == 0) {
-        ++run;
-        continue;
-      }
+    for (uint64_t m = b.nonzero & band; m; m &= m - 1) {
+      const int k = __builtin_ctzll(m);
+      run += __builtin_popcountll(zeros & Span(prev + 1, k));
+      prev = k;
       while (run > 15 && k <= eob) {
         FlushEOBRun();
         Symbol(0, 0xF0);
@@ -80,18 +137,21 @@ public:
         mine = bits_;
         held = 0;
       }
+      const int v = c[k];
+      const int a = (v < 0 ? -v : v) >> al;
       if (a > 1) {
         mine[held++] = static_cast<uint8_t>(a & 1);
         continue;
       }
       FlushEOBRun();
       Symbol(0, run << 4 | 1);
-      Bits(c[k] < 0 ? 0 : 1, 1);
+      Bits(v < 0 ? 0 : 1, 1);
       PutCorrectionBits(mine, held);
       mine = bits_;
       held = 0;
       run = 0;
     }
+    if (prev < se) run += __builtin_popcountll(zeros & Span(prev + 1, se));
     if (run > 0 || held > 0) {
       ++eobrun_;
       held_ += held;
@@ -167,6 +227,8 @@ void CodeScan(ScanCoder<kCount>& coder, const JPEGPlanes& planes, const Scan& s,
 }
 
 }  // namespace
+
+void JPEGBandsPortable(bool on) { kBands = on ? BandsScalar : PickBands(); }
 
 bool JPEGWriteProgressiveScans(JPEGBitWriter& w, const JPEGPlanes& planes, bool (*step)(int)) {
   const bool colour = planes.components == 3;

@@ -100,7 +100,7 @@ RowFn PickRow() {
   return JPEGRowToSamplesScalar;
 }
 
-const RowFn kRow = PickRow();
+RowFn kRow = PickRow();
 
 }  // namespace
 
@@ -120,6 +120,8 @@ void JPEGRowToSamplesScalar(const uint32_t* pixels, int n, int16_t* y, int16_t* 
 void JPEGRowToSamples(const uint32_t* pixels, int n, int16_t* y, int16_t* cb, int16_t* cr) {
   JPEGRowToSamplesFast(pixels, n, y, cb, cr);
 }
+
+void JPEGYCCPortable(bool on) { kRow = on ? JPEGRowToSamplesScalar : PickRow(); }
 
 void JPEGRowToSamplesFast(const uint32_t* pixels, int n, int16_t* y, int16_t* cb, int16_t* cr) {
   kRow(pixels, n, y, cb, cr);

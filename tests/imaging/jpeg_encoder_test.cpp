@@ -438,6 +438,23 @@ TEST(JPEGWriter, SimdFormsGiveTheScalarResults) {
   EXPECT_EQ((std::vector<int16_t>{y[3], cb[3], cr[3], y[6]}), (std::vector<int16_t>{76 - 128, 84 - 128, 127, -128}));
 }
 
+TEST(JPEGWriter, PortableKernelsWriteTheSameFiles) {
+  struct Portable {
+    Portable() { JPEGEncoderPortable(true); }
+    ~Portable() { JPEGEncoderPortable(false); }
+  };
+  Buffer b;
+  Picture(b, 77, 45, 9);
+  for (int q : {30, 95, 100})
+    for (bool grey : {false, true})
+      for (bool progressive : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "q" << q << grey << progressive);
+        const Bytes fast = Encode(b, q, grey, progressive);
+        Portable portable;
+        EXPECT_EQ(Encode(b, q, grey, progressive), fast);
+      }
+}
+
 TEST(JPEGWriter, OptimalTablesStayWithinSixteenBits) {
   auto check = [](const uint64_t counts[256], const char* what) {
     SCOPED_TRACE(what);
