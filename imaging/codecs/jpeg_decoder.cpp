@@ -145,9 +145,10 @@ inline void DecodeDCRefine(JPEGBitReader& reader, int al, int16_t* blk) {
   if (br.Get(1)) blk[0] = static_cast<int16_t>(blk[0] | (1 << al));
 }
 
-// First scan of an AC band; returns the EOB run left after this block.
+// First scan of an AC band; returns the EOB run left after this block. nz
+// has bit k set for each non-zero coefficient of zigzag index k.
 inline int DecodeACFirst(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss, int se, int al,
-                         int16_t* blk, int eobrun) {
+                         int16_t* blk, uint64_t& nz, int eobrun) {
   if (eobrun > 0) return eobrun - 1;
   JPEGBits br(reader);
   for (int k = ss; k <= se; ++k) {
@@ -159,7 +160,9 @@ inline int DecodeACFirst(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss,
       k += r;
       const int e = JPEGExtend(br.Get(s), s);
       if (k > 63) break;
-      blk[JPEGZigzag[k]] = static_cast<int16_t>(e * (1 << al));
+      const int16_t v = static_cast<int16_t>(e * (1 << al));
+      blk[JPEGZigzag[k]] = v;
+      nz = (nz & ~(uint64_t{1} << k)) | (static_cast<uint64_t>(v != 0) << k);
     } else if (r == 15) {
       k += 15;
     } else {
@@ -174,22 +177,29 @@ inline int DecodeACFirst(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss,
   return 0;
 }
 
-// Refinement of an AC band; returns the EOB run left after this block.
+// Refinement of an AC band; returns the EOB run left after this block. The
+// non-zero coefficients are found through nz (see DecodeACFirst), so the walk
+// visits only them; they take their correction bits in zigzag order.
 inline int DecodeACRefine(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss, int se, int al,
-                          int16_t* blk, int eobrun) {
+                          int16_t* blk, uint64_t& nz, int eobrun) {
   JPEGBits br(reader);
   const int p1 = 1 << al, m1 = -p1;
-  auto refine = [&](int16_t* c) {
-    br.Ensure(1);
-    if (br.Get(1)) *c = static_cast<int16_t>(*c + (*c >= 0 ? p1 : m1));
+  // Correction bits for the non-zero coefficients at the zigzag indexes in m.
+  auto refine = [&](uint64_t m) {
+    while (m) {
+      int16_t* c = blk + JPEGZigzag[__builtin_ctzll(m)];
+      m &= m - 1;
+      br.Ensure(1);
+      if (br.Get(1)) *c = static_cast<int16_t>(*c + (*c >= 0 ? p1 : m1));
+    }
   };
+  const uint64_t band = (se == 63 ? ~uint64_t{0} : (uint64_t{1} << (se + 1)) - 1) & (~uint64_t{0} << ss);
   int k = ss;
   if (eobrun == 0) {
-    for (; k <= se; ++k) {
+    while (k <= se) {
       br.Ensure(32);
       const int rs = br.DecodeSymbol(ac);
-      int r = rs >> 4;
-      const int s = rs & 15;
+      const int r = rs >> 4, s = rs & 15;
       int value = 0;
       if (s) {
         value = br.Get(1) ? p1 : m1;
@@ -198,24 +208,27 @@ inline int DecodeACRefine(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss
         if (r) eobrun += br.Get(r);
         break;  // the rest of the band is only refined
       }
-      // Refine the non-zero coefficients on the way and place the new value
-      // at the r-th zero coefficient.
-      for (; k <= se; ++k) {
-        int16_t* c = blk + JPEGZigzag[k];
-        if (*c != 0) {
-          refine(c);
-        } else if (--r < 0) {
-          break;
-        }
+      // Skip r zero coefficients (refining the non-zero ones on the way); the
+      // next zero takes the new value.
+      const uint64_t rest = band & (~uint64_t{0} << k);
+      uint64_t zeros = rest & ~nz;
+      for (int i = 0; i < r && zeros; ++i) zeros &= zeros - 1;
+      if (!zeros) {  // the band ends first
+        refine(rest & nz);
+        k = se + 1;
+        break;
       }
-      if (value && k <= se) blk[JPEGZigzag[k]] = static_cast<int16_t>(value);
+      const int p = __builtin_ctzll(zeros);
+      refine(rest & nz & ((uint64_t{1} << p) - 1));
+      if (value) {
+        blk[JPEGZigzag[p]] = static_cast<int16_t>(value);
+        nz |= uint64_t{1} << p;
+      }
+      k = p + 1;
     }
   }
   if (eobrun > 0) {
-    for (; k <= se; ++k) {
-      int16_t* c = blk + JPEGZigzag[k];
-      if (*c != 0) refine(c);
-    }
+    if (k <= se) refine(band & nz & (~uint64_t{0} << k));
     --eobrun;
   }
   return eobrun;
@@ -225,7 +238,10 @@ class Decoder {
 public:
   Decoder(TStream* stream, Buffer& target, const JPEGHooks& hooks)
       : stream_(stream), sb_(stream, kBufferSize), bits_(sb_), target_(target), hooks_(hooks) {}
-  ~Decoder() { std::free(planes_); }
+  ~Decoder() {
+    std::free(planes_);
+    std::free(nonzero_);
+  }
   Decoder(const Decoder&) = delete;
   Decoder& operator=(const Decoder&) = delete;
 
@@ -283,6 +299,7 @@ private:
   int done_x_ = 0, done_y_ = 0, done_h_ = 0;
   int16_t* planes_ = nullptr;
   int16_t* plane_[3] = {};
+  uint64_t* nonzero_ = nullptr;  // progressive: per block, its non-zero coefficients
   alignas(32) int16_t mcu_[6][64] = {};
   alignas(16) uint8_t ys_[16 * 16] = {};
   alignas(16) uint8_t cbs_[64] = {};
@@ -449,6 +466,10 @@ void Decoder::AllocPlanes() {
   if (bytes > kMaxPlaneBytes) throw EOutOfMemory("Out of memory");
   planes_ = static_cast<int16_t*>(std::calloc(static_cast<size_t>(blocks), 64 * sizeof(int16_t)));
   if (!planes_) throw EOutOfMemory("Out of memory");
+  if (mode_ == 1) {
+    nonzero_ = static_cast<uint64_t*>(std::calloc(static_cast<size_t>(blocks), sizeof(uint64_t)));
+    if (!nonzero_) throw EOutOfMemory("Out of memory");
+  }
   plane_[0] = planes_;
   if (ncomp_ == 3) {
     plane_[1] = planes_ + mcus * ny_ * 64;
@@ -493,10 +514,10 @@ void Decoder::DecodeBuffered(int c, int16_t* blk) {
       DecodeDCRefine(bits_, al_, blk);
       break;
     case 3:
-      eobrun_ = DecodeACFirst(bits_, ac_[k.ta], ss_, se_, al_, blk, eobrun_);
+      eobrun_ = DecodeACFirst(bits_, ac_[k.ta], ss_, se_, al_, blk, nonzero_[(blk - planes_) >> 6], eobrun_);
       break;
     default:
-      eobrun_ = DecodeACRefine(bits_, ac_[k.ta], ss_, se_, al_, blk, eobrun_);
+      eobrun_ = DecodeACRefine(bits_, ac_[k.ta], ss_, se_, al_, blk, nonzero_[(blk - planes_) >> 6], eobrun_);
       break;
   }
 }

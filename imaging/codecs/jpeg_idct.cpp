@@ -103,24 +103,33 @@ AVX2 inline __m256i Round17(__m256i a) {
   return _mm256_srai_epi32(_mm256_slli_epi32(v, 16), 16);
 }
 
-// Two rows of eight 32-bit results (already in 16-bit range) as 16-bit rows.
-AVX2 inline void Pack(__m256i a, __m256i b, __m128i& lo, __m128i& hi) {
-  const __m256i p = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
-  lo = _mm256_castsi256_si128(p);
-  hi = _mm256_extracti128_si256(p, 1);
+// Transposes 8 x 8 32-bit values held one row per register.
+AVX2 inline void Transpose32(__m256i r[8]) {
+  __m256i t[8], u[8];
+  for (int i = 0; i < 8; i += 2) {
+    t[i] = _mm256_unpacklo_epi32(r[i], r[i + 1]);
+    t[i + 1] = _mm256_unpackhi_epi32(r[i], r[i + 1]);
+  }
+  for (int i = 0; i < 8; i += 4) {
+    u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
+    u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
+    u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
+    u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    r[i] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x20);
+    r[i + 4] = _mm256_permute2x128_si256(u[i], u[i + 4], 0x31);
+  }
 }
 
-// Eight rows at once, one per 32-bit lane: col[k] holds x_k of every row and
-// the result out[j] holds out_j of every row, i.e. the transposed write.
-AVX2 inline void PassAVX2(__m128i col[8]) {
-  const __m256i x0 = _mm256_cvtepi16_epi32(col[0]);
-  const __m256i x2 = _mm256_cvtepi16_epi32(col[2]);
-  const __m256i x3 = _mm256_cvtepi16_epi32(col[3]);
-  const __m256i x4 = _mm256_cvtepi16_epi32(col[4]);
-  const __m256i x5 = _mm256_cvtepi16_epi32(col[5]);
-  const __m256i x6 = _mm256_cvtepi16_epi32(col[6]);
-  const __m256i t = _mm256_cvtepi16_epi32(_mm_slli_epi16(col[1], 2));
-  const __m256i r = _mm256_cvtepi16_epi32(_mm_slli_epi16(col[7], 2));
+// Eight rows at once, one per 32-bit lane: x[k] holds x_k of every row (as
+// 16-bit values widened) and becomes out_k of every row, i.e. the transposed
+// write, cut to 16 bits with wrap-around and widened again.
+AVX2 inline void PassAVX2(__m256i x[8]) {
+  const __m256i x0 = x[0], x2 = x[2], x3 = x[3], x4 = x[4], x5 = x[5], x6 = x[6];
+  // 4 * x1 and 4 * x7 formed as 16-bit values.
+  const __m256i t = _mm256_srai_epi32(_mm256_slli_epi32(x[1], 18), 16);
+  const __m256i r = _mm256_srai_epi32(_mm256_slli_epi32(x[7], 18), 16);
   const __m256i e0 = _mm256_add_epi32(Mul(x2, 60547), Mul(x6, 25080));
   const __m256i e1 = _mm256_sub_epi32(Mul(x2, 25080), Mul(x6, 60547));
   const __m256i g = Mul(_mm256_add_epi32(x0, x4), 46341);
@@ -136,10 +145,14 @@ AVX2 inline void PassAVX2(__m128i col[8]) {
   const __m256i E = _mm256_sub_epi32(Mul(s, 13623), Mul(z, 9102));
   const __m256i ge = _mm256_add_epi32(g, e0), gme = _mm256_sub_epi32(g, e0);
   const __m256i le = _mm256_add_epi32(l, e1), lme = _mm256_sub_epi32(l, e1);
-  Pack(Round17(_mm256_add_epi32(ge, B)), Round17(_mm256_add_epi32(le, E)), col[0], col[1]);
-  Pack(Round17(_mm256_add_epi32(lme, D)), Round17(_mm256_add_epi32(gme, C)), col[2], col[3]);
-  Pack(Round17(_mm256_sub_epi32(gme, C)), Round17(_mm256_sub_epi32(lme, D)), col[4], col[5]);
-  Pack(Round17(_mm256_sub_epi32(le, E)), Round17(_mm256_sub_epi32(ge, B)), col[6], col[7]);
+  x[0] = Round17(_mm256_add_epi32(ge, B));
+  x[7] = Round17(_mm256_sub_epi32(ge, B));
+  x[1] = Round17(_mm256_add_epi32(le, E));
+  x[6] = Round17(_mm256_sub_epi32(le, E));
+  x[2] = Round17(_mm256_add_epi32(lme, D));
+  x[5] = Round17(_mm256_sub_epi32(lme, D));
+  x[3] = Round17(_mm256_add_epi32(gme, C));
+  x[4] = Round17(_mm256_sub_epi32(gme, C));
 }
 
 AVX2 void SamplesAVX2(const int16_t* block, uint8_t* out, int stride) {
@@ -154,14 +167,18 @@ AVX2 void SamplesAVX2(const int16_t* block, uint8_t* out, int stride) {
     return;
   }
   Transpose(v);
-  PassAVX2(v);
-  Transpose(v);
-  PassAVX2(v);
-  const __m128i bias = _mm_set1_epi16(128);
+  __m256i x[8];
+  for (int k = 0; k < 8; ++k) x[k] = _mm256_cvtepi16_epi32(v[k]);
+  PassAVX2(x);
+  Transpose32(x);
+  PassAVX2(x);
+  // x[j] is row j of the result, in 16-bit range: level shift and limit.
+  const __m256i bias = _mm256_set1_epi16(128);
   for (int j = 0; j < 8; j += 2) {
-    const __m128i p = _mm_packus_epi16(_mm_adds_epi16(v[j], bias), _mm_adds_epi16(v[j + 1], bias));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j * stride), p);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (j + 1) * stride), _mm_unpackhi_epi64(p, p));
+    const __m256i p = _mm256_adds_epi16(_mm256_permute4x64_epi64(_mm256_packs_epi32(x[j], x[j + 1]), 0xD8), bias);
+    const __m128i b = _mm_packus_epi16(_mm256_castsi256_si128(p), _mm256_extracti128_si256(p, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j * stride), b);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (j + 1) * stride), _mm_unpackhi_epi64(b, b));
   }
 }
 
@@ -171,6 +188,7 @@ using SamplesFn = void (*)(const int16_t*, uint8_t*, int);
 
 SamplesFn PickSamples() {
 #if defined(__x86_64__)
+  __builtin_cpu_init();  // this runs while the library loads, maybe before libgcc's own set-up
   if (__builtin_cpu_supports("avx2")) return SamplesAVX2;
 #endif
   return InverseDCTSamplesScalar;

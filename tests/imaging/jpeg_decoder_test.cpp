@@ -225,7 +225,7 @@ TEST(JPEGDecoder, TruncatedProgressiveRaisesReadError) {
 // the image stay as they were.
 TEST(JPEGDecoder, StoresOnlyInsideTheClipAndTheImage) {
   constexpr unsigned kMark = 0x5A123456;
-  for (const char* file : {"base_420.jpg", "prog_420.jpg", "grey.jpg"}) {
+  for (const char* file : {"base_420.jpg", "base_444.jpg", "base_422.jpg", "prog_420.jpg", "grey.jpg"}) {
     SCOPED_TRACE(file);
     const Bytes data = Fixture(file);
     Buffer whole;
