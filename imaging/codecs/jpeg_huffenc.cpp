@@ -1,6 +1,5 @@
 // Huffman side of the JPEG writer: optimal tables from symbol counts, code
 // tables, the bit writer's flush and the segments that carry tables and scans.
-#include <array>
 
 #include "imaging/codecs/jpeg_encoder.h"
 #include "imaging/codecs/jpeg_encoder_detail.h"

@@ -660,7 +660,9 @@ TEST(JPEGWriter, ExtremeBlocksStayBaseline) {
         EXPECT_EQ(ref.warnings, 0);
         Buffer ours;
         ASSERT_TRUE(Decode(file, ours));
-        if (q == 100) EXPECT_GE(PSNRAgainst(b, ours, grey), 30.0);
+        if (q == 100) {
+          EXPECT_GE(PSNRAgainst(b, ours, grey), grey ? 59.0 : 52.0);  // measured: 60.3 and 53.1
+        }
       }
 }
 
