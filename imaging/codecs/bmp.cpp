@@ -57,6 +57,8 @@ std::vector<unsigned char> ReadHeaderBlock(TStream* s, const unsigned char* file
     const bool masks = Get32(info + 16) == BI_BITFIELDS;
     const int64_t header = std::max<int64_t>(size, masks ? kBmpInfoHeader + 12 : kBmpInfoHeader);
     if (kBmpFileHeader + header + table > pixel_offset) Refuse();
+    // The header is bounded by the pixel offset, which must itself be in the file.
+    if (pixel_offset > file_size) Refuse();
     block.assign(info, info + kBmpInfoHeader);
     block.resize(static_cast<size_t>(header));
     s->ReadBuffer(block.data() + kBmpInfoHeader, header - kBmpInfoHeader);

@@ -1,0 +1,164 @@
+// Every image of the test data through the front end: it loads (or, named as
+// a bad or refused file, is refused with the library's error), and every
+// format that writes saves it back: in its own format with the parameters
+// that write a loaded file back alike, and in every writing format at that
+// format's highest depth. Lossless formats reload the same pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "imaging/base/exception.h"
+#include "imaging/gfxfile.h"
+#include "temp_dir.h"
+
+using namespace rasteron;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Files beside the images that are no images: references, sources, scripts.
+const std::set<std::string> kNotImages = {".ppm", ".pnm", ".pgm", ".pam", ".py", ".sh", ".txt", ".md"};
+// Names of files the readers must refuse.
+const char* const kRefusedPrefixes[] = {"bad_", "refused_", "other_"};
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::vector<fs::path> Images() {
+  std::vector<fs::path> out;
+  const fs::path root = PIXMORA_TEST_DATA;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    const fs::path rel = fs::relative(e.path(), root);
+    // The fuzzers' findings may load or be refused; the replay test has them.
+    if (*rel.begin() == "fuzz") continue;
+    if (kNotImages.count(e.path().extension().string())) continue;
+    out.push_back(e.path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Refused files whose names do not say so: variants the readers do not load.
+const std::set<std::string> kAlsoRefused = {"jpeg/restart_skipped.jpg", "pcx/nb_packed.pcx"};
+
+bool Refused(const fs::path& p) {
+  const std::string name = p.filename().string();
+  if (kAlsoRefused.count(fs::relative(p, PIXMORA_TEST_DATA).string())) return true;
+  return std::any_of(std::begin(kRefusedPrefixes), std::end(kRefusedPrefixes),
+                     [&](const char* prefix) { return StartsWith(name, prefix); });
+}
+
+// Whether the format has a writer: it has depths and writes a 1 x 1 image
+// (a format registered before its codec exists refuses every save).
+bool Writes(GFXFile* f) {
+  if (!f->color_depths && !f->grey_depths) return false;
+  TempDir dir;
+  Buffer one;
+  one.Alloc(Pair<int>(1, 1));
+  *one.pixels = 0x123456;
+  GFXSaveParams params;
+  params.format = f;
+  params.grey = !f->color_depths;
+  try {
+    return GFXFile::Save(one, dir / "probe", nullptr, &params);
+  } catch (const EInvalidImage&) {
+    return false;
+  }
+}
+
+// The first difference of two images, or "" when they are the same.
+std::string Difference(const Buffer& a, const Buffer& b, unsigned mask) {
+  if (a.Width() != b.Width() || a.Height() != b.Height())
+    return "size " + std::to_string(b.Width()) + "x" + std::to_string(b.Height()) + " for " +
+           std::to_string(a.Width()) + "x" + std::to_string(a.Height());
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const unsigned pa = *a.PixelAt(a.clip.left + x, a.clip.top + y) & mask;
+      const unsigned pb = *b.PixelAt(b.clip.left + x, b.clip.top + y) & mask;
+      if (pa != pb) {
+        char text[96];
+        std::snprintf(text, sizeof text, "pixel %d,%d: %08X for %08X", x, y, pb, pa);
+        return text;
+      }
+    }
+  return {};
+}
+
+size_t Colours(const Buffer& b) {
+  std::set<unsigned> seen;
+  for (int y = b.clip.top; y <= b.clip.bottom; ++y)
+    for (int x = b.clip.left; x <= b.clip.right; ++x) seen.insert(*b.PixelAt(x, y) & 0xFFFFFF);
+  return seen.size();
+}
+
+// Saves image through format with params, reloads it, and checks it.
+void SaveBack(const fs::path& source, Buffer& image, GFXFile* format, GFXSaveParams params, const TempDir& dir) {
+  const std::string ext = format->extensions.substr(1, format->extensions.find(';') - 1);
+  const std::string name = dir / ("back" + ext);
+  SCOPED_TRACE(source.filename().string() + " as " + format->description + " at " + std::to_string(params.bits) +
+               (params.grey ? " grey" : ""));
+  params.format = format;
+  ASSERT_TRUE(GFXFile::Save(image, name, nullptr, &params));
+  Buffer again;
+  GFXFileDesc desc;
+  ASSERT_TRUE(GFXFile::Load(again, name, nullptr, 0, &desc));
+  EXPECT_EQ(desc.format, format);
+  if (format->lossy) {
+    EXPECT_EQ(Difference(image, again, 0), "");
+    return;
+  }
+  // Exact where the written depth holds every colour: full depths, or
+  // palettes that have room for them all; grey files are checked by size.
+  const int bits = format->params.bits;
+  const bool exact = !params.grey && (bits >= 24 || Colours(image) <= (size_t{1} << bits));
+  const bool alpha = bits == 32;
+  EXPECT_EQ(Difference(image, again, exact ? (alpha ? 0xFFFFFFFFu : 0xFFFFFFu) : 0u), "");
+}
+
+class Corpus : public testing::TestWithParam<fs::path> {};
+
+TEST_P(Corpus, LoadsOrIsRefusedAndSavesBack) {
+  const fs::path& path = GetParam();
+  Buffer image;
+  GFXFileDesc desc;
+  if (Refused(path)) {
+    try {
+      if (GFXFile::Load(image, path.string(), nullptr, 0, &desc)) ADD_FAILURE() << "loaded";
+    } catch (const EInvalidImage&) {
+    } catch (const EReadError&) {
+    }
+    return;
+  }
+  ASSERT_TRUE(GFXFile::Test(path.string(), &desc));
+  ASSERT_TRUE(GFXFile::Load(image, path.string(), nullptr, 0, &desc));
+  ASSERT_NE(desc.format, nullptr);
+  TempDir dir;
+  if (Writes(desc.format)) {
+    GFXSaveParams alike;
+    alike = desc;
+    if (alike.bits > 32) {
+      // A depth the format reads but does not write (32-bit BMP and TGA).
+      EXPECT_THROW(GFXFile::Save(image, dir / "alike", nullptr, &alike), EInvalidImage);
+    } else {
+      SaveBack(path, image, desc.format, alike, dir);
+    }
+  }
+  for (GFXFile* f = GFXFile::Formats(); f; f = f->next) {
+    if (!f->color_depths || !Writes(f)) continue;
+    GFXSaveParams highest;  // the format's highest colour depth
+    SaveBack(path, image, f, highest, dir);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, Corpus, testing::ValuesIn(Images()), [](const auto& info) {
+  std::string name = fs::relative(info.param, PIXMORA_TEST_DATA).string();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+});
+
+}  // namespace
