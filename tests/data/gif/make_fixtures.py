@@ -451,8 +451,8 @@ def crafted_files():
 
 
 def damaged_files():
-    good = build_gif(16, 12, palette(4, 50), 2, [
-        dict(left=0, top=0, w=16, h=12, indices=pattern(16, 12, 4, 51), m=2),
+    good = build_gif(48, 32, palette(4, 50), 2, [
+        dict(left=0, top=0, w=48, h=32, indices=pattern(48, 32, 4, 51), m=2),
         dict(left=4, top=4, w=6, h=5, indices=pattern(6, 5, 4, 52), m=2)])
     open("bad_base.gif", "wb").write(good)
     head = 13 + 12  # screen descriptor and a 4-entry table
@@ -467,7 +467,9 @@ def damaged_files():
     made["bad_signature.gif"] = b"GIX" + good[3:]
     made["bad_short_header.gif"] = good[:10]
     made["bad_short_table.gif"] = good[:head - 5]
-    made["bad_short_data.gif"] = good[:first_data + 12]
+    # Cut after the first of the frame's sub-blocks.
+    assert good[first_data + 1] == 255
+    made["bad_short_data.gif"] = good[:first_data + 2 + 255 + 10]
     made["bad_no_trailer.gif"] = good[:-1]
     made["bad_block.gif"] = good[:head] + b"\x99" + good[head:]
     made["bad_code_size_1.gif"] = frame(m=1, codes=[(2, 2), (0, 2), (1, 2), (3, 2)])
