@@ -36,11 +36,9 @@ public:
   void Finish();
 
 private:
-  unsigned Code();
+  // Tops the bit buffer up to at least width bits.
+  void Refill(int width);
   void NextBlock();
-  void Clear();
-  // Writes the string of code, len bytes long, ending at end (exclusive).
-  void Spell(unsigned code, unsigned char* end, int len) const;
 
   StreamBuf& in_;
   uint64_t bits_ = 0;  // bits not yet taken, lowest first
@@ -59,10 +57,9 @@ private:
   int depth_ = 0;
   unsigned char stack_[4096];
   unsigned char block_buf_[256];
-  uint16_t prefix_[4096];
+  // Per code: prefix code (bits 0-15), last byte (16-23), first byte (24-31).
+  uint32_t entry_[4096];
   uint16_t length_[4096];
-  uint8_t suffix_[4096];
-  uint8_t first_[4096];
 };
 
 class RASTERON_API LZWEncoder {
@@ -91,6 +88,7 @@ public:
 
 private:
   void Emit(unsigned code);
+  void Put32(uint32_t v);
   void PutByte(unsigned char b);
   void WriteOut();
 
@@ -104,13 +102,19 @@ private:
   unsigned next_ = 0;
   int prefix_ = -1;
   // Sub-blocks ready to be written: full ones of 255 bytes, then the one being filled.
-  unsigned char out_buf_[16 * 256];
+  unsigned char out_buf_[64 * 256 + 1];
   int out_len_ = 0;    // bytes of whole sub-blocks in out_buf_
   int block_len_ = 0;  // data bytes of the sub-block being filled at out_buf_ + out_len_ + 1
-  // The dictionary as a tree of strings: first child and next sibling (0: none).
+  // The dictionary as a tree of strings: each code's prefix code, its last
+  // byte (node bits 0-7) and, below a longer string, its next sibling (node
+  // bits 8-23) in the list that starts at the prefix's first child (0: none).
+  // The children of the roots, where noisy images spend their time, are
+  // found directly: root_[root << 8 | byte] holds the last code given to
+  // that pair, which counts only while the code is in use and still says so.
   uint16_t child_[4096];
-  uint16_t sibling_[4096];
-  uint8_t suffix_[4096];
+  uint32_t node_[4096];
+  uint16_t parent_[4096];
+  uint16_t root_[256 * 256];
 };
 
 }  // namespace rasteron
