@@ -19,7 +19,8 @@ Files:
   not drawn; a frame's transparent index leaves the pixel alone, except when
   frame 0 itself is wanted. Each frame's indices come from Pillow decoding
   that frame alone, so the composition checks our LZW coder, interlacing and
-  clipping against another decoder.
+  clipping against another decoder; and every frame equals Pillow's own
+  frame sequence except where PILLOW_DIFFERS says why not.
 - ref/MANIFEST: "NAME FRAMES" per readable file.
 """
 import os
@@ -490,6 +491,28 @@ def damaged_files():
     return ["bad_base.gif"] + sorted(made)
 
 
+# Where Pillow's own frame sequence composes differently, and why; every
+# other frame must equal Pillow's.
+PILLOW_DIFFERS = {
+    # Disposal 2 of a frame with a transparent index clears to transparent there.
+    ("pil_transparent.gif", 2), ("lzw_disposal.gif", 2), ("lzw_disposal.gif", 3), ("lzw_disposal.gif", 4),
+    ("lzw_disposal.gif", 5),
+    # Disposal 3 of frame 0 keeps frame 0 there; here it restores the background.
+    ("im_disp_previous.gif", 1), ("im_disp_previous.gif", 2), ("im_disp_previous.gif", 3),
+    ("im_disp_previous.gif", 4),
+    # Indices past the table are not black there.
+    ("lzw_past_table.gif", 0),
+    # Frames past the screen's edge grow the screen there; here they are clipped.
+    ("lzw_clipped.gif", 0), ("lzw_clipped.gif", 1), ("lzw_clipped.gif", 2),
+}
+
+
+def pillow_frame(name, k):
+    im = Image.open(name)
+    im.seek(k)
+    return [r << 16 | g << 8 | b for r, g, b in im.convert("RGB").getdata()]
+
+
 def references(names):
     if os.path.isdir(REF):
         shutil.rmtree(REF)
@@ -499,7 +522,10 @@ def references(names):
         info = parse(open(name, "rb").read())
         indices = [frame_indices(f) for f in info["frames"]]
         for k in range(len(info["frames"])):
-            write_ppm(os.path.join(REF, "%s.%d.ppm" % (name, k)), info["w"], info["h"], compose(info, k, indices))
+            frame = compose(info, k, indices)
+            if (name, k) not in PILLOW_DIFFERS:
+                assert pillow_frame(name, k) == frame, (name, k)
+            write_ppm(os.path.join(REF, "%s.%d.ppm" % (name, k)), info["w"], info["h"], frame)
         manifest.append("%s %d" % (name, len(info["frames"])))
     open(os.path.join(REF, "MANIFEST"), "w").write("\n".join(manifest) + "\n")
 
