@@ -1,5 +1,7 @@
 #include "imaging/buffer.h"
 
+#include "imaging/detail/line_walk.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -197,38 +199,6 @@ void Buffer::Rectangle(Rect r, unsigned color) {
   VLine(r.right, r.top + 1, r.bottom - 1, color);
 }
 
-namespace {
-
-using u128 = unsigned __int128;
-
-int OutCode(Pair<int> p, const Rect& c) {
-  return (p.x < c.left ? 1 : 0) | (p.x > c.right ? 2 : 0) | (p.y < c.top ? 4 : 0) |
-         (p.y > c.bottom ? 8 : 0);
-}
-
-// Minor-axis offset of pixel i: the number of carries out of the 32-bit
-// accumulator after i steps.
-inline int64_t CarriesAfter(uint64_t i, uint32_t acc0, uint32_t step) {
-  return static_cast<int64_t>((static_cast<u128>(acc0) + static_cast<u128>(i) * step) >> 32);
-}
-
-// Smallest i >= 0 whose offset reaches k (k >= 1), or -1 when none does.
-int64_t FirstReaching(int64_t k, uint32_t acc0, uint32_t step) {
-  if (step == 0) return -1;
-  const u128 need = (static_cast<u128>(k) << 32) - acc0;
-  return static_cast<int64_t>((need + step - 1) / step);
-}
-
-// Largest i whose offset is at most k (k >= 0); INT64_MAX when all are.
-int64_t LastWithin(int64_t k, uint32_t acc0, uint32_t step) {
-  if (step == 0) return INT64_MAX;
-  const u128 limit = (static_cast<u128>(k + 1) << 32) - acc0 - 1;
-  const u128 i = limit / step;
-  return i > static_cast<u128>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(i);
-}
-
-}  // namespace
-
 void Buffer::Line(Pair<int> p1, Pair<int> p2, unsigned color) {
   if (p1.x == p2.x) {
     VLine(p1.x, std::min(p1.y, p2.y), std::max(p1.y, p2.y), color);
@@ -238,69 +208,23 @@ void Buffer::Line(Pair<int> p1, Pair<int> p2, unsigned color) {
     Box(Rect(std::min(p1.x, p2.x), p1.y, std::max(p1.x, p2.x), p1.y), color);
     return;
   }
-  if (!pixels || clip.Empty()) return;
-  if (OutCode(p1, clip) & OutCode(p2, clip)) return;
+  if (!pixels) return;
+  detail::LineWalk w;
+  if (!detail::ClipLineWalk(p1, p2, {clip.left, clip.top, clip.right, clip.bottom}, w)) return;
 
-  const int64_t dx = static_cast<int64_t>(p2.x) - p1.x;
-  const int64_t dy = static_cast<int64_t>(p2.y) - p1.y;
-  const uint64_t adx = static_cast<uint64_t>(dx < 0 ? -dx : dx);
-  const uint64_t ady = static_cast<uint64_t>(dy < 0 ? -dy : dy);
-  const bool x_major = adx >= ady;
-  const uint64_t major = x_major ? adx : ady;
-  const uint64_t minor = x_major ? ady : adx;
-  uint32_t step, acc0;
-  if (adx == ady) {
-    step = 0xFFFFFFFFu;  // every step carries: an exact diagonal
-    acc0 = 0xFFFFFFFEu;
-  } else {
-    step = static_cast<uint32_t>((minor << 32) / major);
-    acc0 = 0x80000000u;
-  }
-
-  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-  const int64_t m0 = x_major ? p1.x : p1.y, n0 = x_major ? p1.y : p1.x;
-  const int s_major = x_major ? sx : sy, s_minor = x_major ? sy : sx;
-  const int64_t major_lo = x_major ? clip.left : clip.top, major_hi = x_major ? clip.right : clip.bottom;
-  const int64_t minor_lo = x_major ? clip.top : clip.left, minor_hi = x_major ? clip.bottom : clip.right;
-
-  // Pixel i lies at major m0 + s_major*i and minor n0 + s_minor*carries(i).
-  // Keep the indices whose pixel lies inside the clip on both axes.
-  int64_t i0 = 0, i1 = static_cast<int64_t>(major);
-  if (s_major > 0) {
-    i0 = std::max(i0, major_lo - m0);
-    i1 = std::min(i1, major_hi - m0);
-  } else {
-    i0 = std::max(i0, m0 - major_hi);
-    i1 = std::min(i1, m0 - major_lo);
-  }
-  const int64_t k_lo = s_minor > 0 ? minor_lo - n0 : n0 - minor_hi;
-  const int64_t k_hi = s_minor > 0 ? minor_hi - n0 : n0 - minor_lo;
-  if (k_hi < 0) return;
-  if (k_lo > 0) {
-    const int64_t first = FirstReaching(k_lo, acc0, step);
-    if (first < 0) return;
-    i0 = std::max(i0, first);
-  }
-  i1 = std::min(i1, LastWithin(k_hi, acc0, step));
-  if (i1 < i0) return;
-
-  const int64_t start_major = m0 + s_major * i0;
-  const int64_t start_minor = n0 + s_minor * CarriesAfter(static_cast<uint64_t>(i0), acc0, step);
-  uint32_t acc = static_cast<uint32_t>(acc0 + static_cast<uint64_t>(i0) * step);
-  unsigned* p = x_major ? PixelAt(static_cast<int>(start_major), static_cast<int>(start_minor))
-                        : PixelAt(static_cast<int>(start_minor), static_cast<int>(start_major));
-  const ptrdiff_t step_x = sx, step_y = static_cast<ptrdiff_t>(sy) * stride;
-  const ptrdiff_t d_major = x_major ? step_x : step_y, d_minor = x_major ? step_y : step_x;
-
+  unsigned* p = PixelAt(static_cast<int>(w.x), static_cast<int>(w.y));
+  const ptrdiff_t step_x = w.sx, step_y = static_cast<ptrdiff_t>(w.sy) * stride;
+  const ptrdiff_t d_major = w.x_major ? step_x : step_y, d_minor = w.x_major ? step_y : step_x;
   const bool x_or = (color & 0x80000000u) != 0;
   const unsigned x_bits = color & 0x7FFFFFFFu;
-  for (int64_t n = i1 - i0 + 1;;) {
+  uint32_t acc = w.acc;
+  for (int64_t n = w.count;;) {
     if (x_or)
       *p ^= x_bits;
     else
       *p = color;
     if (--n == 0) break;
-    const uint32_t next = acc + step;
+    const uint32_t next = acc + w.step;  // a carry out of 32 bits moves the minor axis
     p += d_major;
     if (next < acc) p += d_minor;
     acc = next;
