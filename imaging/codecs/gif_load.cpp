@@ -120,9 +120,8 @@ bool GIFFile::LoadStream(Buffer& buf, TInputStream* stream, int image, GFXtra32*
     }
 
     // A minimum code size below the table's bits is valid (tools write the
-    // bits the frame's indices need); 1 and above 11 are not.
-    const int m = in.Get();
-    if (m < 2 || m > 11) throw EInvalidImage("100");
+    // bits the frame's indices need); 1 and above 11 are not (Start refuses them).
+    dec->Start(in.Get());
     if (wanted && desc) {
       desc->interlaced = interlaced;
       if (desc->palette)
@@ -132,7 +131,6 @@ bool GIFFile::LoadStream(Buffer& buf, TInputStream* stream, int image, GFXtra32*
           desc->palette[3 * i + 2] = static_cast<unsigned char>(palette[i]);
         }
     }
-    dec->Start(m);
 
     if (drawn && !area.Empty()) row.resize(static_cast<size_t>(width));
     const int passes = interlaced ? 4 : 1;

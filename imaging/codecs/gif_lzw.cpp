@@ -26,6 +26,7 @@ inline void Spell(const uint32_t* entry, unsigned code, unsigned char* end, int 
 // ---- decoder ----------------------------------------------------------------
 
 void LZWDecoder::Start(int root_bits) {
+  if (root_bits < 2 || root_bits > 11) throw EInvalidImage("100");
   root_bits_ = root_bits;
   clear_ = 1u << root_bits;
   // Roots above 255 (minimum code sizes 9 to 11) stand for their low byte.
@@ -171,6 +172,7 @@ void LZWDecoder::Finish() {
 // ---- encoder ----------------------------------------------------------------
 
 void LZWEncoder::Start(int root_bits) {
+  if (root_bits < 2 || root_bits > 8) throw EInvalidImage("100");
   root_bits_ = root_bits;
   clear_ = 1u << root_bits;
   prefix_ = -1;

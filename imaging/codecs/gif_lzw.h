@@ -23,7 +23,7 @@ public:
   LZWDecoder& operator=(const LZWDecoder&) = delete;
 
   // Readies the decoder for one frame's code stream with minimum code size
-  // root_bits (2 to 11; the caller checks).
+  // root_bits; EInvalidImage "100" unless it is 2 to 11.
   void Start(int root_bits);
   // The next n pixel indices to dst, or dropped when dst is null. Raises
   // EInvalidImage "100" for an end code, a code not in the dictionary, a code
@@ -69,8 +69,8 @@ public:
   LZWEncoder(const LZWEncoder&) = delete;
   LZWEncoder& operator=(const LZWEncoder&) = delete;
 
-  // New code stream with minimum code size root_bits (2 to 8): no prefix,
-  // then Reset, which emits the first clear code.
+  // New code stream with minimum code size root_bits (EInvalidImage "100"
+  // unless 2 to 8): no prefix, then Reset, which emits the first clear code.
   void Start(int root_bits);
   // Emits the clear code and empties the dictionary.
   void Reset();
