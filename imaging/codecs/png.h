@@ -58,7 +58,7 @@ struct Header {
   void Parse(const uint8_t* data);  // the 13 bytes of IHDR
 };
 
-uint32_t GetBE32(const uint8_t* p);
+RASTERON_API uint32_t GetBE32(const uint8_t* p);
 void PutBE32(uint8_t* p, uint32_t v);
 uint32_t ReadBE32(TStream* stream);
 // Length of the next chunk of that type, the stream left at its data; chunks
@@ -66,7 +66,7 @@ uint32_t ReadBE32(TStream* stream);
 uint32_t FindPNGChunk(TStream* stream, const char* type);
 // Reads a chunk header; EInvalidImage for a length above kMaxChunkLength.
 uint32_t ReadChunkHeader(TStream* stream, char type[4]);
-void WritePNGChunk(TStream* stream, const char* type, const void* data, uint32_t length);
+RASTERON_API void WritePNGChunk(TStream* stream, const char* type, const void* data, uint32_t length);
 
 // Writes what is written to it as the data of IDAT chunks into out, straight
 // through, and patches each chunk's length in when the chunk is closed. A new
