@@ -433,6 +433,28 @@ TEST(PNGWrite, BackgroundAndTransparentColour) {
   EXPECT_EQ(got.back_color, 0x123456u);
 }
 
+std::string FromHex(std::string hex) {
+  hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
+  std::string r;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) r += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return r;
+}
+
+TEST(PNGWrite, OneBlackPixelIsAFixedFile) {
+  Buffer one;
+  one.Alloc(Pair<int>(1, 1));
+  one.pixels[0] = 0xFF000000;  // the top byte is not written
+  GFXSaveParams p;
+  p.bits = 24;
+  // Signature, IHDR, the tEXt that names the writer, IDAT holding the filter
+  // byte 0 and three zero bytes in one dynamic block, IEND.
+  EXPECT_EQ(SaveBytes(one, p), FromHex("89504e470d0a1a0a 0000000d4948445200000001000000010802000000907753de"
+                                       " 0000001174455874536f6674776172650044"
+                                       "6f727661696e2752010662"
+                                       " 0000001349444154789c0dc0010100000080 10ff57170b00040001b0c1f631"
+                                       " 0000000049454e44ae426082"));
+}
+
 TEST(PNGWrite, EmptySourceHasNoImageData) {
   Buffer empty;
   GFXSaveParams p;

@@ -2,8 +2,11 @@
 """Makes the PNG test files and their reference decodings.
 
 Run once from this folder with Debian's python3 (python3-pil), ImageMagick and
-pngcheck installed:  /usr/bin/python3 make_png.py
+pngcheck installed, giving the built rasteron-tool for the files of our own writer:
+    /usr/bin/python3 make_png.py ../../../build/tests/tools/rasteron-tool
 
+good/ours_*.png  files our writer made, passed by pngcheck and decoded by Pillow
+                 to the pixels they were made from (the 24-bit ones) at fixture time.
 good/NAME.png    files the reader must load; good/NAME.ppm is Pillow's decoding
                  reduced to what the reader keeps (8-bit R, G, B: the high byte
                  of 16-bit samples, alpha dropped).
@@ -18,6 +21,7 @@ import os
 import random
 import struct
 import subprocess
+import sys
 import zlib
 
 from PIL import Image
@@ -160,7 +164,7 @@ def header_keys(png, transparent=0, back=None):
 
 
 def im_convert(src_png, *args):
-    return subprocess.run(["convert", "png:-", *args, "png:-"], input=src_png, stdout=subprocess.PIPE,
+    return subprocess.run(["convert", "png:-", *args, "-define", "png:exclude-chunks=date,time", "png:-"], input=src_png, stdout=subprocess.PIPE,
                           check=True).stdout
 
 
@@ -432,6 +436,22 @@ def main():
     for name, (w, h) in {"width_0": (0, H), "height_0": (W, 0), "width_2g": (0x80000000, 1)}.items():
         save(bad, name, replace(ok, b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)), "EInvalidImage",
              refused=1)
+
+    # Our writer's files: sound to pngcheck, and Pillow sees the pixels we wrote.
+    tool = sys.argv[1]
+    with open("source.ppm", "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % base.size + base.convert("RGB").tobytes())
+    for name, args in {"ours_rgb": [], "ours_rgb_i": ["interlaced=1"], "ours_p8": ["bits=8"],
+                       "ours_p4_i": ["bits=4", "interlaced=1"], "ours_p2": ["bits=2"],
+                       "ours_p1_i": ["bits=1", "interlaced=1"]}.items():
+        subprocess.run([tool, "encode", "source.ppm", f"{good}/{name}.png", *args], check=True)
+        subprocess.run(["pngcheck", "-q", f"{good}/{name}.png"], check=True)
+        with open(f"{good}/{name}.png", "rb") as f:
+            png = f.read()
+        if not args or args == ["interlaced=1"]:
+            assert reference(png).tobytes() == base.convert("RGB").tobytes(), name
+        save(good, name, png, **header_keys(png, back=None if "bits" in str(args) else 0))
+    os.remove("source.ppm")
 
     with open("manifest.txt", "w") as f:
         f.write("\n".join(manifest) + "\n")
