@@ -2,6 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace rasteron {
 
@@ -33,6 +38,65 @@ void UnfilterSerial(int type, uint8_t* row, const uint8_t* prior, int64_t length
   }
 }
 
+#ifdef __SSE2__
+// Sub, Average and Paeth one pixel at a time, its bytes side by side in 16-bit
+// lanes: the same integer results as the byte loops, several bytes a step.
+template <int N>
+inline __m128i LoadPixel(const uint8_t* p) {
+  uint64_t v = 0;
+  std::memcpy(&v, p, N);
+  return _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(v)), _mm_setzero_si128());
+}
+
+template <int N>
+inline void StorePixel(uint8_t* p, __m128i x) {
+  const uint64_t v = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(x, x)));
+  std::memcpy(p, &v, N);
+}
+
+inline __m128i Abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
+inline __m128i Select(__m128i mask, __m128i x, __m128i y) {
+  return _mm_or_si128(_mm_and_si128(mask, x), _mm_andnot_si128(mask, y));
+}
+
+// Returns the bytes done (whole pixels); the caller finishes any rest.
+template <int N>
+int64_t UnfilterPixels(int type, uint8_t* row, const uint8_t* prior, int64_t length) {
+  const __m128i low = _mm_set1_epi16(0xFF);
+  __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();  // left and upper-left, 0 before the row
+  int64_t i = 0;
+  switch (type) {
+    case 1:
+      for (; i + N <= length; i += N) {
+        a = _mm_and_si128(_mm_add_epi16(LoadPixel<N>(row + i), a), low);
+        StorePixel<N>(row + i, a);
+      }
+      break;
+    case 3:
+      for (; i + N <= length; i += N) {
+        const __m128i b = LoadPixel<N>(prior + i);
+        a = _mm_and_si128(_mm_add_epi16(LoadPixel<N>(row + i), _mm_srli_epi16(_mm_add_epi16(a, b), 1)), low);
+        StorePixel<N>(row + i, a);
+      }
+      break;
+    case 4:
+      for (; i + N <= length; i += N) {
+        const __m128i b = LoadPixel<N>(prior + i);
+        const __m128i p = _mm_sub_epi16(b, c), q = _mm_sub_epi16(a, c);
+        const __m128i pa = Abs16(p), pb = Abs16(q), pc = Abs16(_mm_add_epi16(p, q));
+        const __m128i least = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
+        // a on the least distance, else b, else c: the predictor's tie order.
+        const __m128i pred = Select(_mm_cmpeq_epi16(pa, least), a, Select(_mm_cmpeq_epi16(pb, least), b, c));
+        a = _mm_and_si128(_mm_add_epi16(LoadPixel<N>(row + i), pred), low);
+        StorePixel<N>(row + i, a);
+        c = b;
+      }
+      break;
+  }
+  return i;
+}
+#endif
+
 void UnfilterAny(int type, uint8_t* row, const uint8_t* prior, int bpp, int64_t length) {
   switch (type) {
     case 1:
@@ -51,6 +115,16 @@ void UnfilterAny(int type, uint8_t* row, const uint8_t* prior, int bpp, int64_t 
   }
 }
 
+// Bytes from..length of a row whose earlier bytes are done.
+[[maybe_unused]] void UnfilterTail(int type, uint8_t* row, const uint8_t* prior, int bpp, int64_t from,
+                                   int64_t length) {
+  for (int64_t i = from; i < length; ++i) {
+    const int a = i >= bpp ? row[i - bpp] : 0, b = prior[i], c = i >= bpp ? prior[i - bpp] : 0;
+    const int pred = type == 1 ? a : type == 3 ? (a + b) >> 1 : Paeth(a, b, c);
+    row[i] = static_cast<uint8_t>(row[i] + pred);
+  }
+}
+
 }  // namespace
 
 void PNGUnfilterRow(int type, uint8_t* row, const uint8_t* prior, int bpp, int64_t length) {
@@ -59,6 +133,20 @@ void PNGUnfilterRow(int type, uint8_t* row, const uint8_t* prior, int bpp, int64
     for (int64_t i = 0; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + prior[i]);
     return;
   }
+#ifdef __SSE2__
+  if (bpp == 3 || bpp == 4 || bpp == 6 || bpp == 8) {
+    int64_t done = 0;
+    switch (bpp) {
+      case 3: done = UnfilterPixels<3>(type, row, prior, length); break;
+      case 4: done = UnfilterPixels<4>(type, row, prior, length); break;
+      case 6: done = UnfilterPixels<6>(type, row, prior, length); break;
+      default: done = UnfilterPixels<8>(type, row, prior, length); break;
+    }
+    // Rows of whole pixels end here; any other length finishes byte by byte.
+    if (done < length) UnfilterTail(type, row, prior, bpp, done, length);
+    return;
+  }
+#endif
   switch (bpp) {
     case 1: UnfilterSerial<1>(type, row, prior, length); break;
     case 2: UnfilterSerial<2>(type, row, prior, length); break;

@@ -533,7 +533,7 @@ TEST(PNGFilter, UnfilterUndoesEveryFilterAtEveryPixelSize) {
   std::mt19937 rng(7);
   for (int bpp = 1; bpp <= 8; ++bpp) {
     for (int type = 0; type <= 4; ++type) {
-      const int n = 5 * bpp + 3;
+      const int n = 37 * bpp + 3;  // whole pixels and a rest
       std::vector<uint8_t> raw(n), prior(n), filtered(n);
       for (auto& b : raw) b = static_cast<uint8_t>(rng());
       for (auto& b : prior) b = static_cast<uint8_t>(rng());
