@@ -41,17 +41,28 @@ void UnfilterSerial(int type, uint8_t* row, const uint8_t* prior, int64_t length
 #ifdef __SSE2__
 // Sub, Average and Paeth one pixel at a time, its bytes side by side in 16-bit
 // lanes: the same integer results as the byte loops, several bytes a step.
-template <int N>
+// Pixels of 3 and 6 bytes are moved as 4 and 8; the lanes past the pixel get
+// no prediction, so their bytes are written back as they were.
+template <int W>
 inline __m128i LoadPixel(const uint8_t* p) {
-  uint64_t v = 0;
-  std::memcpy(&v, p, N);
-  return _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(v)), _mm_setzero_si128());
+  if constexpr (W == 4) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(v)), _mm_setzero_si128());
+  } else {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+  }
 }
 
-template <int N>
+template <int W>
 inline void StorePixel(uint8_t* p, __m128i x) {
-  const uint64_t v = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(x, x)));
-  std::memcpy(p, &v, N);
+  const __m128i packed = _mm_packus_epi16(x, x);
+  if constexpr (W == 4) {
+    const uint32_t v = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+    std::memcpy(p, &v, 4);
+  } else {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), packed);
+  }
 }
 
 inline __m128i Abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
@@ -59,39 +70,39 @@ inline __m128i Select(__m128i mask, __m128i x, __m128i y) {
   return _mm_or_si128(_mm_and_si128(mask, x), _mm_andnot_si128(mask, y));
 }
 
-// Returns the bytes done (whole pixels); the caller finishes any rest.
-template <int N>
+// Returns the bytes done (whole pixels); the caller finishes the rest. Each
+// pixel's bytes are loaded before the previous pixel is stored: a wide store
+// that a later load overlaps would stall the load.
+template <int N, int W>
 int64_t UnfilterPixels(int type, uint8_t* row, const uint8_t* prior, int64_t length) {
+  if (length < W) return 0;
   const __m128i low = _mm_set1_epi16(0xFF);
+  // 0xFFFF in the pixel's own lanes.
+  const __m128i own = _mm_srli_si128(_mm_set1_epi32(-1), 16 - 2 * N);
   __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();  // left and upper-left, 0 before the row
+  __m128i x = LoadPixel<W>(row);
   int64_t i = 0;
-  switch (type) {
-    case 1:
-      for (; i + N <= length; i += N) {
-        a = _mm_and_si128(_mm_add_epi16(LoadPixel<N>(row + i), a), low);
-        StorePixel<N>(row + i, a);
-      }
-      break;
-    case 3:
-      for (; i + N <= length; i += N) {
-        const __m128i b = LoadPixel<N>(prior + i);
-        a = _mm_and_si128(_mm_add_epi16(LoadPixel<N>(row + i), _mm_srli_epi16(_mm_add_epi16(a, b), 1)), low);
-        StorePixel<N>(row + i, a);
-      }
-      break;
-    case 4:
-      for (; i + N <= length; i += N) {
-        const __m128i b = LoadPixel<N>(prior + i);
+  for (; i + W <= length; i += N) {
+    const __m128i next = i + N + W <= length ? LoadPixel<W>(row + i + N) : x;
+    __m128i pred;
+    if (type == 1) {
+      pred = a;
+    } else {
+      const __m128i b = LoadPixel<W>(prior + i);
+      if (type == 3) {
+        pred = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
+      } else {
         const __m128i p = _mm_sub_epi16(b, c), q = _mm_sub_epi16(a, c);
         const __m128i pa = Abs16(p), pb = Abs16(q), pc = Abs16(_mm_add_epi16(p, q));
         const __m128i least = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
         // a on the least distance, else b, else c: the predictor's tie order.
-        const __m128i pred = Select(_mm_cmpeq_epi16(pa, least), a, Select(_mm_cmpeq_epi16(pb, least), b, c));
-        a = _mm_and_si128(_mm_add_epi16(LoadPixel<N>(row + i), pred), low);
-        StorePixel<N>(row + i, a);
+        pred = Select(_mm_cmpeq_epi16(pa, least), a, Select(_mm_cmpeq_epi16(pb, least), b, c));
         c = b;
       }
-      break;
+    }
+    a = _mm_and_si128(_mm_add_epi16(x, _mm_and_si128(pred, own)), low);
+    StorePixel<W>(row + i, a);
+    x = next;
   }
   return i;
 }
@@ -134,13 +145,15 @@ void PNGUnfilterRow(int type, uint8_t* row, const uint8_t* prior, int bpp, int64
     return;
   }
 #ifdef __SSE2__
-  if (bpp == 3 || bpp == 4 || bpp == 6 || bpp == 8) {
+  // Paeth gains at every pixel size; Sub and Average only for the wide pixels,
+  // the byte loops do as well with 3 and 4 bytes.
+  if ((bpp == 3 || bpp == 4 || bpp == 6 || bpp == 8) && (type == 4 || bpp >= 6)) {
     int64_t done = 0;
     switch (bpp) {
-      case 3: done = UnfilterPixels<3>(type, row, prior, length); break;
-      case 4: done = UnfilterPixels<4>(type, row, prior, length); break;
-      case 6: done = UnfilterPixels<6>(type, row, prior, length); break;
-      default: done = UnfilterPixels<8>(type, row, prior, length); break;
+      case 3: done = UnfilterPixels<3, 4>(type, row, prior, length); break;
+      case 4: done = UnfilterPixels<4, 4>(type, row, prior, length); break;
+      case 6: done = UnfilterPixels<6, 8>(type, row, prior, length); break;
+      default: done = UnfilterPixels<8, 8>(type, row, prior, length); break;
     }
     // Rows of whole pixels end here; any other length finishes byte by byte.
     if (done < length) UnfilterTail(type, row, prior, bpp, done, length);
