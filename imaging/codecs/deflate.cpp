@@ -4,7 +4,10 @@
 #include <array>
 #include <bit>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "imaging/base/stream.h"
 #include "imaging/codecs/crc32.h"
@@ -27,6 +30,8 @@ constexpr int kLookahead = 260;
 // Positions are held in the tables relative to a base that moves on in steps
 // of the window size, so that 32-bit entries serve inputs of any length.
 constexpr int64_t kRebaseSpan = int64_t(1) << 20;
+// Exact chains of sources with the same first 8 << l bytes, l < kLongLevels.
+constexpr int kLongLevels = 1;
 constexpr uint32_t kAdlerBase = 65521;
 constexpr int kAdlerRun = 5552;
 
@@ -58,6 +63,60 @@ constexpr auto kDistCode = MakeDistCodes();
 
 inline int DistCode(int d) { return d <= 256 ? kDistCode[d - 1] : kDistCode[256 + ((d - 1) >> 7)]; }
 
+inline uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// Head caches: for a key (the first bytes at a position, or a run and the
+// bytes after it), a slot per hash value holds the latest position whose key
+// hashes there, so that a chain's head is usually found without walking the
+// next shorter chain. If the slot's position has the key, it is the key's
+// latest; if it has left the window, so have all positions of the keys that
+// share the slot; otherwise the shorter chain is walked.
+constexpr int kHeadBits = 17;
+constexpr int kHeadSlots = 1 << kHeadBits;
+constexpr int32_t kUnknown = -2;
+
+inline uint32_t SlotOf(uint32_t v) { return (v * 2654435761u) >> (32 - kHeadBits); }
+inline uint32_t SlotOf(uint64_t v) { return uint32_t((v * 0x9E3779B97F4A7C15ull) >> (64 - kHeadBits)); }
+
+// Puts here in the slot and returns the position it held.
+inline int32_t Swap(int32_t* heads, uint32_t slot, int32_t here) {
+  const int32_t c = heads[slot];
+  heads[slot] = here;
+  return c;
+}
+
+// What the position c taken from a slot says of the key's latest usable
+// position: c itself (same_key tells), -1 for none, or kUnknown.
+template <class SameKey>
+inline int32_t Resolve(int32_t c, int32_t lim, SameKey&& same_key) {
+  if (c < lim) return -1;
+  return same_key(c) ? c : kUnknown;
+}
+
+// Whether the n bytes at a and b agree, n a multiple of 8.
+inline bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+  for (size_t i = 0; i < n; i += 8)
+    if (Load64(a + i) != Load64(b + i)) return false;
+  return true;
+}
+
+// Hash of the first 8 << level bytes at p.
+inline uint64_t LongKey(const uint8_t* p, int level) {
+  uint64_t x = Load64(p);
+  for (int i = 1; i < (1 << level); ++i) x = (x ^ (x >> 29)) * 0xC2B2AE3D27D4EB4Full ^ Load64(p + 8 * i);
+  return x;
+}
+
 // How many of the max bytes at a and b agree (both indices into the window).
 inline int MatchLength(const uint8_t* w, int a, int b, int max) {
   for (int n = 0; n < max; n += 8) {
@@ -72,41 +131,46 @@ inline int MatchLength(const uint8_t* w, int a, int b, int max) {
 }  // namespace
 
 struct Deflater::State {
-  TStream* stream = nullptr;
-  int out_count = 0;
-  uint64_t acc = 0;  // bit accumulator, filled from the least significant end
-  int nbits = 0;
-  uint32_t crc = 0;
-  uint32_t s1 = 1, s2 = 0;  // Adler-32 sums, reduced every kAdlerRun bytes
-  int adler_run = 0;
-  int64_t fed = 0;   // bytes fed
-  int64_t pos = 0;   // next position to process
-  int64_t base = 0;  // position that table entry 0 stands for
-  int pend_len = 0, pend_dist = 0;
-  int run_hint = 0;
-  int skip = 0;
-  uint32_t lit_freq[288] = {};
-  uint32_t dist_freq[32] = {};
-  uint32_t lit_code[288] = {};
-  uint32_t dist_code[32] = {};
-  uint32_t cl_code[19] = {};
-  uint8_t out[kOutBuffer + 8] = {};
-  uint8_t window[kWindowSize + kMirror] = {};
+  TStream* stream;
+  int out_count;
+  uint64_t acc;  // bit accumulator, filled from the least significant end
+  int nbits;
+  uint32_t crc;
+  uint32_t s1, s2;  // Adler-32 sums, reduced every kAdlerRun bytes
+  int adler_run;
+  int64_t fed;   // bytes fed
+  int64_t pos;   // next position to process
+  int64_t base;  // the position a table entry of 0 stands for
+  int pend_len, pend_dist;
+  int run_hint;
+  int skip;
+  uint32_t lit_freq[288];
+  uint32_t dist_freq[32];
+  uint32_t lit_code[288];
+  uint32_t dist_code[32];
+  uint32_t cl_code[19];
+  uint8_t out[kOutBuffer + 8];
+  uint8_t window[kWindowSize + kMirror];
   int32_t head2[65536];    // latest position starting with each two bytes
   int32_t run_head[65536]; // latest position starting a run, by byte x 256 + length - 3
+  int32_t heads3[kHeadSlots];
+  int32_t heads4[kHeadSlots];
+  int32_t heads_run[kHeadSlots];
+  int32_t heads_long[kLongLevels][kHeadSlots];
+  // For each position, the previous usable position with the same first 2,
+  // 3 and 4 bytes (for run positions: with the same run).
   int32_t chain2[kWindowSize];
   int32_t chain3[kWindowSize];
   int32_t chain4[kWindowSize];
-  int sym_count = 0;
-  uint16_t syms[kSymbolSlots] = {};
-
-  explicit State(TStream* s) : stream(s) {
-    std::fill(std::begin(head2), std::end(head2), -1);
-    std::fill(std::begin(run_head), std::end(run_head), -1);
-    std::fill(std::begin(chain2), std::end(chain2), -1);
-    std::fill(std::begin(chain3), std::end(chain3), -1);
-    std::fill(std::begin(chain4), std::end(chain4), -1);
-  }
+  // The same for 8 (16, ...) bytes: once a match is that long, only these
+  // sources can beat it.
+  int32_t chain_long[kLongLevels][kWindowSize];
+  // For run positions: the previous one with the same run followed by the
+  // same 4 bytes.
+  int32_t chain_run[kWindowSize];
+  uint16_t run_key[kWindowSize];  // run key of each run position
+  int sym_count;
+  uint16_t syms[kSymbolSlots];
 
   void ReduceAdler() {
     s1 %= kAdlerBase;
@@ -115,7 +179,19 @@ struct Deflater::State {
   }
 };
 
-Deflater::Deflater(TStream* stream) : s_(new State(stream)) {}
+// The state is one block of plain data that starts as zero bytes, which calloc
+// can hand out as fresh pages without writing them. Table entries hold
+// positions relative to base; starting base one window before the data makes
+// the zero entries positions that were never usable.
+Deflater::Deflater(TStream* stream) : s_(static_cast<State*>(std::calloc(1, sizeof(State)))) {
+  static_assert(std::is_trivially_default_constructible_v<State> && std::is_trivially_destructible_v<State>);
+  if (!s_) throw std::bad_alloc();
+  s_->stream = stream;
+  s_->s1 = 1;
+  s_->base = -kWindowSize;
+}
+
+void Deflater::StateFree::operator()(State* s) const { std::free(s); }
 
 Deflater::~Deflater() = default;
 
@@ -175,14 +251,20 @@ void Deflater::Rebase() {
   const int64_t new_base = std::max<int64_t>(s.fed - kWindowSize, 0) & ~int64_t(kMask);
   const int32_t delta = int32_t(new_base - s.base);
   if (delta <= 0) return;
-  auto shift = [delta](int32_t* t, int n) {
-    for (int i = 0; i < n; ++i) t[i] = t[i] >= delta ? t[i] - delta : -1;
+  auto shift = [delta](int32_t* t, size_t n) {
+    for (size_t i = 0; i < n; ++i) t[i] = t[i] >= delta ? t[i] - delta : -1;
   };
   shift(s.head2, 65536);
   shift(s.run_head, 65536);
+  shift(s.heads3, kHeadSlots);
+  shift(s.heads4, kHeadSlots);
+  shift(s.heads_run, kHeadSlots);
+  shift(&s.heads_long[0][0], std::size(s.heads_long) * kHeadSlots);
   shift(s.chain2, kWindowSize);
   shift(s.chain3, kWindowSize);
   shift(s.chain4, kWindowSize);
+  shift(&s.chain_long[0][0], std::size(s.chain_long) * kWindowSize);
+  shift(s.chain_run, kWindowSize);
   s.base = new_base;
 }
 
@@ -210,6 +292,24 @@ void Deflater::Step(int max) {
     if (h + 1 == max && w[k + h] == b0) r = h + 1;
   }
 
+  // Walks a chain from c on and keeps the first source that matches more
+  // than len bytes; next(len) names the chain to follow at that length.
+  auto longest = [&](int32_t c, int& len, int32_t& best, auto&& next) {
+    for (;;) {
+      const int ck = c & kMask;
+      if (Load32(w + ck + len - 3) == Load32(w + k + len - 3)) {  // must agree up to len
+        const int m = MatchLength(w, ck, k, max);
+        if (m > len) {
+          len = m;
+          best = c;
+          if (len >= max) return;
+        }
+      }
+      c = next(len)[ck];
+      if (c < lim) return;
+    }
+  };
+
   int len = 0;
   int32_t best = 0;
   if (r >= 3) {
@@ -219,6 +319,20 @@ void Deflater::Step(int max) {
     int32_t e = s.run_head[key];
     s.chain2[k] = e;
     s.run_head[key] = here;
+    s.run_key[k] = uint16_t(key);
+    s.chain_run[k] = -1;
+    if (max >= r + 4) {
+      const uint32_t after = Load32(w + k + r);
+      const int32_t c = Swap(s.heads_run, SlotOf(after ^ uint32_t(key) * 0x9E3779B9u), here);
+      int32_t er = Resolve(c, lim, [&](int32_t c) {
+        return s.run_key[c & kMask] == key && Load32(w + (c & kMask) + r) == after;
+      });
+      if (er == kUnknown) {
+        er = e;
+        while (er >= lim && Load32(w + (er & kMask) + r) != after) er = s.chain2[er & kMask];
+      }
+      s.chain_run[k] = er;
+    }
     if (s.skip == 0) {
       len = r;
       while (e < lim) {
@@ -229,64 +343,75 @@ void Deflater::Step(int max) {
         e = s.run_head[--key];
       }
       if (len >= 3) best = e;
-      if (len == r && len < max) {
-        // Sources with the same run may go on matching after it.
-        for (int32_t c = e;;) {
-          const int ck = c & kMask;
-          if (w[ck + len] == w[k + len]) {
-            const int m = MatchLength(w, ck, k, max);
-            if (m > len) {
-              len = m;
-              best = c;
-              if (len >= max) break;
-            }
-          }
-          c = s.chain2[ck];
-          if (c < lim) break;
-        }
-      }
+      // Sources with the same run may go on matching after it.
+      if (len == r && len < max)
+        longest(e, len, best, [&](int l) { return l >= r + 4 ? s.chain_run : s.chain2; });
       if (h != 0 && len <= r) {
         len = r;  // inside a run, distance 1 always matches r bytes
         best = here - 1;
       }
     }
   } else if (max > 2) {
+    // Exact prefix chains: every source in a chain has the same first 2, 3,
+    // 4 (8, ...) bytes as the position, so none is compared in vain.
     const int key2 = b0 | (w[k + 1] << 8);
-    s.chain3[k] = -1;
-    s.chain4[k] = -1;
     int32_t e = s.head2[key2];
     s.chain2[k] = e;
     s.head2[key2] = here;
-    // The chains hold only exact prefixes: the first source in the two-byte
-    // chain with the right third byte heads the three-byte chain, and so on.
-    const uint8_t b2 = w[k + 2];
-    while (e >= lim && w[(e & kMask) + 2] != b2) e = s.chain2[e & kMask];
-    if (e >= lim) {
-      s.chain3[k] = e;
-      best = e;
+    // All slots are read before any is used, so that their cache misses overlap.
+    const uint32_t v4 = Load32(w + k);
+    const uint32_t v3 = v4 & 0xFFFFFF;
+    const int32_t c3 = Swap(s.heads3, SlotOf(v3), here);
+    const int32_t c4 = max > 3 ? Swap(s.heads4, SlotOf(v4), here) : -1;
+    int32_t c_long[kLongLevels];
+    for (int l = 0; l < kLongLevels; ++l)
+      c_long[l] = max >= (8 << l) ? Swap(s.heads_long[l], SlotOf(LongKey(w + k, l)), here) : -1;
+
+    int32_t e3 = Resolve(c3, lim, [&](int32_t c) { return (Load32(w + (c & kMask)) & 0xFFFFFF) == v3; });
+    if (e3 == kUnknown) {
+      e3 = e;
+      while (e3 >= lim && w[(e3 & kMask) + 2] != w[k + 2]) e3 = s.chain2[e3 & kMask];
+    }
+    s.chain3[k] = e3 >= lim ? e3 : -1;
+    int32_t e4 = -1;
+    if (max > 3 && e3 >= lim) {
+      e4 = Resolve(c4, lim, [&](int32_t c) { return Load32(w + (c & kMask)) == v4; });
+      if (e4 == kUnknown) {
+        e4 = e3;
+        while (e4 >= lim && w[(e4 & kMask) + 3] != w[k + 3]) e4 = s.chain3[e4 & kMask];
+      }
+    }
+    s.chain4[k] = e4 >= lim ? e4 : -1;
+    int32_t el = e4;
+    const int32_t* shorter = s.chain4;
+    for (int l = 0; l < kLongLevels; ++l) {
+      const size_t n = size_t(8) << l;
+      if (size_t(max) < n || el < lim) {
+        el = -1;
+      } else {
+        const int32_t c = Resolve(c_long[l], lim, [&](int32_t c) { return SameBytes(w + (c & kMask), w + k, n); });
+        if (c == kUnknown) {
+          while (el >= lim && !SameBytes(w + (el & kMask), w + k, n)) el = shorter[el & kMask];
+        } else {
+          el = c;
+        }
+      }
+      s.chain_long[l][k] = el >= lim ? el : -1;
+      shorter = s.chain_long[l];
+    }
+
+    if (e3 >= lim) {
+      best = e3;
       len = 3;
-      if (max > 3) {
-        const uint8_t b3 = w[k + 3];
-        while (e >= lim && w[(e & kMask) + 3] != b3) e = s.chain3[e & kMask];
-        if (e >= lim) {
-          s.chain4[k] = e;
-          best = e;
-          len = 4;
-          if (s.skip == 0 && len < max) {
-            for (int32_t c = e;;) {
-              const int ck = c & kMask;
-              if (w[ck + len] == w[k + len]) {
-                const int m = MatchLength(w, ck, k, max);
-                if (m > len) {
-                  len = m;
-                  best = c;
-                  if (len >= max) break;
-                }
-              }
-              c = s.chain4[ck];
-              if (c < lim) break;
-            }
-          }
+      if (e4 >= lim) {
+        best = e4;
+        len = 4;
+        if (s.skip == 0 && len < max) {
+          longest(e4, len, best, [&](int l) -> const int32_t* {
+            for (int lv = kLongLevels - 1; lv >= 0; --lv)
+              if (l >= (8 << lv)) return s.chain_long[lv];
+            return s.chain4;
+          });
         }
       }
     }

@@ -241,6 +241,7 @@ uint8_t Inflater::NextByteSlow() {
 int64_t Inflater::ReadSome(void* dst, int64_t count) {
   auto* out = static_cast<uint8_t*>(dst);
   int64_t done = 0;
+  count = std::max<int64_t>(count, 0);
   while (done < count) {
     if (out_pos_ == out_end_) {
       if (state_ == kDone) break;
@@ -256,7 +257,7 @@ int64_t Inflater::ReadSome(void* dst, int64_t count) {
 }
 
 void Inflater::Read(void* dst, int64_t count) {
-  if (ReadSome(dst, count) != count) Damaged();
+  if (count > 0 && ReadSome(dst, count) != count) Damaged();
 }
 
 bool Inflater::AtEnd() {

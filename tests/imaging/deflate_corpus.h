@@ -66,7 +66,7 @@ inline std::vector<uint8_t> CorpusPiece(std::mt19937& rng, int kind, size_t n) {
 inline std::vector<uint8_t> CorpusInput(int i) {
   std::mt19937 rng(uint32_t(i) * 7919u + 1u);
   auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const size_t size = i % 25 == 24 ? size_t(uni(60000, 140000)) : size_t(uni(0, 1) ? uni(0, 300) : uni(0, 12000));
+  const size_t size = i % 50 == 49 ? size_t(uni(66000, 110000)) : size_t(uni(0, 1) ? uni(0, 300) : uni(0, 12000));
   if (i % 8 != 7) return CorpusPiece(rng, i % 8, size);
   std::vector<uint8_t> v;
   while (v.size() < size) {

@@ -153,9 +153,13 @@ TEST(Deflater, FarMatchesOfThreeBytesAreDropped) {
 
 // zlib decodes 500 varied inputs compressed by us; inside, every block has
 // dynamic codes within 15 bits (code-length codes within 7) and is cut by the
-// symbol buffer. Our own inflater reads the same streams.
-TEST(Deflater, ZlibDecodesOurOutput) {
-  for (int i = 0; i < deflate_test::kCorpusSize; ++i) {
+// symbol buffer. Our own inflater reads the same streams. The corpus runs in
+// quarters so that each test stays short.
+class DeflaterCorpus : public ::testing::TestWithParam<int> {};
+
+TEST_P(DeflaterCorpus, ZlibDecodesOurOutput) {
+  const int quarter = deflate_test::kCorpusSize / 4;
+  for (int i = GetParam() * quarter; i < (GetParam() + 1) * quarter; ++i) {
     const Bytes in = deflate_test::CorpusInput(i);
     const Bytes z = ZlibStream(in);
     ASSERT_EQ(ZlibUncompress(z, in.size()), in) << i;
@@ -180,6 +184,8 @@ TEST(Deflater, ZlibDecodesOurOutput) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Quarters, DeflaterCorpus, ::testing::Range(0, 4));
+
 TEST(Deflater, BlocksAreCutAtTheSymbolBuffer) {
   // Noise with pieces repeated at short range, so that matches fall on both
   // sides of many cuts.
@@ -187,8 +193,11 @@ TEST(Deflater, BlocksAreCutAtTheSymbolBuffer) {
   Bytes in;
   while (in.size() < 300000) {
     if (rng() % 4 == 0 && in.size() > 100) {
-      const size_t from = in.size() - 1 - rng() % 100;
-      for (int k = 3 + int(rng() % 6); k > 0; --k) in.push_back(in[from + size_t(k)]);
+      const size_t from = in.size() - 100 + rng() % 90;
+      for (int k = 3 + int(rng() % 6); k > 0; --k) {
+        const uint8_t b = in[from + size_t(k)];
+        in.push_back(b);
+      }
     } else {
       in.push_back(uint8_t(rng()));
     }
@@ -206,7 +215,7 @@ TEST(Deflater, BlocksAreCutAtTheSymbolBuffer) {
 // Feeding byte by byte or in runs gives the same stream; the running CRC and
 // the Adler-32 cover what they should.
 TEST(Deflater, PutByteAndWriteAgreeAndChecksumsCoverTheOutput) {
-  const Bytes in = deflate_test::CorpusInput(24);
+  const Bytes in = deflate_test::CorpusInput(49);
   TMemoryStream a, b;
   Deflater da(&a), db(&b);
   const uint32_t chunk_crc = Crc32(0, "IDAT", 4);

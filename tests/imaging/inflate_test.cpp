@@ -141,7 +141,7 @@ TEST(Inflater, DecodesStoredAndFixedBlocks) {
 
 // The same data through every input route and both pull routes.
 TEST(Inflater, InputAndOutputRoutesAgree) {
-  for (int i : {24, 49, 101, 205, 299}) {
+  for (int i : {49, 99, 101, 205, 299}) {
     const Bytes in = deflate_test::CorpusInput(i);
     const Bytes z = ZlibCompressRef(in, 6);
     TCustomMemoryStream ms(z.data(), int64_t(z.size()));

@@ -1,0 +1,155 @@
+// Helpers of the codec tests: files, reference decodings, in-memory loads.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "imaging/base/stream.h"
+#include "imaging/buffer.h"
+#include "imaging/gfxfile.h"
+
+namespace codec_test {
+
+using Bytes = std::vector<unsigned char>;
+
+inline std::string DataPath(const std::string& rel) { return std::string(PIXMORA_TEST_DATA) + "/" + rel; }
+
+inline Bytes ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, const Bytes& b) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// A binary PPM (P6, maxval 255) as pixels 0x00RRGGBB.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned> px;
+  unsigned At(int x, int y) const { return px[static_cast<size_t>(y) * width + x]; }
+};
+
+inline Image ReadPpm(const std::string& path) {
+  const Bytes b = ReadFile(path);
+  Image im;
+  size_t i = 2;
+  auto number = [&]() {
+    while (i < b.size() && (isspace(b[i]) || b[i] == '#')) {
+      if (b[i] == '#')
+        while (i < b.size() && b[i] != '\n') ++i;
+      else
+        ++i;
+    }
+    int v = 0;
+    while (i < b.size() && isdigit(b[i])) v = v * 10 + (b[i++] - '0');
+    return v;
+  };
+  if (b.size() < 2 || b[0] != 'P' || b[1] != '6') return im;
+  im.width = number();
+  im.height = number();
+  const int maxval = number();
+  ++i;
+  if (maxval != 255 || b.size() < i + 3 * static_cast<size_t>(im.width) * im.height) return Image{};
+  for (int k = 0; k < im.width * im.height; ++k, i += 3)
+    im.px.push_back(unsigned{b[i]} << 16 | unsigned{b[i + 1]} << 8 | b[i + 2]);
+  return im;
+}
+
+// Compares buf's pixels at (0, 0) on with the reference (every channel within
+// tolerance, top byte 0) over w x h pixels, the whole reference by default.
+inline ::testing::AssertionResult SamePixels(const rasteron::Buffer& buf, const Image& ref, int tolerance = 0, int w = -1,
+                                             int h = -1) {
+  if (w < 0) w = ref.width;
+  if (h < 0) h = ref.height;
+  if (!buf.pixels) return ::testing::AssertionFailure() << "no pixels";
+  int bad = 0;
+  std::string first;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned a = *buf.PixelAt(x, y), b = ref.At(x, y);
+      bool ok = (a >> 24) == 0;
+      for (int s = 0; s < 24; s += 8) ok = ok && std::abs(int((a >> s) & 255) - int((b >> s) & 255)) <= tolerance;
+      if (!ok && bad++ == 0) {
+        char m[96];
+        std::snprintf(m, sizeof m, "at (%d, %d): %08X, expected %08X", x, y, a, b);
+        first = m;
+      }
+    }
+  if (bad) return ::testing::AssertionFailure() << bad << " pixels differ; first " << first;
+  return ::testing::AssertionSuccess();
+}
+
+// A folder of its own for files a test writes; removed with everything in it.
+class TempDir {
+public:
+  TempDir() {
+    std::string t = (std::filesystem::temp_directory_path() / "pixmora-codec-XXXXXX").string();
+    path_ = mkdtemp(t.data()) ? t : std::string();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+  std::string path_;
+};
+
+// Loads bytes through a format's own LoadStream, as the front end would.
+inline bool LoadBytes(rasteron::GFXFile* f, const Bytes& bytes, rasteron::Buffer& buf,
+                      rasteron::GFXFileDesc* desc = nullptr, rasteron::GFXtra32* xtra = nullptr) {
+  rasteron::TCustomMemoryStream mem(bytes.data(), static_cast<int64_t>(bytes.size()));
+  rasteron::GFXFile::TInputStream in(mem, "memory");
+  return f->LoadStream(buf, &in, 0, xtra, desc);
+}
+
+inline int TestBytes(rasteron::GFXFile* f, const Bytes& bytes, rasteron::GFXFileDesc* desc) {
+  rasteron::TCustomMemoryStream mem(bytes.data(), static_cast<int64_t>(bytes.size()));
+  rasteron::GFXFile::TInputStream in(mem, "memory");
+  const int r = f->TestStream(&in, desc);
+  EXPECT_EQ(in.Position(), 0) << "the test must put the stream back";
+  return r;
+}
+
+// Installs progress hooks for one test and removes them after it.
+class HookScope {
+public:
+  HookScope(bool (*step)(int)) { rasteron::GFXFile::SetProgFunc(nullptr, step, nullptr); }
+  ~HookScope() { rasteron::GFXFile::SetProgFunc(nullptr, nullptr, nullptr); }
+};
+
+// Saving replaces a format's default parameters with the last save's; a test
+// that saves puts them back so the defaults are as they were for later tests.
+class ParamsGuard {
+public:
+  explicit ParamsGuard(rasteron::GFXFile* f) : f_(f), saved_(f->params) {}
+  ~ParamsGuard() { f_->params = saved_; }
+
+private:
+  rasteron::GFXFile* f_;
+  rasteron::GFXSaveParams saved_;
+};
+
+inline void Put16(Bytes& b, size_t at, unsigned v) {
+  b[at] = static_cast<unsigned char>(v);
+  b[at + 1] = static_cast<unsigned char>(v >> 8);
+}
+inline void Put32(Bytes& b, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) b[at + k] = static_cast<unsigned char>(v >> (8 * k));
+}
+inline uint32_t Get32(const Bytes& b, size_t at) {
+  return b[at] | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+}
+
+}  // namespace codec_test
