@@ -59,7 +59,7 @@ struct Header {
 };
 
 RASTERON_API uint32_t GetBE32(const uint8_t* p);
-void PutBE32(uint8_t* p, uint32_t v);
+RASTERON_API void PutBE32(uint8_t* p, uint32_t v);
 uint32_t ReadBE32(TStream* stream);
 // Length of the next chunk of that type, the stream left at its data; chunks
 // before it are skipped untested. EReadError when it never comes.

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "imaging/base/exception.h"
+#include "imaging/codecs/crc32.h"
 #include "imaging/codecs/png_filter.h"
 #include "temp_dir.h"
 
@@ -546,6 +547,43 @@ TEST(PNGFilter, UnfilterUndoesEveryFilterAtEveryPixelSize) {
       }
       PNGUnfilterRow(type, filtered.data(), prior.data(), bpp, n);
       EXPECT_EQ(filtered, raw) << "bpp " << bpp << " type " << type;
+    }
+  }
+}
+
+TEST(PNG, MutatedFilesLoadOrRaiseAReadOrDataError) {
+  // Random damage with the chunk CRCs made good again, so that it reaches the
+  // inflater, the unfiltering and the chunk walk. Nothing may crash, hang or
+  // raise anything but the library's errors for bad data.
+  std::mt19937 rng(11);
+  for (const char* name : {"good/rgb8i", "good/p4", "good/idat_1byte", "good/f4_rgba16"}) {
+    const std::string base = ReadFile(kData + name + ".png");
+    for (int k = 0; k < 150; ++k) {
+      std::string s = base;
+      for (int j = 1 + static_cast<int>(rng() % 3); j > 0; --j) {
+        const size_t at = 8 + rng() % (s.size() - 8);
+        switch (rng() % 3) {
+          case 0: s[at] = static_cast<char>(rng()); break;
+          case 1: s.resize(at); break;
+          default: s.insert(at, 1, static_cast<char>(rng())); break;
+        }
+      }
+      for (size_t i = 8; i + 12 <= s.size();) {
+        const uint32_t n = png::GetBE32(reinterpret_cast<const uint8_t*>(s.data() + i));
+        if (n > s.size() - i - 12) break;
+        png::PutBE32(reinterpret_cast<uint8_t*>(s.data() + i + 8 + n), Crc32(0, s.data() + i + 4, n + 4));
+        i += 12 + size_t{n};
+      }
+      Buffer buf;
+      GFXtra32 xtra;
+      GFXFileDesc d;
+      TestBytes(s, &d);
+      try {
+        LoadBytes(s, buf, &xtra, &d);
+      } catch (const EInvalidImage&) {
+      } catch (const EReadError&) {
+      } catch (const EOutOfMemory&) {  // a header grown past what may be allocated
+      }
     }
   }
 }
