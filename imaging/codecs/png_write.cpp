@@ -97,7 +97,8 @@ bool PNGFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   WritePNGChunk(stream, "tEXt", "Software\0Dorvain'", 17);
 
   if (palette) {
-    const int colors = std::clamp<int>(params->colors, 0, 256);
+    // A PLTE may not hold more entries than the depth can index.
+    const int colors = std::clamp<int>(params->colors, 0, 1 << depth);
     uint8_t pal[768] = {};
     if (params->palette) std::memcpy(pal, params->palette, static_cast<size_t>(colors) * 3);
     WritePNGChunk(stream, "PLTE", pal, static_cast<uint32_t>(colors) * 3);
