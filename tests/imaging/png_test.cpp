@@ -225,6 +225,17 @@ TEST(PNG, GreyLevelsAndPaletteEdgeCases) {
     ASSERT_TRUE(GFXFile::Load(buf, kData + c.file + ".png", nullptr, 0, nullptr));
     EXPECT_EQ(std::vector<unsigned>(buf.pixels, buf.pixels + c.first.size()), c.first) << c.file;
   }
+  // The caller's palette gets the PLTE bytes and zeros after them.
+  unsigned char pal[768];
+  std::memset(pal, 0xEE, sizeof pal);
+  GFXFileDesc d;
+  d.palette = pal;
+  Buffer p8;
+  ASSERT_TRUE(GFXFile::Load(p8, kData + "good/p8_3colours.png", nullptr, 0, &d));
+  EXPECT_EQ(std::vector<unsigned char>(pal, pal + 12),
+            (std::vector<unsigned char>{10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 0, 0}));
+  EXPECT_EQ(std::count(pal + 9, pal + 768, 0), 768 - 9);
+
   // 2-bit grey: 0, 0x55, 0xAA, 0xFF in all three channels; the second row of trns_grey2 is (x * 1) % 4.
   Buffer buf;
   ASSERT_TRUE(GFXFile::Load(buf, kData + "good/trns_grey2.png", nullptr, 0, nullptr));
