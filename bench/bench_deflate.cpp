@@ -328,5 +328,12 @@ int main(int argc, char** argv) {
     const double mb = double(r.size) / 1e6;
     std::printf("%-36s %8.1f %8.1f %8.2f\n", r.name.c_str(), mb / r.ours_i, mb / r.z_i, r.ours_i / r.z_i);
   }
+  for (const Result& r : results) {
+    bench::Record(r.name + ": compress", "ms", r.ours_c * 1e3, "zlib -6", r.z6_c * 1e3);
+    bench::Record(r.name + ": compress", "ms", r.ours_c * 1e3, "zlib -9", r.z9_c * 1e3);
+    bench::Record(r.name + ": compressed size", "bytes", double(r.ours_n), "zlib -6", double(r.z6_n));
+    bench::Record(r.name + ": compressed size", "bytes", double(r.ours_n), "zlib -9", double(r.z9_n));
+    bench::Record(r.name + ": inflate", "ms", r.ours_i * 1e3, "zlib", r.z_i * 1e3);
+  }
   return 0;
 }

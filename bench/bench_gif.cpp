@@ -147,6 +147,8 @@ bool Run(const char* name, const std::vector<unsigned char>& px) {
   const std::string our_file(static_cast<const char*>(ours.Memory()), static_cast<size_t>(ours.Size()));
   std::printf("\n%s, %d x %d, 8 bits: ours %zu bytes, giflib %zu bytes\n", name, kW, kH, our_file.size(),
               theirs.size());
+  bench::Section(name);
+  bench::Record("encoded size", "bytes", double(our_file.size()), "giflib", double(theirs.size()));
 
   // Both decoders read the same file (ours); each checks the other's output.
   std::vector<unsigned char> a(px.size()), b(px.size());

@@ -103,8 +103,7 @@ int main() {
       std::snprintf(name, sizeof name, "%s q%d time", progressive ? "progressive" : "baseline", quality);
       bench::Row(name, t_ours, t_ref);
       std::snprintf(name, sizeof name, "%s q%d size", progressive ? "progressive" : "baseline", quality);
-      std::printf("%-40s %12.1f %12.1f %8.3f\n", name, ours_size / 1e3, ref_size / 1e3,
-                  static_cast<double>(ours_size) / static_cast<double>(ref_size));
+      bench::Figure(name, "kB", ours_size / 1e3, ref_size / 1e3);
     }
   return 0;
 }

@@ -200,12 +200,12 @@ void Case(const char* name, Buffer& src) {
 
   char label[96];
   std::printf("\n%s, %d x %d (%.1f megapixels)\n", name, w, h, w * double(h) / 1e6);
+  bench::Section(name);
   bench::Header("libpng (ms)");
   std::snprintf(label, sizeof label, "decode");
   bench::Row(label, ours_dec, png_dec);
   bench::Row("encode 24-bit", ours_enc, png_enc);
-  std::printf("%-40s %12lld %12zu %8.3f\n", "encoded size (bytes)", static_cast<long long>(ours_size), file.size(),
-              double(ours_size) / double(file.size()));
+  bench::Figure("encoded size (bytes)", "bytes", double(ours_size), double(file.size()));
 #ifdef HAVE_SPNG
   const double spng_dec = bench::BestSeconds(
       [&] {
@@ -218,8 +218,7 @@ void Case(const char* name, Buffer& src) {
   bench::Header("libspng (ms)");
   bench::Row("decode", ours_dec, spng_dec);
   bench::Row("encode 24-bit", ours_enc, spng_enc);
-  std::printf("%-40s %12lld %12zu %8.3f\n", "encoded size (bytes)", static_cast<long long>(ours_size), spng_size,
-              double(ours_size) / double(spng_size));
+  bench::Figure("encoded size (bytes)", "bytes", double(ours_size), double(spng_size));
 #endif
 }
 

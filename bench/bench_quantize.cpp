@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
   }
   std::printf("\n%-40s %12s %12s %8s\n", "case", "ours (MSE)", "liq (MSE)", "ratio");
   for (int dither = 0; dither < 2; ++dither)
-    std::printf("%-40s %12.2f %12.2f %8.2f\n", dither ? "256 colours, dithered: error" : "256 colours, plain: error",
-                mse[dither][0], mse[dither][1], mse[dither][0] / mse[dither][1]);
+    bench::Figure(dither ? "256 colours, dithered: error" : "256 colours, plain: error", "MSE", mse[dither][0],
+                  mse[dither][1]);
   return 0;
 }

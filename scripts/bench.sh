@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in release mode, runs every program of bench/ one after
+# the other (each times ours against a reference library in the same run), and
+# prints one table of every case: our figure, the reference's, and their ratio
+# (ours / reference: above 1 is slower, or larger). Each program's own output
+# is kept in build/bench/logs. Exits non-zero when a benchmark fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+
+dir=build/bench
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIXMORA_TESTS=OFF -DPIXMORA_BENCH=ON >/dev/null
+cmake --build "$dir" -j "$(nproc)" >/dev/null
+
+logs="$dir/logs"
+mkdir -p "$logs"
+record="$logs/figures.tsv"
+: >"$record"
+status=0
+for program in "$dir"/bench/bench_*; do
+  [ -f "$program" ] && [ -x "$program" ] || continue
+  name=$(basename "$program")
+  echo "running $name" >&2
+  if ! PIXMORA_BENCH_RECORD="$PWD/$record" "$program" >"$logs/$name.txt" 2>&1; then
+    echo "$name failed: see $logs/$name.txt" >&2
+    status=1
+  fi
+done
+
+echo
+echo "$(nproc) cores, $(date -u +%Y-%m-%d); ratio = ours / reference (above 1: slower, or larger)"
+echo
+awk -F'\t' '
+  BEGIN {
+    printf "| %-17s | %-52s | %-5s | %12s | %-13s | %12s | %6s |\n", "benchmark", "case", "unit", "ours", "reference", "theirs", "ratio"
+    printf "|%s|%s|%s|%s|%s|%s|%s|\n", "-------------------", "------------------------------------------------------", "-------", "-------------:", "---------------", "-------------:", "-------:"
+  }
+  {
+    fmt = ($3 == "bytes") ? "%12d" : "%12.3f"
+    ratio = ($6 != 0) ? sprintf("%6.2f", $4 / $6) : "     -"
+    printf "| %-17s | %-52s | %-5s | " fmt " | %-13s | " fmt " | %s |\n", substr($1, 7), $2, $3, $4, $5, $6, ratio
+  }' "$record"
+exit $status
