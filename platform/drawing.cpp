@@ -195,4 +195,17 @@ QImage ReplaceColor(const QImage& image, TColor from, TColor to) {
   return out;
 }
 
+QImage StandardApplicationIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  if (size < 4) return image;
+  QPainter p(&image);
+  const int m = size / 8, title = std::max(2, size / 5);
+  const QRect body(m, m + 1, size - 2 * m, size - 2 * m - 2);
+  p.fillRect(body, ColorToQColor(clBlack));
+  p.fillRect(body.adjusted(1, 1, -1, -1), ColorToQColor(clWhite));
+  p.fillRect(QRect(body.left() + 1, body.top() + 1, body.width() - 2, title), ColorToQColor(clNavy));
+  return image;
+}
+
 }  // namespace platform
