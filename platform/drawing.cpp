@@ -78,6 +78,13 @@ constexpr Glyph kClose = {8, 7,
                           "..####.."
                           ".##..##."
                           "##....##"};
+// The close glyph of the small caption buttons (tool windows).
+constexpr Glyph kCloseSmall = {6, 5,
+                               "##..##"
+                               ".####."
+                               "..##.."
+                               ".####."
+                               "##..##"};
 constexpr Glyph kMinimise = {6, 2,
                              "######"
                              "######"};
@@ -134,6 +141,8 @@ bool DrawFrameControl(QPainter& painter, const QRect& rect, unsigned type, unsig
   const bool pushed = (state & (DFCS_PUSHED | DFCS_CHECKED)) != 0;
   QRect inside = rect;
   DrawEdge(painter, inside, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
+  if (glyph == &kClose && (inside.width() < kClose.width || inside.height() < kClose.height))
+    glyph = &kCloseSmall;
   painter.save();
   painter.setClipRect(inside, Qt::IntersectClip);
   // Classic sizes show the glyphs pixel for pixel; big buttons scale them.

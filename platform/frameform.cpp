@@ -635,16 +635,11 @@ void TFrameWindow::keyPressEvent(QKeyEvent* event) {
 
 // --- capture and the system menu
 
-void TFrameWindow::SetCapture() {
-  capture_ = true;
-  grabMouse();
-}
+// The capture follows a pressed button, which Qt keeps on the window that
+// took the press until it is let go.
+void TFrameWindow::SetCapture() { capture_ = true; }
 
-void TFrameWindow::ReleaseCapture() {
-  if (!capture_) return;
-  capture_ = false;
-  releaseMouse();
-}
+void TFrameWindow::ReleaseCapture() { capture_ = false; }
 
 QMenu* TFrameWindow::GetSystemMenu() {
   if (sysMenu_) return sysMenu_;
@@ -737,8 +732,6 @@ void TFrameWindow::RunMoveSize(bool sizing, unsigned edge, bool withMouse, QPoin
     }
     if (alive) SetBounds(r.x(), r.y(), r.width(), r.height());
   };
-  grabMouse();
-  grabKeyboard();
   RunTracking([&](QEvent* e, bool& done) {
     Guarded(this, [&] {
       switch (e->type()) {
@@ -790,8 +783,6 @@ void TFrameWindow::RunMoveSize(bool sizing, unsigned edge, bool withMouse, QPoin
     });
   });
   if (!alive) return;
-  releaseKeyboard();
-  releaseMouse();
   if (cancelled) SetBounds(startRect.x(), startRect.y(), startRect.width(), startRect.height());
   Perform(WM_EXITSIZEMOVE);
 }
@@ -806,7 +797,6 @@ void TFrameWindow::TrackCaptionButton(int hit, QPoint start) {
   bool pushed = button.Rect.contains(ScreenToWindow(start));
   DrawSystemButton(button, pushed);
   QPointer<TFrameWindow> alive(this);
-  grabMouse();
   RunTracking([&](QEvent* e, bool& done) {
     switch (e->type()) {
       case QEvent::MouseMove:
@@ -832,7 +822,6 @@ void TFrameWindow::TrackCaptionButton(int hit, QPoint start) {
     }
   });
   if (!alive) return;
-  releaseMouse();
   DrawSystemButton(button, false);
   if (!pushed) return;
   unsigned cmd = SC_CLOSE;

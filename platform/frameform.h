@@ -147,7 +147,7 @@ public:
 
   // While the window holds the capture, every mouse event on it arrives as
   // a client mouse message (WM_MOUSEMOVE, WM_LBUTTONUP, ...) through
-  // WindowProc.
+  // WindowProc. It is taken while a button is down on the frame.
   void SetCapture();
   void ReleaseCapture();
   bool HasCapture() const { return capture_; }
