@@ -43,6 +43,7 @@ public:
       case QEvent::Wheel:
         // The window-level copy passes; its widget-level copy follows.
         if (!o->isWidgetType()) return false;
+        if (!window_) End();  // freed meanwhile: nothing may touch it
         if (!done_) {
           handler_(e, done_);
           if (done_) loop_->quit();
@@ -50,7 +51,7 @@ public:
         return true;
       case QEvent::Hide:
       case QEvent::Close:
-        if (o == window_) End();
+        if (o == window_.data()) End();
         return false;
       default:
         return false;
@@ -63,7 +64,7 @@ public:
   }
 
 private:
-  QWidget* window_;
+  QPointer<QWidget> window_;
   const std::function<void(QEvent*, bool&)>& handler_;
   QEventLoop* loop_;
   bool done_ = false;

@@ -299,6 +299,8 @@ void TCaptionPainter::Paint(bool Active) {
   if (captionRect_.isEmpty()) return;
   const QPoint origin = captionRect_.topLeft();
   QImage bitmap(captionRect_.size(), QImage::Format_RGB32);
+  if (bitmap.isNull()) return;  // no memory for it: nothing is painted this time
+  bitmap.fill(Qt::black);       // as a new bitmap is, where no band falls
   {
     QPainter p(&bitmap);
     PaintBackGround(p, QRect(QPoint(0, 0), captionRect_.size()), Active);

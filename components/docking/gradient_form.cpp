@@ -216,6 +216,7 @@ void TGradientForm::DrawCaption(QPainter& DC, bool Active, QRect& R) {
   R = GetCaptionRect();
   if (R.isEmpty()) return;
   QImage bitmap(R.size(), QImage::Format_RGB32);
+  if (bitmap.isNull()) return;
   QPainter p(&bitmap);
   QRect w(0, 0, R.width(), R.height());
   const QImage& logo = LogoFor(Active);
