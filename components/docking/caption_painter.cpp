@@ -27,7 +27,7 @@ bool IsCaptionMouse(unsigned msg) {
 
 // --- TCaptionPainterSystemButton
 
-TCaptionPainterSystemButton::TCaptionPainterSystemButton(TCaptionPainter* Painter, TCustomForm* Form,
+TCaptionPainterSystemButton::TCaptionPainterSystemButton(TCaptionPainter* Painter, TFrameWindow* Form,
                                                          TCaptionPainterSystemButtonKind Kind)
     : TGraphicControl(Painter, Form), painter_(Painter), form_(Form), kind_(Kind) {
   SetVisible(false);
@@ -95,7 +95,7 @@ void TCaptionPainterSystemButton::SystemButtonClick() {
 
 // --- TCaptionPainter
 
-TCustomForm* TCaptionPainter::FormOf(TComponent* AOwner) {
+TFrameWindow* TCaptionPainter::FormOf(TComponent* AOwner) {
   auto* form = dynamic_cast<TCustomForm*>(AOwner);
   if (!form) throw Exception("The CaptionPainter's owner must be a Form!");
   return form;

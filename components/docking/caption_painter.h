@@ -33,7 +33,7 @@ class TCaptionPainter;
 class TCaptionPainterSystemButton : public platform::TGraphicControl {
   Q_OBJECT
 public:
-  TCaptionPainterSystemButton(TCaptionPainter* Painter, platform::TCustomForm* Form,
+  TCaptionPainterSystemButton(TCaptionPainter* Painter, platform::TFrameWindow* Form,
                               TCaptionPainterSystemButtonKind Kind);
 
   TCaptionPainterSystemButtonKind Kind() const { return kind_; }
@@ -63,7 +63,7 @@ private:
   void HandleMouse(unsigned Msg, QPoint p);
 
   TCaptionPainter* painter_;
-  platform::TCustomForm* form_;
+  platform::TFrameWindow* form_;
   TCaptionPainterSystemButtonKind kind_;
   bool pressed_ = false;
   bool tracking_ = false;
@@ -138,7 +138,7 @@ protected:
 private:
   friend class TCaptionPainterSystemButton;
 
-  static platform::TCustomForm* FormOf(platform::TComponent* AOwner);
+  static platform::TFrameWindow* FormOf(platform::TComponent* AOwner);
   void SetColorValue(platform::TColor& field, platform::TColor Value);
   void HookWindowProc();
   void UnHookWindowProc();
@@ -148,7 +148,8 @@ private:
   void OpenSystemMenu(QPoint ScreenPos);
   void FreeButtons();
 
-  platform::TCustomForm* form_;
+  // The form, as the frame window it is: it is still one while it goes.
+  platform::TFrameWindow* form_;
   unsigned savedStyle_ = 0;
   platform::TBorderIcons borderIcons_;
   platform::TFrameWindow::TWndMethod oldWindowProc_;
