@@ -50,12 +50,25 @@ HKEY NextHandle() {
 
 TRegistry::TRegistry() = default;
 
-TRegistry::~TRegistry() = default;
+TRegistry::~TRegistry() {
+  if (!store_ || !store_->Dirty()) return;
+  try {
+    store_->Flush();
+  } catch (const std::exception& e) {
+    regstore::ReportProblem(store_->FileName(), QString::fromUtf8(e.what()));
+  }
+}
+
+Store* TRegistry::store() {
+  if (!store_) store_ = Store::ForRoot(rootKey_);
+  return store_;
+}
 
 void TRegistry::SetRootKey(HKEY Value) {
   if (Value == rootKey_) return;
   CloseKey();
   rootKey_ = Value;
+  store_ = nullptr;
 }
 
 void TRegistry::CloseKey() {
@@ -63,6 +76,7 @@ void TRegistry::CloseKey() {
   current_.clear();
   currentPath_.clear();
   readOnly_ = false;
+  if (store_) store_->Flush();
 }
 
 QStringList TRegistry::Resolve(const QString& Key, bool& ok) const {
@@ -276,8 +290,8 @@ TRegIniFile::TRegIniFile(const QString& FileName) : fileName_(FileName) {
   }
 }
 
-regstore::Store* TRegIniFile::SectionKey(const QString& Section, QStringList& path) const {
-  Store* s = regstore::Store::ForRoot(RootKey());
+regstore::Store* TRegIniFile::SectionKey(const QString& Section, QStringList& path) {
+  Store* s = store();
   bool ok = false;
   const QStringList names = regstore::SplitPath(Section, ok);
   if (!s || !CurrentKey() || !ok) return nullptr;

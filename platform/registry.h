@@ -24,10 +24,16 @@ struct TRegKeyInfo {
   int MaxDataLen = 0;
 };
 
-// One open key at a time under a root key (HKEY_CURRENT_USER at first).
-// Key paths are relative to the open key, or to the root when they begin
-// with "\" or no key is open. Reads of a value stored with another type, and
-// every write that cannot be made, raise ERegistryException.
+// One open key at a time under a root key (HKEY_CURRENT_USER at first; the
+// classes root and the local machine are the others). Key paths are relative
+// to the open key, or to the root when they begin with "\" or no key is
+// open. Reads of a value stored with another type, and writes that cannot be
+// made, raise ERegistryException.
+//
+// Changes are seen at once by every registry object of the program and reach
+// the disk when the object closes its key (CloseKey raises when they cannot
+// be written), changes its root key or is freed (a failure is then reported
+// through the store's problem handler).
 class TRegistry {
 public:
   TRegistry();
@@ -48,6 +54,7 @@ public:
   bool OpenKey(const QString& Key, bool CanCreate);
   // Opens an existing key; writes through this object then fail.
   bool OpenKeyReadOnly(const QString& Key);
+  // Closes the key and writes the changes made so far.
   void CloseKey();
   // Creates a key without opening it; raises "Failed to create key" when it
   // cannot be made.
@@ -98,10 +105,12 @@ protected:
   const QStringList& CurrentNames() const { return current_; }
   bool ReadOnlyKey() const { return readOnly_; }
 
-private:
-  regstore::Store* store() const { return regstore::Store::ForRoot(rootKey_); }
+  // The store of the root key, in the settings folder of the first use.
+  regstore::Store* store();
 
+private:
   HKEY rootKey_ = HKEY_CURRENT_USER;
+  regstore::Store* store_ = nullptr;
   HKEY currentKey_ = 0;
   QStringList current_;
   QString currentPath_;
@@ -145,7 +154,7 @@ private:
   // The store and the path of a section's key below the open key (a
   // leading "\" is ignored: a section never leaves the file's key); null
   // when no key is open or the section is no valid key name.
-  regstore::Store* SectionKey(const QString& Section, QStringList& path) const;
+  regstore::Store* SectionKey(const QString& Section, QStringList& path);
 
   QString fileName_;
 };

@@ -35,14 +35,6 @@ TRegistryCommitHook& CommitHook() {
   return hook;
 }
 
-void Report(const QString& file, const QString& problem) {
-  if (const auto& h = ProblemHandler()) {
-    h(file, problem);
-    return;
-  }
-  std::fprintf(stderr, "pixmora: settings file %s: %s\n", qPrintable(file), qPrintable(problem));
-}
-
 bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
@@ -339,7 +331,8 @@ Store::Signature Store::Stat(const QString& file) {
 }
 
 void Store::Refresh() {
-  if (loaded_ && Stat(file_) == sig_) return;
+  // Waiting changes win over another program's: they are written on top.
+  if (dirty_ || (loaded_ && Stat(file_) == sig_)) return;
   Load();
 }
 
@@ -386,7 +379,7 @@ void Store::Load() {
     writable_ = false;
     refusal_ = QStringLiteral("The settings file %1 cannot be read: %2")
                    .arg(file_, QString::fromLocal8Bit(std::strerror(err)));
-    Report(file_, QStringLiteral("cannot be read (%1); settings are not saved")
+    ReportProblem(file_, QStringLiteral("cannot be read (%1); settings are not saved")
                       .arg(QString::fromLocal8Bit(std::strerror(err))));
     return;
   }
@@ -401,19 +394,18 @@ void Store::Load() {
   if (QFileInfo::exists(aside) || ::rename(name.constData(), QFile::encodeName(aside).constData()) != 0) {
     writable_ = false;
     refusal_ = QStringLiteral("The damaged settings file %1 could not be set aside").arg(file_);
-    Report(file_, QStringLiteral("is damaged (%1) and could not be set aside; settings are not saved")
+    ReportProblem(file_, QStringLiteral("is damaged (%1) and could not be set aside; settings are not saved")
                       .arg(problems.join(QStringLiteral("; "))));
     return;
   }
-  Report(file_, QStringLiteral("is damaged (%1); it was renamed %2 and what could be read is kept")
+  ReportProblem(file_, QStringLiteral("is damaged (%1); it was renamed %2 and what could be read is kept")
                     .arg(problems.join(QStringLiteral("; ")), aside));
   sig_ = Stat(file_);
   try {
     Save();
   } catch (const std::exception&) {
-    // Keep what was read; the next change tries again, and the damaged file
-    // is safe aside.
-    loaded_ = true;
+    // Keep what was read for the next flush; the damaged file is safe aside.
+    dirty_ = true;
   }
 }
 
@@ -427,11 +419,16 @@ void Store::Save() {
     if (const auto& hook = CommitHook()) hook(QFile::decodeName(out.FileName().c_str()));
     out.Commit();
   } catch (const std::exception& e) {
-    loaded_ = false;  // the disk holds the truth: read it again next time
     throw ERegistryException(QStringLiteral("Failed to save the settings file %1: %2")
                                  .arg(file_, QString::fromUtf8(e.what())));
   }
   sig_ = Stat(file_);
+}
+
+void Store::Flush() {
+  if (!dirty_) return;
+  Save();
+  dirty_ = false;
 }
 
 const Key* Store::Find(const QStringList& path) {
@@ -458,7 +455,7 @@ Key* Store::Open(const QStringList& path, bool create) {
     }
     k = sub;
   }
-  if (created) Save();
+  if (created) dirty_ = true;
   return k;
 }
 
@@ -473,7 +470,7 @@ bool Store::Delete(const QStringList& path) {
     if (Same((*it)->name, path.back())) {
       if (!writable_) throw ERegistryException(refusal_);
       subs.erase(it);
-      Save();
+      dirty_ = true;
       return true;
     }
   }
@@ -490,7 +487,7 @@ bool Store::SetValue(const QStringList& path, Value value) {
   } else {
     k->values.push_back(std::move(value));
   }
-  Save();
+  dirty_ = true;
   return true;
 }
 
@@ -501,7 +498,7 @@ bool Store::DeleteValue(const QStringList& path, const QString& name) {
     if (Same(it->name, name)) {
       if (!writable_) throw ERegistryException(refusal_);
       k->values.erase(it);
-      Save();
+      dirty_ = true;
       return true;
     }
   }
@@ -515,7 +512,7 @@ bool Store::RenameValue(const QStringList& path, const QString& from, const QStr
   if (!v || (k->Find(to) && !Same(from, to))) return false;
   if (!writable_) throw ERegistryException(refusal_);
   v->name = to;
-  Save();
+  dirty_ = true;
   return true;
 }
 
@@ -523,6 +520,14 @@ TRegistryProblemHandler SetRegistryProblemHandler(TRegistryProblemHandler handle
   TRegistryProblemHandler old = std::move(ProblemHandler());
   ProblemHandler() = std::move(handler);
   return old;
+}
+
+void ReportProblem(const QString& file, const QString& problem) {
+  if (const auto& h = ProblemHandler()) {
+    h(file, problem);
+    return;
+  }
+  std::fprintf(stderr, "pixmora: settings file %s: %s\n", qPrintable(file), qPrintable(problem));
 }
 
 TRegistryCommitHook SetRegistryCommitHook(TRegistryCommitHook hook) {

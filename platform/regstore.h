@@ -3,10 +3,12 @@
 // interface; this is what lies under it.
 //
 // Key and value names are case-insensitive and keep their case; subkeys and
-// values keep their creation order. Every change rewrites the root's file
-// through a temporary file that is renamed over it, so a crash never leaves a
-// half-written store. Before each access the file is checked against what
-// was read, so changes made by another process are seen.
+// values keep their creation order. Changes are kept in memory until Flush,
+// which rewrites the root's file through a temporary file renamed over it, so
+// a crash never leaves a half-written store (the registry objects flush when
+// they close their key). Before each access the file is checked against what
+// was read, so changes made by another process are seen, unless changes of
+// this one are waiting to be written.
 //
 // A damaged file (a line that does not read, a wrong signature) is renamed
 // aside to "<file>.damaged", reported through the problem handler, and what
@@ -71,9 +73,8 @@ struct Key {
 // "\", or a control character); ok tells the two apart from the root.
 QStringList SplitPath(const QString& path, bool& ok);
 
-// The store of one root key. Methods that change it save it at once and raise
-// ERegistryException when that fails; the store then reads the file again,
-// so it never holds what the disk does not.
+// The store of one root key. Methods that change it raise ERegistryException
+// when the file could not be read (the store will not replace it).
 class Store {
 public:
   // The store of a supported root key (classes root, current user, local
@@ -97,6 +98,11 @@ public:
   bool DeleteValue(const QStringList& path, const QString& name);
   bool RenameValue(const QStringList& path, const QString& from, const QString& to);
 
+  // Writes the changes made since the last flush; raises ERegistryException
+  // when that fails, and the changes stay waiting.
+  void Flush();
+  bool Dirty() const { return dirty_; }
+
   // The text the file holds for a tree (exposed for tests).
   static QByteArray Serialize(const Key& root);
   // Parses a file's text; problems get one line each ("line 3: ..."). Lines
@@ -114,6 +120,7 @@ private:
   QString file_;
   std::unique_ptr<Key> root_;
   bool loaded_ = false;
+  bool dirty_ = false;
   bool writable_ = true;
   QString refusal_;  // why writes are refused
   struct Signature {
@@ -130,6 +137,8 @@ private:
 using TRegistryProblemHandler = std::function<void(const QString& FileName, const QString& Problem)>;
 // Installs a handler (empty: the default) and returns the previous one.
 TRegistryProblemHandler SetRegistryProblemHandler(TRegistryProblemHandler handler);
+// Reports through the handler.
+void ReportProblem(const QString& FileName, const QString& Problem);
 
 // Called with the temporary file's name after the new text is written and
 // before it replaces the store file. Tests raise from it to stand for a crash

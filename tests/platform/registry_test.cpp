@@ -68,6 +68,7 @@ TEST_F(Registry, TwelveValuesAndSubkeysEnumerateInCreationOrderAcrossAReload) {
   EXPECT_EQ(got, keys);
 
   // What a later run reads from the file.
+  reg.CloseKey();
   regstore::Store fresh(StoreFile());
   const regstore::Key* k = fresh.Find({QStringLiteral("software"), QStringLiteral("ORDER")});
   ASSERT_NE(k, nullptr);
@@ -151,7 +152,9 @@ TEST_F(Registry, AnInterruptedWriteLeavesTheOldFileAndNoTemporaryFile) {
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Safe"), true));
   reg.WriteString(QStringLiteral("Kept"), QStringLiteral("old"));
+  reg.CloseKey();
   const QByteArray before = ReadFile(StoreFile());
+  ASSERT_TRUE(before.contains("\"old\""));
   const QStringList files = Entries();
 
   QString temp;
@@ -160,19 +163,37 @@ TEST_F(Registry, AnInterruptedWriteLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_TRUE(QFile::exists(name));  // written in full, not yet renamed
     throw rasteron::EWriteError("No space left on device");
   });
-  EXPECT_THROW(reg.WriteString(QStringLiteral("Kept"), QStringLiteral("new")), ERegistryException);
-  EXPECT_THROW(reg.CreateKey(QStringLiteral("Lost")), ERegistryException);
-  EXPECT_THROW(reg.DeleteKey(QStringLiteral("\\Software")), ERegistryException);
-  regstore::SetRegistryCommitHook(nullptr);
-
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Safe"), false));
+  reg.WriteString(QStringLiteral("Kept"), QStringLiteral("new"));
+  reg.CreateKey(QStringLiteral("Added"));
+  EXPECT_THROW(reg.CloseKey(), ERegistryException);
   EXPECT_FALSE(temp.isEmpty());
   EXPECT_EQ(ReadFile(StoreFile()), before);
   EXPECT_EQ(Entries(), files);
-  // The store holds what the disk holds, not the failed change.
-  EXPECT_EQ(reg.ReadString(QStringLiteral("Kept")), QStringLiteral("old"));
-  EXPECT_FALSE(reg.KeyExists(QStringLiteral("Lost")));
-  reg.WriteString(QStringLiteral("Kept"), QStringLiteral("newer"));
-  EXPECT_EQ(reg.ReadString(QStringLiteral("Kept")), QStringLiteral("newer"));
+
+  // Freed with changes it cannot write: reported, not thrown.
+  QStringList reports;
+  regstore::SetRegistryProblemHandler([&](const QString&, const QString& problem) { reports << problem; });
+  {
+    TRegistry other;
+    ASSERT_TRUE(other.OpenKey(QStringLiteral("Software\\Safe"), false));
+    other.WriteInteger(QStringLiteral("More"), 1);
+  }
+  EXPECT_EQ(reports.size(), 1);
+  EXPECT_EQ(ReadFile(StoreFile()), before);
+  EXPECT_EQ(Entries(), files);
+
+  // The changes wait in the program and reach the disk with the next flush.
+  regstore::SetRegistryCommitHook(nullptr);
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Safe"), false));
+  EXPECT_EQ(reg.ReadString(QStringLiteral("Kept")), QStringLiteral("new"));
+  reg.CloseKey();
+  regstore::Store fresh(StoreFile());
+  const regstore::Key* k = fresh.Find({QStringLiteral("Software"), QStringLiteral("Safe")});
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->Find(QStringLiteral("Kept"))->text, QStringLiteral("new"));
+  EXPECT_EQ(k->Find(QStringLiteral("More"))->dword, 1u);
+  EXPECT_NE(k->Sub(QStringLiteral("added")), nullptr);
 }
 
 TEST_F(Registry, DeletingAKeyRemovesEverythingBelowIt) {
@@ -210,6 +231,7 @@ TEST_F(Registry, TextsNamesAndBytesSurviveTheFile) {
   reg.WriteExpandString(QStringLiteral("exp"), QStringLiteral("%HOME%"));
   reg.WriteBinaryData(QStringLiteral("empty"), nullptr, 0);
   reg.WriteInteger(QStringLiteral("neg"), -1);
+  reg.CloseKey();
 
   EXPECT_FALSE(QFile::exists(StoreFile()));  // each root key has its own file
   regstore::Store fresh(StoreFile("HKEY_CLASSES_ROOT"));
@@ -275,6 +297,8 @@ TEST_F(Registry, ChangesOfTheFileByAnotherProgramAreSeen) {
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Shared"), true));
   reg.WriteInteger(QStringLiteral("mine"), 1);
+  reg.CloseKey();
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Shared"), false));
   // Another process rewrites the file (through a rename, as the store does).
   const QString other = StoreFile() + QStringLiteral(".other");
   WriteFile(other,
@@ -282,6 +306,7 @@ TEST_F(Registry, ChangesOfTheFileByAnotherProgramAreSeen) {
   ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(StoreFile()).constData()), 0);
   EXPECT_EQ(reg.ReadString(QStringLiteral("theirs")), QStringLiteral("2"));
   reg.WriteInteger(QStringLiteral("third"), 3);
+  reg.CloseKey();
   const QByteArray text = ReadFile(StoreFile());
   EXPECT_TRUE(text.contains("\"theirs\"")) << text.constData();
 }
