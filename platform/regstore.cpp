@@ -238,9 +238,14 @@ std::unique_ptr<Key> Store::Parse(const QByteArray& text, QStringList& problems)
   Key* current = nullptr;
   bool signature = false;
   const QList<QByteArray> lines = text.split('\n');
+  // A report names the first few lines; a file of junk would give millions.
+  constexpr qsizetype kNamed = 10;
+  const qsizetype before = problems.size();
+  qsizetype more = 0;
   for (qsizetype n = 0; n < lines.size(); ++n) {
     const auto problem = [&](const QString& what) {
-      problems << QStringLiteral("line %1: %2").arg(n + 1).arg(what);
+      if (problems.size() - before < kNamed) problems << QStringLiteral("line %1: %2").arg(n + 1).arg(what);
+      else ++more;
     };
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString line = utf8.decode(lines[n]);
@@ -292,6 +297,7 @@ std::unique_ptr<Key> Store::Parse(const QByteArray& text, QStringList& problems)
     }
     current->values.push_back(std::move(v));
   }
+  if (more) problems << QStringLiteral("%1 more lines").arg(more);
   if (!signature && !text.trimmed().isEmpty()) problems << QStringLiteral("this is not a settings store");
   return root;
 }
