@@ -1,0 +1,121 @@
+// The JPEG format object through the format front end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "imaging/base/exception.h"
+#include "imaging/codecs/jpeg_decoder.h"
+#include "imaging/gfxfile.h"
+#include "tests/imaging/jpeg_test_util.h"
+
+using namespace rasteron;
+using namespace jpegtest;
+
+namespace {
+
+GFXFile* JPG() {
+  for (GFXFile* f = GFXFile::Formats(); f; f = f->next)
+    if (f->description == "JPEG") return f;
+  return nullptr;
+}
+
+// Restores the progress hooks a test installs.
+struct HookGuard {
+  ~HookGuard() { GFXFile::SetProgFunc(nullptr, nullptr, nullptr); }
+};
+
+std::string TempFile(const std::string& name, const Bytes& data) {
+  const auto path = std::filesystem::temp_directory_path() / ("pixmora_jpeg_" + std::to_string(::getpid()) + "_" + name);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                              static_cast<std::streamsize>(data.size()));
+  return path.string();
+}
+
+}  // namespace
+
+TEST(JPGFile, RegisteredFifthWithItsTableValues) {
+  GFXFile* f = GFXFile::Formats();
+  for (int i = 0; i < 4 && f; ++i) f = f->next;
+  ASSERT_EQ(f, JPG());
+  EXPECT_EQ(f->extensions, "*.JPG;*.JPEG;*.JFIF");
+  EXPECT_EQ(GFXFile::GetDefaultFormat("photo.Jpeg"), f);
+}
+
+TEST(JPGFile, LoadFillsTheDescription) {
+  struct T {
+    const char* file;
+    bool color, interlaced;
+    int bits;
+  } cases[] = {{"base_420.jpg", true, false, 24}, {"prog_420.jpg", true, true, 24}, {"grey.jpg", false, false, 8}};
+  for (const T& t : cases) {
+    SCOPED_TRACE(t.file);
+    GFXFileDesc desc;
+    Buffer b;
+    ASSERT_TRUE(GFXFile::Load(b, DataPath(t.file), nullptr, 0, &desc));
+    EXPECT_EQ(desc.format, JPG());
+    EXPECT_EQ(desc.width, 61);
+    EXPECT_EQ(desc.height, 47);
+    EXPECT_EQ(desc.color, t.color);
+    EXPECT_FALSE(desc.indexed);
+    EXPECT_EQ(desc.bits, t.bits);
+    EXPECT_EQ(desc.sample_bits, 8);
+    EXPECT_EQ(desc.images, 1);
+    EXPECT_EQ(desc.interlaced, t.interlaced);
+    // The same pixels as the decoder core gives.
+    const Bytes data = ReadFile(DataPath(t.file));
+    TCustomMemoryStream s(data.data(), static_cast<int64_t>(data.size()));
+    Buffer direct;
+    JPEGDecode(&s, direct, {});
+    EXPECT_EQ(Hash(b, 61, 47), Hash(direct, 61, 47));
+  }
+}
+
+TEST(JPGFile, TestFindsJpegByContentAndRefusedKinds) {
+  // A JPEG under another extension is found by its content.
+  const std::string misnamed = TempFile("misnamed.bmp", ReadFile(DataPath("base_444.jpg")));
+  GFXFileDesc desc;
+  EXPECT_TRUE(GFXFile::Test(misnamed, &desc));
+  EXPECT_EQ(desc.format, JPG());
+  EXPECT_EQ(desc.images, 1);
+  std::filesystem::remove(misnamed);
+
+  // CMYK is JPEG that this reader refuses: found, no loadable image, load raises.
+  GFXFileDesc cmyk;
+  EXPECT_TRUE(GFXFile::Test(DataPath("refused_cmyk.jpg"), &cmyk));
+  EXPECT_EQ(cmyk.format, JPG());
+  EXPECT_EQ(cmyk.images, 0);
+  EXPECT_EQ(cmyk.width, 61);
+  Buffer b;
+  try {
+    GFXFile::Load(b, DataPath("refused_cmyk.jpg"), nullptr, 0, nullptr);
+    ADD_FAILURE() << "loaded";
+  } catch (const EInvalidImage& e) {
+    EXPECT_STREQ(e.what(), "100");
+  }
+}
+
+TEST(JPGFile, TruncatedFileRaisesReadError) {
+  Bytes data = ReadFile(DataPath("base_420.jpg"));
+  data.resize(data.size() / 2);
+  const std::string path = TempFile("cut.jpg", data);
+  Buffer b;
+  EXPECT_THROW(GFXFile::Load(b, path, nullptr, 0, nullptr), EReadError);
+  EXPECT_EQ(b.Width(), 61);  // the rows read so far stay in the target
+  std::filesystem::remove(path);
+}
+
+TEST(JPGFile, ProgressHookStopsTheLoad) {
+  HookGuard guard;
+  static int calls;
+  calls = 0;
+  GFXFile::SetProgFunc(nullptr, [](int percent) { return ++calls, percent >= 0 && percent <= 100; }, nullptr);
+  Buffer b;
+  EXPECT_TRUE(GFXFile::Load(b, DataPath("base_420.jpg"), nullptr, 0, nullptr));
+  EXPECT_EQ(calls, 3);  // one per row of 16-pixel MCUs
+  GFXFile::SetProgFunc(nullptr, [](int) { return false; }, nullptr);
+  Buffer s;
+  EXPECT_FALSE(GFXFile::Load(s, DataPath("prog_420.jpg"), nullptr, 0, nullptr));
+}
