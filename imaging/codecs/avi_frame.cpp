@@ -1,6 +1,7 @@
 // Frames of an AVI video stream: uncompressed bitmaps through the bitmap
 // decoder, run-length coded frames on an index picture that delta frames
-// change, and Motion JPEG through the JPEG reader.
+// change, and Motion JPEG through the JPEG reader (one image per frame, or
+// one per field of interlaced video).
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/codecs/avi.h"
 #include "imaging/codecs/bmp_dib.h"
+#include "imaging/codecs/jpeg_decoder.h"
 #include "imaging/codecs/pixel_rows.h"
 #include "imaging/colconv.h"
 
@@ -135,6 +137,83 @@ bool DecodeRle(Buffer& buf, TStream* s, const AviVideo& v, int index) {
   return true;
 }
 
+// Where the JPEG image that starts at `from` ends (just after its EOI marker),
+// found by walking its segments and entropy-coded data; -1 when it does not end.
+int64_t JpegEnd(const unsigned char* d, int64_t size, int64_t from) {
+  int64_t i = from + 2;  // after SOI
+  while (i + 2 <= size) {
+    if (d[i] != 0xFF) return -1;
+    const int m = d[i + 1];
+    if (m == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (m == 0xD9) return i + 2;
+    if (i + 4 > size) return -1;
+    const int64_t length = d[i + 2] << 8 | d[i + 3];
+    i += 2 + length;
+    if (m != 0xDA) continue;
+    // Entropy-coded data runs to the next marker that is neither a stuffed 0 nor a restart.
+    while (i + 1 < size && !(d[i] == 0xFF && d[i + 1] != 0 && (d[i + 1] < 0xD0 || d[i + 1] > 0xD7))) ++i;
+  }
+  return -1;
+}
+
+// The second image of a frame whose two fields are stored as two JPEG images:
+// its start, or -1.
+int64_t SecondField(const unsigned char* d, int64_t size) {
+  int64_t i = JpegEnd(d, size, 0);
+  if (i < 0) return -1;
+  for (; i + 1 < size; ++i)
+    if (d[i] == 0xFF && d[i + 1] == 0xD8) return i;
+  return -1;
+}
+
+// Which field holds the top row: the AVI1 segment's polarity 2 says the
+// second one; otherwise the first.
+bool SecondFieldOnTop(const unsigned char* d, int64_t size) {
+  for (int64_t i = 2; i + 9 <= size && d[i] == 0xFF && d[i + 1] != 0xDA;) {
+    const int64_t length = d[i + 2] << 8 | d[i + 3];
+    if (d[i + 1] == 0xE0 && length >= 7 && std::memcmp(d + i + 4, "AVI1", 4) == 0) return d[i + 8] == 2;
+    i += 2 + length;
+  }
+  return false;
+}
+
+bool DecodeMjpeg(Buffer& buf, TStream* s, const AviVideo& v, int index) {
+  JPEGHooks hooks;
+  hooks.step = [](int64_t done, int64_t total) { return GFXFile::Progress(done, total); };
+  const int j = LastWithData(v, index);
+  if (j < 0) {
+    GFXFile::PrepareTarget(buf, v.width, v.height);
+    return true;
+  }
+  const std::vector<unsigned char> data = ReadChunk(s, v.frames[j]);
+  const int64_t size = static_cast<int64_t>(data.size());
+  TCustomMemoryStream first(data.data(), size);
+  JPEGInfo info;
+  if (JPEGTest(&first, &info) == 0) Refuse();
+  const Rect keep = GFXFile::PrepareTarget(buf, v.width, v.height);
+
+  // Interlaced video: two images of half the frame's height, one per field.
+  const int64_t second = info.height < v.height && 2 * info.height >= v.height - 1 ? SecondField(data.data(), size) : -1;
+  if (second < 0) return JPEGDecode(&first, buf, hooks);
+  const bool swap = SecondFieldOnTop(data.data(), size);
+  TCustomMemoryStream next(data.data() + second, size - second);
+  Buffer fields[2];
+  if (!JPEGDecode(&first, fields[swap ? 1 : 0], hooks) || !JPEGDecode(&next, fields[swap ? 0 : 1], hooks))
+    return false;
+  if (keep.Empty()) return true;
+  for (int y = keep.top; y <= keep.bottom; ++y) {
+    const Buffer& f = fields[y & 1];
+    const int fy = y / 2;
+    if (fy > f.clip.bottom) continue;
+    const int cols = std::min(keep.right, f.clip.right) - keep.left + 1;
+    if (cols > 0) std::memcpy(buf.PixelAt(keep.left, y), f.PixelAt(keep.left, fy), size_t(cols) * 4);
+  }
+  return true;
+}
+
 }  // namespace
 
 void ApplyAviRle(const unsigned char* d, int64_t size, bool rle4, unsigned char* canvas, int width, int height) {
@@ -209,6 +288,7 @@ bool CanDecodeAvi(const AviVideo& v) {
       }
     case AviCodec::kRLE8:
     case AviCodec::kRLE4: return static_cast<int32_t>(Get32(v.format.data() + 8)) > 0;
+    case AviCodec::kMJPEG: return true;
     default: return false;
   }
 }
@@ -219,6 +299,7 @@ bool DecodeAviFrame(Buffer& buf, TStream* stream, const AviVideo& v, int index) 
     case AviCodec::kRaw: return DecodeRaw(buf, stream, v, index);
     case AviCodec::kRLE8:
     case AviCodec::kRLE4: return DecodeRle(buf, stream, v, index);
+    case AviCodec::kMJPEG: return DecodeMjpeg(buf, stream, v, index);
     default: Refuse();
   }
 }
