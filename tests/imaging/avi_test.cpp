@@ -49,15 +49,22 @@ TEST(AviFile, FramesMatchTheReferenceDecoder) {
     int frame;
     const char* ref;
     int bits;
+    int tolerance;  // JPEG decoders round and upsample in their own ways
   };
   const Case cases[] = {
-      {"raw24.avi", 11, "raw24_11.ppm", 24},    // top row first
-      {"raw24_up.avi", 11, "raw24_11.ppm", 24}, // bottom row first
-      {"pal8.avi", 11, "pal8_11.ppm", 8},       {"rgb555.avi", 11, "rgb555_11.ppm", 16},
-      {"bgra32.avi", 11, "bgra32_11.ppm", 32},  // alpha bytes 255: top byte 0
-      {"rle8.avi", 5, "rle8_5.ppm", 8},         // deltas from key frame 0
-      {"rle8.avi", 11, "rle8_11.ppm", 8},       // deltas from key frame 6, palette changed before 9
-      {"rle4.avi", 11, "rle4_11.ppm", 4},       {"rle8_odml.avi", 11, "rle8_odml_11.ppm", 8},
+      {"raw24.avi", 11, "raw24_11.ppm", 24, 0},     // top row first
+      {"raw24_up.avi", 11, "raw24_11.ppm", 24, 0},  // bottom row first
+      {"pal8.avi", 11, "pal8_11.ppm", 8, 0},
+      {"rgb555.avi", 11, "rgb555_11.ppm", 16, 0},
+      {"bgra32.avi", 11, "bgra32_11.ppm", 32, 0},   // alpha bytes 255: top byte 0
+      {"rle8.avi", 5, "rle8_5.ppm", 8, 0},          // deltas from key frame 0
+      {"rle8.avi", 11, "rle8_11.ppm", 8, 0},        // deltas from key frame 6, palette changed before 9
+      {"rle4.avi", 11, "rle4_11.ppm", 4, 0},
+      {"rle8_odml.avi", 11, "rle8_odml_11.ppm", 8, 0},
+      {"mjpeg.avi", 11, "mjpeg_11.ppm", 24, 6},
+      {"mjpeg_nodht.avi", 11, "mjpeg_nodht_11.ppm", 24, 6},  // the standard tables
+      {"mjpeg_fields.avi", 11, "mjpeg_fields_11.ppm", 24, 4},  // one image per field
+      {"mjpeg_fields_swap.avi", 11, "mjpeg_fields_11.ppm", 24, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " frame " + std::to_string(c.frame));
@@ -77,7 +84,7 @@ TEST(AviFile, FramesMatchTheReferenceDecoder) {
     GFXFileDesc desc;
     ASSERT_TRUE(GFXFile::Load(buf, AviFile(c.file), nullptr, c.frame, &desc));
     EXPECT_EQ(desc.images, 12);
-    EXPECT_TRUE(SamePixels(buf, ref));
+    EXPECT_TRUE(SamePixels(buf, ref, c.tolerance));
   }
 }
 
@@ -153,13 +160,21 @@ TEST(AviFile, EmptyChunkRepeatsTheFrameBefore) {
 }
 
 TEST(AviFile, SmallerTargetGetsTheTopRows) {
-  for (const char* name : {"raw24.avi", "raw24_up.avi", "rle8.avi"}) {
-    SCOPED_TRACE(name);
-    const Image ref = ReadPpm(AviFile(std::string(name) == "rle8.avi" ? "rle8_11.ppm" : "raw24_11.ppm"));
+  struct Case {
+    const char* file;
+    const char* ref;
+    int tolerance;
+  };
+  const Case cases[] = {{"raw24.avi", "raw24_11.ppm", 0},
+                        {"raw24_up.avi", "raw24_11.ppm", 0},
+                        {"rle8.avi", "rle8_11.ppm", 0},
+                        {"mjpeg_fields.avi", "mjpeg_fields_11.ppm", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
     Buffer small;
-    small.Alloc(Pair<int>(25, 10));
-    ASSERT_TRUE(GFXFile::Load(small, AviFile(name), nullptr, 11, nullptr));
-    EXPECT_TRUE(SamePixels(small, ref, 0, 25, 10));
+    small.Alloc(Pair<int>(25, 9));
+    ASSERT_TRUE(GFXFile::Load(small, AviFile(c.file), nullptr, 11, nullptr));
+    EXPECT_TRUE(SamePixels(small, ReadPpm(AviFile(c.ref)), c.tolerance, 25, 9));
   }
 }
 
@@ -202,7 +217,7 @@ TEST(AviFile, DamagedFilesAreSafe) {
     uint64_t old = Buffer::SetAllocLimit(1 << 24);
     ~Limit() { Buffer::SetAllocLimit(old); }
   } limit;
-  for (const char* name : {"rle8.avi", "rle8_odml.avi", "pal8.avi"}) {
+  for (const char* name : {"rle8.avi", "rle8_odml.avi", "pal8.avi", "mjpeg_fields.avi"}) {
     const Bytes good = ReadFile(AviFile(name));
     // Cuts everywhere.
     for (size_t n = 0; n < good.size(); n += 1 + n / 8) {

@@ -16,9 +16,13 @@ those files, with a small AVI writer:
   RIFF forms with OpenDML indexes and no idx1 (key frames known only from the
   indexes);
 - mjpeg_nodht.avi: the Motion JPEG frames, written with the standard Huffman
-  tables, with their DHT segments taken out (as many cameras store them).
+  tables, with their DHT segments taken out (as many cameras store them);
+- mjpeg_fields.avi, mjpeg_fields_swap.avi: interlaced video, each frame two
+  JPEG images of 40 x 15, one per field, with the AVI1 segment: polarity 1 and
+  the top field first, or polarity 2 and the bottom field first.
 
-NAME_K.ppm is frame K of NAME.avi as ffmpeg decodes it. The script checks that
+NAME_K.ppm is frame K of NAME.avi as ffmpeg decodes it (the two-field
+frames: see below). The script checks that
 ffmpeg decodes the put-together files to the frames they were made from.
 
 Run from anywhere: /usr/bin/python3 tests/data/avi/make.py
@@ -255,7 +259,7 @@ for name, args in (('raw24', ('-pix_fmt', 'bgr24')), ('pal8', ('-pix_fmt', 'pal8
                    ('rgb555', ('-pix_fmt', 'rgb555le')), ('bgra32', ('-pix_fmt', 'bgra'))):
     ffmpeg(*SOURCE, '-c:v', 'rawvideo', *args, out(name + '.avi'))
 ffmpeg(*SOURCE, '-c:v', 'rawvideo', '-pix_fmt', 'gray', '-frames:v', '2', out('grey_y800.avi'))
-ffmpeg(*SOURCE, '-c:v', 'mjpeg', '-q:v', '3', out('mjpeg.avi'))
+ffmpeg(*SOURCE, '-c:v', 'mjpeg', '-pix_fmt', 'yuvj420p', '-q:v', '3', out('mjpeg.avi'))
 ffmpeg('-f', 'lavfi', '-i', 'sine=duration=0.05', '-c:a', 'pcm_s16le', out('sound.avi'))
 ffmpeg('-f', 'lavfi', '-i', 'sine=duration=0.05', out('sound.wav'))
 # 16 colours for the 4-bit file.
@@ -276,7 +280,7 @@ rle_file('rle4', tmp('pal16.avi'), 4)
 write_odml(out('rle8_odml.avi'), rle8_fmt, b'mrle', [f for f in rle8_frames if f[0] == b'00dc'], 5)
 
 # Motion JPEG without DHT.
-ffmpeg(*SOURCE, '-c:v', 'mjpeg', '-q:v', '3', '-huffman', 'default', tmp('mjpeg_dht.avi'))
+ffmpeg(*SOURCE, '-c:v', 'mjpeg', '-pix_fmt', 'yuvj420p', '-q:v', '3', '-huffman', 'default', tmp('mjpeg_dht.avi'))
 strf, frames = parts(tmp('mjpeg_dht.avi'))
 
 
@@ -297,7 +301,40 @@ nodht = [strip_dht(f) for f in frames]
 assert all(b'\xff\xc4' not in f.split(b'\xff\xda')[0] for f in nodht)
 write_avi(out('mjpeg_nodht.avi'), strf, b'MJPG', [(b'00dc', f, True) for f in nodht])
 
+# Interlaced Motion JPEG: each frame is two images of 40 x 15, one per field,
+# each with the AVI1 segment: polarity 1 when the first image holds the top
+# row, 2 when the second does.
+fields = {}
+for f in ('top', 'bottom'):
+    ffmpeg(*SOURCE, '-vf', 'field=' + f, '-c:v', 'mjpeg', '-pix_fmt', 'yuvj420p', '-q:v', '3', tmp(f + '.avi'))
+    fields[f] = parts(tmp(f + '.avi'))[1]
+
+
+def avi1(jpeg, polarity):
+    segment = b'\xff\xe0' + struct.pack('>H', 16) + b'AVI1' + bytes((polarity, 0)) + struct.pack('>II', 0, 0)
+    return jpeg[:2] + segment + jpeg[2:]
+
+
+strf, _ = parts(out('mjpeg.avi'))
+for name, polarity, order in (('mjpeg_fields', 1, ('top', 'bottom')), ('mjpeg_fields_swap', 2, ('bottom', 'top'))):
+    write_avi(out(name + '.avi'), strf, b'MJPG',
+              [(b'00dc', avi1(fields[order[0]][k], polarity) + avi1(fields[order[1]][k], polarity), True)
+               for k in range(N)])
+
 # ---- references and checks --------------------------------------------------------------------
+
+# The two-field frames: their images decoded by djpeg without smoothing (the
+# reader upsamples chroma by repeating samples too) and woven, the top field
+# on the even rows. (ffmpeg 5.1 ignores the AVI1 polarity and puts the first
+# image on the odd rows: it cannot be the reference here.)
+def djpeg(jpeg):
+    r = subprocess.run(('djpeg', '-nosmooth', '-ppm'), input=jpeg, capture_output=True, check=True, timeout=60)
+    return r.stdout[-3 * W * (H // 2):]
+
+
+top, bottom = djpeg(fields['top'][N - 1]), djpeg(fields['bottom'][N - 1])
+woven = b''.join((top if y % 2 == 0 else bottom)[(y // 2) * 3 * W:(y // 2 + 1) * 3 * W] for y in range(H))
+open(out('mjpeg_fields_%d.ppm' % (N - 1)), 'wb').write(b'P6\n%d %d\n255\n' % (W, H) + woven)
 
 for name in ('raw24', 'pal8', 'rgb555', 'bgra32', 'mjpeg', 'rle8', 'rle4'):
     reference(name, N - 1)
