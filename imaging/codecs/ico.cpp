@@ -2,6 +2,7 @@
 // drawn over white, as a window would show it: pixels its mask leaves out show
 // white (XOR-ed with their colour, so inverted pixels come out inverted),
 // pixels with alpha are blended over white, and every pixel has top byte 0.
+// Images are bitmaps with an AND mask or PNG images.
 //
 // Which image of a multi-image icon is drawn: the 32 x 32 image with the most
 // bits per pixel, else the largest (by area, then bits per pixel); on a tie the
@@ -16,6 +17,7 @@
 #include "imaging/codecs/bmp_dib.h"
 #include "imaging/codecs/formats.h"
 #include "imaging/codecs/pixel_rows.h"
+#include "imaging/codecs/png.h"
 
 namespace rasteron {
 
@@ -25,7 +27,7 @@ namespace {
 
 [[noreturn]] void Refuse() { throw EInvalidImage("100"); }
 
-constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+using png::kSignature;
 constexpr int kIconHeader = 6;
 constexpr int kDirEntry = 16;
 
@@ -54,21 +56,17 @@ std::vector<unsigned char> BitmapBlock(const unsigned char* data, int64_t size, 
 // has entry_size bytes).
 IconEntry ReadIconEntry(const unsigned char* data, int64_t size, int64_t entry_size) {
   IconEntry e;
-  if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0) {
+  if (size >= 8 && std::memcmp(data, kSignature, 8) == 0) {
     e.png = true;
-    // The signature, then IHDR: length, type, width, height, depth, colour type.
+    // The signature, then IHDR (length, type, its 13 bytes); the PNG reader checks the rest.
     if (size < 8 + 8 + 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return e;
-    auto be32 = [](const unsigned char* p) {
-      return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-    };
-    const uint32_t w = be32(data + 16), h = be32(data + 20);
-    if (w < 1 || h < 1 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return e;
-    e.width = static_cast<int>(w);
-    e.height = static_cast<int>(h);
-    const int depth = data[24], type = data[25];
-    const int samples = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
-    e.bits = depth * samples;
-    e.loadable = false;  // not read yet
+    png::Header h;
+    h.Parse(data + 16);
+    if (!h.Accepted()) return e;
+    e.width = static_cast<int>(h.width);
+    e.height = static_cast<int>(h.height);
+    e.bits = h.BitsPerPixel();
+    e.loadable = true;
     return e;
   }
   if (size < kBmpInfoHeader || Get32(data) != kBmpInfoHeader) return e;
@@ -150,7 +148,7 @@ std::vector<IconDirEntry> ReadIconDirectory(TStream* stream) {
     unsigned char sig[8];
     stream->SetPosition(start + e.offset);
     if (ReadUpTo(stream, sig, 8) != 8) return {};
-    if (std::memcmp(sig, kPngSignature, 8) != 0 && Get32(sig) != kBmpInfoHeader) return {};
+    if (std::memcmp(sig, kSignature, 8) != 0 && Get32(sig) != kBmpInfoHeader) return {};
   }
   return entries;
 }
@@ -278,6 +276,10 @@ bool ICOFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32*, GFXF
   if (!icon.found || !icon.entry.loadable) Refuse();
   if (desc) Describe(desc, icon);
   if (PrStep && !PrStep(50)) return false;
+  if (icon.entry.png) {
+    TCustomMemoryStream data(icon.data.data(), static_cast<int64_t>(icon.data.size()));
+    return PNGDecodeOverWhite(buf, &data);
+  }
   return DrawBitmap(buf, icon);
 }
 

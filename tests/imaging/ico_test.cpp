@@ -101,6 +101,9 @@ TEST(IcoFile, FixturesDrawOverWhite) {
       {"multi.ico", "multi.ppm", 1},  // 48, 32 and 16 at 32 bits: 32 x 32
       {"mixed.ico", "multi.ppm", 1},  // 16, 32 at 4 bits, 48, 32 at 32 bits: the last
       {"pal1.ico", "pal1.ppm", 0},    {"pal4.ico", "pal4.ppm", 0}, {"pal8.ico", "pal8.ppm", 0},
+      {"png256.ico", "png256.ppm", 1},  // a PNG image with soft alpha beside a 48 x 48 bitmap: the largest
+      {"png_pal.ico", "png_pal.ppm", 1},  // palette PNG, partial alpha in tRNS
+      {"png_key.ico", "png_key.ppm", 0},  // colour PNG, tRNS names red
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -240,6 +243,14 @@ TEST(IcoFile, ImagesItCannotDrawAreRefused) {
     Buffer buf;
     EXPECT_THROW(LoadBytes(Ico(), b, buf), EInvalidImage) << c.what;
   }
+  // A PNG image of a colour type PNG does not have.
+  Bytes png = ReadFile(IcoFile("png_key.ico"));
+  ASSERT_EQ(png[22 + 12], 'I');  // IHDR
+  png[22 + 25] = 5;
+  GFXFileDesc desc;
+  EXPECT_EQ(TestBytes(Ico(), png, &desc), -1);
+  Buffer buf;
+  EXPECT_THROW(LoadBytes(Ico(), png, buf), EInvalidImage);
   // Colour rows cut short.
   Bytes cut = ico;
   Put32(cut, 14, 40 + 8 + 2);
@@ -248,7 +259,7 @@ TEST(IcoFile, ImagesItCannotDrawAreRefused) {
 }
 
 TEST(IcoFile, TruncatedAndDamagedFilesAreSafe) {
-  for (const char* name : {"mixed.ico", "pal1.ico", "png256.ico"}) {
+  for (const char* name : {"mixed.ico", "pal1.ico", "png256.ico", "png_pal.ico"}) {
     const Bytes good = ReadFile(IcoFile(name));
     // Every cut is refused or drawn; none reads outside its data.
     for (size_t n = 0; n < good.size(); n += 1 + n / 16) {

@@ -4,7 +4,8 @@
 Icons are written by ImageMagick: 32-bit images with alpha from a picture with
 a soft-edged circle, 1-, 4- and 8-bit images with AND masks from a paletted
 picture with a transparent background, and a 256 x 256 image stored as PNG.
-mixed.ico is put together from their images (16, 32 at 4 bits, 48, 32 at 32
+png_pal.ico holds one palette PNG image with partial alpha in tRNS, and
+png_key.ico one colour PNG image whose tRNS names red, both written by Pillow. mixed.ico is put together from their images (16, 32 at 4 bits, 48, 32 at 32
 bits, in that order), so the reader must pick the last one.
 
 NAME.ppm is the image the reader should draw, as Pillow decodes it, laid
@@ -67,10 +68,14 @@ def over_white(im):
 
 def reference(name, image):
     """NAME.ppm from one image (entry, bytes) of an icon: a bitmap with its mask, or PNG."""
-    # Pillow reads a single-image icon whose image is the given one.
-    one = tmp(name + '.single.ico')
-    write_icon(one, [image])
-    im = Image.open(one)
+    if image[1][:4] == b'\x89PNG':
+        # Straight from the PNG data: Pillow's icon reader drops a palette's tRNS.
+        im = Image.open(io.BytesIO(image[1]))
+    else:
+        # Pillow reads a single-image icon whose image is the given one.
+        one = tmp(name + '.single.ico')
+        write_icon(one, [image])
+        im = Image.open(one)
     over_white(im).save(out(name + '.ppm'))
 
 
@@ -93,12 +98,31 @@ for bits, colors in ((1, 2), (4, 8), (8, 100)):
     assert struct.unpack('<H', image[1][14:16])[0] == bits, name
     reference(name, image)
 
-# A 256 x 256 PNG image beside a 48 x 48 bitmap: the largest is drawn.
-run('convert', tmp('flat.png'), '-filter', 'point', '-resize', '256x256', tmp('flat256.png'))
-run('convert', tmp('flat256.png'), '-define', 'icon:auto-resize=256,48', out('png256.ico'))
+# A 256 x 256 PNG image with soft alpha beside a 48 x 48 bitmap: the largest is drawn.
+run('convert', tmp('flat.png'), '-filter', 'point', '-resize', '256x256',
+    '(', '+clone', '-alpha', 'extract', '-blur', '0x6', ')', '-alpha', 'off', '-compose', 'copy_opacity', '-composite',
+    tmp('soft256.png'))
+run('convert', tmp('soft256.png'), '-define', 'icon:auto-resize=256,48', out('png256.ico'))
 big = entries(out('png256.ico'))[0]
 assert big[1][:4] == b'\x89PNG'
 reference('png256', big)
+
+# A palette PNG image whose tRNS gives entries partial alpha, written by Pillow.
+flat = Image.open(tmp('flat.png')).convert('RGB').resize((32, 32), Image.NEAREST).quantize(8, dither=Image.NONE)
+flat.save(tmp('pal.png'), transparency=bytes([0, 128, 255, 64, 255, 200, 255, 255]))
+png = open(tmp('pal.png'), 'rb').read()
+assert b'tRNS' in png
+image = (struct.pack('<BBBBHHII', 32, 32, 8, 0, 1, 8, 0, 0), png)
+write_icon(out('png_pal.ico'), [image])
+reference('png_pal', image)
+
+# A colour PNG image whose tRNS names red as transparent.
+flat.convert('RGB').resize((16, 16), Image.NEAREST).save(tmp('key.png'), transparency=(255, 0, 0))
+png = open(tmp('key.png'), 'rb').read()
+assert b'tRNS' in png
+image = (struct.pack('<BBBBHHII', 16, 16, 0, 0, 1, 24, 0, 0), png)
+write_icon(out('png_key.ico'), [image])
+reference('png_key', image)
 
 # Two 32 x 32 images, 4 and 32 bits, among others.
 multi = entries(out('multi.ico'))
