@@ -84,7 +84,8 @@ IconEntry ReadIconEntry(const unsigned char* data, int64_t size, int64_t entry_s
     if (h.compression != BI_RGB) return e;
     e.pixels = DibHeaderBytes(h);
     e.row_bytes = RowBytes(h.width, h.bits);
-    e.loadable = e.pixels + e.row_bytes * e.height <= entry_size;
+    // Divided, not multiplied: a wide image's rows times its height could overflow.
+    e.loadable = e.pixels <= entry_size && e.height <= (entry_size - e.pixels) / e.row_bytes;
   } catch (const EInvalidImage&) {
   }
   return e;
@@ -178,7 +179,13 @@ Icon ReadIcon(TStream* stream) {
     entries.push_back(ReadIconEntry(head.data(), static_cast<int64_t>(head.size()), d.size));
   }
   const int chosen = ChooseIconEntry(entries);
-  if (chosen < 0) return icon;
+  if (chosen < 0) {
+    // Nothing to draw; the description tells of the image that would be drawn.
+    std::vector<IconEntry> all = entries;
+    for (IconEntry& e : all) e.loadable = true;
+    icon.entry = entries[ChooseIconEntry(all)];
+    return icon;
+  }
   icon.entry = entries[chosen];
   icon.data.resize(static_cast<size_t>(dir[chosen].size));
   stream->SetPosition(start + dir[chosen].offset);

@@ -240,6 +240,7 @@ TEST(IcoFile, ImagesItCannotDrawAreRefused) {
     GFXFileDesc desc;
     EXPECT_EQ(TestBytes(Ico(), b, &desc), -1) << c.what;
     EXPECT_EQ(desc.images, 0) << c.what;
+    EXPECT_EQ(desc.width, c.at == 22 + 8 ? 0 : 2) << c.what;
     Buffer buf;
     EXPECT_THROW(LoadBytes(Ico(), b, buf), EInvalidImage) << c.what;
   }
