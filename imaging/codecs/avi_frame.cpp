@@ -43,8 +43,10 @@ void TableAt(const AviVideo& v, int index, TStream* s, unsigned char table[1024]
   const int64_t have = std::max<int64_t>(0, (static_cast<int64_t>(v.format.size()) - header) / 4);
   std::memcpy(table, f + std::min<int64_t>(header, v.format.size()), static_cast<size_t>(4 * std::min(entries, have)));
   for (int i = 0; i < 256; ++i) table[4 * i + 3] = 0;
+  int64_t bytes = 0;  // more than the file holds: an index naming one chunk again and again
   for (const AviPaletteChange& p : v.palette_changes) {
     if (p.from > index) break;
+    if ((bytes += p.chunk.size) > s->Size()) Refuse();
     const std::vector<unsigned char> d = ReadChunk(s, p.chunk);
     // Records of first entry, count (0: 256), flags and the entries red, green, blue, flags.
     for (size_t at = 0; at + 4 <= d.size();) {
@@ -112,15 +114,20 @@ bool DecodeRle(Buffer& buf, TStream* s, const AviVideo& v, int index) {
   unsigned lut[256];
   for (int i = 0; i < 256; ++i) lut[i] = table[4 * i] | unsigned{table[4 * i + 1]} << 8 | unsigned{table[4 * i + 2]} << 16;
 
+  // From the last frame that stands alone up to the one asked for. Those
+  // chunks lie apart in the file; more data than the file holds is an index
+  // that names chunks again and again.
+  int first = index;
+  while (first > 0 && !v.frames[first].key) --first;
+  int64_t bytes = 0;
+  for (int f = first; f <= index; ++f) bytes += v.frames[f].size;
+  if (bytes > s->Size()) Refuse();
   const Rect keep = GFXFile::PrepareTarget(buf, v.width, v.height);
   const int64_t pixels = int64_t{v.width} * v.height;
   std::unique_ptr<unsigned char[]> canvas(new (std::nothrow) unsigned char[static_cast<size_t>(pixels)]);
   if (!canvas) throw EOutOfMemory("Out of memory");
   std::memset(canvas.get(), 0, static_cast<size_t>(pixels));
 
-  // From the last frame that stands alone up to the one asked for.
-  int first = index;
-  while (first > 0 && !v.frames[first].key) --first;
   for (int f = first; f <= index; ++f) {
     if (v.frames[f].size == 0) continue;
     const std::vector<unsigned char> data = ReadChunk(s, v.frames[f]);

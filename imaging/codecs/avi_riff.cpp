@@ -185,7 +185,10 @@ bool ReadChunkIndex(Reader& r, int64_t pos, int64_t end, const AviVideo& v, std:
   const int64_t base = static_cast<int64_t>(Get32(h + 12) | uint64_t{Get32(h + 16)} << 32);
   if (longs != 2 || subtype != 0 || type != 1 || count > (end - pos - 24) / 8) return false;
   if (IsPaletteChunk(id, v.stream)) return true;
-  if (!IsFrameChunk(id, v.stream) || base < 0) return false;
+  if (!IsFrameChunk(id, v.stream) || base < 0 || base > r.End()) return false;
+  // Every frame has a chunk header of 8 bytes in the file: more entries than
+  // that are indexes repeated by damage.
+  if (static_cast<int64_t>(frames.size()) + count > r.End() / 8) return false;
   std::vector<unsigned char> e(static_cast<size_t>(count * 8));
   r.Read(pos + 24, e.data(), count * 8);
   for (int64_t i = 0; i < count; ++i) {
@@ -255,13 +258,14 @@ bool ReadOldIndex(Reader& r, const Layout& l, AviVideo& v) {
   return !v.frames.empty();
 }
 
-// The chunks of the stream found in a movie list (and the 'rec ' lists in it).
-// Without an index no frame is known to stand alone but the first.
-void ScanMovie(Reader& r, int64_t pos, int64_t end, AviVideo& v) {
+// The chunks of the stream found in a movie list (and the 'rec ' lists in it,
+// which do not nest). Without an index no frame is known to stand alone but
+// the first.
+void ScanMovie(Reader& r, int64_t pos, int64_t end, AviVideo& v, bool in_rec = false) {
   Chunk c;
   for (; r.ChunkAt(pos, end, c); pos = c.next) {
     if (c.id == kList) {
-      if (c.end - c.data >= 4 && r.Word(c.data) == FourCC("rec ")) ScanMovie(r, c.data + 4, c.end, v);
+      if (!in_rec && c.end - c.data >= 4 && r.Word(c.data) == FourCC("rec ")) ScanMovie(r, c.data + 4, c.end, v, true);
       continue;
     }
     // A chunk cut off by the end of its list (or of the file) is not a frame.
