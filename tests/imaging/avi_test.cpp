@@ -159,6 +159,25 @@ TEST(AviFile, EmptyChunkRepeatsTheFrameBefore) {
   EXPECT_TRUE(SamePixels(f11, ten));
 }
 
+TEST(AviFile, IndexNamingOneChunkAgainAndAgainIsRefused) {
+  // Every idx1 entry names the largest delta-coded chunk, none a key frame:
+  // decoding frame 11 would read more than the whole file.
+  Bytes b = ReadFile(AviFile("rle8.avi"));
+  const size_t idx1 = b.size() - 13 * 16;
+  ASSERT_EQ(Get32(b, idx1 - 8), 0x31786469u);  // "idx1"
+  const uint32_t offset = Get32(b, idx1 + 6 * 16 + 8), size = Get32(b, idx1 + 6 * 16 + 12);
+  for (int k = 0; k < 13; ++k) {
+    if (b[idx1 + 16 * k + 2] != 'd') continue;  // the palette change stays
+    Put32(b, idx1 + 16 * k + 4, 0);
+    Put32(b, idx1 + 16 * k + 8, offset);
+    Put32(b, idx1 + 16 * k + 12, size);
+  }
+  ASSERT_GT(12u * size, b.size());
+  Buffer buf;
+  EXPECT_THROW(LoadFrame(b, buf, 11), EInvalidImage);
+  EXPECT_TRUE(LoadFrame(b, buf, 1));  // a short chain is read
+}
+
 TEST(AviFile, SmallerTargetGetsTheTopRows) {
   struct Case {
     const char* file;
