@@ -39,7 +39,6 @@ enum class AviCodec { kNone, kRaw, kRLE8, kRLE4, kMJPEG };
 // The first video stream of a file.
 struct AviVideo {
   int stream = -1;                    // its number; -1: the file has none
-  uint32_t handler = 0;               // the stream header's handler code
   std::vector<unsigned char> format;  // its format: a bitmap header and colour table
   int width = 0, height = 0;          // height always positive
   int bits = 0;

@@ -123,16 +123,12 @@ void ReadStreamList(Reader& r, int64_t pos, int64_t end, AviVideo& v, Layout& l)
   const int number = l.streams++;
   if (v.stream >= 0) return;
   bool video = false;
-  uint32_t handler = 0;
   int64_t indx = -1, indx_end = 0;
   std::vector<unsigned char> format;
   Chunk c;
   for (; r.ChunkAt(pos, end, c); pos = c.next) {
-    if (c.id == FourCC("strh") && c.end - c.data >= 8) {
-      unsigned char h[8];
-      r.Read(c.data, h, 8);
-      video = Get32(h) == FourCC("vids");
-      handler = Get32(h + 4);
+    if (c.id == FourCC("strh") && c.end - c.data >= 4) {
+      video = r.Word(c.data) == FourCC("vids");
     } else if (c.id == FourCC("strf")) {
       if (c.end - c.data > kMaxFormat) Refuse();
       format.resize(static_cast<size_t>(c.end - c.data));
@@ -144,7 +140,6 @@ void ReadStreamList(Reader& r, int64_t pos, int64_t end, AviVideo& v, Layout& l)
   }
   if (!video) return;
   v.stream = number;
-  v.handler = handler;
   v.format = std::move(format);
   l.indx = indx;
   l.indx_end = indx_end;

@@ -70,7 +70,6 @@ IconEntry ReadIconEntry(const unsigned char* data, int64_t size, int64_t entry_s
     return e;
   }
   if (size < kBmpInfoHeader || Get32(data) != kBmpInfoHeader) return e;
-  e.bitmap = true;
   const int32_t width = static_cast<int32_t>(Get32(data + 4));
   const int32_t stored = static_cast<int32_t>(Get32(data + 8));
   e.bits = Get16(data + 14);

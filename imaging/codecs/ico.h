@@ -18,7 +18,7 @@ public:
 
 // One image of an icon file, as its own header tells.
 struct IconEntry {
-  bool png = false, bitmap = false;
+  bool png = false;           // else a bitmap with its mask
   int width = 0, height = 0;  // height without the mask rows
   int bits = 0;               // bits per pixel
   bool loadable = false;      // this reader can draw it
