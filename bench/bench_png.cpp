@@ -4,8 +4,8 @@
 // default settings; the encoders write 24-bit colour.
 #include <png.h>
 
-#include <csetjmp>
 #include <cmath>
+#include <csetjmp>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -161,14 +161,21 @@ void Case(const char* name, Buffer& src) {
 
   Buffer target;
   target.Alloc(Pair<int>(w, h));
-  const double ours_dec = bench::BestSeconds([&] {
-    TCustomMemoryStream mem(file.data(), static_cast<int64_t>(file.size()));
-    GFXFile::TInputStream in(mem, "x.png");
-    if (!png->LoadStream(target, &in, 0, nullptr, nullptr)) std::abort();
-    bench::Consume(target.pixels);
-  }, runs);
+  const double ours_dec = bench::BestSeconds(
+      [&] {
+        TCustomMemoryStream mem(file.data(), static_cast<int64_t>(file.size()));
+        GFXFile::TInputStream in(mem, "x.png");
+        if (!png->LoadStream(target, &in, 0, nullptr, nullptr)) std::abort();
+        bench::Consume(target.pixels);
+      },
+      runs);
   std::vector<unsigned char> out;
-  const double png_dec = bench::BestSeconds([&] { LibpngDecode(file, out); bench::Consume(out.data()); }, runs);
+  const double png_dec = bench::BestSeconds(
+      [&] {
+        LibpngDecode(file, out);
+        bench::Consume(out.data());
+      },
+      runs);
   if (std::memcmp(out.data(), target.pixels, out.size()) != 0) {
     // Alpha differs (255 against 0); compare the colours.
     for (size_t i = 0; i < out.size(); i += 4)
@@ -181,12 +188,14 @@ void Case(const char* name, Buffer& src) {
   GFXSaveParams p;
   p.bits = 24;
   int64_t ours_size = 0;
-  const double ours_enc = bench::BestSeconds([&] {
-    TMemoryStream mem;
-    GFXFile::TOutputStream o(mem, "x.png");
-    png->SaveStream(src, &o, &p, nullptr);
-    ours_size = mem.Size();
-  }, runs);
+  const double ours_enc = bench::BestSeconds(
+      [&] {
+        TMemoryStream mem;
+        GFXFile::TOutputStream o(mem, "x.png");
+        png->SaveStream(src, &o, &p, nullptr);
+        ours_size = mem.Size();
+      },
+      runs);
   const double png_enc = bench::BestSeconds([&] { bench::Consume(LibpngEncode(rgb, w, h).data()); }, runs);
 
   char label[96];
@@ -198,7 +207,12 @@ void Case(const char* name, Buffer& src) {
   std::printf("%-40s %12lld %12zu %8.3f\n", "encoded size (bytes)", static_cast<long long>(ours_size), file.size(),
               double(ours_size) / double(file.size()));
 #ifdef HAVE_SPNG
-  const double spng_dec = bench::BestSeconds([&] { SpngDecode(file, out); bench::Consume(out.data()); }, runs);
+  const double spng_dec = bench::BestSeconds(
+      [&] {
+        SpngDecode(file, out);
+        bench::Consume(out.data());
+      },
+      runs);
   size_t spng_size = 0;
   const double spng_enc = bench::BestSeconds([&] { spng_size = SpngEncode(rgb, w, h); }, runs);
   bench::Header("libspng (ms)");

@@ -39,12 +39,7 @@ GIFFile::GIFFile() : GFXFile("CompuServe GIF", "*.GIF", 0xFF, 0, true, 0) {}
 int GIFFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
   const int64_t start = stream->Position();
   unsigned char hd[13];
-  int64_t got = 0;
-  while (got < 13) {
-    const int64_t n = stream->Read(hd + got, 13 - got);
-    if (n <= 0) break;
-    got += n;
-  }
+  const int64_t got = stream->ReadUpTo(hd, 13);
   if (got < 13 || std::memcmp(hd, "GIF", 3) != 0) {
     stream->Seek(start, soBeginning);
     return 0;

@@ -33,17 +33,6 @@ constexpr int kDirEntry = 16;
 
 int64_t RowBytes(int64_t width, int bits) { return (width * bits + 31) / 32 * 4; }
 
-// Reads up to n bytes; fewer only at the end of the stream.
-int64_t ReadUpTo(TStream* s, unsigned char* dst, int64_t n) {
-  int64_t got = 0;
-  while (got < n) {
-    const int64_t k = s->Read(dst + got, n - got);
-    if (k <= 0) break;
-    got += k;
-  }
-  return got;
-}
-
 // The header block of a bitmap image with the height of its colour rows (the
 // stored height counts the mask rows too): 40 bytes and the colour table.
 std::vector<unsigned char> BitmapBlock(const unsigned char* data, int64_t size, int height) {
@@ -129,13 +118,13 @@ std::vector<IconDirEntry> ReadIconDirectory(TStream* stream) {
   const int64_t start = stream->Position();
   const int64_t file_size = stream->Size() - start;
   unsigned char head[kIconHeader];
-  if (ReadUpTo(stream, head, kIconHeader) != kIconHeader) return {};
+  if (stream->ReadUpTo(head, kIconHeader) != kIconHeader) return {};
   const int count = Get16(head + 4);
   if (Get16(head) != 0 || Get16(head + 2) != 1 || count < 1) return {};
   const int64_t dir_end = kIconHeader + int64_t{kDirEntry} * count;
   if (dir_end > file_size) return {};
   std::vector<unsigned char> dir(static_cast<size_t>(dir_end - kIconHeader));
-  if (ReadUpTo(stream, dir.data(), static_cast<int64_t>(dir.size())) != static_cast<int64_t>(dir.size())) return {};
+  if (stream->ReadUpTo(dir.data(), static_cast<int64_t>(dir.size())) != static_cast<int64_t>(dir.size())) return {};
   std::vector<IconDirEntry> entries(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const unsigned char* d = dir.data() + kDirEntry * i;
@@ -147,7 +136,7 @@ std::vector<IconDirEntry> ReadIconDirectory(TStream* stream) {
     // And starts with a 40-byte bitmap header or the PNG signature.
     unsigned char sig[8];
     stream->SetPosition(start + e.offset);
-    if (ReadUpTo(stream, sig, 8) != 8) return {};
+    if (stream->ReadUpTo(sig, 8) != 8) return {};
     if (std::memcmp(sig, kSignature, 8) != 0 && Get32(sig) != kBmpInfoHeader) return {};
   }
   return entries;

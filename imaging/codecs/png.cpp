@@ -40,9 +40,7 @@ void Header::Parse(const uint8_t* d) {
   interlace = d[12];
 }
 
-uint32_t GetBE32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
+uint32_t GetBE32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
 
 void PutBE32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v >> 24);
@@ -164,9 +162,12 @@ unsigned NamedColour(const uint8_t* d, const Header& h, const unsigned* lut) {
 // when the next one is reached. Input ends at the first chunk that is not
 // IDAT, or at the end of the file; the inflater then raises if it needed more.
 class IdatInflater : public Inflater {
-public:
+ public:
   IdatInflater(TStream* stream, uint32_t length)
-      : stream_(stream), left_(length), crc_(Crc32(0, "IDAT", 4)), pos_(stream->Position()),
+      : stream_(stream),
+        left_(length),
+        crc_(Crc32(0, "IDAT", 4)),
+        pos_(stream->Position()),
         buf_(new uint8_t[kInputSize]) {}
 
   // Where reading has got to in the file, for progress.
@@ -189,7 +190,7 @@ public:
     crc_tested_ = true;
   }
 
-protected:
+ protected:
   bool Refill() override {
     while (!done_) {
       if (left_ == 0) {
@@ -210,7 +211,7 @@ protected:
     return false;
   }
 
-private:
+ private:
   // Tests the CRC of the used-up chunk and moves on to the next one.
   void NextChunk() {
     uint8_t t[12];
@@ -299,8 +300,7 @@ void StoreRow(const Header& h, const unsigned* lut, const uint8_t* row, int64_t 
   }
   const int s = depth / 8;  // bytes per sample; the high one comes first
   if (h.HasRGB()) {
-    for (int64_t i = 0; i < n; ++i, p += bpp, dst += step)
-      *dst = unsigned{p[0]} << 16 | unsigned{p[s]} << 8 | p[2 * s];
+    for (int64_t i = 0; i < n; ++i, p += bpp, dst += step) *dst = unsigned{p[0]} << 16 | unsigned{p[s]} << 8 | p[2 * s];
   } else {
     for (int64_t i = 0; i < n; ++i, p += bpp, dst += step) *dst = lut[p[0]];
   }
@@ -336,7 +336,8 @@ bool DecodeImage(Buffer& buf, TStream* stream, const Header& h, const Rect& keep
       std::memset(prior, 0, n);
       // The pass's pixels inside the clip's columns: i0 .. i1.
       const int64_t i0 = keep.left > p.first_col ? (keep.left - p.first_col + p.col_step - 1) / p.col_step : 0;
-      const int64_t i1 = keep.right >= p.first_col ? std::min<int64_t>(pw - 1, (keep.right - p.first_col) / p.col_step) : -1;
+      const int64_t i1 =
+          keep.right >= p.first_col ? std::min<int64_t>(pw - 1, (keep.right - p.first_col) / p.col_step) : -1;
       for (int64_t y = p.first_row; y < height; y += p.row_step) {
         if (!h.interlace && y > last) return true;
         const int filter = in.NextByte();
@@ -345,9 +346,9 @@ bool DecodeImage(Buffer& buf, TStream* stream, const Header& h, const Rect& keep
         if (y <= last) {
           PNGUnfilterRow(filter, cur, prior, bpp, n);
           if (y >= keep.top && i1 >= i0)
-            StoreRow(h, lut, cur, i0, i1 - i0 + 1, buf.PixelAt(static_cast<int>(p.first_col + i0 * p.col_step),
-                                                               static_cast<int>(y)),
-                     p.col_step, t);
+            StoreRow(h, lut, cur, i0, i1 - i0 + 1,
+                     buf.PixelAt(static_cast<int>(p.first_col + i0 * p.col_step), static_cast<int>(y)), p.col_step,
+                     t);
           std::swap(cur, prior);
         }
         if (GFXFile::PrStep && !GFXFile::Progress(in.Position(), total)) return false;
@@ -366,7 +367,8 @@ bool DecodeImage(Buffer& buf, TStream* stream, const Header& h, const Rect& keep
 }  // namespace
 
 PNGFile::PNGFile()
-    : GFXFile("Portable Network Graphics", "*.PNG", Depth(1) | Depth(2) | Depth(4) | Depth(8) | Depth(24), 0, true, 0) {}
+    : GFXFile("Portable Network Graphics", "*.PNG", Depth(1) | Depth(2) | Depth(4) | Depth(8) | Depth(24), 0, true, 0) {
+}
 
 GFXFile* NewPNGFile() {
   static PNGFile file;

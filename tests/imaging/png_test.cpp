@@ -328,7 +328,8 @@ TEST(PNG, TruncatedFileKeepsTheRowsRead) {
 TEST(PNG, StopsWhenAsked) {
   static int steps;
   steps = 0;
-  GFXFile::SetProgFunc(nullptr, [](int) { return ++steps < 3; }, nullptr);
+  GFXFile::SetProgFunc(
+      nullptr, [](int) { return ++steps < 3; }, nullptr);
   Buffer buf;
   const bool result = LoadBytes(ReadFile(kData + "good/rgb8.png"), buf);
   GFXFile::SetProgFunc(nullptr, nullptr, nullptr);
@@ -484,7 +485,8 @@ TEST(PNGWrite, StopsWhenAsked) {
   Buffer src;
   Noise(src, 8, 8, 1);
   for (bool interlaced : {false, true}) {
-    GFXFile::SetProgFunc(nullptr, [](int percent) { return percent < 14; }, nullptr);
+    GFXFile::SetProgFunc(
+        nullptr, [](int percent) { return percent < 14; }, nullptr);
     GFXSaveParams p;
     p.interlaced = interlaced;
     const bool result = GFXFile::Save(src, dir / "s.png", nullptr, &p);
@@ -526,9 +528,9 @@ TEST(PNGFilter, WriterChoosesByTheSpreadOfTheFilteredBytes) {
     std::vector<uint8_t> row, prior;
     int bpp, want;
   } cases[] = {
-      {{10, 20, 30, 40, 50, 60, 70, 80, 90}, {0, 0, 0, 0, 0, 0, 0, 0, 0}, 3, 1},          // a ramp: Sub
-      {{90, 3, 200, 17, 250, 1}, {90, 3, 200, 17, 250, 1}, 3, 2},                           // as above: Up
-      {{0, 0, 0, 0, 0, 0}, {9, 9, 9, 9, 9, 9}, 3, 0},                                     // zeros: None
+      {{10, 20, 30, 40, 50, 60, 70, 80, 90}, {0, 0, 0, 0, 0, 0, 0, 0, 0}, 3, 1},  // a ramp: Sub
+      {{90, 3, 200, 17, 250, 1}, {90, 3, 200, 17, 250, 1}, 3, 2},                 // as above: Up
+      {{0, 0, 0, 0, 0, 0}, {9, 9, 9, 9, 9, 9}, 3, 0},                             // zeros: None
       {{5, 5, 5, 5, 5, 5}, {0, 0, 0, 0, 0, 0}, 3, 0},  // None and Up alike, Sub has zeros but spread: None
       {{1, 2, 3, 4}, {7, 7, 7, 7}, 1, 0},              // palette rows are never filtered
   };
