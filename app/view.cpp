@@ -6,6 +6,10 @@
 #include <cstring>
 #include <numeric>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -64,6 +68,21 @@ namespace {
 
 inline std::uint32_t Opaque(std::uint32_t p) { return p | 0xFF000000u; }
 
+// The 1:1 row copy, the one that must keep up with a plain memory copy.
+void CopyOpaque(std::uint32_t* __restrict out, const std::uint32_t* __restrict src, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i top = _mm_set1_epi32(int(0xFF000000u));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(a, top));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_or_si128(b, top));
+  }
+#endif
+  for (; i < n; ++i) out[i] = Opaque(src[i]);
+}
+
 inline std::uint32_t Corrected(std::uint32_t p, const TGammaTable& t) {
   return 0xFF000000u | std::uint32_t(t.red[(p >> 16) & 0xFF]) << 16 |
          std::uint32_t(t.green[(p >> 8) & 0xFF]) << 8 | t.blue[p & 0xFF];
@@ -82,15 +101,19 @@ void RenderZoomed(const rasteron::Buffer& buffer, unsigned f, unsigned g, const 
   // Image column of every screen column; the image's columns form one
   // stretch [first, limit) of the screen columns since the mapping grows.
   std::vector<int> cols(std::size_t(w), -1);
-  int first = w, limit = 0;
-  for (int i = 0; i < w; ++i) {
-    const std::int64_t X = std::int64_t(screen.left()) + i;
-    if (X < 0) continue;
-    const std::int64_t sx = X * g / f;
-    if (sx >= W) break;
-    cols[std::size_t(i)] = int(sx);
-    first = std::min(first, i);
-    limit = i + 1;
+  int first = std::min<std::int64_t>(w, std::max<std::int64_t>(0, -std::int64_t(screen.left())));
+  int limit = first;
+  {
+    // X * g / f stepped by whole and remainder parts, without a division per pixel.
+    const std::int64_t X0 = std::int64_t(screen.left()) + first;
+    std::int64_t q = X0 * g / f, r = X0 * g % f;
+    const std::int64_t gq = g / f, gr = g % f;
+    for (; limit < w && q < W; ++limit) {
+      cols[std::size_t(limit)] = int(q);
+      q += gq;
+      r += gr;
+      if (r >= f) r -= f, ++q;
+    }
   }
 
   std::int64_t lastRow = -1;
@@ -114,8 +137,10 @@ void RenderZoomed(const rasteron::Buffer& buffer, unsigned f, unsigned g, const 
     if (gamma) {
       for (int i = first; i < limit; ++i) out[i] = Corrected(src[cols[std::size_t(i)]], *gamma);
     } else if (f == g) {
+      CopyOpaque(out + first, src + cols[std::size_t(first)], limit - first);
+    } else if (f == 1) {  // 1/g: every g-th pixel
       const std::uint32_t* s = src + cols[std::size_t(first)];
-      for (int i = first; i < limit; ++i) out[i] = Opaque(*s++);
+      for (int i = first; i < limit; ++i, s += g) out[i] = Opaque(*s);
     } else {
       const int* c = cols.data();
       for (int i = first; i < limit; ++i) out[i] = Opaque(src[c[i]]);
@@ -179,6 +204,8 @@ QImage& TBuffer::Scratch(int width, int height) {
 }
 
 namespace {
+constexpr int BandBytes = 128 * 1024;
+
 std::uint32_t BackgroundPixel(platform::TColor color) {
   const platform::TColor c = platform::ColorToRGB(color);
   return std::uint32_t(platform::GetRValue(c)) << 16 | std::uint32_t(platform::GetGValue(c)) << 8 |
@@ -212,11 +239,17 @@ void TBuffer::PaintPixels(QPainter& painter, const QRect& rect, const TGammaTabl
       std::int64_t(g) <= std::int64_t(f) * StretchPatchMin &&
       PaintStretchPatch(painter, cells.screen, f, g, gamma))
     return;
-  QImage& img = Scratch(cells.screen.width(), cells.screen.height());
-  RenderZoomed(*buffer_, f, g, cells.screen, reinterpret_cast<std::uint32_t*>(img.bits()),
-               img.bytesPerLine() / 4, BackgroundPixel(Color()), gamma);
-  painter.drawImage(cells.screen.topLeft(), img,
-                    QRect(0, 0, cells.screen.width(), cells.screen.height()));
+  // Bands small enough to stay in the cache between rendering and drawing.
+  const int w = cells.screen.width();
+  const int band = std::clamp(BandBytes / (w * 4), 1, cells.screen.height());
+  QImage& img = Scratch(w, band);
+  const std::uint32_t back = BackgroundPixel(Color());
+  for (int top = cells.screen.top(); top <= cells.screen.bottom(); top += band) {
+    const QRect part(cells.screen.left(), top, w, std::min(band, cells.screen.bottom() + 1 - top));
+    RenderZoomed(*buffer_, f, g, part, reinterpret_cast<std::uint32_t*>(img.bits()),
+                 img.bytesPerLine() / 4, back, gamma);
+    painter.drawImage(part.topLeft(), img, QRect(0, 0, part.width(), part.height()));
+  }
 }
 
 void TBuffer::paintEvent(QPaintEvent* event) {
