@@ -11,7 +11,6 @@ namespace pixmora {
 
 TImageWindow::TImageWindow(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   BeginLoad();
-  SetName("ImageForm");
   MaxSize = new platform::TScrollBox(this);
   MaxSize->SetName("MaxSize");
   MaxSize->SetParent(ClientWidget());
@@ -50,6 +49,9 @@ void TImageWindow::ShowDocument(QPoint topLeft) {
   SetBounds(topLeft.x(), topLeft.y(), std::clamp(w + extraW, 192, maxW),
             std::clamp(h + extraH, 96, maxH));
   Show();
+  // The newest window is the active one, as when the user opens an image.
+  raise();
+  activateWindow();
 }
 
 }  // namespace pixmora
