@@ -1,5 +1,7 @@
 #include "app/udbuffer.h"
 
+#include <cstring>
+
 #include "app/shell.h"
 #include "app/undo_entry.h"
 #include "platform/application.h"
@@ -101,9 +103,11 @@ bool AdoptOpenPreview(UDBuffer& buffer, rasteron::GFXFileDesc& desc) {
             platform::IDYES;
   if (adopt) {
     buffer.TakeOver(OpenPreviewImage);
-    unsigned char* palette = desc.palette;  // the caller's block stays the caller's
+    // The caller's palette block stays the caller's; it gets the preview's colours.
+    unsigned char* palette = desc.palette;
     desc = OpenPreviewDesc;
     desc.palette = palette;
+    if (palette && OpenPreviewDesc.palette) std::memcpy(palette, OpenPreviewDesc.palette, 768);
   } else {
     UDBuffer empty;
     OpenPreviewImage.TakeOver(empty);

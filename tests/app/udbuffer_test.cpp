@@ -131,7 +131,10 @@ void FillPreview() {
   OpenPreviewImage.SaveParams.bits = 8;
   OpenPreviewImage.FilePalette.reset(new std::uint8_t[768]());
   OpenPreviewView.Alloc({1, 1});
+  static unsigned char previewPalette[768];
+  previewPalette[0] = 0xAB;
   OpenPreviewDesc = rasteron::GFXFileDesc{};
+  OpenPreviewDesc.palette = previewPalette;
   OpenPreviewDesc.width = 3;
   OpenPreviewDesc.bits = 8;
   OpenPreviewValid = 1;
@@ -158,6 +161,7 @@ TEST(AdoptOpenPreview, MovesThePixelsAndEmptiesThePreview) {
   EXPECT_TRUE(doc.FilePalette);
   EXPECT_EQ(desc.width, 3);
   EXPECT_EQ(desc.palette, palette);
+  EXPECT_EQ(palette[0], 0xAB);  // the preview's colours, in the caller's block
   EXPECT_EQ(OpenPreviewImage.pixels, nullptr);
   EXPECT_TRUE(OpenPreviewImage.FileName.empty());
   EXPECT_FALSE(OpenPreviewImage.FilePalette);
