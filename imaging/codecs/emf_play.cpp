@@ -84,22 +84,23 @@ Frame FrameOf(const EmfHeader& h) {
 }
 
 // The records of the data: calls fn(type, record) for each until the end of
-// file record. Returns false when a record runs past the data.
+// file record.
 template <class Fn>
-bool WalkRecords(const std::vector<unsigned char>& d, const EmfHeader& h, Fn&& fn) {
+Records WalkRecords(const std::vector<unsigned char>& d, const EmfHeader& h, Fn&& fn) {
   size_t end = d.size();
   if (h.bytes >= h.size && h.bytes < end) end = h.bytes;
   size_t off = 0;
   while (end - off >= 8) {
     const uint32_t type = codec_rows::Get32(d.data() + off);
     const uint32_t size = codec_rows::Get32(d.data() + off + 4);
-    if (size < 8 || size > end - off) return false;
+    if (size < 8) return Records::kBroken;
+    if (size > end - off) return Records::kTruncated;
     fn(type, Record(d.data() + off, size));
     off += size;
-    if (type == kEof) return true;
+    if (type == kEof) return Records::kWhole;
   }
-  // Data that ends without an end record is complete only when the header said so.
-  return h.bytes <= d.size();
+  // Data that ends without an end record is whole only when the header said so.
+  return h.bytes <= d.size() ? Records::kWhole : Records::kTruncated;
 }
 
 std::vector<PointD> Points(const Record& r, size_t off, size_t n, bool small) {
@@ -502,7 +503,7 @@ Info ExamineEmf(const std::vector<unsigned char>& data) {
   info.width = f.width;
   info.height = f.height;
   info.palette = h.pal_entries > 0;
-  info.complete = WalkRecords(data, h, [](uint32_t, const Record&) {});
+  info.records = WalkRecords(data, h, [](uint32_t, const Record&) {});
   return info;
 }
 
@@ -516,7 +517,7 @@ void PlayEmf(const std::vector<unsigned char>& data, Buffer& target, const Rect&
   const Xform base{f.hmm_x * kx, 0, 0, f.hmm_y * ky, -f.left * kx, -f.top * ky};
   Player dc(target, keep, base, {100 / f.hmm_x, 100 / f.hmm_y});
   EmfPlayer player(dc);
-  const bool complete = WalkRecords(data, h, [&](uint32_t type, const Record& r) {
+  const Records records = WalkRecords(data, h, [&](uint32_t type, const Record& r) {
     try {
       player.Play(type, r);
     } catch (const BadRecord&) {
@@ -524,7 +525,7 @@ void PlayEmf(const std::vector<unsigned char>& data, Buffer& target, const Rect&
     }
   });
   dc.Finish();
-  if (!complete) throw EReadError("Stream read error");
+  RaiseFor(records);
 }
 
 }  // namespace rasteron::metafile

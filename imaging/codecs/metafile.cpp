@@ -74,6 +74,11 @@ Kind Sniff(const unsigned char* p, size_t n) {
   return Kind::kNone;
 }
 
+void RaiseFor(Records r) {
+  if (r == Records::kTruncated) throw EReadError("Stream read error");
+  if (r == Records::kBroken) throw EInvalidImage("100");
+}
+
 Info Examine(const std::vector<unsigned char>& data) {
   switch (Sniff(data.data(), data.size())) {
     case Kind::kWmf: return ExamineWmf(data);

@@ -17,12 +17,19 @@ namespace rasteron::metafile {
 
 enum class Kind { kNone, kWmf, kEmf };
 
+// How a metafile's records lie in its data.
+enum class Records {
+  kWhole,      // every record lies inside the data
+  kTruncated,  // a record runs past the end of the data
+  kBroken,     // a record's size is impossible
+};
+
 // What a metafile's headers and records say about it.
 struct Info {
   Kind kind = Kind::kNone;
   int width = 0, height = 0;  // the picture size in pixels (96 per inch)
   bool palette = false;       // the metafile carries a palette
-  bool complete = true;       // every record lies inside the data
+  Records records = Records::kWhole;
 };
 
 // The first bytes a recognition needs.
@@ -37,8 +44,9 @@ Info Examine(const std::vector<unsigned char>& data);
 
 // Plays the metafile into target's pixels inside keep (image coordinates; the
 // picture's top-left pixel is the target's (0, 0)) at the size Examine gives.
-// The caller has painted keep white. Raises EReadError when a record runs past
-// the end of the data (after drawing the records before it).
+// The caller has painted keep white. After drawing the records before it,
+// raises EReadError for a record that runs past the end of the data and
+// EInvalidImage "100" for one with an impossible size.
 void Play(const std::vector<unsigned char>& data, Buffer& target, const Rect& keep);
 
 // The metafiles the writer makes: src's clip rectangle as one bitmap record
@@ -62,6 +70,8 @@ private:
 };
 
 // Internal to the parsers.
+// Raised after playing records that did not lie whole in the data.
+void RaiseFor(Records r);
 void PlayEmf(const std::vector<unsigned char>& data, Buffer& target, const Rect& keep, const Info& info);
 void PlayWmf(const std::vector<unsigned char>& data, Buffer& target, const Rect& keep, const Info& info);
 Info ExamineEmf(const std::vector<unsigned char>& data);

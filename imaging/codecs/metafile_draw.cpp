@@ -57,7 +57,8 @@ std::vector<PointD> RoundRectPoints(double l, double t, double r, double b, doub
 
 std::vector<PointD> EllipsePoints(PointD c, double rx, double ry, double scale) {
   std::vector<PointD> p;
-  const int seg = std::max(8, ArcSegments(std::max(rx, ry) * scale, 2 * kPi));
+  // A multiple of 4 keeps the polygon as symmetric as the ellipse.
+  const int seg = (std::max(8, ArcSegments(std::max(rx, ry) * scale, 2 * kPi)) + 3) & ~3;
   AppendArc(c, rx, ry, 0, 2 * kPi, seg, p);
   p.pop_back();  // the end repeats the start
   return p;

@@ -208,7 +208,7 @@ void ScanPolygons(const Polygons& polys, int rule, const Rect& bounds,
                   const std::function<void(int, int, int)>& span) {
   if (bounds.Empty()) return;
   struct Edge {
-    double y0, y1, x0, slope;
+    double y0, y1, x0, dx;  // dx: the change of x over the edge's height
     int dir;
   };
   std::vector<Edge> edges;
@@ -222,7 +222,7 @@ void ScanPolygons(const Polygons& polys, int rule, const Rect& bounds,
       if (a.y == b.y) continue;
       int dir = 1;
       if (a.y > b.y) std::swap(a, b), dir = -1;
-      edges.push_back({a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), dir});
+      edges.push_back({a.y, b.y, a.x, b.x - a.x, dir});
       ymin = std::min(ymin, a.y);
       ymax = std::max(ymax, b.y);
     }
@@ -242,7 +242,9 @@ void ScanPolygons(const Polygons& polys, int rule, const Rect& bounds,
     xs.clear();
     for (size_t i : active) {
       const Edge& e = edges[i];
-      xs.emplace_back(std::clamp(e.x0 + (yc - e.y0) * e.slope, lo, hi), e.dir);
+      // Dividing last keeps crossings of integer vertices exact, so that a
+      // centre on an edge falls on the same side every time.
+      xs.emplace_back(std::clamp(e.x0 + (yc - e.y0) * e.dx / (e.y1 - e.y0), lo, hi), e.dir);
     }
     std::sort(xs.begin(), xs.end());
     int wind = 0;

@@ -65,7 +65,7 @@ int WMFFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
     stream->SetPosition(start);
     const metafile::Info info = metafile::Examine(ReadRest(stream));
     // A metafile without a size, or whose records leave the file, cannot be shown whole.
-    result = info.width >= 1 && info.height >= 1 && info.complete ? 1 : -1;
+    result = info.width >= 1 && info.height >= 1 && info.records == metafile::Records::kWhole ? 1 : -1;
     Describe(desc, info, result == 1);
   } catch (const EInvalidImage&) {
     result = 0;

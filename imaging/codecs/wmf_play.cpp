@@ -45,20 +45,21 @@ bool ReadHeader(const std::vector<unsigned char>& d, WmfHeader& h) {
   return true;
 }
 
-// The records: calls fn(function, record) for each up to the end record.
-// Returns false when a record runs past the data or has an impossible size.
+// The records: calls fn(function, record) for each up to the end record, or
+// until fn answers false.
 template <class Fn>
-bool WalkRecords(const std::vector<unsigned char>& d, const WmfHeader& h, Fn&& fn) {
+Records WalkRecords(const std::vector<unsigned char>& d, const WmfHeader& h, Fn&& fn) {
   size_t off = h.records;
   while (d.size() - off >= 6) {
     const uint64_t bytes = uint64_t{Get32(d.data() + off)} * 2;
     const unsigned function = Get16(d.data() + off + 4);
-    if (bytes < 6 || bytes > d.size() - off) return false;
-    if (function == 0) return true;  // end of the metafile
-    if (!fn(function, Record(d.data() + off, static_cast<size_t>(bytes)))) return true;
+    if (bytes < 6) return Records::kBroken;
+    if (bytes > d.size() - off) return Records::kTruncated;
+    if (function == 0) return Records::kWhole;  // end of the metafile
+    if (!fn(function, Record(d.data() + off, static_cast<size_t>(bytes)))) return Records::kWhole;
     off += static_cast<size_t>(bytes);
   }
-  return true;  // data ending on a record boundary: the end record is missing, nothing else
+  return Records::kWhole;  // data ending on a record boundary: the end record is missing, nothing else
 }
 
 // The picture's logical rectangle and size. Without the placeable header the
@@ -443,7 +444,7 @@ Info ExamineWmf(const std::vector<unsigned char>& data) {
   const Frame f = FrameOf(data, h);
   info.width = f.width;
   info.height = f.height;
-  info.complete = WalkRecords(data, h, [&](unsigned fn, const Record&) {
+  info.records = WalkRecords(data, h, [&](unsigned fn, const Record&) {
     if (fn == 0x00F7) info.palette = true;
     return true;
   });
@@ -467,7 +468,7 @@ void PlayWmf(const std::vector<unsigned char>& data, Buffer& target, const Rect&
   dc.SetViewportOrg({f.left, f.top});
   dc.SetViewportExt({f.w, f.h});
   WmfPlayer player(dc);
-  const bool complete = WalkRecords(data, h, [&](unsigned fn, const Record& r) {
+  const Records records = WalkRecords(data, h, [&](unsigned fn, const Record& r) {
     try {
       player.Play(fn, r);
     } catch (const BadRecord&) {
@@ -476,7 +477,7 @@ void PlayWmf(const std::vector<unsigned char>& data, Buffer& target, const Rect&
     return true;
   });
   dc.Finish();
-  if (!complete) throw EReadError("Stream read error");
+  RaiseFor(records);
 }
 
 }  // namespace rasteron::metafile
