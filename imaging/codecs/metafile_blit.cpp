@@ -60,7 +60,7 @@ void Player::Blt(PointD p0, PointD p1, PointD p2, const Buffer* src, double sx, 
   if (uses_s && (!src || !src->pixels || !(sw != 0) || !(sh != 0))) return;
   const Brush& brush = *st_.brush;
   if (uses_p && brush.style == BS_NULL) return;
-  const Rect bounds = st_.clip.Bounds();
+  const Rect bounds = st_.clip->Bounds();
   if (bounds.Empty()) return;
   for (const PointD* p : {&p0, &p1, &p2})
     if (!std::isfinite(p->x) || !std::isfinite(p->y)) return;
@@ -88,7 +88,7 @@ void Player::Blt(PointD p0, PointD p1, PointD p2, const Buffer* src, double sx, 
       const Pair<int> size(static_cast<int>(std::fabs(w)) * (mirror_x ? -1 : 1),
                            static_cast<int>(std::fabs(h)) * (mirror_y ? -1 : 1));
       const Pair<int> pos(static_cast<int>(std::min(p0.x, p1.x)), static_cast<int>(std::min(p0.y, p2.y)));
-      for (const Rect& r : st_.clip.Rects()) {
+      for (const Rect& r : st_.clip->Rects()) {
         Buffer part;
         part.Alloc(target_, r, true);
         part.Scale(view, size, pos, kNoKey, 0);
@@ -104,7 +104,7 @@ void Player::Blt(PointD p0, PointD p1, PointD p2, const Buffer* src, double sx, 
   const Polygons area{{p0, p1, {p1.x + e2.x, p1.y + e2.y}, p2}};
   const int src_w = src && src->pixels ? src->Width() : 0, src_h = src && src->pixels ? src->Height() : 0;
   ScanPolygons(area, kAlternate, bounds, [&](int y, int x0, int x1) {
-    const std::vector<int>* runs = st_.clip.Row(y);
+    const std::vector<int>* runs = st_.clip->Row(y);
     if (!runs) return;
     for (size_t i = 0; i + 1 < runs->size(); i += 2) {
       const int a = std::max(x0, (*runs)[i]), b = std::min(x1, (*runs)[i + 1] - 1);

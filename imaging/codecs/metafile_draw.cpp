@@ -107,7 +107,7 @@ void Player::PaintRun(const Ink& ink, int y, int x0, int x1) {
 
 void Player::PaintSpan(const Ink& ink, int y, int x0, int x1) {
   if (ink.rop2 == 11) return;  // leaves the pixels as they are
-  const std::vector<int>* runs = st_.clip.Row(y);
+  const std::vector<int>* runs = st_.clip->Row(y);
   if (!runs) return;
   for (size_t i = 0; i + 1 < runs->size(); i += 2) {
     const int a = std::max(x0, (*runs)[i]), b = std::min(x1, (*runs)[i + 1] - 1);
@@ -122,13 +122,13 @@ void Player::Fill(const Polygons& polys, int rule) {
   ink.color = b.color;
   ink.brush = &b;
   ink.rop2 = st_.rop2;
-  ScanPolygons(polys, rule, st_.clip.Bounds(), [&](int y, int a, int c) { PaintSpan(ink, y, a, c); });
+  ScanPolygons(polys, rule, st_.clip->Bounds(), [&](int y, int a, int c) { PaintSpan(ink, y, a, c); });
 }
 
 void Player::ThinLine(PointD a, PointD b, const Ink& ink) {
   const int64_t x0 = PixelIndex(a.x), y0 = PixelIndex(a.y), x1 = PixelIndex(b.x), y1 = PixelIndex(b.y);
   if (x0 == x1 && y0 == y1) return;  // only the end pixel, which is left out
-  const Rect bounds = st_.clip.Bounds();
+  const Rect bounds = st_.clip->Bounds();
   if (bounds.Empty()) return;
   if (y0 == y1) {
     if (y0 < bounds.top || y0 > bounds.bottom) return;
@@ -194,7 +194,7 @@ void Player::StrokeWith(const std::vector<Figure>& figs, const Ink& ink, const S
     for (PointD& p : g.pts) p.x += 0.5, p.y += 0.5;
     StrokeOutline(g, *wide, polys);
   }
-  ScanPolygons(polys, kWinding, st_.clip.Bounds(), [&](int y, int a, int b) { PaintSpan(ink, y, a, b); });
+  ScanPolygons(polys, kWinding, st_.clip->Bounds(), [&](int y, int a, int b) { PaintSpan(ink, y, a, b); });
 }
 
 void Player::Stroke(const std::vector<Figure>& figs) {
@@ -495,7 +495,7 @@ void Player::AngleArc(PointD c, double r, double start_deg, double sweep_deg) {
 void Player::SetPixel(PointD p, uint32_t colorref) {
   const PointD d = ToPixels().Apply(p);
   const int64_t x = PixelIndex(d.x), y = PixelIndex(d.y);
-  const Rect b = st_.clip.Bounds();
+  const Rect b = st_.clip->Bounds();
   if (x < b.left || x > b.right || y < b.top || y > b.bottom) return;
   Ink ink;
   ink.color = Color(colorref);

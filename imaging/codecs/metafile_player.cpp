@@ -70,7 +70,7 @@ Player::Player(Buffer& target, const Rect& keep, const Xform& base, PointD devic
   st_.pen = MakePen(PS_SOLID, 0);
   st_.brush = MakeBrush(BS_SOLID, 0xFFFFFF);
   st_.font = std::make_shared<Font>();
-  st_.clip = Region(keep_);
+  ResetClip();
 }
 
 Player::~Player() = default;
@@ -217,17 +217,11 @@ bool Player::SelectStock(int index) {
 
 // ---- clipping ----
 
-Region Player::LogicalToRegion(const std::vector<Rect>& rects) {
-  const Xform& m = ToPixels();
-  Polygons polys;
-  for (const Rect& r : rects) {
-    const double l = r.left, t = r.top, rt = r.right, b = r.bottom;
-    polys.push_back({m.Apply({l, t}), m.Apply({rt, t}), m.Apply({rt, b}), m.Apply({l, b})});
-  }
+Region Player::SpansToRegion(const Polygons& polys, int rule) const {
   Region out;
   std::vector<int> runs;
   int row = 0;
-  ScanPolygons(polys, kWinding, keep_, [&](int y, int a, int b) {
+  ScanPolygons(polys, rule, keep_, [&](int y, int a, int b) {
     if (y != row && !runs.empty()) out.AppendRow(row, runs), runs.clear();
     row = y;
     runs.push_back(a);
@@ -237,8 +231,19 @@ Region Player::LogicalToRegion(const std::vector<Rect>& rects) {
   return out;
 }
 
+Region Player::LogicalToRegion(const std::vector<Rect>& rects) {
+  const Xform& m = ToPixels();
+  Polygons polys;
+  for (const Rect& r : rects) {
+    const double l = r.left, t = r.top, rt = r.right, b = r.bottom;
+    polys.push_back({m.Apply({l, t}), m.Apply({rt, t}), m.Apply({rt, b}), m.Apply({l, b})});
+  }
+  return SpansToRegion(polys, kWinding);
+}
+
 Region Player::DeviceToRegion(const std::vector<Rect>& rects) const {
-  Region out;
+  // One region per rectangle, united pairwise: a long list costs n log n.
+  std::vector<Region> parts;
   for (const Rect& r : rects) {
     const PointD a = base_.Apply({static_cast<double>(r.left), static_cast<double>(r.top)});
     const PointD b = base_.Apply({static_cast<double>(r.right), static_cast<double>(r.bottom)});
@@ -249,17 +254,19 @@ Region Player::DeviceToRegion(const std::vector<Rect>& rects) const {
     const double t = std::max<double>(std::min(px(a.y), px(b.y)), keep_.top);
     const double bt = std::min<double>(std::max(px(a.y), px(b.y)) - 1, keep_.bottom);
     if (l > rt || t > bt) continue;
-    out = out.Combine(Region(Rect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(rt), static_cast<int>(bt))),
-                      Region::kOr);
+    parts.emplace_back(Rect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(rt), static_cast<int>(bt)));
   }
-  return out;
+  if (parts.empty()) return Region();
+  for (size_t step = 1; step < parts.size(); step *= 2)
+    for (size_t i = 0; i + step < parts.size(); i += 2 * step) parts[i] = parts[i].Combine(parts[i + step], Region::kOr);
+  return parts[0];
 }
 
-void Player::ResetClip() { st_.clip = Region(keep_); }
+void Player::ResetClip() { st_.clip = std::make_shared<const Region>(keep_); }
 
 void Player::CombineClip(const Region& r, int mode) {
   if (mode < Region::kAnd || mode > Region::kCopy) return;
-  st_.clip = st_.clip.Combine(r, mode).Combine(Region(keep_), Region::kAnd);
+  st_.clip = std::make_shared<const Region>(st_.clip->Combine(r, mode).Combine(Region(keep_), Region::kAnd));
 }
 
 void Player::IntersectClipRect(PointD a, PointD b) {
@@ -277,8 +284,9 @@ void Player::ExcludeClipRect(PointD a, PointD b) {
 void Player::OffsetClip(PointD d) {
   const PointD v = ToPixels().ApplyVector(d);
   if (!std::isfinite(v.x) || !std::isfinite(v.y) || std::fabs(v.x) > 1e8 || std::fabs(v.y) > 1e8) return;
-  st_.clip.Offset(static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)));
-  st_.clip = st_.clip.Combine(Region(keep_), Region::kAnd);
+  Region moved = *st_.clip;
+  moved.Offset(static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)));
+  st_.clip = std::make_shared<const Region>(moved.Combine(Region(keep_), Region::kAnd));
 }
 
 void Player::SelectClipDevice(const std::vector<Rect>& rects, int mode) {
@@ -346,17 +354,7 @@ void Player::StrokeAndFillPath() {
 
 void Player::SelectClipPath(int mode) {
   in_path_ = false;
-  Region r;
-  std::vector<int> runs;
-  int row = 0;
-  ScanPolygons(PathPolygons(), st_.fill_mode, keep_, [&](int y, int a, int b) {
-    if (y != row && !runs.empty()) r.AppendRow(row, runs), runs.clear();
-    row = y;
-    runs.push_back(a);
-    runs.push_back(b);
-  });
-  if (!runs.empty()) r.AppendRow(row, runs);
-  CombineClip(r, mode);
+  CombineClip(SpansToRegion(PathPolygons(), st_.fill_mode), mode);
   path_.clear();
 }
 

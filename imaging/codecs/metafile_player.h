@@ -240,7 +240,7 @@ private:
     PointD win_org, win_ext{1, 1}, vp_org, vp_ext{1, 1};
     Xform world;
     PointD cur;  // current position, logical
-    Region clip;
+    std::shared_ptr<const Region> clip;  // shared with saved states until it changes
   };
 
   // What a span is painted with.
@@ -269,6 +269,7 @@ private:
   Polygons PathPolygons() const;
   void ResetClip();
   void CombineClip(const Region& r, int mode);
+  Region SpansToRegion(const Polygons& polys, int rule) const;
 
   Buffer& target_;
   Rect keep_;

@@ -15,7 +15,7 @@ void Player::TextOut(PointD ref, const std::string& text, const std::vector<doub
     Polygons box{{m.Apply(rect[0]), m.Apply({rect[1].x, rect[0].y}), m.Apply(rect[1]), m.Apply({rect[0].x, rect[1].y})}};
     Ink ink;
     ink.color = st_.bk_color;
-    ScanPolygons(box, kAlternate, st_.clip.Bounds(), [&](int y, int a, int b) { PaintSpan(ink, y, a, b); });
+    ScanPolygons(box, kAlternate, st_.clip->Bounds(), [&](int y, int a, int b) { PaintSpan(ink, y, a, b); });
   }
 }
 
