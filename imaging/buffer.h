@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "imaging/base/export.h"
 #include "imaging/geometry.h"
@@ -21,6 +22,9 @@ struct Span {
 
 // Where Alloc(Pair<int>) takes its blocks from; replaceable so tests can count
 // releases and hand out blocks of any alignment.
+class TFont;
+class RFont;
+
 struct BufferAllocator {
   void* (*allocate)(size_t bytes);
   void (*release)(void* block);
@@ -87,6 +91,18 @@ public:
                                  int mode);
   void OutlineEQ(unsigned a, unsigned b);
   void OutlineNE(unsigned a, unsigned b);
+
+  // Text (imaging/text). Text is UTF-8. With a system font, the text box at pos
+  // is GetTextExtent's size, widened by the end glyphs' overhangs; only text
+  // pixels change, to color with its top byte. No font at all raises
+  // Exception "Cannot create device context.".
+  static Pair<int> GetTextExtent(const TFont& font, const std::string& text);
+  void OutText(const TFont& font, Pair<int> pos, const std::string& text, unsigned color);
+  // With a bitmap font: characters are its 8-bit codes (U+0000 to U+00FF); a
+  // font without glyphs falls back to the default system font.
+  void OutChar(RFont& font, Pair<int> pos, int ch, unsigned color);
+  void OutText(RFont& font, Pair<int> pos, const std::string& text, unsigned color);
+  static Pair<int> GetTextExtent(RFont& font, const std::string& text);
 
   static int default_x;
   static int default_y;
