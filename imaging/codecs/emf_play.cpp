@@ -47,7 +47,10 @@ bool ReadHeader(const std::vector<unsigned char>& d, EmfHeader& h) {
 // Where the picture lies in the recording's device space, and its size.
 struct Frame {
   double left = 0, top = 0, w = 0, h = 0;  // hundredths of a millimetre
-  double hmm_x = 2540.0 / 96, hmm_y = 2540.0 / 96;  // per device unit
+  // Hundredths of a millimetre per device unit, as a ratio of whole numbers
+  // so that a frame that fits the device exactly maps it exactly.
+  double hmm_num[2] = {2540, 2540}, hmm_den[2] = {96, 96};
+  double Hmm(int axis) const { return hmm_num[axis] / hmm_den[axis]; }
   int width = 0, height = 0;
 };
 
@@ -56,11 +59,9 @@ Frame FrameOf(const EmfHeader& h) {
   // The reference device's size per pixel; the micrometres are the finer measure.
   if (h.dev[0] > 0 && h.dev[1] > 0) {
     if (h.has_um) {
-      f.hmm_x = h.um[0] / 10.0 / h.dev[0];
-      f.hmm_y = h.um[1] / 10.0 / h.dev[1];
+      for (int i = 0; i < 2; ++i) f.hmm_num[i] = h.um[i], f.hmm_den[i] = 10.0 * h.dev[i];
     } else if (h.mm[0] > 0 && h.mm[1] > 0) {
-      f.hmm_x = h.mm[0] * 100.0 / h.dev[0];
-      f.hmm_y = h.mm[1] * 100.0 / h.dev[1];
+      for (int i = 0; i < 2; ++i) f.hmm_num[i] = 100.0 * h.mm[i], f.hmm_den[i] = h.dev[i];
     }
   }
   f.left = std::min(h.frame[0], h.frame[2]);
@@ -69,10 +70,10 @@ Frame FrameOf(const EmfHeader& h) {
   f.h = std::fabs(static_cast<double>(h.frame[3]) - h.frame[1]);
   if (f.w == 0 || f.h == 0) {
     // No frame: the bounds of what was drawn, in device pixels, inclusive.
-    f.left = std::min(h.bounds[0], h.bounds[2]) * f.hmm_x;
-    f.top = std::min(h.bounds[1], h.bounds[3]) * f.hmm_y;
-    f.w = (std::fabs(static_cast<double>(h.bounds[2]) - h.bounds[0]) + 1) * f.hmm_x;
-    f.h = (std::fabs(static_cast<double>(h.bounds[3]) - h.bounds[1]) + 1) * f.hmm_y;
+    f.left = std::min(h.bounds[0], h.bounds[2]) * f.Hmm(0);
+    f.top = std::min(h.bounds[1], h.bounds[3]) * f.Hmm(1);
+    f.w = (std::fabs(static_cast<double>(h.bounds[2]) - h.bounds[0]) + 1) * f.Hmm(0);
+    f.h = (std::fabs(static_cast<double>(h.bounds[3]) - h.bounds[1]) + 1) * f.Hmm(1);
   }
   // The frame at 96 pixels per inch, rounded.
   const double w = std::floor(f.w * 96 / 2540 + 0.5), hh = std::floor(f.h * 96 / 2540 + 0.5);
@@ -514,8 +515,9 @@ void PlayEmf(const std::vector<unsigned char>& data, Buffer& target, const Rect&
   // Device units to the picture's pixels: through the frame, which the
   // picture's size fills.
   const double kx = info.width / f.w, ky = info.height / f.h;
-  const Xform base{f.hmm_x * kx, 0, 0, f.hmm_y * ky, -f.left * kx, -f.top * ky};
-  Player dc(target, keep, base, {100 / f.hmm_x, 100 / f.hmm_y});
+  const Xform base{f.hmm_num[0] * info.width / (f.hmm_den[0] * f.w), 0, 0,
+                   f.hmm_num[1] * info.height / (f.hmm_den[1] * f.h), -f.left * kx, -f.top * ky};
+  Player dc(target, keep, base, {100 / f.Hmm(0), 100 / f.Hmm(1)});
   EmfPlayer player(dc);
   const Records records = WalkRecords(data, h, [&](uint32_t type, const Record& r) {
     try {

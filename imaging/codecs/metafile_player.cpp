@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/text/fontdc.h"
+
 namespace rasteron::metafile {
 
 namespace {

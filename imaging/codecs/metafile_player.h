@@ -20,6 +20,10 @@
 #include "imaging/codecs/metafile_geom.h"
 #include "imaging/codecs/metafile_region.h"
 
+namespace rasteron {
+class FontDC;
+}
+
 namespace rasteron::metafile {
 
 // Pen styles, brush styles and other values as the records store them.
@@ -270,6 +274,10 @@ private:
   void ResetClip();
   void CombineClip(const Region& r, int mode);
   Region SpansToRegion(const Polygons& polys, int rule) const;
+  // Text.
+  FontDC* Fonts();
+  void DrawText(PointD ref, const std::string& text, const std::vector<double>& dx);
+  void FillPolygon(const Polygons& polys, unsigned color);
 
   Buffer& target_;
   Rect keep_;
@@ -282,6 +290,8 @@ private:
   bool in_path_ = false;
   std::vector<Figure> path_;
   bool figure_open_ = false;  // the last path figure takes line-to points
+  std::unique_ptr<FontDC> fonts_;  // made at the first text
+  bool no_fonts_ = false;          // no system fonts: text is left out
 };
 
 }  // namespace rasteron::metafile

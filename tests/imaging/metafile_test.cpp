@@ -12,6 +12,8 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
+#include "imaging/text/fontdc.h"
+#include "imaging/text/tfont.h"
 #include "tests/imaging/codec_test_util.h"
 
 using namespace rasteron;
@@ -553,6 +555,155 @@ TEST(MetafilePlayer, UnknownAndDamagedRecordsAreSkipped) {
                         .Rec(43, {1, 1, 5, 5})
                         .Build());
   EXPECT_TRUE(SamePixels(b, Expect(24, 24).Box(1, 1, 4, 4, kBlue).im));
+}
+
+// ---- text ------------------------------------------------------------------------------
+
+// EXTCREATEFONTINDIRECTW and its selection.
+void Font(EmfBuilder& m, uint32_t index, int height, const std::string& face, int escapement = 0) {
+  Bytes lf(92, 0);
+  Put32(lf, 0, static_cast<uint32_t>(height));
+  Put32(lf, 8, static_cast<uint32_t>(escapement));
+  Put32(lf, 16, 400);
+  for (size_t i = 0; i < face.size(); ++i) Put16(lf, 28 + 2 * i, static_cast<unsigned char>(face[i]));
+  m.Rec(82, {index}, lf);
+  m.Rec(37, {index});
+}
+
+// EXTTEXTOUTW of ASCII text at (x, y) with options, rectangle and advances.
+void Text(EmfBuilder& m, int x, int y, const std::string& text, int options = 0, Rect rect = Rect(0, 0, 0, 0),
+          const std::vector<int>& dx = {}) {
+  const size_t n = text.size(), str = 76, str_bytes = (2 * n + 3) & ~size_t{3};
+  Bytes extra(2 * n + (str_bytes - 2 * n) + 4 * dx.size(), 0);
+  for (size_t i = 0; i < n; ++i) Put16(extra, 2 * i, static_cast<unsigned char>(text[i]));
+  for (size_t i = 0; i < dx.size(); ++i) Put32(extra, str_bytes + 4 * i, static_cast<uint32_t>(dx[i]));
+  m.Rec(84, {0, 0, 0, 0, 1, 0, 0, x, y, static_cast<int64_t>(n), static_cast<int64_t>(str), options, rect.left, rect.top,
+             rect.right, rect.bottom, dx.empty() ? 0 : static_cast<int64_t>(str + str_bytes)},
+        extra);
+}
+
+TFont Liberation(int height) {
+  TFont f;
+  f.Name = "Liberation Sans";
+  f.SetHeight(height);
+  return f;
+}
+
+// The text layer's own drawing of text, on white.
+Buffer Reference(int w, int h, const std::vector<std::pair<Pair<int>, std::string>>& texts, int height = -20) {
+  Buffer b;
+  b.Alloc(Pair<int>(w, h));
+  b.Box(b.clip, kWhite);
+  for (const auto& [pos, text] : texts) b.OutText(Liberation(height), pos, text, kBlack);
+  return b;
+}
+
+::testing::AssertionResult SameBuffers(const Buffer& a, const Buffer& b) {
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (At(a, x, y) != At(b, x, y))
+        return ::testing::AssertionFailure() << "at " << x << ", " << y << ": " << std::hex << At(a, x, y) << " vs "
+                                             << At(b, x, y);
+  return ::testing::AssertionSuccess();
+}
+
+EmfBuilder TextPicture() {
+  EmfBuilder m(96, 48);
+  Font(m, 1, -20, "Liberation Sans");
+  m.Rec(18, {1});  // transparent background
+  return m;
+}
+
+TEST(MetafileText, DrawsAsTheTextLayerDoesAtEachAlignment) {
+  FontDC dc;
+  dc.SelectFont(Liberation(-20));
+  const int ascent = dc.Face().ascent;
+  const int width = Buffer::GetTextExtent(Liberation(-20), "Hello").x;
+  struct Case {
+    int align, x, y;
+    Pair<int> top_left;
+  } cases[] = {
+      {0, 5, 10, {5, 10}},                                         // left, top
+      {24, 5, 30, {5, 30 - ascent}},                               // baseline
+      {2, 90, 10, {90 - width, 10}},                               // right
+      {6, 48, 4, {static_cast<int>(std::lround(48 - width / 2.0)), 4}},  // centre
+  };
+  for (const Case& c : cases) {
+    EmfBuilder m = TextPicture();
+    m.Rec(22, {c.align});
+    Text(m, c.x, c.y, "Hello");
+    EXPECT_TRUE(SameBuffers(LoadOk(m.Build()), Reference(96, 48, {{c.top_left, "Hello"}}))) << "align " << c.align;
+  }
+}
+
+TEST(MetafileText, AdvancesPlaceEachCharacter) {
+  EmfBuilder m = TextPicture();
+  Text(m, 5, 10, "Hello", 0, Rect(0, 0, 0, 0), {20, 18, 16, 14, 12});
+  EXPECT_TRUE(SameBuffers(LoadOk(m.Build()),
+                          Reference(96, 48, {{{5, 10}, "H"}, {{25, 10}, "e"}, {{43, 10}, "l"}, {{59, 10}, "l"}, {{73, 10}, "o"}})));
+}
+
+TEST(MetafileText, OpaqueBackgroundAndClipRectangle) {
+  FontDC dc;
+  dc.SelectFont(Liberation(-20));
+  const int cell = dc.Face().ascent + dc.Face().descent;
+  const int width = Buffer::GetTextExtent(Liberation(-20), "Hello").x;
+  // An opaque background fills the text's box; a clipping rectangle cuts the text.
+  EmfBuilder m(96, 48);
+  Font(m, 1, -20, "Liberation Sans");
+  m.Rec(25, {Ref(kBlue)});
+  Text(m, 5, 10, "Hello");
+  m.Rec(18, {1});
+  Text(m, 5, 10 + cell, "Hello", 4, Rect(0, 0, 20, 48));
+  Buffer b = LoadOk(m.Build());
+  Buffer ref = Reference(96, 48, {{{5, 10}, "Hello"}, {{5, 10 + cell}, "Hello"}});
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 96; ++x) {
+      const bool box = x >= 5 && x < 5 + width && y >= 10 && y < 10 + cell;
+      const bool cut = y >= 10 + cell && x >= 20;
+      const unsigned want = cut ? kWhite : At(ref, x, y) == kBlack ? kBlack : box ? kBlue : kWhite;
+      ASSERT_EQ(At(b, x, y), want) << x << ", " << y;
+    }
+}
+
+TEST(MetafileText, EscapementTurnsTheText) {
+  EmfBuilder m(48, 96);
+  Font(m, 1, -20, "Liberation Sans", 900);  // a quarter turn counter-clockwise: upwards
+  m.Rec(18, {1});
+  Text(m, 10, 90, "Hello");
+  Buffer b = LoadOk(m.Build());
+  int l = 48, r = -1, t = 96, bt = -1;
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 48; ++x)
+      if (At(b, x, y) == kBlack) l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), bt = std::max(bt, y);
+  ASSERT_GE(r, l);
+  EXPECT_GT(bt - t, 2 * (r - l));  // taller than wide
+  EXPECT_LE(bt, 90);                // above the reference point, the text rising from it
+  EXPECT_GE(l, 10);                 // its top to the right of it
+}
+
+TEST(MetafileText, LibreOfficeText) {
+  for (const char* name : {"lo_text.emf", "lo_text.wmf"}) {
+    Buffer b;
+    ASSERT_TRUE(GFXFile::Load(b, Meta(name), nullptr, 0, nullptr)) << name;
+    int n = 0, l = 1000, r = -1, t = 1000, bt = -1;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) {
+        const unsigned p = At(b, x, y);
+        if (((p >> 16) & 255) < 64 && ((p >> 8) & 255) < 64 && (p & 255) < 64) {
+          ++n, l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), bt = std::max(bt, y);
+        } else {
+          EXPECT_EQ(p, 0xC0C0FFu) << name << " at " << x << ", " << y;  // the background, or a text pixel
+          if (p != 0xC0C0FFu) return;
+        }
+      }
+    // "Hello" in 36 pixel type on the baseline 41 pixels down, from 6 pixels in.
+    EXPECT_GT(n, 300) << name;
+    EXPECT_NEAR(l, 9, 1) << name;
+    EXPECT_NEAR(t, 15, 1) << name;
+    EXPECT_NEAR(bt, 40, 1) << name;
+    EXPECT_NEAR(r, 84, 3) << name;
+  }
 }
 
 // ---- damaged data ------------------------------------------------------------------------
