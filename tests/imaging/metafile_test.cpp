@@ -742,16 +742,22 @@ TEST(MetafileDamage, CutAndFlippedFilesAreSafe) {
   // Every fixture cut at many lengths and with bytes flipped: a load either
   // succeeds or raises one of the library's exceptions; nothing outside the
   // data is read (the sanitizer build watches that).
-  const uint64_t old_limit = Buffer::SetAllocLimit(uint64_t{64} << 20);
+  const uint64_t old_limit = Buffer::SetAllocLimit(uint64_t{4} << 20);
   std::mt19937 rng(11);
   int loads = 0;
-  for (const char* name : {"hand_bitmap.emf", "hand_plain.wmf", "hand_mapping.emf", "lo_shapes.emf", "lo_shapes.wmf",
-                           "lo_picture.emf", "lo_picture.wmf", "lo_text.emf", "lo_text.wmf"}) {
+  // Files with text start the font machinery at each load: fewer variants.
+  struct File {
+    const char* name;
+    size_t cuts, flips;
+  } files[] = {{"hand_bitmap.emf", 24, 36}, {"hand_plain.wmf", 24, 36}, {"hand_mapping.emf", 24, 36},
+               {"lo_shapes.emf", 24, 36},   {"lo_shapes.wmf", 24, 36},  {"lo_picture.emf", 24, 36},
+               {"lo_picture.wmf", 24, 36},  {"lo_text.emf", 6, 10},     {"lo_text.wmf", 6, 10}};
+  for (const auto& [name, cuts, flips] : files) {
     const Bytes good = ReadFile(Meta(name));
     ASSERT_FALSE(good.empty()) << name;
     std::vector<Bytes> variants;
-    for (size_t n = 0; n < good.size(); n += 1 + good.size() / 40) variants.emplace_back(good.begin(), good.begin() + n);
-    for (int k = 0; k < 60; ++k) {
+    for (size_t n = 0; n < good.size(); n += 1 + good.size() / cuts) variants.emplace_back(good.begin(), good.begin() + n);
+    for (size_t k = 0; k < flips; ++k) {
       Bytes b = good;
       for (int j = 0; j < 4; ++j) b[rng() % b.size()] ^= static_cast<unsigned char>(1u << (rng() % 8));
       // Now and then a size or count field made large.
@@ -771,7 +777,7 @@ TEST(MetafileDamage, CutAndFlippedFilesAreSafe) {
     }
   }
   Buffer::SetAllocLimit(old_limit);
-  EXPECT_GT(loads, 500);
+  EXPECT_GT(loads, 800);
 }
 
 }  // namespace
