@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev
   # tests, screenshots, and the reference libraries the tests and benchmarks compare with
   libgtest-dev libgmock-dev xvfb xauth
-  zlib1g-dev libpng-dev libjpeg-dev libpixman-1-dev libimagequant-dev
+  zlib1g-dev libpng-dev libspng-dev libjpeg-dev libpixman-1-dev libimagequant-dev libgif-dev
 )
 
 missing=()

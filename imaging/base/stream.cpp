@@ -27,6 +27,17 @@ int64_t TStream::Size() {
 
 void TStream::SetSize(int64_t) { throw EStreamError("Stream size cannot be changed"); }
 
+int64_t TStream::ReadUpTo(void* buffer, int64_t count) {
+  auto* dst = static_cast<unsigned char*>(buffer);
+  int64_t got = 0;
+  while (got < count) {
+    const int64_t n = Read(dst + got, count - got);
+    if (n <= 0) break;
+    got += n;
+  }
+  return got;
+}
+
 void TStream::ReadBuffer(void* buffer, int64_t count) {
   auto* dst = static_cast<unsigned char*>(buffer);
   while (count > 0) {

@@ -26,6 +26,8 @@ public:
   virtual int64_t Size();
   virtual void SetSize(int64_t size);
 
+  // Reads until count bytes came or the data ended; returns how many came.
+  int64_t ReadUpTo(void* buffer, int64_t count);
   // Read or write exactly count bytes; a short transfer raises EReadError / EWriteError.
   void ReadBuffer(void* buffer, int64_t count);
   void WriteBuffer(const void* buffer, int64_t count);

@@ -115,17 +115,6 @@ void DecodeTrailer(int version, const unsigned char* t, GFXtra32& xtra) {
   }
 }
 
-// Reads up to n bytes; fewer only at the end of the data.
-int64_t ReadUpTo(TStream* s, unsigned char* dst, int64_t n) {
-  int64_t got = 0;
-  while (got < n) {
-    const int64_t k = s->Read(dst + got, n - got);
-    if (k <= 0) break;
-    got += k;
-  }
-  return got;
-}
-
 void Describe(GFXFileDesc* desc, const unsigned char* h, int64_t got, int result) {
   if (!desc) return;
   desc->Clear();
@@ -153,7 +142,7 @@ GFXFile* NewFRMFile() {
 int FRMFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
   const int64_t start = stream->Position();
   unsigned char h[8];
-  const int64_t got = ReadUpTo(stream, h, 8);
+  const int64_t got = stream->ReadUpTo(h, 8);
   stream->SetPosition(start);
   if (got < 4 || std::memcmp(h, "FRM", 3) != 0) return 0;
   const int result = h[3] < 5 ? 1 : -1;
@@ -202,7 +191,7 @@ bool FRMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
     // The trailer lies behind every row, kept or not; when it is cut short the record stays.
     unsigned char t[12];
     stream->SetPosition(data_end);
-    if (ReadUpTo(stream, t, kTrailerSize[version]) == kTrailerSize[version]) DecodeTrailer(version, t, *xtra);
+    if (stream->ReadUpTo(t, kTrailerSize[version]) == kTrailerSize[version]) DecodeTrailer(version, t, *xtra);
   }
   return true;
 }

@@ -97,16 +97,6 @@ int FormType(const unsigned char* form) {
   return 0;
 }
 
-int64_t ReadFully(TStream* stream, unsigned char* dst, int64_t n) {
-  int64_t got = 0;
-  while (got < n) {
-    const int64_t k = stream->Read(dst + got, n - got);
-    if (k <= 0) break;
-    got += k;
-  }
-  return got;
-}
-
 bool EndsWithLBM(const std::string& name) {
   if (name.size() < 4) return false;
   std::string tail = name.substr(name.size() - 4);
@@ -131,7 +121,7 @@ GFXFile* NewLBMFile() {
 int LBMFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
   const int64_t start = stream->Position();
   unsigned char form[12];
-  const int64_t got = ReadFully(stream, form, 12);
+  const int64_t got = stream->ReadUpTo(form, 12);
   int result = 0;
   if (got >= 4 && std::memcmp(form, "FORM", 4) == 0) {
     result = -1;
@@ -141,7 +131,7 @@ int LBMFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
     unsigned char hd[kHeaderSize];
     const int type = got == 12 ? FormType(form) : 0;
     if (type && FindChunkQuietly(stream, "BMHD", &length) && length >= kHeaderSize &&
-        ReadFully(stream, hd, kHeaderSize) == kHeaderSize) {
+        stream->ReadUpTo(hd, kHeaderSize) == kHeaderSize) {
       const Header h = Parse(hd, type == 2);
       if (Readable(h)) result = 1;
       if (desc) Describe(h, result, desc);

@@ -1,8 +1,9 @@
 // JPEG: the format object. The reader is imaging/codecs/jpeg_decoder.cpp;
-// the writer is not built yet and refuses every save.
+// the writer is imaging/codecs/jpeg_encoder.cpp.
 #include "imaging/base/exception.h"
 #include "imaging/codecs/formats.h"
 #include "imaging/codecs/jpeg_decoder.h"
+#include "imaging/codecs/jpeg_encoder.h"
 
 namespace rasteron {
 
@@ -50,8 +51,14 @@ bool JPGFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32*, GFXF
   return JPEGDecode(stream, buf, hooks);
 }
 
-bool JPGFile::SaveStream(Buffer&, TOutputStream*, GFXSaveParams*, GFXtra32*) {
-  throw EInvalidImage("100");
+bool JPGFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32*) {
+  JPEGEncodeOptions options;
+  if (params) {
+    options.quality = params->quality;
+    options.grey = params->grey;
+    options.progressive = params->interlaced;
+  }
+  return JPEGEncode(buf, stream, options, PrStep);
 }
 
 }  // namespace

@@ -80,12 +80,7 @@ GFXFile* NewPCXFile() {
 int PCXFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
   const int64_t start = stream->Position();
   unsigned char hd[kHeaderSize];
-  int64_t got = 0;
-  while (got < kHeaderSize) {
-    const int64_t n = stream->Read(hd + got, kHeaderSize - got);
-    if (n <= 0) break;
-    got += n;
-  }
+  const int64_t got = stream->ReadUpTo(hd, kHeaderSize);
   stream->Seek(start, soBeginning);
   if (got < kHeaderSize || hd[0] != 10) return 0;
   const Header h = Parse(hd);

@@ -181,13 +181,14 @@ TEST(GetDefaultFormat, ByTheLastExtension) {
 TEST(Test, ContentDecidesWhenTheExtensionIsWrong) {
   TempDir dir;
   SpyFile spy;
-  WriteFile(dir / "x.bmp", "SPY!and more");
+  // A PNG file named .bmp: the extension's format refuses it and the content search finds PNG.
+  WriteFile(dir / "x.bmp", ReadFile(std::string(PIXMORA_TEST_DATA) + "/png/good/rgb8.png"));
   unsigned char pal[768];
   GFXFileDesc d;
   d.palette = pal;
   EXPECT_TRUE(GFXFile::Test(dir / "x.bmp", &d));
-  EXPECT_EQ(d.format, &spy);
-  EXPECT_EQ(d.width, 2);
+  EXPECT_EQ(d.format, GFXFile::GetDefaultFormat("x.png"));
+  EXPECT_EQ(d.width, 19);
   EXPECT_EQ(d.images, 1);
   EXPECT_EQ(d.palette, pal);
 

@@ -109,3 +109,35 @@ TEST(RasteronTool, Failures) {
   }
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"in.ppm", "junk.frm"}));
 }
+
+TEST(RasteronTool, TextIsCrispTwoColourPng) {
+  TempDir dir;
+  Result r = Tool(dir, "text Hello " + dir / "t.png font=Liberation\\ Sans size=20");
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = Tool(dir, "decode " + dir / "t.png " + dir / "t.ppm");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string ppm = ReadFile(dir / "t.ppm");
+  std::istringstream head(ppm);
+  std::string magic;
+  int w = 0, h = 0, maxval = 0;
+  head >> magic >> w >> h >> maxval;
+  ASSERT_EQ(magic, "P6");
+  EXPECT_GT(w, 40);  // five letters at 20 points
+  EXPECT_GT(h, 20);
+  const std::string px = ppm.substr(ppm.size() - size_t(w) * h * 3);
+  long black = 0, white = 0;
+  for (size_t i = 0; i < px.size(); i += 3) {
+    const bool is_black = px[i] == 0 && px[i + 1] == 0 && px[i + 2] == 0;
+    const bool is_white = px.compare(i, 3, "\xFF\xFF\xFF") == 0;
+    ASSERT_TRUE(is_black || is_white) << "pixel " << i / 3;  // hard-edged: no grey
+    black += is_black;
+    white += is_white;
+  }
+  EXPECT_GT(black, 50);
+  EXPECT_GT(white, black);
+  // The margin stays white.
+  for (int x = 0; x < w; ++x) EXPECT_EQ(px.compare(size_t(x) * 3, 3, "\xFF\xFF\xFF"), 0);
+
+  r = Tool(dir, "text Hello " + dir / "u.png bogus=1");
+  EXPECT_EQ(r.code, 1);
+}

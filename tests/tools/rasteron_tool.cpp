@@ -29,6 +29,7 @@
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
+#include "imaging/text/tfont.h"
 
 using namespace rasteron;
 
@@ -178,6 +179,33 @@ void Save(Buffer& buf, const std::string& name, GFXtra32& xtra, GFXSaveParams& p
   if (!GFXFile::Save(buf, name, &xtra, &p)) throw Stopped{};
 }
 
+// Black text on white with a 2-pixel margin, saved as a two-colour image.
+void Text(const std::vector<std::string>& a) {
+  TFont font;
+  font.SetSize(24);
+  std::vector<std::string> rest(a.begin(), a.begin() + 4);
+  for (size_t i = 4; i < a.size(); ++i) {
+    if (a[i].rfind("font=", 0) == 0)
+      font.Name = a[i].substr(5);
+    else
+      rest.push_back(a[i]);
+  }
+  const auto o = Options(rest, 4, {"size"});
+  if (auto it = o.find("size"); it != o.end()) font.SetSize(it->second);
+  const std::string& text = a[2];
+  const Pair<int> extent = Buffer::GetTextExtent(font, text);
+  Buffer buf;
+  buf.Alloc(Pair<int>(extent.x + 4, extent.y + 4));
+  if (!buf.pixels) throw EOutOfMemory("Out of memory");
+  buf.Box(buf.clip, 0x00FFFFFF);
+  buf.OutText(font, Pair<int>(2, 2), text, 0x00000000);
+  GFXSaveParams p;
+  p.bits = 1;
+  GFXtra32 xtra;
+  xtra.back_color = 0x00FFFFFF;
+  Save(buf, a[3], xtra, p);
+}
+
 int Run(const std::vector<std::string>& a) {
   const std::string cmd = a.size() > 1 ? a[1] : "";
   if (cmd == "formats" && a.size() == 2) {
@@ -213,10 +241,12 @@ int Run(const std::vector<std::string>& a) {
     p = desc;
     Apply(o, p);
     Save(buf, a[3], xtra, p);
+  } else if (cmd == "text" && a.size() >= 4) {
+    Text(a);
   } else {
     throw UsageError(
         "rasteron-tool formats | info FILE | decode FILE OUT.ppm [image=K] | encode IN OUT [bits=N] [grey=0|1] "
-        "[quality=N] [interlaced=0|1] [colors=N] [dither=0|1] [transparent=0|1] | convert IN OUT [same] [image=K]");
+        "[quality=N] [interlaced=0|1] [colors=N] [dither=0|1] [transparent=0|1] | convert IN OUT [same] [image=K] | text TEXT OUT [font=NAME] [size=N]");
   }
   return 0;
 }

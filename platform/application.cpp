@@ -1,0 +1,135 @@
+#include "platform/application.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStyleFactory>
+
+#include "platform/colors.h"
+#include "platform/exceptions.h"
+#include "platform/graphics.h"
+#include "platform/messages.h"
+
+namespace platform {
+
+TMessageBoxService::~TMessageBoxService() = default;
+
+int TQtMessageBoxService::Show(QWidget* parent, const QString& Text, const QString& Caption,
+                               unsigned Flags) {
+  using B = QMessageBox::StandardButton;
+  struct Choice {
+    B button;
+    int id;
+  };
+  std::vector<Choice> choices;
+  switch (Flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: choices = {{B::Ok, IDOK}, {B::Cancel, IDCANCEL}}; break;
+    case MB_ABORTRETRYIGNORE:
+      choices = {{B::Abort, IDABORT}, {B::Retry, IDRETRY}, {B::Ignore, IDIGNORE}};
+      break;
+    case MB_YESNOCANCEL: choices = {{B::Yes, IDYES}, {B::No, IDNO}, {B::Cancel, IDCANCEL}}; break;
+    case MB_YESNO: choices = {{B::Yes, IDYES}, {B::No, IDNO}}; break;
+    case MB_RETRYCANCEL: choices = {{B::Retry, IDRETRY}, {B::Cancel, IDCANCEL}}; break;
+    default: choices = {{B::Ok, IDOK}}; break;
+  }
+  QMessageBox box(parent);
+  box.setWindowTitle(Caption);
+  box.setText(Text);
+  switch (Flags & MB_ICONMASK) {
+    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  QMessageBox::StandardButtons buttons;
+  for (const Choice& c : choices) buttons |= c.button;
+  box.setStandardButtons(buttons);
+  const size_t def = (Flags & MB_DEFMASK) >> 8;
+  box.setDefaultButton(choices[def < choices.size() ? def : 0].button);
+  const auto pressed = B(box.exec());
+  for (const Choice& c : choices)
+    if (c.button == pressed) return c.id;
+  // Closed without a button: what Escape means for these buttons.
+  return choices.size() == 1 ? choices[0].id : (Flags & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL;
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv), TComponent(this, nullptr) {
+  title_ = QFileInfo(applicationFilePath()).completeBaseName();
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) setStyle(style);
+  setPalette(ClassicPalette());
+  // The classic dialog font has no free twin; Liberation Sans has the metrics
+  // of the faces the layouts were made with.
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+  setFont(TFont().ToQFont());
+}
+
+TApplication::~TApplication() {
+  // Free the forms while the application is still whole.
+  DestroyComponents();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    if (DeliverPostedMessage(receiver, event)) return true;
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    HandleException(ComponentOf(receiver));
+    return false;
+  }
+}
+
+void TApplication::ProcessMessages() { processEvents(); }
+
+void TApplication::HandleException(TComponent* Sender) {
+  try {
+    try {
+      throw;
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+      if (OnException) OnException(Sender, e);
+      else ShowException(e);
+    } catch (...) {
+      const Exception unknown("Unknown exception");
+      if (OnException) OnException(Sender, unknown);
+      else ShowException(unknown);
+    }
+  } catch (...) {
+    // Reporting must not fail the event loop in turn.
+  }
+}
+
+void TApplication::ShowException(const std::exception& E) {
+  QString text = ExceptionMessage(E);
+  if (!text.isEmpty() && text.back() > u'.') text += u'.';
+  MessageBox(text, title_, MB_OK | MB_ICONSTOP);
+}
+
+int TApplication::MessageBox(const QString& Text, const QString& Caption, unsigned Flags) {
+  return boxes_->Show(activeWindow(), Text, Caption, Flags);
+}
+
+TMessageBoxService* TApplication::SetMessageBoxService(TMessageBoxService* service) {
+  TMessageBoxService* previous = boxes_ == &qtBoxes_ ? nullptr : boxes_;
+  boxes_ = service ? service : &qtBoxes_;
+  return previous;
+}
+
+TApplication* Application() { return qobject_cast<TApplication*>(QCoreApplication::instance()); }
+
+void HandleCurrentException(TComponent* Sender) {
+  if (TApplication* app = Application()) {
+    app->HandleException(Sender);
+    return;
+  }
+  // Without the application object there is no loop to report to.
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    qWarning("unhandled exception: %s", e.what());
+  } catch (...) {
+    qWarning("unhandled exception");
+  }
+}
+
+}  // namespace platform

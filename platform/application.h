@@ -1,0 +1,86 @@
+// The application object: owner of the forms, the end of the event loop where
+// uncaught exceptions are reported, the deliverer of posted messages, and the
+// message boxes (through an injectable service, so tests record them).
+#pragma once
+
+#include <exception>
+#include <functional>
+
+#include <QApplication>
+
+#include "platform/component.h"
+
+namespace platform {
+
+// Message box flags and results.
+enum : unsigned {
+  MB_OK = 0x00, MB_OKCANCEL = 0x01, MB_ABORTRETRYIGNORE = 0x02, MB_YESNOCANCEL = 0x03,
+  MB_YESNO = 0x04, MB_RETRYCANCEL = 0x05, MB_TYPEMASK = 0x0F,
+  MB_ICONHAND = 0x10, MB_ICONSTOP = 0x10, MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20,
+  MB_ICONEXCLAMATION = 0x30, MB_ICONWARNING = 0x30, MB_ICONASTERISK = 0x40,
+  MB_ICONINFORMATION = 0x40, MB_ICONMASK = 0xF0,
+  MB_DEFBUTTON1 = 0x000, MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200, MB_DEFMASK = 0xF00
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+class TMessageBoxService {
+public:
+  virtual ~TMessageBoxService();
+  // Shows a box with the MB_ flags' buttons and icon; returns the ID of the
+  // button pressed.
+  virtual int Show(QWidget* parent, const QString& Text, const QString& Caption,
+                   unsigned Flags) = 0;
+};
+
+// Qt's message box.
+class TQtMessageBoxService : public TMessageBoxService {
+public:
+  int Show(QWidget* parent, const QString& Text, const QString& Caption, unsigned Flags) override;
+};
+
+using TExceptionEvent = std::function<void(TComponent* Sender, const std::exception& E)>;
+
+class TApplication : public QApplication, public TComponent {
+  Q_OBJECT
+  PLATFORM_COMPONENT_PROPERTIES
+  Q_PROPERTY(QString Title READ Title WRITE SetTitle)
+public:
+  // Sets the classic look: the fixed colours, style and default font.
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  // Delivers posted messages and reports an exception that escapes an event
+  // handler (HandleException), so the loop goes on. This is the last resort:
+  // Qt's widget code is built without exception cleanups, so an exception
+  // thrown from a Qt event handler of a widget leaks what Qt's frames held.
+  // Handlers should be the layer's virtuals and events (called inside
+  // Guarded) or guard themselves.
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  QString Title() const { return title_; }
+  void SetTitle(const QString& v) { title_ = v; }
+  void ProcessMessages();
+
+  // Reports the exception being handled: EAbort silently, others through
+  // OnException or else ShowException. Call only inside a catch block.
+  void HandleException(TComponent* Sender);
+  // The message in a box captioned with the Title, with a stop icon.
+  void ShowException(const std::exception& E);
+
+  int MessageBox(const QString& Text, const QString& Caption, unsigned Flags);
+  // Installs a service (null: Qt's) and returns the one it replaces, or null
+  // for Qt's. The caller keeps ownership.
+  TMessageBoxService* SetMessageBoxService(TMessageBoxService* service);
+
+  TExceptionEvent OnException;
+
+private:
+  TQtMessageBoxService qtBoxes_;
+  TMessageBoxService* boxes_ = &qtBoxes_;
+  QString title_;
+};
+
+// The running TApplication, or null.
+TApplication* Application();
+
+}  // namespace platform

@@ -1,0 +1,454 @@
+#include "platform/controls.h"
+
+#include <algorithm>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "platform/exceptions.h"
+#include "platform/keys.h"
+
+namespace platform {
+
+class TControl::Filter : public QObject {
+public:
+  explicit Filter(TControl* control) : control_(control) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    return control_->HandleEvent(watched, event);
+  }
+
+private:
+  TControl* control_;
+};
+
+namespace {
+
+bool ButtonOf(Qt::MouseButton b, TMouseButton& out) {
+  switch (b) {
+    case Qt::LeftButton: out = mbLeft; return true;
+    case Qt::RightButton: out = mbRight; return true;
+    case Qt::MiddleButton: out = mbMiddle; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+QString StripAccelChars(const QString& caption) {
+  QString out;
+  out.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] != u'&') {
+      out += caption[i];
+    } else if (++i < caption.size()) {
+      out += caption[i];  // "&&" gives "&", "&x" gives "x"
+    }
+  }
+  return out;
+}
+
+TClientArea::TClientArea(TControl* control, QWidget* parent) : QWidget(parent), control_(control) {}
+
+TControl* ControlOf(QWidget* widget) {
+  if (!widget) return nullptr;
+  if (auto* area = qobject_cast<TClientArea*>(widget)) return area->Control();
+  return dynamic_cast<TControl*>(widget);
+}
+
+TControl::TControl(QWidget* self, TComponent* AOwner)
+    : TComponent(self, AOwner), widget_(self), filter_(std::make_unique<Filter>(this)),
+      font_(std::make_unique<TFont>()) {
+  // Made on a control that keeps an inner client area: it goes there.
+  if (QWidget* p = widget_->parentWidget(); p && !widget_->isWindow())
+    if (TControl* c = ControlOf(p); c && c->ClientWidget() != p) widget_->setParent(c->ClientWidget());
+  widget_->installEventFilter(filter_.get());
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget_)) WatchInnerWidget(area->viewport());
+  font_->OnChange = [this] { FontChanged(); };
+  if (Parent()) SyncParentFont();
+  ApplyFont();
+  ApplyColor();
+  // A control made on a parent that is already shown appears at once.
+  if (QWidget* p = widget_->parentWidget(); p && p->isVisible() && !widget_->isWindow())
+    widget_->show();
+}
+
+TControl::~TControl() {
+  destroying_ = true;
+  // Free what this control owns while the control layer is still whole, so
+  // those components may still ask their parent for its client area.
+  DestroyComponents();
+  widget_->removeEventFilter(filter_.get());
+  for (const QPointer<QWidget>& w : inner_)
+    if (w) w->removeEventFilter(filter_.get());
+  ReleaseAlignState();
+  const bool wasAligned = align_ != alNone && visible_;
+  align_ = alNone;
+  if (wasAligned)
+    if (TControl* p = Parent(); p && !p->destroying_ && !p->Destroying())
+      AlignChildControls(ParentWidget());
+}
+
+TControl* TControl::Parent() const { return ControlOf(widget_->parentWidget()); }
+
+QWidget* TControl::ParentWidget() const {
+  return widget_->isWindow() ? nullptr : widget_->parentWidget();
+}
+
+void TControl::SetParent(QWidget* AParent) {
+  QWidget* target = AParent;
+  if (TControl* c = ControlOf(AParent)) target = c->ClientWidget();
+  QWidget* old = widget_->parentWidget();
+  if (target == old) return;
+  widget_->setParent(target);
+  ApplyVisible();
+  if (parentFont_) SyncParentFont();
+  ApplyColor();
+  if (align_ != alNone) {
+    if (old) AlignChildControls(old);
+    if (target) AlignChildControls(target, this);
+  }
+}
+
+int TControl::ControlCount() const {
+  int n = 0;
+  for (QObject* o : ClientWidget()->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && dynamic_cast<TControl*>(w)) ++n;
+  return n;
+}
+
+TControl* TControl::Controls(int Index) const {
+  int n = 0;
+  for (QObject* o : ClientWidget()->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
+      if (auto* c = dynamic_cast<TControl*>(w); c && n++ == Index) return c;
+  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  AWidth = std::max(AWidth, 0);
+  AHeight = std::max(AHeight, 0);
+  if (QRect(ALeft, ATop, AWidth, AHeight) == BoundsRect()) return;
+  widget_->move(ALeft, ATop);
+  widget_->resize(AWidth, AHeight);
+  // A hidden widget gets its resize event only when shown; the class library
+  // realigns at once.
+  Realign();
+  RequestAlign();
+  if (TControl* p = Parent()) p->ChildBoundsChanged();
+}
+
+void TControl::SetClientWidth(int v) { SetWidth(Width() - ClientWidth() + v); }
+void TControl::SetClientHeight(int v) { SetHeight(Height() - ClientHeight() + v); }
+
+void TControl::SetAlign(TAlign Value) {
+  if (Value == align_) return;
+  const TAlign old = align_;
+  align_ = Value;
+  if (QWidget* p = ParentWidget()) AlignChildControls(p, old == alNone ? this : nullptr);
+}
+
+void TControl::RequestAlign() {
+  if (align_ == alNone) return;
+  if (QWidget* p = ParentWidget()) AlignChildControls(p, this);
+}
+
+void TControl::WatchInnerWidget(QWidget* inner) {
+  if (!inner || std::find(inner_.begin(), inner_.end(), inner) != inner_.end()) return;
+  inner_.erase(std::remove(inner_.begin(), inner_.end(), nullptr), inner_.end());
+  inner_.emplace_back(inner);
+  inner->installEventFilter(filter_.get());
+}
+
+void TControl::SetInitialVisible(bool Value) {
+  visible_ = Value;
+  ApplyVisible();
+}
+
+void TControl::SetVisible(bool Value) {
+  if (Value == visible_) return;
+  visible_ = Value;
+  ApplyVisible();
+  if (align_ != alNone)
+    if (QWidget* p = ParentWidget()) AlignChildControls(p, Value ? this : nullptr);
+}
+
+void TControl::ApplyVisible() {
+  if (widget_->isWindow() && !IsWindowControl()) {
+    widget_->hide();  // a control without a parent shows nowhere
+    return;
+  }
+  widget_->setVisible(visible_);
+}
+
+bool TControl::Enabled() const { return !widget_->testAttribute(Qt::WA_ForceDisabled); }
+void TControl::SetEnabled(bool Value) { widget_->setEnabled(Value); }
+
+void TControl::SetHint(const QString& Value) {
+  hint_ = Value;
+  widget_->setToolTip(Value);
+}
+
+void TControl::SetShowHint(bool Value) {
+  showHint_ = Value;
+  parentShowHint_ = false;
+}
+
+bool TControl::HintShown() const {
+  if (parentShowHint_)
+    if (const TControl* p = Parent()) return p->HintShown();
+  return showHint_;
+}
+
+TColor TControl::Color() const {
+  if (parentColor_)
+    if (const TControl* p = Parent()) return p->Color();
+  return color_;
+}
+
+void TControl::SetColor(TColor Value) {
+  if (Value == color_ && !parentColor_) return;
+  color_ = Value;
+  parentColor_ = false;
+  ColorChanged();
+}
+
+void TControl::SetParentColor(bool Value) {
+  if (Value == parentColor_) return;
+  if (!Value) color_ = Color();  // keeps the colour it showed
+  parentColor_ = Value;
+  ColorChanged();
+}
+
+void TControl::InitColor(TColor Value, bool ParentColorValue) {
+  color_ = Value;
+  parentColor_ = ParentColorValue;
+  ApplyColor();
+}
+
+void TControl::ColorChanged() { ApplyColor(); }
+
+void TControl::ApplyColor() {
+  // Only the roles set here are resolved; the rest follow the parent.
+  QPalette pal = widget_->palette();
+  pal.setColor(widget_->backgroundRole(), ColorToQColor(Color()));
+  const QColor text = ColorToQColor(font_->Color());
+  pal.setColor(QPalette::Active, widget_->foregroundRole(), text);
+  pal.setColor(QPalette::Inactive, widget_->foregroundRole(), text);
+  widget_->setPalette(pal);
+  for (int i = 0, n = ControlCount(); i < n; ++i)
+    if (TControl* c = Controls(i); c->parentColor_) c->ApplyColor();
+}
+
+void TControl::SetFont(TFont* Value) {
+  if (Value) font_->Assign(*Value);
+}
+
+void TControl::SetParentFont(bool Value) {
+  if (Value == parentFont_) return;
+  parentFont_ = Value;
+  if (Value) SyncParentFont();
+}
+
+void TControl::SyncParentFont() {
+  const TControl* p = Parent();
+  if (!p) return;
+  syncingFont_ = true;
+  font_->Assign(*p->font_);
+  syncingFont_ = false;
+}
+
+void TControl::FontChanged() {
+  if (!syncingFont_) parentFont_ = false;
+  ApplyFont();
+  ApplyColor();
+  for (int i = 0, n = ControlCount(); i < n; ++i)
+    if (TControl* c = Controls(i); c->parentFont_) c->SyncParentFont();
+}
+
+void TControl::ApplyFont() { widget_->setFont(font_->ToQFont()); }
+
+QString TControl::GetTextBuf() const { return widget_->windowTitle(); }
+void TControl::SetTextBuf(const QString& Value) { widget_->setWindowTitle(Value); }
+
+void TControl::Realign() {
+  if (!destroying_) AlignChildControls(ClientWidget());
+}
+
+void TControl::Loaded() {
+  TComponent::Loaded();
+  Realign();
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y) {
+  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::Resize() {
+  if (OnResize) OnResize(this);
+}
+
+void TControl::MouseEnter() {
+  if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TControl::MouseLeave() {
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
+void TControl::KeyDown(std::uint16_t& Key, TShiftState Shift) {
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+void TControl::KeyUp(std::uint16_t& Key, TShiftState Shift) {
+  if (OnKeyUp) OnKeyUp(this, Key, Shift);
+}
+
+void TControl::KeyPress(char16_t& Key) {
+  if (OnKeyPress) OnKeyPress(this, Key);
+}
+
+void TControl::DoEnter() {
+  if (OnEnter) OnEnter(this);
+}
+
+void TControl::DoExit() {
+  if (OnExit) OnExit(this);
+}
+
+bool TControl::HandleKey(QKeyEvent* event) {
+  if (resending_) return false;
+  TControl* form = ControlOf(widget_->window());
+  if (form == this || (form && !form->WantsKeyPreview())) form = nullptr;
+  const TShiftState shift = ShiftStateOf(event->modifiers());
+  bool eaten = false;
+  Guarded(this, [&] {
+    std::uint16_t key = VirtualKeyOf(event);
+    if (key != 0) {
+      const bool down = event->type() == QEvent::KeyPress;
+      if (form) down ? form->KeyDown(key, shift) : form->KeyUp(key, shift);
+      if (key != 0) down ? KeyDown(key, shift) : KeyUp(key, shift);
+      if (key == 0) {
+        eaten = true;
+        return;
+      }
+    }
+    const QString text = event->text();
+    if (event->type() != QEvent::KeyPress || text.size() != 1) return;
+    char16_t ch = text[0].unicode();
+    if (form) form->KeyPress(ch);
+    if (ch != 0) KeyPress(ch);
+    if (ch == text[0].unicode()) return;
+    eaten = true;
+    if (ch == 0) return;
+    // The handler changed the character: the control gets the new one.
+    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(QChar(ch)),
+                       event->isAutoRepeat(), ushort(event->count()));
+    resending_ = true;
+    QCoreApplication::sendEvent(widget_, &replaced);
+    resending_ = false;
+  });
+  return eaten;
+}
+
+bool TControl::HandleEvent(QObject* watched, QEvent* event) {
+  if (destroying_) return false;
+  const QEvent::Type type = event->type();
+  if (watched != widget_) {
+    // Of an inner widget only the mouse, the keys and the focus matter.
+    if (std::find(inner_.begin(), inner_.end(), watched) == inner_.end()) return false;
+    switch (type) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+        break;
+      default:
+        return false;
+    }
+  }
+  switch (type) {
+    case QEvent::ToolTip:
+      return !HintShown();  // swallowed: no hint pops up
+    case QEvent::ParentChange:
+      if (parentFont_) SyncParentFont();
+      ApplyColor();
+      return false;
+    case QEvent::Resize:
+      Guarded(this, [&] { Resize(); });
+      return false;
+    case QEvent::Enter:
+      Guarded(this, [&] { MouseEnter(); });
+      return false;
+    case QEvent::Leave:
+      Guarded(this, [&] { MouseLeave(); });
+      return false;
+    case QEvent::FocusIn:
+      Guarded(this, [&] { DoEnter(); });
+      return false;
+    case QEvent::FocusOut:
+      Guarded(this, [&] { DoExit(); });
+      return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      // Only where the key first arrives: Qt hands unused keys on to the
+      // parents, the class library does not.
+      if (watched != QApplication::focusWidget()) return false;
+      return HandleKey(static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      TMouseButton button;
+      if (!ButtonOf(me->button(), button)) return false;
+      QPoint p = me->position().toPoint();
+      if (watched != widget_) p = static_cast<QWidget*>(watched)->mapTo(widget_, p);
+      TShiftState shift = ShiftStateOf(me->modifiers(), me->buttons());
+      Guarded(this, [&] {
+        if (type == QEvent::MouseButtonRelease) {
+          MouseUp(button, shift, p.x(), p.y());
+          if (clickOnMouseUp_ && button == mbLeft && widget_->rect().contains(p)) Click();
+        } else if (type == QEvent::MouseButtonDblClick) {
+          shift |= ssDouble;
+          if (button == mbLeft) DblClick();
+          MouseDown(button, shift, p.x(), p.y());
+        } else {
+          MouseDown(button, shift, p.x(), p.y());
+        }
+      });
+      return false;
+    }
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      QPoint p = me->position().toPoint();
+      if (watched != widget_) p = static_cast<QWidget*>(watched)->mapTo(widget_, p);
+      Guarded(this, [&] { MouseMove(ShiftStateOf(me->modifiers(), me->buttons()), p.x(), p.y()); });
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace platform

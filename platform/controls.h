@@ -1,0 +1,270 @@
+// The control layer: what every visible component has beside its Qt widget -
+// bounds, Align, Visible, Enabled, Hint, Color, Font, Caption, mouse events -
+// under the class library's names and rules.
+//
+// TControl is a mixin beside a Qt widget base (TLabel is a QLabel and a
+// TControl). The owner (a TComponent) and the parent (the widget that shows
+// the control) are separate, as in the class library.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QPointer>
+#include <QRect>
+
+class QKeyEvent;
+#include <QWidget>
+
+#include "platform/colors.h"
+#include "platform/component.h"
+#include "platform/graphics.h"
+#include "platform/types.h"
+
+namespace platform {
+
+class TControl;
+
+using TMouseEvent =
+    std::function<void(TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TComponent* Sender, TShiftState Shift, int X, int Y)>;
+// Key is a virtual-key code; a handler that sets it to 0 keeps the key from
+// the control.
+using TKeyEvent = std::function<void(TComponent* Sender, std::uint16_t& Key, TShiftState Shift)>;
+// Key is the character typed; 0 keeps it from the control, another value
+// replaces it.
+using TKeyPressEvent = std::function<void(TComponent* Sender, char16_t& Key)>;
+
+class TControl : public TComponent {
+public:
+  TControl(QWidget* self, TComponent* AOwner);
+  ~TControl() override;
+
+  QWidget* Widget() const { return widget_; }
+
+  // The control whose client area shows this one; null for none (or a plain
+  // Qt widget, see ParentWidget).
+  TControl* Parent() const;
+  QWidget* ParentWidget() const;
+  // Shows the control on a widget; given a control, on its client area.
+  // Keeps Visible; the old and the new parent realign.
+  void SetParent(QWidget* AParent);
+  // Where child controls go; the widget itself unless a subclass keeps an
+  // inner client area (scroll boxes, own-frame forms).
+  virtual QWidget* ClientWidget() const { return widget_; }
+  // The controls on the client area, in Qt's child order.
+  int ControlCount() const;
+  TControl* Controls(int Index) const;
+
+  int Left() const { return widget_->x(); }
+  int Top() const { return widget_->y(); }
+  int Width() const { return widget_->width(); }
+  int Height() const { return widget_->height(); }
+  void SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
+  void SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
+  void SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
+  void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
+  virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  QRect BoundsRect() const { return QRect(Left(), Top(), Width(), Height()); }
+
+  int ClientWidth() const { return ClientWidget()->width(); }
+  int ClientHeight() const { return ClientWidget()->height(); }
+  void SetClientWidth(int v);
+  void SetClientHeight(int v);
+  QRect ClientRect() const { return QRect(0, 0, ClientWidth(), ClientHeight()); }
+  QPoint ClientToScreen(QPoint p) const { return ClientWidget()->mapToGlobal(p); }
+  QPoint ScreenToClient(QPoint p) const { return ClientWidget()->mapFromGlobal(p); }
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign Value);
+
+  // The control's own flag: a control on a hidden parent is still Visible.
+  bool Visible() const { return visible_; }
+  void SetVisible(bool Value);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  bool Showing() const { return widget_->isVisible(); }
+
+  bool Enabled() const;
+  void SetEnabled(bool Value);
+
+  QString Hint() const { return hint_; }
+  void SetHint(const QString& Value);
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool Value);
+  bool ParentShowHint() const { return parentShowHint_; }
+  void SetParentShowHint(bool Value) { parentShowHint_ = Value; }
+  // Whether the hint pops up: ShowHint, or the parent's with ParentShowHint.
+  bool HintShown() const;
+
+  // With ParentColor the parent's colour.
+  TColor Color() const;
+  void SetColor(TColor Value);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool Value);
+
+  // The control's own font object; with ParentFont it follows the parent's.
+  TFont* Font() const { return font_.get(); }
+  void SetFont(TFont* Value);
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool Value);
+
+  // Caption and Text are the same text, as in the class library.
+  QString Caption() const { return GetTextBuf(); }
+  void SetCaption(const QString& Value) { SetTextBuf(Value); }
+  QString Text() const { return GetTextBuf(); }
+  void SetText(const QString& Value) { SetTextBuf(Value); }
+
+  void Invalidate() { widget_->update(); }
+  void Update() { widget_->repaint(); }
+  void Repaint() { widget_->repaint(); }
+  void BringToFront() { widget_->raise(); }
+  void SendToBack() { widget_->lower(); }
+
+  // Places the aligned controls on this control's client area now.
+  void Realign();
+  // Nesting counter; the outermost EnableAlign realigns.
+  void DisableAlign();
+  void EnableAlign();
+  // The rectangle the aligned child controls share (client coordinates).
+  virtual void AdjustClientRect(QRect& Rect) const;
+  // Places the aligned controls of the client area within Rect; AControl,
+  // when given, wins ties of position.
+  virtual void AlignControls(TControl* AControl, QRect& Rect);
+
+  // Raises OnClick.
+  virtual void Click();
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+  TNotifyEvent OnResize;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+
+protected:
+  void Loaded() override;
+
+  virtual QString GetTextBuf() const;
+  virtual void SetTextBuf(const QString& Value);
+  // Top-level windows (forms) are shown by Visible; other controls only on
+  // a parent.
+  virtual bool IsWindowControl() const { return false; }
+
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseMove(TShiftState Shift, int X, int Y);
+  virtual void DblClick();
+  virtual void MouseEnter();
+  virtual void MouseLeave();
+  virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
+  virtual void KeyUp(std::uint16_t& Key, TShiftState Shift);
+  virtual void KeyPress(char16_t& Key);
+  virtual void DoEnter();
+  virtual void DoExit();
+  virtual void Resize();
+  // A form with KeyPreview sees the keys of its controls first.
+  virtual bool WantsKeyPreview() const { return false; }
+  // A child control's bounds changed (scroll boxes recompute their range).
+  virtual void ChildBoundsChanged() {}
+  // The colour or the font changed; the base applies them to the widget.
+  virtual void ColorChanged();
+  virtual void FontChanged();
+
+  // Constructor helpers of subclasses.
+  void InitColor(TColor Value, bool ParentColorValue);
+  // A left-button release over the control raises Click (the default;
+  // controls that click through their own signals turn it off).
+  void SetClickOnMouseUp(bool Value) { clickOnMouseUp_ = Value; }
+  void SetInitialVisible(bool Value);
+  // The control's events also come from this inner widget.
+  void WatchInnerWidget(QWidget* inner);
+
+private:
+  class Filter;
+  friend class Filter;
+  friend void AlignChildControls(QWidget*, TControl*);
+
+  void ApplyVisible();
+  void ApplyColor();
+  void ApplyFont();
+  void SyncParentFont();
+  void RequestAlign();
+  void ReleaseAlignState();
+  bool HandleEvent(QObject* watched, QEvent* event);
+  bool HandleKey(QKeyEvent* event);
+
+  QWidget* widget_;
+  // Widgets inside the control that get its mouse and key events first (a
+  // scroll area's viewport, an editable combo box's edit).
+  std::vector<QPointer<QWidget>> inner_;
+  std::unique_ptr<Filter> filter_;
+  std::unique_ptr<TFont> font_;
+  QString hint_;
+  TAlign align_ = alNone;
+  TColor color_ = clWindow;
+  bool visible_ = true;
+  bool parentColor_ = true;
+  bool parentFont_ = true;
+  bool syncingFont_ = false;
+  bool showHint_ = false;
+  bool parentShowHint_ = true;
+  bool clickOnMouseUp_ = true;
+  bool destroying_ = false;
+  bool resending_ = false;
+};
+
+// The control a widget belongs to: the widget itself or the control whose
+// client area it is; null for a plain Qt widget.
+TControl* ControlOf(QWidget* widget);
+
+// Places the aligned controls on a widget in the class library's order:
+// alTop, alBottom, alLeft, alRight, then alClient, each taking its share of
+// what is left and keeping the size it set itself across the aligned side.
+void AlignChildControls(QWidget* container, TControl* AControl = nullptr);
+
+// A caption as shown: "&&" stands for "&", a single "&" marks the next
+// letter as the accelerator and is not shown.
+QString StripAccelChars(const QString& caption);
+
+// An inner client area of a control (see TControl::ClientWidget).
+class TClientArea : public QWidget {
+  Q_OBJECT
+public:
+  TClientArea(TControl* control, QWidget* parent);
+  TControl* Control() const { return control_; }
+  // The control is going: the area belongs to no control any more.
+  void Detach() { control_ = nullptr; }
+
+private:
+  TControl* control_;
+};
+
+#define PLATFORM_CONTROL_PROPERTIES                                                 \
+  PLATFORM_COMPONENT_PROPERTIES                                                     \
+  Q_PROPERTY(int Left READ Left WRITE SetLeft)                                      \
+  Q_PROPERTY(int Top READ Top WRITE SetTop)                                         \
+  Q_PROPERTY(int Width READ Width WRITE SetWidth)                                   \
+  Q_PROPERTY(int Height READ Height WRITE SetHeight)                                \
+  Q_PROPERTY(platform::TAlign Align READ Align WRITE SetAlign)                      \
+  Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)                            \
+  Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)                            \
+  Q_PROPERTY(QString Hint READ Hint WRITE SetHint)                                  \
+  Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)                         \
+  Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint)       \
+  Q_PROPERTY(platform::TFont* Font READ Font WRITE SetFont)                         \
+  Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+
+#define PLATFORM_COLOR_PROPERTIES                                                   \
+  Q_PROPERTY(platform::TColor Color READ Color WRITE SetColor)                      \
+  Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+
+}  // namespace platform

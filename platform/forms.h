@@ -1,0 +1,82 @@
+// Forms: top-level windows that own their components, receive posted
+// messages through Dispatch and can run modally.
+#pragma once
+
+#include <QWidget>
+
+#include "platform/controls.h"
+
+class QEventLoop;
+
+namespace platform {
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TCloseEvent = std::function<void(TComponent* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TComponent* Sender, bool& CanClose)>;
+
+class TCustomForm : public QWidget, public TControl {
+  Q_OBJECT
+  PLATFORM_CONTROL_PROPERTIES
+  PLATFORM_COLOR_PROPERTIES
+  Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+  Q_PROPERTY(int ClientWidth READ ClientWidth WRITE SetClientWidth)
+  Q_PROPERTY(int ClientHeight READ ClientHeight WRITE SetClientHeight)
+  Q_PROPERTY(int HelpContext READ HelpContext WRITE SetHelpContext)
+  Q_PROPERTY(bool KeyPreview READ KeyPreview WRITE SetKeyPreview)
+public:
+  explicit TCustomForm(TComponent* AOwner);
+  ~TCustomForm() override;
+
+  int HelpContext() const { return helpContext_; }
+  void SetHelpContext(int v) { helpContext_ = v; }
+  bool KeyPreview() const { return keyPreview_; }
+  void SetKeyPreview(bool v) { keyPreview_ = v; }
+
+  TModalResult ModalResult() const { return modalResult_; }
+  // A non-zero result ends a modal run.
+  void SetModalResult(TModalResult Value);
+  // Shows the form modally until ModalResult becomes non-zero (closing it
+  // gives mrCancel); hides it and returns the result.
+  TModalResult ShowModal();
+  bool Modal() const { return modalLoop_ != nullptr; }
+  // Asks OnCloseQuery, then OnClose decides: hide (the default), free,
+  // minimise or nothing. A modal form gets mrCancel instead.
+  void Close();
+  // Frees the form once the current event is done.
+  void Release();
+
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TNotifyEvent OnDestroy;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+protected:
+  bool IsWindowControl() const override { return true; }
+  bool WantsKeyPreview() const override { return keyPreview_; }
+  virtual bool CloseQuery();
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+private:
+  QEventLoop* modalLoop_ = nullptr;
+  TModalResult modalResult_ = mrNone;
+  int helpContext_ = 0;
+  bool keyPreview_ = false;
+};
+
+class TForm : public TCustomForm {
+  Q_OBJECT
+public:
+  explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+};
+
+// The form a control is on (its top-level window), or null.
+TCustomForm* GetParentForm(const TControl* Control);
+
+}  // namespace platform

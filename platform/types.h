@@ -1,0 +1,93 @@
+// The enumerations and sets that published properties use, with the value
+// names the language files and the property storage read and write. They live
+// in one meta-namespace so that every class can publish them by name.
+#pragma once
+
+#include <QFlags>
+#include <QObject>
+
+namespace platform {
+Q_NAMESPACE
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+Q_ENUM_NS(TAlign)
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+Q_ENUM_NS(TAlignment)
+
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+Q_ENUM_NS(TTextLayout)
+
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+Q_ENUM_NS(TBevelCut)
+
+// Controls take bsNone or bsSingle; forms take the whole list.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+Q_ENUM_NS(TFormBorderStyle)
+using TBorderStyle = TFormBorderStyle;
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+Q_ENUM_NS(TCheckBoxState)
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+Q_ENUM_NS(TComboBoxStyle)
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+Q_ENUM_NS(TListBoxStyle)
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+Q_ENUM_NS(TScrollStyle)
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+Q_ENUM_NS(TScrollBarKind)
+
+enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+Q_ENUM_NS(TShapeType)
+
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+Q_ENUM_NS(TPenStyle)
+
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross,
+                   bsDiagCross };
+Q_ENUM_NS(TBrushStyle)
+
+enum TTrackBarOrientation { trHorizontal, trVertical };
+Q_ENUM_NS(TTrackBarOrientation)
+
+enum TTickMark { tmBottomRight, tmTopLeft, tmBoth };
+Q_ENUM_NS(TTickMark)
+
+enum TTickStyle { tsNone, tsAuto, tsManual };
+Q_ENUM_NS(TTickStyle)
+
+enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
+Q_ENUM_NS(TTabPosition)
+
+enum TPopupAlignment { paLeft, paRight, paCenter };
+Q_ENUM_NS(TPopupAlignment)
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+Q_ENUM_NS(TMouseButton)
+
+// Sets are flags whose bit n is the element of ordinal n, so a set's text
+// lists the members in ordinal order.
+enum TFontStyle { fsBold = 1 << 0, fsItalic = 1 << 1, fsUnderline = 1 << 2, fsStrikeOut = 1 << 3 };
+Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
+Q_FLAG_NS(TFontStyles)
+
+enum TShiftStateFlag {
+  ssShift = 1 << 0, ssAlt = 1 << 1, ssCtrl = 1 << 2, ssLeft = 1 << 3, ssRight = 1 << 4,
+  ssMiddle = 1 << 5, ssDouble = 1 << 6
+};
+Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
+Q_FLAG_NS(TShiftState)
+
+// Modal results of forms and buttons.
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                       mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
+
+}  // namespace platform
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TFontStyles)
+Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TShiftState)
