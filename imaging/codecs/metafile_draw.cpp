@@ -64,6 +64,12 @@ std::vector<PointD> EllipsePoints(PointD c, double rx, double ry, double scale) 
   return p;
 }
 
+// Segments per curve when a record holds n curves: fine curves, and at most
+// about a million points however many curves a record holds.
+int CurveSegments(size_t curves) {
+  return static_cast<int>(std::clamp<size_t>((size_t{1} << 20) / std::max<size_t>(curves, 1), 1, 1024));
+}
+
 // The scale of a transform's linear part (the square root of its area factor).
 double Scale(const Xform& m) { return std::sqrt(std::fabs(m.Det())); }
 
@@ -187,21 +193,52 @@ void Player::StrokeWith(const std::vector<Figure>& figs, const Ink& ink, const S
     }
     return;
   }
+  // The outline pieces are filled together, so that overlaps are painted
+  // once; a very long stroke is filled in batches of bounded size.
   Polygons polys;
+  size_t points = 0;
+  auto flush = [&]() {
+    ScanPolygons(polys, kWinding, st_.clip->Bounds(), [&](int y, int a, int b) { PaintSpan(ink, y, a, b); });
+    polys.clear();
+    points = 0;
+  };
+  // Figures of many points go in pieces that share their end points; the
+  // pieces' ends take round caps where the pen joins round, else none.
+  constexpr size_t kPiece = 1024;
+  StrokeStyle piece_style = *wide;
+  if (piece_style.join != kJoinRound) piece_style.cap = kCapFlat;
+  auto add = [&](const Figure& fig, const StrokeStyle& style) {
+    const size_t before = polys.size();
+    StrokeOutline(fig, style, polys);
+    for (size_t i = before; i < polys.size(); ++i) points += polys[i].size();
+    if (points > (size_t{1} << 20)) flush();
+  };
   for (const Figure& f : figs) {
     // Wide outlines centre on the pixels the thin line would take.
     Figure g = f;
     for (PointD& p : g.pts) p.x += 0.5, p.y += 0.5;
-    StrokeOutline(g, *wide, polys);
+    if (g.pts.size() <= kPiece) {
+      add(g, *wide);
+      continue;
+    }
+    if (g.closed) g.pts.push_back(g.pts.front());
+    for (size_t at = 0; at + 1 < g.pts.size(); at += kPiece - 1) {
+      Figure piece;
+      piece.pts.assign(g.pts.begin() + static_cast<ptrdiff_t>(at),
+                       g.pts.begin() + static_cast<ptrdiff_t>(std::min(at + kPiece, g.pts.size())));
+      const bool end = !g.closed && (at == 0 || at + kPiece >= g.pts.size());
+      add(piece, end ? *wide : piece_style);
+    }
   }
-  ScanPolygons(polys, kWinding, st_.clip->Bounds(), [&](int y, int a, int b) { PaintSpan(ink, y, a, b); });
+  flush();
 }
 
 void Player::Stroke(const std::vector<Figure>& figs) {
   const Pen& pen = *st_.pen;
   if (pen.style == PS_NULL || figs.empty()) return;
   const double scale = Scale(ToPixels());
-  const double width = pen.cosmetic ? 1 : pen.width * scale;
+  // Wider than any image is as good as the image's size: a bound for the outlines.
+  const double width = pen.cosmetic ? 1 : std::min(pen.width * scale, 65536.0);
   StrokeStyle style;
   style.width = width;
   style.cap = pen.cap;
@@ -236,7 +273,8 @@ void Player::Stroke(const std::vector<Figure>& figs) {
   if (pen.style != PS_USERSTYLE && pen.style != PS_ALTERNATE)
     for (double& d : pattern) d *= unit;
   std::vector<Figure> on, off;
-  for (const Figure& f : figs) DashFigure(f, pattern, on, st_.bk_mode == OPAQUE ? &off : nullptr);
+  int64_t budget = int64_t{1} << 20;  // dashes per stroke
+  for (const Figure& f : figs) DashFigure(f, pattern, on, st_.bk_mode == OPAQUE ? &off : nullptr, budget);
   if (!off.empty()) {
     Ink gap = ink;
     gap.color = st_.bk_color;
@@ -318,9 +356,10 @@ void Player::PolyPolyline(const std::vector<std::vector<PointD>>& lines) {
 void Player::PolyBezier(const std::vector<PointD>& pts) {
   if (pts.size() < 4) return;
   const std::vector<PointD> d = Transform(pts);
+  const int seg = CurveSegments(pts.size() / 3);
   Figure f;
   f.pts.push_back(d[0]);
-  for (size_t i = 1; i + 2 < d.size(); i += 3) FlattenBezier(d[i - 1], d[i], d[i + 1], d[i + 2], f.pts);
+  for (size_t i = 1; i + 2 < d.size(); i += 3) FlattenBezier(d[i - 1], d[i], d[i + 1], d[i + 2], f.pts, seg);
   Draw(std::move(f), false);
 }
 
@@ -329,9 +368,10 @@ void Player::PolyBezierTo(const std::vector<PointD>& pts) {
   const std::vector<PointD> d = Transform(pts);
   std::vector<PointD> flat;
   PointD from = ToPixels().Apply(st_.cur);
+  const int seg = CurveSegments(pts.size() / 3);
   size_t i = 0;
   for (; i + 2 < d.size(); i += 3) {
-    FlattenBezier(from, d[i], d[i + 1], d[i + 2], flat);
+    FlattenBezier(from, d[i], d[i + 1], d[i + 2], flat, seg);
     from = d[i + 2];
   }
   if (in_path_) {

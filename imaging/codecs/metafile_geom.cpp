@@ -75,14 +75,14 @@ bool Xform::Invert(Xform& inv) const {
   return true;
 }
 
-void FlattenBezier(PointD p0, PointD p1, PointD p2, PointD p3, std::vector<PointD>& out) {
+void FlattenBezier(PointD p0, PointD p1, PointD p2, PointD p3, std::vector<PointD>& out, int max_segments) {
   // Uniform steps: the distance to the curve stays below max|B''| / (8 n^2),
   // and |B''| <= 6 times the larger second difference of the control points.
   const double d1 = Length(Add(Sub(p0, Mul(p1, 2)), p2));
   const double d2 = Length(Add(Sub(p1, Mul(p2, 2)), p3));
   const double m = std::max(d1, d2);
   int n = std::isfinite(m) ? static_cast<int>(std::ceil(std::sqrt(3 * std::min(m, 1e6)))) : 1;
-  n = std::clamp(n, 1, 1024);
+  n = std::clamp(n, 1, std::clamp(max_segments, 1, 1024));
   for (int i = 1; i <= n; ++i) {
     const double t = static_cast<double>(i) / n, s = 1 - t;
     const double a = s * s * s, b = 3 * s * s * t, c = 3 * s * t * t, d = t * t * t;
@@ -138,15 +138,26 @@ void StrokeOutline(const Figure& f, const StrokeStyle& s, Polygons& out) {
   for (size_t k = closed ? 0 : 1; k < (closed ? n : n - 1); ++k) {
     const PointD v = p[k];
     const PointD u1 = dir[(k + segments - 1) % segments], u2 = dir[k];
-    if (s.join == kJoinRound) {
-      Disc(out, v, h);
-      continue;
-    }
-    const double cross = u1.x * u2.y - u1.y * u2.x;
-    if (std::fabs(cross) < 1e-12 && u1.x * u2.x + u1.y * u2.y > 0) continue;  // straight on
-    const double side = cross > 0 ? -1 : 1;                                    // the outer side
+    const double cross = u1.x * u2.y - u1.y * u2.x, dot = u1.x * u2.x + u1.y * u2.y;
+    if (std::fabs(cross) < 1e-12 && dot > 0) continue;  // straight on
+    const double side = cross > 0 ? -1 : 1;             // the outer side
     const PointD n1 = {-u1.y * side, u1.x * side}, n2 = {-u2.y * side, u2.x * side};
     const PointD p1 = Add(v, Mul(n1, h)), p2 = Add(v, Mul(n2, h));
+    if (s.join == kJoinRound) {
+      // The wedge of a disc between the two outer edges: as round as a whole
+      // disc, in points that follow the turn rather than the width.
+      // The outer normal turns as the path does; a path that turns back
+      // takes a whole disc, whose side no sign can tell.
+      const double a1 = std::atan2(n1.y, n1.x), turn = std::atan2(cross, dot);
+      if (std::fabs(turn) > 0.9 * kPi) {
+        Disc(out, v, h);
+        continue;
+      }
+      std::vector<PointD> wedge{v};
+      AppendArc(v, h, h, a1, turn, std::max(1, ArcSegments(h, turn)), wedge);
+      Push(out, std::move(wedge));
+      continue;
+    }
     const PointD mid = Add(n1, n2);
     const double cos_half = Length(mid) / 2;  // cosine of half the turn
     if (s.join == kJoinMiter && cos_half > 1e-9 && 1 / cos_half <= s.miter_limit) {
@@ -163,7 +174,7 @@ void StrokeOutline(const Figure& f, const StrokeStyle& s, Polygons& out) {
 }
 
 void DashFigure(const Figure& f, const std::vector<double>& pattern, std::vector<Figure>& on,
-                std::vector<Figure>* off) {
+                std::vector<Figure>* off, int64_t& budget) {
   double total = 0;
   for (double d : pattern) total += std::max(d, 0.0);
   if (f.pts.empty() || pattern.empty() || !(total > 0)) {
@@ -184,10 +195,10 @@ void DashFigure(const Figure& f, const std::vector<double>& pattern, std::vector
     PointD a = p[i];
     const PointD b = p[i + 1];
     double len = Length(Sub(b, a));
-    // A pattern step per dash: a run of zero-length dashes cannot stall, and
-    // a very long line in a very fine pattern stops cutting after a bound.
-    int steps = 0;
-    while (len > left && steps++ < 100000) {
+    // A step of the budget per cut: a run of zero-length dashes cannot stall,
+    // and very long lines in a very fine pattern stop being cut.
+    while (len > left && budget > 0) {
+      --budget;
       const PointD at = Add(a, Mul(Sub(b, a), left / len));
       cur.pts.push_back(at);
       if (draw || off) flush();

@@ -4,6 +4,7 @@
 // Library-internal.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -37,9 +38,9 @@ struct Figure {
 
 using Polygons = std::vector<std::vector<PointD>>;
 
-// Flattens the cubic Bezier curve p0..p3 finely enough for pixels; appends
-// the points after p0.
-void FlattenBezier(PointD p0, PointD p1, PointD p2, PointD p3, std::vector<PointD>& out);
+// Flattens the cubic Bezier curve p0..p3 finely enough for pixels, in at
+// most max_segments segments; appends the points after p0.
+void FlattenBezier(PointD p0, PointD p1, PointD p2, PointD p3, std::vector<PointD>& out, int max_segments = 1024);
 
 // Segments that keep a polygon of an arc of this radius (pixels) and sweep
 // (radians) within a quarter pixel of the curve.
@@ -66,9 +67,10 @@ struct StrokeStyle {
 void StrokeOutline(const Figure& f, const StrokeStyle& s, Polygons& out);
 
 // Cuts a figure into the dashes of a pattern (lengths in pixels, on first);
-// the gaps go to off when it is given.
+// the gaps go to off when it is given. Each cut spends one of budget; with
+// none left the rest of the figure is one dash.
 void DashFigure(const Figure& f, const std::vector<double>& pattern, std::vector<Figure>& on,
-                std::vector<Figure>* off);
+                std::vector<Figure>* off, int64_t& budget);
 
 // Fill rules (the metafile values).
 enum { kAlternate = 1, kWinding = 2 };

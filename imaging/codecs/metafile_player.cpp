@@ -13,6 +13,9 @@ namespace {
 // Saved states beyond this are not kept: a file cannot make the stack grow
 // without bound (each state holds a clip region).
 constexpr size_t kMaxSaved = 1024;
+// Points a path may gather: a file of many small curve records cannot make
+// it grow without bound (further figures are left out).
+constexpr size_t kMaxPathPoints = size_t{1} << 22;
 
 std::shared_ptr<const Pen> MakePen(int style, unsigned color) {
   auto p = std::make_shared<Pen>();
@@ -47,12 +50,14 @@ bool ObjectTable::Put(size_t index, Object obj) {
   if (index >= kMaxObjects) return false;
   if (index >= slots_.size()) slots_.resize(index + 1);
   slots_[index] = std::move(obj);
+  if (slots_[index].Empty()) free_from_ = std::min(free_from_, index);
   return true;
 }
 
 void ObjectTable::Add(Object obj) {
-  size_t i = 0;
+  size_t i = free_from_;
   while (i < slots_.size() && !slots_[i].Empty()) ++i;
+  free_from_ = i;
   Put(i, std::move(obj));
 }
 
@@ -62,7 +67,10 @@ const Object* ObjectTable::Get(size_t index) const {
 }
 
 void ObjectTable::Delete(size_t index) {
-  if (index < slots_.size()) slots_[index] = Object{};
+  if (index < slots_.size()) {
+    slots_[index] = Object{};
+    free_from_ = std::min(free_from_, index);
+  }
 }
 
 // ---- player ------------------------------------------------------------------------
@@ -312,6 +320,7 @@ void Player::SelectClipLogical(const LogicalRegion* region) {
 void Player::BeginPath() {
   in_path_ = true;
   path_.clear();
+  path_points_ = 0;
   figure_open_ = false;
 }
 
@@ -361,11 +370,15 @@ void Player::SelectClipPath(int mode) {
 }
 
 void Player::AddToPath(Figure&& fig) {
-  if (!fig.pts.empty()) path_.push_back(std::move(fig));
   figure_open_ = false;
+  if (fig.pts.empty() || fig.pts.size() > kMaxPathPoints - path_points_) return;
+  path_points_ += fig.pts.size();
+  path_.push_back(std::move(fig));
 }
 
 void Player::ContinueFigure(const std::vector<PointD>& pts) {
+  if (pts.size() + 1 > kMaxPathPoints - path_points_) return;
+  path_points_ += pts.size() + 1;
   if (!figure_open_ || path_.empty()) {
     path_.push_back(Figure{{ToPixels().Apply(st_.cur)}, false});
     figure_open_ = true;

@@ -99,6 +99,7 @@ public:
 
 private:
   std::vector<Object> slots_;
+  size_t free_from_ = 0;  // no slot below this is free
 };
 
 class Player {
@@ -290,6 +291,7 @@ private:
   bool in_path_ = false;
   std::vector<Figure> path_;
   bool figure_open_ = false;  // the last path figure takes line-to points
+  size_t path_points_ = 0;
   std::unique_ptr<FontDC> fonts_;  // made at the first text
   bool no_fonts_ = false;          // no system fonts: text is left out
 };
