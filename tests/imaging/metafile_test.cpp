@@ -557,6 +557,52 @@ TEST(MetafilePlayer, UnknownAndDamagedRecordsAreSkipped) {
   EXPECT_TRUE(SamePixels(b, Expect(24, 24).Box(1, 1, 4, 4, kBlue).im));
 }
 
+// A plain metafile of 24 x 24 units, one a pixel: records of 16-bit words.
+class WmfBuilder {
+public:
+  WmfBuilder& Rec(unsigned function, std::initializer_list<int> words) {
+    Bytes r(6 + 2 * words.size(), 0);
+    Put32(r, 0, static_cast<uint32_t>(r.size() / 2));
+    Put16(r, 4, function);
+    size_t at = 6;
+    for (int w : words) Put16(r, at, static_cast<unsigned>(w) & 0xFFFF), at += 2;
+    body_.insert(body_.end(), r.begin(), r.end());
+    return *this;
+  }
+  WmfBuilder& Brush(unsigned rgb) {
+    const uint32_t c = Ref(rgb);
+    return Rec(0x02FC, {0, static_cast<int>(c & 0xFFFF), static_cast<int>(c >> 16), 0});
+  }
+  Bytes Build() const {
+    Bytes out(22 + 18, 0);
+    Put32(out, 0, 0x9AC6CDD7);
+    Put16(out, 10, 24), Put16(out, 12, 24), Put16(out, 14, 96);
+    Put16(out, 22, 1), Put16(out, 24, 9), Put16(out, 26, 0x0300);
+    out.insert(out.end(), body_.begin(), body_.end());
+    out.insert(out.end(), {3, 0, 0, 0, 0, 0});
+    Put32(out, 28, static_cast<uint32_t>((out.size() - 22) / 2));
+    return out;
+  }
+
+private:
+  Bytes body_;
+};
+
+TEST(MetafilePlayer, PlainMetafileObjectsTakeTheLowestFreeSlot) {
+  WmfBuilder m;
+  m.Rec(0x02FA, {5, 0, 0, 0, 0}).Rec(0x012D, {0}).Rec(0x01F0, {0});  // a null pen, selected, its slot freed
+  m.Brush(kRed).Brush(0x00FF00).Brush(kBlue);                         // slots 0, 1, 2
+  m.Rec(0x01F0, {1}).Rec(0x01F0, {0});                                // free 1, then 0
+  m.Brush(0xFFFF00).Brush(0xFF00FF).Brush(0x00FFFF);                  // slots 0, 1, then 3
+  const int rows[][2] = {{0, 0xFFFF00}, {1, 0xFF00FF}, {2, kBlue}, {3, 0x00FFFF}};
+  Expect e(24, 24);
+  for (const auto& [slot, rgb] : rows) {
+    m.Rec(0x012D, {slot}).Rec(0x041B, {4 * slot + 4, 24, 4 * slot, 0});  // rectangle: bottom, right, top, left
+    e.Box(0, 4 * slot, 23, 4 * slot + 3, static_cast<unsigned>(rgb));
+  }
+  EXPECT_TRUE(SamePixels(LoadOk(m.Build(), Wmf()), e.im));
+}
+
 // ---- text ------------------------------------------------------------------------------
 
 // EXTCREATEFONTINDIRECTW and its selection.
