@@ -4,6 +4,8 @@
 // Library-internal.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -11,6 +13,13 @@
 #include "imaging/geometry.h"
 
 namespace rasteron::metafile {
+
+// Index of the pixel a thin line takes for a coordinate (the rounded
+// coordinate), clamped far outside any image.
+inline int64_t PixelIndex(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int64_t>(std::floor(std::clamp(v, -268435456.0, 268435456.0) + 0.5));
+}
 
 struct PointD {
   double x = 0, y = 0;
@@ -26,6 +35,8 @@ struct Xform {
   Xform Then(const Xform& next) const;
   bool AxisAligned() const { return m12 == 0 && m21 == 0; }
   double Det() const { return m11 * m22 - m12 * m21; }
+  // The scale of the linear part: the square root of its area factor.
+  double Scale() const { return std::sqrt(std::fabs(Det())); }
   // False when the transform has no inverse.
   bool Invert(Xform& inv) const;
 };
