@@ -253,11 +253,6 @@ int Run(const std::vector<std::string>& a) {
 
 }  // namespace
 
-// Read by the leak checker of sanitized builds: the shared context of
-// system-font text lives until the process ends, and the checker cannot
-// follow what fontconfig's parsed configuration holds.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 int main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
