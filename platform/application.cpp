@@ -53,8 +53,25 @@ int TQtMessageBoxService::Show(QWidget* parent, const QString& Text, const QStri
   return choices.size() == 1 ? choices[0].id : (Flags & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL;
 }
 
+void PreferXcbUnderWayland() {
+  // Own-frame windows place and move themselves, which Wayland does not let
+  // a client do; XWayland does.
+  if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    return;
+  qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+namespace {
+
+int& BeforeQApplication(int& argc) {
+  PreferXcbUnderWayland();
+  return argc;
+}
+
+}  // namespace
+
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv), TComponent(this, nullptr) {
+    : QApplication(BeforeQApplication(argc), argv), TComponent(this, nullptr) {
   title_ = QFileInfo(applicationFilePath()).completeBaseName();
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) setStyle(style);
   setPalette(ClassicPalette());

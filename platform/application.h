@@ -80,6 +80,10 @@ private:
   QString title_;
 };
 
+// Under Wayland, unless a platform was named, asks Qt for xcb (XWayland).
+// TApplication does it before Qt starts.
+void PreferXcbUnderWayland();
+
 // The running TApplication, or null.
 TApplication* Application();
 

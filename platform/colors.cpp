@@ -139,4 +139,9 @@ QRect DesktopWorkArea() {
   return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+int ScreenColorBits() {
+  const QScreen* s = PrimaryScreen();
+  return s ? s->depth() : 24;
+}
+
 }  // namespace platform

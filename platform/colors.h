@@ -111,4 +111,15 @@ int GetSystemMetrics(int index);
 // The primary screen's work area (the desktop less its panels).
 QRect DesktopWorkArea();
 
+// The system version this layer presents: 4.10, whose own captions are
+// gradients (the default frame painting draws them so).
+struct TSystemVersion {
+  int Major;
+  int Minor;
+};
+constexpr TSystemVersion SystemVersion() { return {4, 10}; }
+
+// Bits per pixel of the primary screen (planes times bits per pixel).
+int ScreenColorBits();
+
 }  // namespace platform

@@ -368,6 +368,11 @@ bool TControl::HandleKey(QKeyEvent* event) {
   return eaten;
 }
 
+bool TControl::MouseToClient(QWidget* watched, QPoint& p) const {
+  if (watched != widget_) p = watched->mapTo(widget_, p);
+  return true;
+}
+
 bool TControl::HandleEvent(QObject* watched, QEvent* event) {
   if (destroying_) return false;
   const QEvent::Type type = event->type();
@@ -423,7 +428,7 @@ bool TControl::HandleEvent(QObject* watched, QEvent* event) {
       TMouseButton button;
       if (!ButtonOf(me->button(), button)) return false;
       QPoint p = me->position().toPoint();
-      if (watched != widget_) p = static_cast<QWidget*>(watched)->mapTo(widget_, p);
+      if (!MouseToClient(static_cast<QWidget*>(watched), p)) return false;
       TShiftState shift = ShiftStateOf(me->modifiers(), me->buttons());
       Guarded(this, [&] {
         if (type == QEvent::MouseButtonRelease) {
@@ -442,7 +447,7 @@ bool TControl::HandleEvent(QObject* watched, QEvent* event) {
     case QEvent::MouseMove: {
       auto* me = static_cast<QMouseEvent*>(event);
       QPoint p = me->position().toPoint();
-      if (watched != widget_) p = static_cast<QWidget*>(watched)->mapTo(widget_, p);
+      if (!MouseToClient(static_cast<QWidget*>(watched), p)) return false;
       Guarded(this, [&] { MouseMove(ShiftStateOf(me->modifiers(), me->buttons()), p.x(), p.y()); });
       return false;
     }

@@ -175,6 +175,10 @@ protected:
   virtual bool WantsKeyPreview() const { return false; }
   // A child control's bounds changed (scroll boxes recompute their range).
   virtual void ChildBoundsChanged() {}
+  // Maps the point of a mouse event on the control's widget or an inner one
+  // to the coordinates the mouse virtuals get; false leaves the event to the
+  // widget itself (an own frame's part outside the client area).
+  virtual bool MouseToClient(QWidget* watched, QPoint& p) const;
   // The colour or the font changed; the base applies them to the widget.
   virtual void ColorChanged();
   virtual void FontChanged();

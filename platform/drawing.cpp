@@ -78,6 +78,13 @@ constexpr Glyph kClose = {8, 7,
                           "..####.."
                           ".##..##."
                           "##....##"};
+// The close glyph of the small caption buttons (tool windows).
+constexpr Glyph kCloseSmall = {6, 5,
+                               "##..##"
+                               ".####."
+                               "..##.."
+                               ".####."
+                               "##..##"};
 constexpr Glyph kMinimise = {6, 2,
                              "######"
                              "######"};
@@ -134,6 +141,8 @@ bool DrawFrameControl(QPainter& painter, const QRect& rect, unsigned type, unsig
   const bool pushed = (state & (DFCS_PUSHED | DFCS_CHECKED)) != 0;
   QRect inside = rect;
   DrawEdge(painter, inside, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
+  if (glyph == &kClose && (inside.width() < kClose.width || inside.height() < kClose.height))
+    glyph = &kCloseSmall;
   painter.save();
   painter.setClipRect(inside, Qt::IntersectClip);
   // Classic sizes show the glyphs pixel for pixel; big buttons scale them.
@@ -193,6 +202,19 @@ QImage ReplaceColor(const QImage& image, TColor from, TColor to) {
       if ((line[x] & 0xFFFFFF) == a) line[x] = b;
   }
   return out;
+}
+
+QImage StandardApplicationIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  if (size < 4) return image;
+  QPainter p(&image);
+  const int m = size / 8, title = std::max(2, size / 5);
+  const QRect body(m, m + 1, size - 2 * m, size - 2 * m - 2);
+  p.fillRect(body, ColorToQColor(clBlack));
+  p.fillRect(body.adjusted(1, 1, -1, -1), ColorToQColor(clWhite));
+  p.fillRect(QRect(body.left() + 1, body.top() + 1, body.width() - 2, title), ColorToQColor(clNavy));
+  return image;
 }
 
 }  // namespace platform

@@ -60,4 +60,7 @@ void DrawTransparent(QPainter& painter, const QRect& dest, const QImage& image, 
 // A copy with every pixel of one colour made another.
 QImage ReplaceColor(const QImage& image, TColor from, TColor to);
 
+// The standard application icon at a size: a small window with a blue title.
+QImage StandardApplicationIcon(int size);
+
 }  // namespace platform

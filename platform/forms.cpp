@@ -1,17 +1,17 @@
 #include "platform/forms.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 
 #include "platform/exceptions.h"
+#include "platform/stdctrls.h"
 
 namespace platform {
 
-TCustomForm::TCustomForm(TComponent* AOwner)
-    : QWidget(nullptr, Qt::Window), TControl(this, AOwner) {
-  setAutoFillBackground(true);
-  resize(320, 240);
+TCustomForm::TCustomForm(TComponent* AOwner) : TFrameWindow(AOwner) {
   InitColor(clBtnFace, false);
   SetParentFont(false);
   SetInitialVisible(false);
@@ -74,24 +74,67 @@ void TCustomForm::closeEvent(QCloseEvent* event) {
   Guarded(this, [this] { Close(); });
 }
 
+void TCustomForm::Activate() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate() {
+  if (OnDeactivate) OnDeactivate(this);
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
 void TCustomForm::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (!event->spontaneous() && OnShow) Guarded(this, [this] { OnShow(this); });
+  TFrameWindow::showEvent(event);
+  if (!event->spontaneous()) Guarded(this, [this] { DoShow(); });
 }
 
 void TCustomForm::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  if (!event->spontaneous() && OnHide) Guarded(this, [this] { OnHide(this); });
+  TFrameWindow::hideEvent(event);
+  if (!event->spontaneous()) Guarded(this, [this] { DoHide(); });
 }
 
 void TCustomForm::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
+  TFrameWindow::changeEvent(event);
   if (event->type() != QEvent::ActivationChange) return;
-  if (isActiveWindow()) {
-    if (OnActivate) Guarded(this, [this] { OnActivate(this); });
-  } else if (OnDeactivate) {
-    Guarded(this, [this] { OnDeactivate(this); });
+  Guarded(this, [this] { isActiveWindow() ? Activate() : Deactivate(); });
+}
+
+namespace {
+
+// A button of the form that takes a dialog key: shown and enabled.
+TButton* DialogButton(QWidget* form, bool (TButton::*which)() const) {
+  for (TButton* b : form->findChildren<TButton*>())
+    if ((b->*which)() && b->isVisible() && b->isEnabled() && b->window() == form) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+void TCustomForm::keyPressEvent(QKeyEvent* event) {
+  const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+  const int key = event->key();
+  if (mods == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+    TButton* button = nullptr;
+    if (key == Qt::Key_Escape) {
+      button = DialogButton(this, &TButton::Cancel);
+    } else {
+      // A focused button takes Enter itself, as the default button would.
+      button = dynamic_cast<TButton*>(QApplication::focusWidget());
+      if (!button || button->window() != this) button = DialogButton(this, &TButton::Default);
+    }
+    if (button) {
+      Guarded(button, [button] { button->Click(); });
+      return;
+    }
   }
+  TFrameWindow::keyPressEvent(event);
 }
 
 TCustomForm* GetParentForm(const TControl* Control) {

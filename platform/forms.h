@@ -1,10 +1,10 @@
-// Forms: top-level windows that own their components, receive posted
-// messages through Dispatch and can run modally.
+// Forms: own-frame top-level windows (frameform.h) that own their
+// components, receive posted messages through Dispatch and can run modally.
 #pragma once
 
 #include <QWidget>
 
-#include "platform/controls.h"
+#include "platform/frameform.h"
 
 class QEventLoop;
 
@@ -15,10 +15,8 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TComponent* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TComponent* Sender, bool& CanClose)>;
 
-class TCustomForm : public QWidget, public TControl {
+class TCustomForm : public TFrameWindow {
   Q_OBJECT
-  PLATFORM_CONTROL_PROPERTIES
-  PLATFORM_COLOR_PROPERTIES
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
   Q_PROPERTY(int ClientWidth READ ClientWidth WRITE SetClientWidth)
   Q_PROPERTY(int ClientHeight READ ClientHeight WRITE SetClientHeight)
@@ -58,6 +56,14 @@ protected:
   bool IsWindowControl() const override { return true; }
   bool WantsKeyPreview() const override { return keyPreview_; }
   virtual bool CloseQuery();
+  // Raise OnActivate, OnDeactivate, OnShow and OnHide.
+  virtual void Activate();
+  virtual void Deactivate();
+  virtual void DoShow();
+  virtual void DoHide();
+  // Enter and Escape that no control took click the focused or default
+  // button and the cancel button.
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;

@@ -108,4 +108,15 @@ QPen TPen::ToQPen() const {
   return pen;
 }
 
+void GetSystemCaptionFont(TFont& Font, bool) {
+  // Both caption fonts are the same face and size in the classic scheme.
+  TFont f;
+  f.SetCharset(0);  // ANSI_CHARSET, as the system's fonts carry
+  f.SetName(QStringLiteral("MS Sans Serif"));
+  f.SetHeight(-11);
+  f.SetStyle(fsBold);
+  f.SetColor(Font.Color());
+  Font.Assign(f);
+}
+
 }  // namespace platform

@@ -106,4 +106,8 @@ private:
   int width_ = 1;
 };
 
+// The caption font of the classic non-client metrics (the small caption's
+// for tool windows): bold "MS Sans Serif" of height -11.
+void GetSystemCaptionFont(TFont& Font, bool SmallCaption);
+
 }  // namespace platform

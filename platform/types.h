@@ -82,6 +82,14 @@ enum TShiftStateFlag {
 Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
 Q_FLAG_NS(TShiftState)
 
+// The caption buttons a form asks for.
+enum TBorderIcon { biSystemMenu = 1 << 0, biMinimize = 1 << 1, biMaximize = 1 << 2, biHelp = 1 << 3 };
+Q_DECLARE_FLAGS(TBorderIcons, TBorderIcon)
+Q_FLAG_NS(TBorderIcons)
+
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+Q_ENUM_NS(TWindowState)
+
 // Modal results of forms and buttons.
 using TModalResult = int;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
@@ -91,3 +99,4 @@ constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry 
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TFontStyles)
 Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TShiftState)
+Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TBorderIcons)

@@ -246,11 +246,39 @@ class IdatInflater : public Inflater {
   bool done_ = false, truncated_ = false, other_chunk_ = false, crc_tested_ = false;
 };
 
+// What becomes of transparency: dropped by the format's load; laid over
+// white for icons, which draw their PNG images as a window shows them.
+struct Transparency {
+  bool over_white = false;
+  bool keyed = false;  // a grey or colour tRNS names the transparent colour
+  unsigned key = 0;
+};
+
+// c over white with alpha a, rounded.
+unsigned OverWhite(unsigned c, unsigned a) {
+  auto mix = [a](unsigned v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+  return mix(c >> 16 & 255) << 16 | mix(c >> 8 & 255) << 8 | mix(c & 255);
+}
+
 // Stores pixels i0 .. i0 + n - 1 of an unfiltered row, one every `step`
 // pixels of dst.
 void StoreRow(const Header& h, const unsigned* lut, const uint8_t* row, int64_t i0, int64_t n, unsigned* dst,
-              int64_t step) {
+              int64_t step, const Transparency& t) {
   const int depth = h.depth;
+  if (t.over_white && (h.type & 4)) {
+    // Grey or colour with alpha: the high byte of each sample.
+    const int s = depth / 8, bpp = h.BytesPerPixel(), alpha = (h.HasRGB() ? 3 : 1) * s;
+    const uint8_t* p = row + i0 * bpp;
+    for (int64_t i = 0; i < n; ++i, p += bpp, dst += step)
+      *dst = OverWhite(h.HasRGB() ? unsigned{p[0]} << 16 | unsigned{p[s]} << 8 | p[2 * s] : lut[p[0]], p[alpha]);
+    return;
+  }
+  if (t.keyed) {
+    StoreRow(h, lut, row, i0, n, dst, step, Transparency{});
+    for (int64_t i = 0; i < n; ++i, dst += step)
+      if (*dst == t.key) *dst = 0xFFFFFF;
+    return;
+  }
   if (depth < 8) {
     const unsigned mask = (1u << depth) - 1;
     for (int64_t i = i0; i < i0 + n; ++i, dst += step) {
@@ -281,7 +309,7 @@ void StoreRow(const Header& h, const unsigned* lut, const uint8_t* row, int64_t 
 // Inflates, unfilters and stores the image data that starts with an IDAT
 // chunk of `length` bytes.
 bool DecodeImage(Buffer& buf, TStream* stream, const Header& h, const Rect& keep, const unsigned* lut,
-                 uint32_t length) {
+                 uint32_t length, const Transparency& t) {
   IdatInflater in(stream, length);
   const int64_t full = h.RowBytes(h.width);
   if (full > kMaxRowBytes) throw EOutOfMemory("Out of memory");
@@ -319,7 +347,8 @@ bool DecodeImage(Buffer& buf, TStream* stream, const Header& h, const Rect& keep
           PNGUnfilterRow(filter, cur, prior, bpp, n);
           if (y >= keep.top && i1 >= i0)
             StoreRow(h, lut, cur, i0, i1 - i0 + 1,
-                     buf.PixelAt(static_cast<int>(p.first_col + i0 * p.col_step), static_cast<int>(y)), p.col_step);
+                     buf.PixelAt(static_cast<int>(p.first_col + i0 * p.col_step), static_cast<int>(y)), p.col_step,
+                     t);
           std::swap(cur, prior);
         }
         if (GFXFile::PrStep && !GFXFile::Progress(in.Position(), total)) return false;
@@ -372,7 +401,9 @@ int PNGFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
   return result;
 }
 
-bool PNGFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra, GFXFileDesc* desc) {
+namespace {
+
+bool LoadPNG(Buffer& buf, TStream* stream, GFXtra32* xtra, GFXFileDesc* desc, bool over_white) {
   uint8_t sig[8];
   stream->ReadBuffer(sig, 8);
   if (std::memcmp(sig, kSignature, 8) != 0) throw EInvalidImage("100");
@@ -383,7 +414,7 @@ bool PNGFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
     Describe(desc, h);
     desc->images = 1;
   }
-  const Rect keep = PrepareTarget(buf, static_cast<int>(h.width), static_cast<int>(h.height));
+  const Rect keep = GFXFile::PrepareTarget(buf, static_cast<int>(h.width), static_cast<int>(h.height));
 
   // Palette entries, or grey levels for grey images; entries a file does not name stay black.
   unsigned lut[256] = {};
@@ -405,6 +436,8 @@ bool PNGFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   }
 
   bool transparent = false;
+  Transparency t;
+  t.over_white = over_white;
   for (;;) {
     char type[4];
     const uint32_t length = ReadChunkHeader(stream, type);
@@ -418,6 +451,8 @@ bool PNGFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
         if (length > 256) throw EInvalidImage("100");
         uint8_t alpha[256];
         ReadChunkData(stream, type, alpha, length);
+        if (over_white)
+          for (uint32_t i = 0; i < length; ++i) lut[i] = OverWhite(lut[i], alpha[i]);
         // Only a fully transparent entry counts, and only the first one.
         const uint8_t* zero = std::find(alpha, alpha + length, 0);
         if (zero != alpha + length) {
@@ -432,14 +467,24 @@ bool PNGFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
         transparent = true;
         if (desc) desc->transparent = true;
         if (xtra) xtra->back_color = NamedColour(d, h, lut);
+        t.keyed = over_white;
+        t.key = NamedColour(d, h, lut);
       }
     } else if (IsType(type, "IDAT")) {
       if (desc && h.interlace) desc->interlaced = true;
-      return DecodeImage(buf, stream, h, keep, lut, length);
+      return DecodeImage(buf, stream, h, keep, lut, length, t);
     } else {
       stream->Seek(int64_t{length} + 4, soCurrent);
     }
   }
 }
+
+}  // namespace
+
+bool PNGFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra, GFXFileDesc* desc) {
+  return LoadPNG(buf, stream, xtra, desc, false);
+}
+
+bool PNGDecodeOverWhite(Buffer& buf, TStream* stream) { return LoadPNG(buf, stream, nullptr, nullptr, true); }
 
 }  // namespace rasteron

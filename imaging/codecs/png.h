@@ -23,6 +23,11 @@ class PNGFile : public GFXFile {
   bool SavesEmpty() const override { return true; }
 };
 
+// Decodes a PNG image from the stream's position with its transparency laid
+// over white (alpha samples, palette alpha, a tRNS colour); icons draw their
+// PNG images so. As PNGFile's load otherwise.
+RASTERON_API bool PNGDecodeOverWhite(Buffer& buf, TStream* stream);
+
 namespace png {
 
 inline constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

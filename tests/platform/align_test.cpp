@@ -96,7 +96,8 @@ TEST(Align, PlainQtParentsAreAlignedOnResize) {
 
 TEST(Align, WaitsWhileTheFormLoads) {
   TForm form(nullptr);
-  form.SetBounds(0, 0, 200, 100);
+  form.SetClientWidth(200);
+  form.SetClientHeight(100);
   form.BeginLoad();
   auto* bar = new TPanel(&form, &form);
   bar->SetBounds(7, 7, 10, 30);
@@ -108,7 +109,8 @@ TEST(Align, WaitsWhileTheFormLoads) {
 
 TEST(Align, DisableAlignDefersToTheOutermostEnable) {
   TForm form(nullptr);
-  form.SetBounds(0, 0, 200, 100);
+  form.SetClientWidth(200);
+  form.SetClientHeight(100);
   TPanel* a = Aligned(&form, &form, alLeft, {0, 0, 20, 1});
   form.DisableAlign();
   form.DisableAlign();

@@ -275,6 +275,8 @@ TEST(Properties, PublishedDefaults) {
       {"TForm", "Visible", false}, {"TForm", "Caption", ""}, {"TForm", "Color", clBtnFace},
       {"TForm", "ParentColor", false}, {"TForm", "ParentFont", false},
       {"TForm", "HelpContext", 0}, {"TForm", "KeyPreview", false},
+      {"TForm", "BorderStyle", bsSizeable}, {"TForm", "BorderIcons", int(biSystemMenu | biMinimize | biMaximize)},
+      {"TForm", "WindowState", wsNormal},
   };
   for (const DefaultCase& c : cases) {
     const std::unique_ptr<QObject> object = Make(c.cls);

@@ -1,0 +1,57 @@
+#include "app/image_window.h"
+
+#include <algorithm>
+
+#include "app/selection_outline.h"
+#include "app/view.h"
+#include "platform/colors.h"
+#include "platform/extctrls.h"
+
+namespace pixmora {
+
+TImageWindow::TImageWindow(platform::TComponent* AOwner) : TGradientForm(AOwner) {
+  BeginLoad();
+  MaxSize = new platform::TScrollBox(this);
+  MaxSize->SetName("MaxSize");
+  MaxSize->SetParent(ClientWidget());
+  MaxSize->SetAlign(platform::alClient);
+  MaxSize->SetBorderStyle(platform::bsNone);
+  MaxSize->SetColor(platform::clAppWorkSpace);
+  ShowBuf = new TBuffer(this);
+  ShowBuf->SetName("ShowBuf");
+  ShowBuf->SetParent(MaxSize->ClientWidget());
+  ShowBuf->SetBuffer(&Doc);
+  ShowBuf->SetZoom(1);
+  // The selection's moving outline is drawn over every repaint of the view.
+  ShowBuf->OnPaint = [this](platform::TComponent*) { DrawSelectionOutline(Doc, false); };
+  OnClose = [](platform::TComponent*, platform::TCloseAction& Action) { Action = platform::caFree; };
+  EndLoad();
+}
+
+TImageWindow::~TImageWindow() {
+  // The view must not outlive the buffer it shows.
+  if (ShowBuf) ShowBuf->SetBuffer(nullptr);
+}
+
+void TImageWindow::ShowDocument(QPoint topLeft) {
+  const std::uint32_t z = ShowBuf->GetZoom();
+  const int zoom = int(std::int64_t(ZoomNumerator(z)) * 100 / ZoomDenominator(z));
+  SetCaptionText(QString::fromStdString(DisplayName(Doc)) + QStringLiteral(" [%1%]").arg(zoom));
+  const int w = Doc.pixels ? Doc.Width() : 0, h = Doc.pixels ? Doc.Height() : 0;
+  ShowBuf->SetBounds(0, 0, w, h);
+
+  // The window fits the image, as far as the work area allows.
+  const QRect area = platform::DesktopWorkArea();
+  SetBounds(topLeft.x(), topLeft.y(), 200, 100);
+  const int extraW = Width() - ClientWidth(), extraH = Height() - ClientHeight();
+  const int maxW = std::max(192, area.right() + 1 - topLeft.x()),
+            maxH = std::max(96, area.bottom() + 1 - topLeft.y());
+  SetBounds(topLeft.x(), topLeft.y(), std::clamp(w + extraW, 192, maxW),
+            std::clamp(h + extraH, 96, maxH));
+  Show();
+  // The newest window is the active one, as when the user opens an image.
+  raise();
+  activateWindow();
+}
+
+}  // namespace pixmora

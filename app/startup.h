@@ -1,0 +1,35 @@
+// The program's entry: the display check, the program folder, the title, the
+// first windows and the message loop.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+namespace pixmora {
+
+// The program's folder, ending with a separator; empty when it cannot be found.
+extern std::string ProgramDir;
+
+// The folder of the running executable, from /proc/self/exe (the command line
+// may name it by any path, or none).
+std::string ExecutableFolder();
+
+// Displays shallower than this cannot show the images as they are.
+constexpr int MinDisplayDepth = 15;
+
+// The text shown when an image file named on the command line cannot be
+// loaded: the file, then the library's reason.
+QString LoadErrorText(const std::string& fileName, const std::exception& e);
+
+// Opens each file in a new image window, in order, cascaded from the work
+// area's top-left; the first that cannot be loaded shows why and ends the
+// loading. Without files, one blank untitled image. Returns the windows opened.
+int OpenStartupImages(const std::vector<std::string>& files);
+
+// Runs the program; returns its exit code.
+int WinMain(int argc, char** argv);
+
+}  // namespace pixmora

@@ -1,0 +1,44 @@
+// One undo or redo step, and the kilobyte counters over all documents. The
+// step operations come with the undo commands; what is here is what a
+// document needs to free its lists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/udbuffer.h"
+
+namespace pixmora {
+
+struct UndoEntry {
+  UndoEntry* next = nullptr;  // next older step
+  UndoEntry* prev = nullptr;  // next newer step
+  std::uint8_t onDisk = 0;    // pixels in spillFile rather than in saved
+  UDBuffer saved;             // the pixels (while in memory) and the document state
+  std::string spillFile;
+  std::string name;  // message key of the operation
+  std::int32_t top = 0, left = 0, right = -1, bottom = -1;
+  std::uint8_t whole = 0;
+  std::uint8_t brushState[20] = {};
+
+  UndoEntry() = default;
+  // Deletes the spill file.
+  ~UndoEntry();
+  UndoEntry(const UndoEntry&) = delete;
+  UndoEntry& operator=(const UndoEntry&) = delete;
+};
+
+// Kilobytes of the step's rectangle, rounded up, in unsigned 32-bit arithmetic.
+std::int32_t UndoEntrySize(const UndoEntry& entry);
+
+// Kilobytes of steps over all documents.
+extern std::int32_t UndoMemUsed;
+extern std::int32_t UndoDiskUsed;
+extern std::int32_t RedoMemUsed;
+extern std::int32_t RedoDiskUsed;
+
+// Frees every step of a list, taking each one's size off the document's and
+// the global counters of its list and place.
+void FreeUndoList(UndoEntry*& head, std::int32_t& memKB, std::int32_t& diskKB, bool redo);
+
+}  // namespace pixmora

@@ -1,0 +1,304 @@
+#include "app/view.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "platform/colors.h"
+#include "platform/exceptions.h"
+#include "platform/messages.h"
+
+namespace pixmora {
+
+std::uint32_t ReduceZoom(std::uint32_t zoom) {
+  unsigned f = zoom & 0xFFFF, g = zoom >> 16;
+  if (g == 0) return zoom;
+  if (f == 0) f = 1;  // a numerator of 0 stands for 1
+  const unsigned d = std::gcd(f, g);
+  f /= d;
+  g /= d;
+  return MakeZoom(f, g == 1 ? 0 : g);
+}
+
+namespace {
+// Rounds toward minus infinity, for cells left of or above the origin.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+}  // namespace
+
+TZoomCells ZoomCells(const QRect& update, unsigned f, unsigned g, int imageWidth, int imageHeight) {
+  TZoomCells c;
+  if (update.isEmpty() || f == 0 || g == 0) return c;
+  c.x0 = int(FloorDiv(update.left(), f));
+  c.y0 = int(FloorDiv(update.top(), f));
+  c.x1 = int(FloorDiv(update.right(), f));
+  c.y1 = int(FloorDiv(update.bottom(), f));
+  c.screen = QRect(int(std::int64_t(f) * c.x0), int(std::int64_t(f) * c.y0),
+                   int(std::int64_t(f) * (c.x1 - c.x0 + 1)), int(std::int64_t(f) * (c.y1 - c.y0 + 1)));
+  const std::int64_t l = std::max<std::int64_t>(std::int64_t(g) * c.x0, 0);
+  const std::int64_t t = std::max<std::int64_t>(std::int64_t(g) * c.y0, 0);
+  const std::int64_t r = std::min<std::int64_t>(std::int64_t(g) * (c.x1 + 1) - 1, imageWidth - 1);
+  const std::int64_t b = std::min<std::int64_t>(std::int64_t(g) * (c.y1 + 1) - 1, imageHeight - 1);
+  if (l <= r && t <= b) c.source = rasteron::Rect(int(l), int(t), int(r), int(b));
+  return c;
+}
+
+bool MakeGammaTable(std::uint32_t red, std::uint32_t green, std::uint32_t blue, TGammaTable& table) {
+  constexpr std::uint32_t display = 0x23333;  // 2.2, the default of the global values
+  if (red == display && green == display && blue == display) return false;
+  auto fill = [](std::uint8_t* t, std::uint32_t gamma) {
+    const double e = gamma ? double(gamma) / display : 1.0;
+    for (int c = 0; c < 256; ++c) t[c] = std::uint8_t(std::lround(255.0 * std::pow(c / 255.0, e)));
+  };
+  fill(table.red, red);
+  fill(table.green, green);
+  fill(table.blue, blue);
+  return true;
+}
+
+namespace {
+
+inline std::uint32_t Opaque(std::uint32_t p) { return p | 0xFF000000u; }
+
+// The 1:1 row copy, the one that must keep up with a plain memory copy.
+void CopyOpaque(std::uint32_t* __restrict out, const std::uint32_t* __restrict src, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i top = _mm_set1_epi32(int(0xFF000000u));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(a, top));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_or_si128(b, top));
+  }
+#endif
+  for (; i < n; ++i) out[i] = Opaque(src[i]);
+}
+
+inline std::uint32_t Corrected(std::uint32_t p, const TGammaTable& t) {
+  return 0xFF000000u | std::uint32_t(t.red[(p >> 16) & 0xFF]) << 16 |
+         std::uint32_t(t.green[(p >> 8) & 0xFF]) << 8 | t.blue[p & 0xFF];
+}
+
+}  // namespace
+
+void RenderZoomed(const rasteron::Buffer& buffer, unsigned f, unsigned g, const QRect& screen,
+                  std::uint32_t* dest, std::ptrdiff_t destStride, std::uint32_t background,
+                  const TGammaTable* gamma) {
+  const int w = screen.width(), h = screen.height();
+  if (w <= 0 || h <= 0) return;
+  const int W = buffer.pixels ? buffer.Width() : 0, H = buffer.pixels ? buffer.Height() : 0;
+  background = Opaque(background);
+
+  // Image column of every screen column; the image's columns form one
+  // stretch [first, limit) of the screen columns since the mapping grows.
+  std::vector<int> cols(std::size_t(w), -1);
+  int first = std::min<std::int64_t>(w, std::max<std::int64_t>(0, -std::int64_t(screen.left())));
+  int limit = first;
+  {
+    // X * g / f stepped by whole and remainder parts, without a division per pixel.
+    const std::int64_t X0 = std::int64_t(screen.left()) + first;
+    std::int64_t q = X0 * g / f, r = X0 * g % f;
+    const std::int64_t gq = g / f, gr = g % f;
+    for (; limit < w && q < W; ++limit) {
+      cols[std::size_t(limit)] = int(q);
+      q += gq;
+      r += gr;
+      if (r >= f) r -= f, ++q;
+    }
+  }
+
+  std::int64_t lastRow = -1;
+  for (int j = 0; j < h; ++j) {
+    std::uint32_t* out = dest + std::ptrdiff_t(j) * destStride;
+    const std::int64_t Y = std::int64_t(screen.top()) + j;
+    const std::int64_t sy = Y < 0 ? -1 : Y * g / f;
+    if (sy < 0 || sy >= H || first >= limit) {
+      std::fill(out, out + w, background);
+      lastRow = -1;
+      continue;
+    }
+    if (sy == lastRow) {  // a magnified row repeats the one above
+      std::memcpy(out, out - destStride, std::size_t(w) * 4);
+      continue;
+    }
+    lastRow = sy;
+    const std::uint32_t* src = buffer.pixels + std::ptrdiff_t(sy) * buffer.stride;
+    std::fill(out, out + first, background);
+    std::fill(out + limit, out + w, background);
+    if (gamma) {
+      for (int i = first; i < limit; ++i) out[i] = Corrected(src[cols[std::size_t(i)]], *gamma);
+    } else if (f == g) {
+      CopyOpaque(out + first, src + cols[std::size_t(first)], limit - first);
+    } else if (f == 1) {  // 1/g: every g-th pixel
+      const std::uint32_t* s = src + cols[std::size_t(first)];
+      for (int i = first; i < limit; ++i, s += g) out[i] = Opaque(*s);
+    } else {
+      const int* c = cols.data();
+      for (int i = first; i < limit; ++i) out[i] = Opaque(src[c[i]]);
+    }
+  }
+}
+
+// ---- TBuffer ----
+
+bool TBuffer::GlobalICM = false;
+bool TBuffer::GlobalGammaCorr = false;
+std::uint32_t TBuffer::GlobalGammaRed = 0x23333;
+std::uint32_t TBuffer::GlobalGammaGreen = 0x23333;
+std::uint32_t TBuffer::GlobalGammaBlue = 0x23333;
+namespace {
+constexpr std::int32_t Fx2_30(double v) { return std::int32_t(v * (1 << 30) + 0.5); }
+}  // namespace
+const std::int32_t TBuffer::ciexyzRed[3] = {Fx2_30(0.64), Fx2_30(0.33), Fx2_30(0.03)};
+const std::int32_t TBuffer::ciexyzGreen[3] = {Fx2_30(0.30), Fx2_30(0.60), Fx2_30(0.10)};
+const std::int32_t TBuffer::ciexyzBlue[3] = {Fx2_30(0.15), Fx2_30(0.06), Fx2_30(0.79)};
+bool TBuffer::StretchPatch = false;
+int TBuffer::StretchPatchMin = 32;
+int TBuffer::StretchPatchMax = 32;
+
+TBuffer::TBuffer(platform::TComponent* AOwner, QWidget* AParent) : TCustomControl(AOwner, AParent) {
+  // The view paints every pixel of the update region itself: no erasing.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  GammaRed = GlobalGammaRed;
+  GammaGreen = GlobalGammaGreen;
+  GammaBlue = GlobalGammaBlue;
+}
+
+TBuffer::~TBuffer() = default;
+
+void TBuffer::SetBuffer(rasteron::Buffer* Value) {
+  if (Value == buffer_) return;
+  buffer_ = Value;
+  Invalidate();
+}
+
+void TBuffer::SetZoom(std::uint32_t Value) {
+  const std::uint32_t z = ReduceZoom(Value);
+  if (z == zoom_) return;
+  zoom_ = z;
+  Invalidate();
+}
+
+bool TBuffer::ColorCorrection(TGammaTable& table) const {
+  if (!(useGlobalICM_ ? GlobalICM : icm_)) return false;
+  if (!(useGlobalGammaCorr_ ? GlobalGammaCorr : gammaCorr_)) return false;
+  if (useGlobalGammaCorr_) return MakeGammaTable(GlobalGammaRed, GlobalGammaGreen, GlobalGammaBlue, table);
+  return MakeGammaTable(GammaRed, GammaGreen, GammaBlue, table);
+}
+
+QImage& TBuffer::Scratch(int width, int height) {
+  if (scratch_.width() < width || scratch_.height() < height)
+    scratch_ = QImage(std::max(width, scratch_.width()), std::max(height, scratch_.height()),
+                      QImage::Format_RGB32);
+  return scratch_;
+}
+
+namespace {
+constexpr int BandBytes = 128 * 1024;
+
+std::uint32_t BackgroundPixel(platform::TColor color) {
+  const platform::TColor c = platform::ColorToRGB(color);
+  return std::uint32_t(platform::GetRValue(c)) << 16 | std::uint32_t(platform::GetGValue(c)) << 8 |
+         std::uint32_t(platform::GetBValue(c));
+}
+}  // namespace
+
+bool TBuffer::PaintStretchPatch(QPainter& painter, const QRect& screen, unsigned f, unsigned g,
+                                const TGammaTable* gamma) {
+  const std::int64_t sw = std::int64_t(f) * buffer_->Width() / g;
+  const std::int64_t sh = std::int64_t(f) * buffer_->Height() / g;
+  if (sw < 1 || sh < 1 || sw > INT_MAX || sh > INT_MAX) return false;
+  rasteron::Buffer part;
+  part.Alloc({screen.width(), screen.height()});
+  if (!part.pixels) return false;
+  const std::uint32_t back = BackgroundPixel(Color());
+  for (int y = 0; y < screen.height(); ++y) std::fill_n(part.PixelAt(0, y), screen.width(), back);
+  part.Scale(*buffer_, {int(sw), int(sh)}, {-screen.left(), -screen.top()}, 0xFFFFFFFFu, 0);
+  QImage& img = Scratch(screen.width(), screen.height());
+  RenderZoomed(part, 1, 1, QRect(0, 0, screen.width(), screen.height()),
+               reinterpret_cast<std::uint32_t*>(img.bits()), img.bytesPerLine() / 4, back, gamma);
+  painter.drawImage(screen.topLeft(), img, QRect(0, 0, screen.width(), screen.height()));
+  return true;
+}
+
+void TBuffer::PaintPixels(QPainter& painter, const QRect& rect, const TGammaTable* gamma) {
+  const unsigned f = ZoomNumerator(zoom_), g = ZoomDenominator(zoom_);
+  const TZoomCells cells = ZoomCells(rect, f, g, buffer_->Width(), buffer_->Height());
+  if (cells.screen.isEmpty()) return;
+  if (StretchPatch && f != g && std::int64_t(f) <= std::int64_t(g) * StretchPatchMax &&
+      std::int64_t(g) <= std::int64_t(f) * StretchPatchMin &&
+      PaintStretchPatch(painter, cells.screen, f, g, gamma))
+    return;
+  // Bands small enough to stay in the cache between rendering and drawing.
+  const int w = cells.screen.width();
+  const int band = std::clamp(BandBytes / (w * 4), 1, cells.screen.height());
+  QImage& img = Scratch(w, band);
+  const std::uint32_t back = BackgroundPixel(Color());
+  for (int top = cells.screen.top(); top <= cells.screen.bottom(); top += band) {
+    const QRect part(cells.screen.left(), top, w, std::min(band, cells.screen.bottom() + 1 - top));
+    RenderZoomed(*buffer_, f, g, part, reinterpret_cast<std::uint32_t*>(img.bits()),
+                 img.bytesPerLine() / 4, back, gamma);
+    painter.drawImage(part.topLeft(), img, QRect(0, 0, part.width(), part.height()));
+  }
+}
+
+void TBuffer::paintEvent(QPaintEvent* event) {
+  if (!refresh_) return;  // the screen keeps what it shows
+  paintRect_ = event->rect();
+  if (buffer_ && buffer_->pixels && !buffer_->clip.Empty()) {
+    QPainter painter(this);
+    platform::Guarded(this, [&] {
+      TGammaTable table;
+      const TGammaTable* gamma = ColorCorrection(table) ? &table : nullptr;
+      const QRegion& region = event->region();
+      // Many small rectangles cost more than their bounding one.
+      if (region.rectCount() > 10) {
+        PaintPixels(painter, region.boundingRect(), gamma);
+      } else {
+        for (const QRect& r : region) PaintPixels(painter, r, gamma);
+      }
+    });
+  }
+  TCustomControl::paintEvent(event);  // Paint: the empty picture or nothing, then OnPaint
+  paintRect_ = QRect();
+}
+
+void TBuffer::Paint() {
+  QPainter& c = *Canvas();
+  if (!buffer_ || !buffer_->pixels || buffer_->clip.Empty()) {
+    c.fillRect(rect(), Qt::black);
+    c.setPen(QPen(Qt::white, 0));
+    c.setRenderHint(QPainter::Antialiasing, false);
+    const int r = width() - 1, b = height() - 1;
+    c.drawRect(0, 0, r, b);
+    c.drawLine(0, 0, r, b);
+    c.drawLine(r, 0, 0, b);
+  }
+  if (OnPaint) OnPaint(this);
+}
+
+void TBuffer::MouseEnter() {
+  if (OnMouseEnter)
+    OnMouseEnter(this);
+  else if (TControl* parent = Parent())
+    platform::SendMessage(parent, CM_MOUSEENTER, 0, reinterpret_cast<std::intptr_t>(this));
+}
+
+void TBuffer::MouseLeave() {
+  if (OnMouseLeave)
+    OnMouseLeave(this);
+  else if (TControl* parent = Parent())
+    platform::SendMessage(parent, CM_MOUSELEAVE, 0, reinterpret_cast<std::intptr_t>(this));
+}
+
+}  // namespace pixmora

@@ -1,0 +1,835 @@
+#include "platform/frameform.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QStyleHints>
+#include <QWhatsThis>
+
+#include "platform/colors.h"
+#include "platform/drawing.h"
+#include "platform/exceptions.h"
+#include "platform/graphics.h"
+#include "platform/ticks.h"
+
+namespace platform {
+
+namespace {
+
+// Sees every input event while a loop of the window tracks the mouse.
+class TrackFilter : public QObject {
+public:
+  TrackFilter(QWidget* window, const std::function<void(QEvent*, bool&)>& handler, QEventLoop* loop)
+      : window_(window), handler_(handler), loop_(loop) {}
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+        // The window-level copy passes; its widget-level copy follows.
+        if (!o->isWidgetType()) return false;
+        if (!window_) End();  // freed meanwhile: nothing may touch it
+        if (!done_) {
+          handler_(e, done_);
+          if (done_) loop_->quit();
+        }
+        return true;
+      case QEvent::Hide:
+      case QEvent::Close:
+        if (o == window_.data()) End();
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  void End() {
+    done_ = true;
+    loop_->quit();
+  }
+
+private:
+  QPointer<QWidget> window_;
+  const std::function<void(QEvent*, bool&)>& handler_;
+  QEventLoop* loop_;
+  bool done_ = false;
+};
+
+unsigned MouseKeys(const QMouseEvent* e) {
+  unsigned keys = 0;
+  if (e->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+  if (e->buttons() & Qt::RightButton) keys |= MK_RBUTTON;
+  if (e->buttons() & Qt::MiddleButton) keys |= MK_MBUTTON;
+  if (e->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+  if (e->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+  return keys;
+}
+
+// Offset of a button's messages from the left button's.
+int ButtonOffset(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return 0;
+    case Qt::RightButton: return 3;
+    case Qt::MiddleButton: return 6;
+    default: return -1;
+  }
+}
+
+constexpr int kKeyStep = 8;  // pixels per arrow key in the move and size loops
+
+}  // namespace
+
+std::intptr_t CopyTextToBuffer(const QString& Text, std::uintptr_t Size, std::intptr_t Buffer) {
+  auto* out = reinterpret_cast<char16_t*>(Buffer);
+  if (!out || Size == 0) return 0;
+  const std::size_t n = std::min<std::size_t>(std::size_t(Text.size()), Size - 1);
+  std::copy_n(reinterpret_cast<const char16_t*>(Text.utf16()), n, out);
+  out[n] = 0;
+  return std::intptr_t(n);
+}
+
+// --- TWindowDC
+
+TWindowDC::TWindowDC(TFrameWindow* window) : window_(window), painter_(&window->dcPainter_) {
+  if (window_->dcDepth_ == 0) {
+    window_->EnsureFrameImage();
+    painter_->begin(&window_->frame_);
+  }
+  ++window_->dcDepth_;
+  painter_->save();
+}
+
+TWindowDC::~TWindowDC() {
+  painter_->restore();
+  if (--window_->dcDepth_ > 0) return;
+  painter_->end();
+  if (!window_->painting_) window_->update();
+}
+
+// --- TFrameWindow
+
+TFrameWindow::TFrameWindow(TComponent* AOwner)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), TControl(this, AOwner),
+      client_(new TClientArea(this, this)) {
+  WindowProc = [this](TMessage& m) { WndProc(m); };
+  style_ = FormWindowStyle(borderStyle_, borderIcons_);
+  setAutoFillBackground(true);
+  setMouseTracking(true);
+  client_->setAutoFillBackground(true);
+  client_->setCursor(Qt::ArrowCursor);
+  WatchInnerWidget(client_);
+  resize(320, 240);
+  LayoutClient(size());
+}
+
+TFrameWindow::~TFrameWindow() {
+  destroying_ = true;
+  Guarded(this, [this] { Perform(WM_DESTROY); });
+  // What the window owns goes while the window is whole: a caption painter
+  // gives the window its own procedure back.
+  DestroyComponents();
+  client_->Detach();
+}
+
+QWidget* TFrameWindow::ClientWidget() const { return client_; }
+
+QRect TFrameWindow::WindowClientRect() const { return client_->geometry(); }
+
+void TFrameWindow::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  // The client area first: aligning the controls needs its new size.
+  LayoutClient(QSize(std::max(AWidth, 0), std::max(AHeight, 0)));
+  TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TFrameWindow::LayoutClient(QSize size) {
+  QRect r(QPoint(0, 0), size);
+  Perform(WM_NCCALCSIZE, 0, reinterpret_cast<std::intptr_t>(&r));
+  client_->setGeometry(r);
+}
+
+void TFrameWindow::SetBorderStyle(TFormBorderStyle Value) {
+  if (Value == borderStyle_) return;
+  borderStyle_ = Value;
+  if (handleCreated_) RecreateWnd();
+  else ApplyStyle(FormWindowStyle(borderStyle_, borderIcons_));
+}
+
+void TFrameWindow::SetBorderIcons(TBorderIcons Value) {
+  if (Value == borderIcons_) return;
+  borderIcons_ = Value;
+  if (handleCreated_) RecreateWnd();
+  else ApplyStyle(FormWindowStyle(borderStyle_, borderIcons_));
+}
+
+TWindowState TFrameWindow::WindowState() const {
+  if (isMinimized()) return wsMinimized;
+  return zoomed_ ? wsMaximized : wsNormal;
+}
+
+void TFrameWindow::SetWindowState(TWindowState Value) {
+  if (isVisible()) {
+    ShowWindow(Value == wsMinimized ? SW_SHOWMINIMIZED : Value == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+    return;
+  }
+  // A hidden window takes the state now and shows in it.
+  if (Value == wsMinimized) {
+    setWindowState(windowState() | Qt::WindowMinimized);
+    return;
+  }
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  if (Value == wsMaximized) Zoom();
+  else Unzoom();
+}
+
+void TFrameWindow::CreateParams(TCreateParams& Params) {
+  const TWindowStyle s = FormWindowStyle(borderStyle_, borderIcons_);
+  Params.Style = s.Style;
+  Params.ExStyle = s.ExStyle;
+}
+
+void TFrameWindow::RecreateWnd() {
+  TCreateParams params;
+  CreateParams(params);
+  ApplyStyle({params.Style, params.ExStyle});
+}
+
+void TFrameWindow::HandleNeeded() {
+  if (handleCreated_) return;
+  handleCreated_ = true;
+  RecreateWnd();
+}
+
+void TFrameWindow::ApplyStyle(const TWindowStyle& s) {
+  style_ = s;
+  LayoutClient(size());
+  Realign();
+  RedrawFrame();
+}
+
+unsigned TFrameWindow::WindowStyle() {
+  HandleNeeded();
+  return style_.Style;
+}
+
+unsigned TFrameWindow::WindowExStyle() {
+  HandleNeeded();
+  return style_.ExStyle;
+}
+
+void TFrameWindow::SetWindowStyle(unsigned Style) {
+  HandleNeeded();
+  ApplyStyle({Style, style_.ExStyle});
+}
+
+void TFrameWindow::SetWindowExStyle(unsigned ExStyle) {
+  HandleNeeded();
+  ApplyStyle({style_.Style, ExStyle});
+}
+
+std::intptr_t TFrameWindow::Perform(unsigned Msg, std::uintptr_t WParam, std::intptr_t LParam) {
+  TMessage m;
+  m.Msg = Msg;
+  m.WParam = WParam;
+  m.LParam = LParam;
+  WindowProc(m);
+  return m.Result;
+}
+
+void TFrameWindow::WndProc(TMessage& Message) { Dispatch(Message); }
+
+QString TFrameWindow::GetTextBuf() const {
+  auto* self = const_cast<TFrameWindow*>(this);
+  const std::intptr_t length = self->Perform(WM_GETTEXTLENGTH);
+  if (length <= 0) return {};
+  std::vector<char16_t> buffer(std::size_t(length) + 1);
+  const std::intptr_t n =
+      self->Perform(WM_GETTEXT, buffer.size(), reinterpret_cast<std::intptr_t>(buffer.data()));
+  return QString::fromUtf16(buffer.data(), std::clamp<qsizetype>(n, 0, length));
+}
+
+void TFrameWindow::SetTextBuf(const QString& Value) {
+  Perform(WM_SETTEXT, 0, reinterpret_cast<std::intptr_t>(Value.utf16()));
+}
+
+bool TFrameWindow::MouseToClient(QWidget* watched, QPoint& p) const {
+  if (watched == this) return false;  // the frame: non-client messages
+  if (watched != client_) p = watched->mapTo(client_, p);
+  return true;
+}
+
+// --- painting
+
+void TFrameWindow::EnsureFrameImage() {
+  const QSize want = size().expandedTo(QSize(1, 1));
+  if (frame_.size() == want || dcDepth_ > 0) return;
+  frame_ = QImage(want, QImage::Format_RGB32);
+  frame_.fill(ColorToQColor(clBtnFace));
+  frameDirty_ = true;
+}
+
+void TFrameWindow::RedrawFrame() {
+  frameDirty_ = true;
+  update();
+}
+
+void TFrameWindow::UpdateFrame() {
+  EnsureFrameImage();
+  if (!frameDirty_) return;
+  frameDirty_ = false;
+  QRegion region = QRegion(rect()) - QRegion(WindowClientRect());
+  Perform(WM_NCPAINT, reinterpret_cast<std::uintptr_t>(&region));
+}
+
+void TFrameWindow::paintEvent(QPaintEvent* event) {
+  painting_ = true;
+  Guarded(this, [this] { UpdateFrame(); });
+  painting_ = false;
+  QPainter p(this);
+  p.setClipRegion(event->region() - QRegion(WindowClientRect()));
+  p.drawImage(0, 0, frame_);
+}
+
+unsigned TFrameWindow::ButtonState(int hit) const {
+  switch (hit) {
+    case HTMINBUTTON: return isMinimized() ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMIN;
+    case HTMAXBUTTON: return zoomed_ ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX;
+    case HTHELP: return DFCS_CAPTIONHELP;
+    default: return DFCS_CAPTIONCLOSE;
+  }
+}
+
+void TFrameWindow::PaintDefaultFrame(const QRegion* region) {
+  TWindowDC dc(this);
+  QPainter& p = dc.Canvas();
+  if (region) p.setClipRegion(*region);
+  const QSize f = FrameThickness(style_);
+  QRect r = rect();
+  if (f.width() >= 3) {
+    // The raised edge, the border colour, and a line of the face inside.
+    DrawEdge(p, r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    const TColor border = frameActive_ ? clActiveBorder : clInactiveBorder;
+    Frame3D(p, r, border, border, f.width() - 3);
+    Frame3D(p, r, clBtnFace, clBtnFace, 1);
+  } else if (f.width() > 0) {
+    Frame3D(p, r, clWindowFrame, clWindowFrame, f.width());
+  }
+  const QRect cap = CaptionRectOf(style_, size());
+  if (cap.isEmpty()) return;
+  FillRect(p, QRect(cap.left(), cap.bottom() + 1, cap.width(), CaptionHeight(style_) - cap.height()),
+           clBtnFace);
+  PaintDefaultCaption(p, cap);
+}
+
+void TFrameWindow::PaintDefaultCaption(QPainter& p, const QRect& cap) {
+  const bool active = frameActive_;
+  const TColor b = ColorToRGB(active ? clActiveCaption : clInactiveCaption);
+  const TColor e = ColorToRGB(active ? clGradientActiveCaption : clGradientInactiveCaption);
+  const int w = cap.width(), last = std::max(1, w - 1);
+  for (int x = 0; x < w; ++x) {
+    const QColor c(GetRValue(b) + MulDiv(x, GetRValue(e) - GetRValue(b), last),
+                   GetGValue(b) + MulDiv(x, GetGValue(e) - GetGValue(b), last),
+                   GetBValue(b) + MulDiv(x, GetBValue(e) - GetBValue(b), last));
+    p.fillRect(cap.left() + x, cap.top(), 1, cap.height(), c);
+  }
+  QRect text = cap.adjusted(2, 0, -2, 0);
+  const QRect icon = SysMenuRectOf(style_, size());
+  if (!icon.isEmpty()) {
+    const int s = GetSystemMetrics(SM_CXSMICON);
+    p.drawImage(QRect(icon.left() + 1, icon.top() + 1, s, s), IconImage(s));
+    text.setLeft(icon.left() + s + 3);
+  }
+  for (const TCaptionButton& button : CaptionButtons(style_, size())) {
+    DrawFrameControl(p, button.Rect, DFC_CAPTION,
+                     ButtonState(button.Hit) | (button.Enabled ? 0u : unsigned(DFCS_INACTIVE)));
+    text.setRight(std::min(text.right(), button.Rect.left() - 3));
+  }
+  TFont font;
+  GetSystemCaptionFont(font, (style_.ExStyle & WS_EX_TOOLWINDOW) != 0);
+  const QFont qf = font.ToQFont();
+  p.setFont(qf);
+  p.setPen(ColorToQColor(active ? clCaptionText : clInactiveCaptionText));
+  const QString shown = QFontMetrics(qf).elidedText(windowText_, Qt::ElideRight, text.width());
+  p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+void TFrameWindow::DrawSystemButton(const TCaptionButton& button, bool pushed) {
+  TWindowDC dc(this);
+  DrawFrameControl(dc.Canvas(), button.Rect, DFC_CAPTION,
+                   ButtonState(button.Hit) | (pushed ? unsigned(DFCS_PUSHED) : 0u) |
+                       (button.Enabled ? 0u : unsigned(DFCS_INACTIVE)));
+}
+
+QImage TFrameWindow::IconImage(int Size) const {
+  const QIcon icon = windowIcon();  // the application's when the window has none
+  if (!icon.isNull()) {
+    const QImage image = icon.pixmap(QSize(Size, Size)).toImage();
+    if (!image.isNull())
+      return image.size() == QSize(Size, Size)
+                 ? image
+                 : image.scaled(Size, Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  return StandardApplicationIcon(Size);
+}
+
+// --- the system's default handling
+
+void TFrameWindow::DefaultHandler(TMessage& m) {
+  switch (m.Msg) {
+    case WM_NCHITTEST:
+      m.Result = FrameHitTest(style_, size(), ScreenToWindow(LParamToPoint(m.LParam)), zoomed_);
+      return;
+    case WM_NCCALCSIZE: {
+      auto* r = reinterpret_cast<QRect*>(m.LParam);
+      *r = ClientRectOf(style_, r->size()).translated(r->topLeft());
+      return;
+    }
+    case WM_NCPAINT:
+      PaintDefaultFrame(reinterpret_cast<const QRegion*>(m.WParam));
+      return;
+    case WM_NCACTIVATE:
+      frameActive_ = m.WParam != 0;
+      PaintDefaultFrame(nullptr);
+      m.Result = 1;
+      return;
+    case WM_SETTEXT:
+      windowText_ = m.LParam ? QString::fromUtf16(reinterpret_cast<const char16_t*>(m.LParam)) : QString();
+      setWindowTitle(windowText_);
+      RedrawFrame();
+      m.Result = 1;
+      return;
+    case WM_GETTEXT:
+      m.Result = CopyTextToBuffer(windowText_, m.WParam, m.LParam);
+      return;
+    case WM_GETTEXTLENGTH:
+      m.Result = windowText_.size();
+      return;
+    case WM_SETCURSOR: {
+      const int hit = std::int16_t(LoWord(m.LParam));
+      if (hit == HTCLIENT) unsetCursor();
+      else setCursor(CursorOfHit(hit));
+      m.Result = 1;
+      return;
+    }
+    case WM_NCLBUTTONDOWN: {
+      const int hit = int(m.WParam);
+      const QPoint pos = LParamToPoint(m.LParam);
+      if (hit == HTCAPTION) {
+        Perform(WM_SYSCOMMAND, SC_MOVE | unsigned(HTCAPTION), m.LParam);
+      } else if (hit == HTSYSMENU) {
+        const QRect icon = SysMenuRectOf(style_, size());
+        const std::uint32_t opened = GetTickCount();
+        QPointer<TFrameWindow> alive(this);
+        const unsigned cmd = [&] {
+          InitSystemMenu();
+          return TrackSystemMenu(WindowToScreen(icon.bottomLeft() + QPoint(0, 1)));
+        }();
+        if (!alive) return;
+        if (cmd) {
+          Perform(WM_SYSCOMMAND, cmd, m.LParam);
+        } else if (GetTickCount() - opened <= std::uint32_t(qApp->styleHints()->mouseDoubleClickInterval()) &&
+                   icon.contains(ScreenToWindow(QCursor::pos()))) {
+          // A second click on the icon closed the menu: a double click.
+          Perform(WM_SYSCOMMAND, SC_CLOSE, m.LParam);
+        }
+      } else if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTHELP) {
+        TrackCaptionButton(hit, pos);
+      } else if (const unsigned edge = SizingEdgeOfHit(hit)) {
+        Perform(WM_SYSCOMMAND, SC_SIZE | edge, m.LParam);
+      }
+      return;
+    }
+    case WM_NCLBUTTONDBLCLK:
+      if (m.WParam == HTCAPTION && (style_.Style & WS_MAXIMIZEBOX))
+        Perform(WM_SYSCOMMAND, zoomed_ ? SC_RESTORE : SC_MAXIMIZE, m.LParam);
+      else if (m.WParam == HTSYSMENU)
+        Perform(WM_SYSCOMMAND, SC_CLOSE, m.LParam);
+      return;
+    case WM_NCRBUTTONUP:
+      if (m.WParam == HTCAPTION || m.WParam == HTSYSMENU) ShowSystemMenu(LParamToPoint(m.LParam));
+      return;
+    case WM_SYSCOMMAND:
+      HandleSysCommand(m);
+      return;
+    case WM_CLOSE:
+      close();
+      return;
+    default:
+      TControl::DefaultHandler(m);
+  }
+}
+
+void TFrameWindow::HandleSysCommand(TMessage& m) {
+  const QPoint pos = m.LParam ? LParamToPoint(m.LParam) : messagePos_;
+  switch (m.WParam & 0xFFF0) {
+    case SC_MOVE: RunMoveSize(false, 0, (m.WParam & 0xF) == HTCAPTION, pos); break;
+    case SC_SIZE: RunMoveSize(true, m.WParam & 0xF, (m.WParam & 0xF) != 0, pos); break;
+    case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(SW_MAXIMIZE); break;
+    case SC_RESTORE: ShowWindow(SW_RESTORE); break;
+    case SC_CLOSE: Perform(WM_CLOSE); break;
+    case SC_KEYMENU: {
+      const QRect cap = CaptionRectOf(style_, size());
+      ShowSystemMenu(WindowToScreen(cap.isEmpty() ? QPoint(0, 0) : cap.bottomLeft() + QPoint(0, 1)));
+      break;
+    }
+    case SC_CONTEXTHELP: QWhatsThis::enterWhatsThisMode(); break;
+    default: break;
+  }
+}
+
+// --- window states
+
+void TFrameWindow::ShowWindow(int CmdShow) {
+  switch (CmdShow) {
+    case SW_HIDE: SetVisible(false); break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+      SetVisible(true);
+      showMinimized();
+      break;
+    case SW_MAXIMIZE:
+      if (isMinimized()) showNormal();
+      Zoom();
+      SetVisible(true);
+      break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+      if (isMinimized()) showNormal();
+      else Unzoom();
+      SetVisible(true);
+      break;
+    case SW_SHOWNOACTIVATE:
+      setAttribute(Qt::WA_ShowWithoutActivating, true);
+      SetVisible(true);
+      setAttribute(Qt::WA_ShowWithoutActivating, false);
+      break;
+    default: SetVisible(true); break;
+  }
+}
+
+void TFrameWindow::Zoom() {
+  if (zoomed_) return;
+  TMinMaxInfo info = DefaultMinMaxInfo(
+      style_, DesktopWorkArea(), QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&info));
+  normal_ = geometry();
+  zoomed_ = true;
+  const QRect r = MaximizedRect(info);
+  SetBounds(r.x(), r.y(), r.width(), r.height());
+  RedrawFrame();
+}
+
+void TFrameWindow::Unzoom() {
+  if (!zoomed_) return;
+  zoomed_ = false;
+  SetBounds(normal_.x(), normal_.y(), normal_.width(), normal_.height());
+  RedrawFrame();
+}
+
+// --- Qt events
+
+void TFrameWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutClient(size());
+  EnsureFrameImage();
+  RedrawFrame();
+  const unsigned kind = isMinimized() ? SIZE_MINIMIZED : zoomed_ ? SIZE_MAXIMIZED : SIZE_RESTORED;
+  Guarded(this, [&] { Perform(WM_SIZE, kind, MakeLParam(client_->width(), client_->height())); });
+}
+
+void TFrameWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  Guarded(this, [&] { Perform(WM_MOVE, 0, PointToLParam(WindowToScreen(client_->pos()))); });
+}
+
+void TFrameWindow::showEvent(QShowEvent* event) {
+  Guarded(this, [this] { HandleNeeded(); });
+  QWidget::showEvent(event);
+}
+
+void TFrameWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) {
+    const bool active = isActiveWindow();
+    Guarded(this, [&] {
+      Perform(WM_NCACTIVATE, active);
+      Perform(WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE);
+    });
+  } else if (event->type() == QEvent::WindowStateChange) {
+    RedrawFrame();
+  }
+}
+
+void TFrameWindow::MouseToMessage(QMouseEvent* event, unsigned ncMsg, unsigned clientMsg) {
+  const int offset = ButtonOffset(event->button());
+  if (offset < 0) return;
+  const QPoint global = event->globalPosition().toPoint();
+  messagePos_ = global;
+  Guarded(this, [&] {
+    if (capture_) {
+      const QPoint client = client_->mapFrom(this, event->position().toPoint());
+      Perform(clientMsg + unsigned(offset), MouseKeys(event), PointToLParam(client));
+      return;
+    }
+    const int hit = int(Perform(WM_NCHITTEST, 0, PointToLParam(global)));
+    if (hit == HTCLIENT) return;
+    Perform(ncMsg + unsigned(offset), unsigned(hit), PointToLParam(global));
+  });
+}
+
+void TFrameWindow::mousePressEvent(QMouseEvent* event) {
+  // A click on the frame activates the window, as the system does.
+  if (!capture_ && !isActiveWindow()) activateWindow();
+  MouseToMessage(event, WM_NCLBUTTONDOWN, WM_LBUTTONDOWN);
+}
+
+void TFrameWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  MouseToMessage(event, WM_NCLBUTTONDBLCLK, WM_LBUTTONDBLCLK);
+}
+
+void TFrameWindow::mouseReleaseEvent(QMouseEvent* event) {
+  MouseToMessage(event, WM_NCLBUTTONUP, WM_LBUTTONUP);
+}
+
+void TFrameWindow::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint global = event->globalPosition().toPoint();
+  messagePos_ = global;
+  Guarded(this, [&] {
+    if (capture_) {
+      Perform(WM_MOUSEMOVE, MouseKeys(event),
+              PointToLParam(client_->mapFrom(this, event->position().toPoint())));
+      return;
+    }
+    const int hit = int(Perform(WM_NCHITTEST, 0, PointToLParam(global)));
+    Perform(WM_SETCURSOR, 0, MakeLParam(hit, int(WM_MOUSEMOVE)));
+    if (hit != HTCLIENT) Perform(WM_NCMOUSEMOVE, unsigned(hit), PointToLParam(global));
+  });
+}
+
+void TFrameWindow::keyPressEvent(QKeyEvent* event) {
+  const bool alt = (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+  if (alt && event->key() == Qt::Key_F4) {
+    Guarded(this, [this] { Perform(WM_SYSCOMMAND, SC_CLOSE); });
+    return;
+  }
+  if (alt && event->key() == Qt::Key_Space) {
+    Guarded(this, [this] { Perform(WM_SYSCOMMAND, SC_KEYMENU, 0); });
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+// --- capture and the system menu
+
+// The capture follows a pressed button, which Qt keeps on the window that
+// took the press until it is let go.
+void TFrameWindow::SetCapture() { capture_ = true; }
+
+void TFrameWindow::ReleaseCapture() { capture_ = false; }
+
+QMenu* TFrameWindow::GetSystemMenu() {
+  if (sysMenu_) return sysMenu_;
+  sysMenu_ = new QMenu(this);
+  auto add = [this](unsigned cmd, const QString& text) {
+    QAction* a = sysMenu_->addAction(text);
+    a->setData(cmd);
+  };
+  add(SC_RESTORE, QStringLiteral("&Restore"));
+  add(SC_MOVE, QStringLiteral("&Move"));
+  add(SC_SIZE, QStringLiteral("&Size"));
+  add(SC_MINIMIZE, QStringLiteral("Mi&nimize"));
+  add(SC_MAXIMIZE, QStringLiteral("Ma&ximize"));
+  sysMenu_->addSeparator();
+  add(SC_CLOSE, QStringLiteral("&Close\tAlt+F4"));
+  return sysMenu_;
+}
+
+QAction* TFrameWindow::SystemMenuItem(unsigned Command) {
+  for (QAction* a : GetSystemMenu()->actions())
+    if (!a->isSeparator() && a->data().toUInt() == Command) return a;
+  return nullptr;
+}
+
+void TFrameWindow::InitSystemMenu() {
+  const bool iconic = isMinimized(), boxes = style_.Style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+  auto set = [this](unsigned cmd, bool visible, bool enabled) {
+    QAction* a = SystemMenuItem(cmd);
+    a->setVisible(visible);
+    a->setEnabled(enabled);
+  };
+  set(SC_RESTORE, boxes, iconic || zoomed_);
+  set(SC_MOVE, true, !zoomed_);
+  set(SC_SIZE, HasSizingFrame(style_), !zoomed_ && !iconic);
+  set(SC_MINIMIZE, boxes, (style_.Style & WS_MINIMIZEBOX) && !iconic);
+  set(SC_MAXIMIZE, boxes, (style_.Style & WS_MAXIMIZEBOX) && !zoomed_);
+  set(SC_CLOSE, true, true);
+  GetSystemMenu()->setDefaultAction(SystemMenuItem(iconic || zoomed_ ? SC_RESTORE : SC_CLOSE));
+}
+
+unsigned TFrameWindow::TrackSystemMenu(QPoint ScreenPos) {
+  QAction* chosen = GetSystemMenu()->exec(ScreenPos);
+  return chosen ? chosen->data().toUInt() : 0;
+}
+
+void TFrameWindow::ShowSystemMenu(QPoint ScreenPos) {
+  InitSystemMenu();
+  QPointer<TFrameWindow> alive(this);
+  const unsigned cmd = TrackSystemMenu(ScreenPos);
+  if (alive && cmd) Perform(WM_SYSCOMMAND, cmd, PointToLParam(ScreenPos));
+}
+
+// --- the loops
+
+void TFrameWindow::RunTracking(const std::function<void(QEvent*, bool&)>& handler) {
+  QEventLoop loop;
+  TrackFilter filter(this, handler, &loop);
+  QObject::connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+  QPointer<TFrameWindow> alive(this);
+  tracking_ = true;
+  qApp->installEventFilter(&filter);
+  loop.exec();
+  qApp->removeEventFilter(&filter);
+  if (alive) tracking_ = false;
+}
+
+void TFrameWindow::RunMoveSize(bool sizing, unsigned edge, bool withMouse, QPoint start) {
+  if (tracking_ || zoomed_ || isMinimized() || (sizing && !HasSizingFrame(style_))) return;
+  TMinMaxInfo info = DefaultMinMaxInfo(
+      style_, DesktopWorkArea(), QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&info));
+  QPointer<TFrameWindow> alive(this);
+  Perform(WM_ENTERSIZEMOVE);
+  if (!alive) return;
+  const QRect startRect = geometry();
+  // delta = pointer - origin; keys move the pointer, and in the keyboard's
+  // loop the first mouse move takes over from where the keys left it.
+  QPoint origin = start, pointer = start;
+  bool anchored = withMouse, cancelled = false;
+  auto track = [&] {
+    QRect r;
+    const QPoint delta = pointer - origin;
+    if (!sizing) {
+      r = startRect.translated(delta);
+      Perform(WM_MOVING, 0, reinterpret_cast<std::intptr_t>(&r));
+    } else {
+      if (edge == 0) return;
+      r = SizeTrackRect(startRect, edge, delta, info.ptMinTrackSize, info.ptMaxTrackSize);
+      Perform(WM_SIZING, edge, reinterpret_cast<std::intptr_t>(&r));
+    }
+    if (alive) SetBounds(r.x(), r.y(), r.width(), r.height());
+  };
+  RunTracking([&](QEvent* e, bool& done) {
+    Guarded(this, [&] {
+      switch (e->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+          const QPoint g = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+          messagePos_ = g;
+          if (e->type() == QEvent::MouseButtonRelease && !withMouse) {
+            done = true;
+            return;
+          }
+          if (!anchored) {
+            anchored = true;
+            origin = g - (pointer - origin);
+            if (sizing && edge == 0) edge = WMSZ_BOTTOMRIGHT;
+          }
+          pointer = g;
+          track();
+          if (e->type() == QEvent::MouseButtonRelease) done = true;
+          return;
+        }
+        case QEvent::MouseButtonPress:
+          if (!withMouse) done = true;
+          return;
+        case QEvent::KeyPress: {
+          QPoint step;
+          switch (static_cast<QKeyEvent*>(e)->key()) {
+            case Qt::Key_Escape: cancelled = done = true; return;
+            case Qt::Key_Return:
+            case Qt::Key_Enter: done = true; return;
+            case Qt::Key_Left: step = QPoint(-kKeyStep, 0); break;
+            case Qt::Key_Right: step = QPoint(kKeyStep, 0); break;
+            case Qt::Key_Up: step = QPoint(0, -kKeyStep); break;
+            case Qt::Key_Down: step = QPoint(0, kKeyStep); break;
+            default: return;
+          }
+          if (sizing && edge == 0) {
+            // The first arrow of the keyboard's size loop picks the edge.
+            edge = step.x() < 0 ? WMSZ_LEFT : step.x() > 0 ? WMSZ_RIGHT : step.y() < 0 ? WMSZ_TOP : WMSZ_BOTTOM;
+            return;
+          }
+          pointer += step;
+          track();
+          return;
+        }
+        default:
+          return;
+      }
+    });
+  });
+  if (!alive) return;
+  if (cancelled) SetBounds(startRect.x(), startRect.y(), startRect.width(), startRect.height());
+  Perform(WM_EXITSIZEMOVE);
+}
+
+void TFrameWindow::TrackCaptionButton(int hit, QPoint start) {
+  if (tracking_) return;
+  TCaptionButton button{};
+  bool found = false;
+  for (const TCaptionButton& b : CaptionButtons(style_, size()))
+    if (b.Hit == hit) button = b, found = true;
+  if (!found || !button.Enabled) return;
+  bool pushed = button.Rect.contains(ScreenToWindow(start));
+  DrawSystemButton(button, pushed);
+  QPointer<TFrameWindow> alive(this);
+  RunTracking([&](QEvent* e, bool& done) {
+    switch (e->type()) {
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonRelease: {
+        const QPoint g = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        messagePos_ = g;
+        const bool inside = button.Rect.contains(ScreenToWindow(g));
+        if (inside != pushed) {
+          pushed = inside;
+          DrawSystemButton(button, pushed);
+        }
+        if (e->type() == QEvent::MouseButtonRelease) done = true;
+        return;
+      }
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+          pushed = false;
+          done = true;
+        }
+        return;
+      default:
+        return;
+    }
+  });
+  if (!alive) return;
+  DrawSystemButton(button, false);
+  if (!pushed) return;
+  unsigned cmd = SC_CLOSE;
+  if (hit == HTMINBUTTON) cmd = isMinimized() ? SC_RESTORE : SC_MINIMIZE;
+  else if (hit == HTMAXBUTTON) cmd = zoomed_ ? SC_RESTORE : SC_MAXIMIZE;
+  else if (hit == HTHELP) cmd = SC_CONTEXTHELP;
+  Perform(WM_SYSCOMMAND, cmd, PointToLParam(messagePos_));
+}
+
+}  // namespace platform

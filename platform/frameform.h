@@ -1,0 +1,238 @@
+// The own-frame window every form is: a frameless top-level window that
+// draws its own frame and caption, keeps the client area in an inner widget
+// and runs its own move and size loops - the parts of a window that the
+// system owns on the program's original platform.
+//
+// It works by window messages with their classic numbers and meanings
+// (winmsg.h, frame_geometry.h). Every message the window sends itself goes
+// through WindowProc, which a component may replace to subclass the window
+// (keeping the old one for what it passes on); the default WindowProc is
+// WndProc, which hands the message to Dispatch, which a form overrides for
+// its message handlers; what nobody handles reaches DefaultHandler, the
+// system's own behaviour:
+//   WM_NCHITTEST      what lies at a screen point (Result: an HT code)
+//   WM_NCCALCSIZE     the client rectangle within the window (LParam: QRect*)
+//   WM_NCPAINT        paint the frame (WParam: QRegion* to paint, or null)
+//   WM_NCACTIVATE     the frame shows active or inactive (WParam)
+//   WM_ACTIVATE       the window was activated or deactivated
+//   WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH
+//                     the window text, which the caption shows; kept apart
+//                     from the Qt window title, which only mirrors it
+//   WM_NC*BUTTON*, WM_NCMOUSEMOVE
+//                     mouse on the frame (WParam: hit code, LParam: screen point)
+//   WM_MOUSEMOVE, WM_LBUTTONUP, ...
+//                     mouse while the window holds the capture (client point)
+//   WM_SYSCOMMAND     move, size, minimise, maximise, restore, close, menu, help
+//   WM_MOVING, WM_SIZING
+//                     sent by the move and size loops with the proposed
+//                     screen rectangle (LParam: QRect*), which may be changed
+//   WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE around those loops
+//   WM_GETMINMAXINFO  before maximising and sizing (LParam: TMinMaxInfo*,
+//                     filled with the system's values)
+//   WM_SETCURSOR      the cursor over the frame (LParam: hit code | WM_MOUSEMOVE << 16)
+//   WM_SIZE, WM_MOVE, WM_CLOSE, WM_DESTROY
+//
+// The frame is painted into an image of the window's size (the "window
+// device context", TWindowDC) that the window shows; painting on it outside
+// WM_NCPAINT shows at the next repaint. The move, size and caption-button
+// loops are nested event loops, as on the original platform, so a handler
+// that calls the default handling of WM_NCLBUTTONDOWN or WM_SYSCOMMAND gets
+// control back when the user has let go.
+#pragma once
+
+#include <functional>
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include "platform/controls.h"
+#include "platform/frame_geometry.h"
+#include "platform/messages.h"
+#include "platform/winmsg.h"
+
+class QMenu;
+class QAction;
+
+namespace platform {
+
+// ShowWindow commands.
+enum : int {
+  SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_MAXIMIZE = 3, SW_SHOWNOACTIVATE = 4,
+  SW_SHOW = 5, SW_MINIMIZE = 6, SW_RESTORE = 9
+};
+
+struct TCreateParams {
+  unsigned Style = 0;
+  unsigned ExStyle = 0;
+};
+
+class TFrameWindow;
+
+// WM_GETTEXT's copy: at most Size - 1 characters and a terminating zero into
+// the char16_t buffer; returns the number of characters copied.
+std::intptr_t CopyTextToBuffer(const QString& Text, std::uintptr_t Size, std::intptr_t Buffer);
+
+// A painter on the window's frame image. Nested ones share one painter, each
+// with its own saved state; when the outermost ends, the window repaints.
+class TWindowDC {
+public:
+  explicit TWindowDC(TFrameWindow* window);
+  ~TWindowDC();
+  TWindowDC(const TWindowDC&) = delete;
+  TWindowDC& operator=(const TWindowDC&) = delete;
+  QPainter& Canvas() { return *painter_; }
+
+private:
+  TFrameWindow* window_;
+  QPainter* painter_;
+};
+
+class TFrameWindow : public QWidget, public TControl {
+  Q_OBJECT
+  PLATFORM_CONTROL_PROPERTIES
+  PLATFORM_COLOR_PROPERTIES
+  Q_PROPERTY(platform::TFormBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+  Q_PROPERTY(platform::TBorderIcons BorderIcons READ BorderIcons WRITE SetBorderIcons)
+  Q_PROPERTY(platform::TWindowState WindowState READ WindowState WRITE SetWindowState)
+public:
+  using TWndMethod = std::function<void(TMessage& Message)>;
+
+  explicit TFrameWindow(TComponent* AOwner);
+  ~TFrameWindow() override;
+
+  QWidget* ClientWidget() const override;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  TBorderIcons BorderIcons() const { return borderIcons_; }
+  void SetBorderIcons(TBorderIcons Value);
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState Value);
+
+  // The window's style bits. The first read fixes them through CreateParams
+  // (as creating the window's handle would); setting them changes the frame.
+  unsigned WindowStyle();
+  unsigned WindowExStyle();
+  void SetWindowStyle(unsigned Style);
+  void SetWindowExStyle(unsigned ExStyle);
+  // Runs CreateParams once, unless done; the window's first showing does it.
+  void HandleNeeded();
+
+  // The window procedure; replace it to subclass the window.
+  TWndMethod WindowProc;
+  // Sends a message through WindowProc and returns its Result.
+  std::intptr_t Perform(unsigned Msg, std::uintptr_t WParam = 0, std::intptr_t LParam = 0);
+
+  // The client area within the window (window coordinates).
+  QRect WindowClientRect() const;
+  QPoint ScreenToWindow(QPoint p) const { return p - geometry().topLeft(); }
+  QPoint WindowToScreen(QPoint p) const { return p + geometry().topLeft(); }
+
+  // The frame is painted again (WM_NCPAINT) before the next repaint.
+  void RedrawFrame();
+  // Paints the frame now when it is due.
+  void UpdateFrame();
+  // The frame as painted so far (the client area's part is not shown).
+  const QImage& FrameImage() const { return frame_; }
+  // Whether the frame shows active (the last WM_NCACTIVATE's state).
+  bool FrameActive() const { return frameActive_; }
+
+  bool IsZoomed() const { return zoomed_; }
+  bool IsIconic() const { return isMinimized(); }
+  // The bounds the window has when restored.
+  QRect NormalBounds() const { return zoomed_ ? normal_ : geometry(); }
+  void ShowWindow(int CmdShow);
+
+  // While the window holds the capture, every mouse event on it arrives as
+  // a client mouse message (WM_MOUSEMOVE, WM_LBUTTONUP, ...) through
+  // WindowProc. It is taken while a button is down on the frame.
+  void SetCapture();
+  void ReleaseCapture();
+  bool HasCapture() const { return capture_; }
+  // The screen point of the last mouse event the window saw.
+  QPoint MessagePos() const { return messagePos_; }
+
+  // The system menu (created on first use); its actions carry their SC_
+  // command as data.
+  QMenu* GetSystemMenu();
+  QAction* SystemMenuItem(unsigned Command);
+  // Shows the system menu at a screen point until it closes; returns the
+  // command chosen, 0 for none.
+  virtual unsigned TrackSystemMenu(QPoint ScreenPos);
+
+  bool InMoveSizeLoop() const { return tracking_; }
+
+  // The window's icon at a size: its own, else the application's, else the
+  // standard application icon.
+  QImage IconImage(int Size) const;
+
+protected:
+  // The style the window is made with; the default follows BorderStyle and
+  // BorderIcons.
+  virtual void CreateParams(TCreateParams& Params);
+  // Computes the style again (CreateParams) and lays the frame out anew.
+  void RecreateWnd();
+  virtual void WndProc(TMessage& Message);
+  void DefaultHandler(TMessage& Message) override;
+
+  QString GetTextBuf() const override;
+  void SetTextBuf(const QString& Value) override;
+  bool MouseToClient(QWidget* watched, QPoint& p) const override;
+
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  friend class TWindowDC;
+
+  void LayoutClient(QSize size);
+  void ApplyStyle(const TWindowStyle& s);
+  void EnsureFrameImage();
+  void PaintDefaultFrame(const QRegion* region);
+  void PaintDefaultCaption(QPainter& p, const QRect& caption);
+  void DrawSystemButton(const TCaptionButton& button, bool pushed);
+  unsigned ButtonState(int hit) const;
+  void HandleSysCommand(TMessage& m);
+  void ShowSystemMenu(QPoint ScreenPos);
+  void InitSystemMenu();
+  void Zoom();
+  void Unzoom();
+  void RunMoveSize(bool sizing, unsigned edge, bool withMouse, QPoint start);
+  void TrackCaptionButton(int hit, QPoint start);
+  // A nested event loop: every input event goes to the handler, which sets
+  // done to end the loop. Ends too when the window hides or goes.
+  void RunTracking(const std::function<void(QEvent* event, bool& done)>& handler);
+  void MouseToMessage(QMouseEvent* event, unsigned ncMsg, unsigned clientMsg);
+
+  TClientArea* client_;
+  TWindowStyle style_;
+  TFormBorderStyle borderStyle_ = bsSizeable;
+  TBorderIcons borderIcons_ = TBorderIcons(biSystemMenu | biMinimize | biMaximize);
+  QString windowText_;
+  QImage frame_;
+  QPainter dcPainter_;
+  int dcDepth_ = 0;
+  bool frameDirty_ = true;
+  bool painting_ = false;
+  bool frameActive_ = false;
+  bool handleCreated_ = false;
+  bool zoomed_ = false;
+  QRect normal_;
+  bool capture_ = false;
+  QPoint messagePos_;
+  bool tracking_ = false;
+  QMenu* sysMenu_ = nullptr;
+  bool destroying_ = false;
+};
+
+}  // namespace platform
