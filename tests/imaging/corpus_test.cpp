@@ -47,7 +47,8 @@ std::vector<fs::path> Images() {
 }
 
 // Refused files whose names do not say so: variants the readers do not load.
-const std::set<std::string> kAlsoRefused = {"jpeg/restart_skipped.jpg", "pcx/nb_packed.pcx"};
+const std::set<std::string> kAlsoRefused = {"jpeg/restart_skipped.jpg", "pcx/nb_packed.pcx", "avi/grey_y800.avi",
+                                            "avi/sound.avi", "avi/sound.wav"};
 
 bool Damaged(const fs::path& p) {
   const fs::path rel = fs::relative(p, PIXMORA_TEST_DATA);
