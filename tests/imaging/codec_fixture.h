@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imaging/buffer.h"
+#include "imaging/gfxfile.h"
 
 namespace codec_test {
 
@@ -76,5 +77,27 @@ inline ::testing::AssertionResult SameImage(const rasteron::Buffer& buf, const I
                                              << *buf.PixelAt(x, y) << ", want " << im.At(x, y);
   return ::testing::AssertionSuccess();
 }
+
+// A buffer of the reference's pixels.
+inline void Fill(rasteron::Buffer& buf, const Image& im) {
+  buf.Alloc(rasteron::Pair<int>(im.width, im.height));
+  for (int y = 0; y < im.height; ++y)
+    for (int x = 0; x < im.width; ++x) *buf.PixelAt(x, y) = im.At(x, y);
+}
+
+// Save parameters asking for one depth, everything else the format's default.
+inline rasteron::GFXSaveParams Params(int bits) {
+  rasteron::GFXSaveParams p{};
+  p.bits = static_cast<signed char>(bits);
+  return p;
+}
+
+// Puts a format's parameters back after a test that saves through it.
+struct KeepParams {
+  rasteron::GFXFile* f;
+  rasteron::GFXSaveParams saved;
+  explicit KeepParams(rasteron::GFXFile* format) : f(format), saved(format->params) {}
+  ~KeepParams() { f->params = saved; }
+};
 
 }  // namespace codec_test

@@ -6,21 +6,16 @@
 
 #include "imaging/base/exception.h"
 #include "temp_dir.h"
+#include "tests/imaging/codec_fixture.h"
 
 using namespace rasteron;
+using codec_test::KeepParams;
 
 namespace {
 
 const std::string kData = std::string(PIXMORA_TEST_DATA) + "/frm/";
 
 GFXFile* Frm() { return GFXFile::Formats(); }
-
-struct KeepParams {
-  GFXFile* f;
-  GFXSaveParams saved;
-  explicit KeepParams(GFXFile* format) : f(format), saved(format->params) {}
-  ~KeepParams() { f->params = saved; }
-};
 
 std::vector<unsigned> Pixels(const Buffer& b) {
   std::vector<unsigned> r;

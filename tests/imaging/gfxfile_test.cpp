@@ -8,8 +8,10 @@
 
 #include "imaging/base/exception.h"
 #include "temp_dir.h"
+#include "tests/imaging/codec_fixture.h"
 
 using namespace rasteron;
+using codec_test::KeepParams;
 
 namespace {
 
@@ -90,14 +92,6 @@ void Fill(Buffer& b, int w, int h, const std::vector<unsigned>& colours) {
   b.Alloc(Pair<int>(w, h));
   for (int i = 0; i < w * h; ++i) b.pixels[i] = colours[i % colours.size()];
 }
-
-// Puts a format's parameters back after a test that saves through it.
-struct KeepParams {
-  GFXFile* f;
-  GFXSaveParams saved;
-  explicit KeepParams(GFXFile* format) : f(format), saved(format->params) {}
-  ~KeepParams() { f->params = saved; }
-};
 
 unsigned Entry(const unsigned char* pal, int i) {
   return unsigned{pal[3 * i]} << 16 | unsigned{pal[3 * i + 1]} << 8 | pal[3 * i + 2];

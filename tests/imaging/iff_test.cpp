@@ -18,18 +18,6 @@ std::string IFF(const std::string& name) { return Fixture("iff", name); }
 
 GFXFile* IFFFormat() { return GFXFile::GetDefaultFormat("x.iff"); }
 
-void Fill(Buffer& buf, const Image& im) {
-  buf.Alloc(Pair<int>(im.width, im.height));
-  for (int y = 0; y < im.height; ++y)
-    for (int x = 0; x < im.width; ++x) *buf.PixelAt(x, y) = im.At(x, y);
-}
-
-GFXSaveParams Params(int bits) {
-  GFXSaveParams p{};
-  p.bits = static_cast<signed char>(bits);
-  return p;
-}
-
 uint32_t U32(const std::vector<unsigned char>& f, size_t at) {
   return static_cast<uint32_t>(f[at]) << 24 | f[at + 1] << 16 | f[at + 2] << 8 | f[at + 3];
 }

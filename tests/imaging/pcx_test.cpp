@@ -18,19 +18,6 @@ std::string PCX(const std::string& name) { return Fixture("pcx", name); }
 
 GFXFile* PCXFormat() { return GFXFile::GetDefaultFormat("x.pcx"); }
 
-// An image of 0x00RRGGBB pixels from a reference.
-void Fill(Buffer& buf, const Image& im) {
-  buf.Alloc(Pair<int>(im.width, im.height));
-  for (int y = 0; y < im.height; ++y)
-    for (int x = 0; x < im.width; ++x) *buf.PixelAt(x, y) = im.At(x, y);
-}
-
-GFXSaveParams Params(int bits) {
-  GFXSaveParams p{};
-  p.bits = static_cast<signed char>(bits);
-  return p;
-}
-
 struct Readable {
   const char* file;
   const char* ref;
