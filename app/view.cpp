@@ -189,11 +189,23 @@ void TBuffer::SetZoom(std::uint32_t Value) {
   Invalidate();
 }
 
-bool TBuffer::ColorCorrection(TGammaTable& table) const {
-  if (!(useGlobalICM_ ? GlobalICM : icm_)) return false;
-  if (!(useGlobalGammaCorr_ ? GlobalGammaCorr : gammaCorr_)) return false;
-  if (useGlobalGammaCorr_) return MakeGammaTable(GlobalGammaRed, GlobalGammaGreen, GlobalGammaBlue, table);
-  return MakeGammaTable(GammaRed, GammaGreen, GammaBlue, table);
+bool TBuffer::PrepareHeader() {
+  header_.Width = int(buffer_->stride);
+  if (!(useGlobalICM_ ? GlobalICM : icm_)) return false;  // the header keeps its last form
+  if (!(useGlobalGammaCorr_ ? GlobalGammaCorr : gammaCorr_)) {
+    header_.Size = platform::DIB_INFO_HEADER_SIZE;
+    return true;
+  }
+  header_.Size = platform::DIB_V4_HEADER_SIZE;
+  header_.CSType = platform::DIB_LCS_CALIBRATED_RGB;
+  auto point = [](const std::int32_t (&xyz)[3]) { return platform::TCIEXYZ{xyz[0], xyz[1], xyz[2]}; };
+  header_.EndpointRed = point(ciexyzRed);
+  header_.EndpointGreen = point(ciexyzGreen);
+  header_.EndpointBlue = point(ciexyzBlue);
+  header_.GammaRed = useGlobalGammaCorr_ ? GlobalGammaRed : GammaRed;
+  header_.GammaGreen = useGlobalGammaCorr_ ? GlobalGammaGreen : GammaGreen;
+  header_.GammaBlue = useGlobalGammaCorr_ ? GlobalGammaBlue : GammaBlue;
+  return true;
 }
 
 QImage& TBuffer::Scratch(int width, int height) {
@@ -224,6 +236,8 @@ bool TBuffer::PaintStretchPatch(QPainter& painter, const QRect& screen, unsigned
   const std::uint32_t back = BackgroundPixel(Color());
   for (int y = 0; y < screen.height(); ++y) std::fill_n(part.PixelAt(0, y), screen.width(), back);
   part.Scale(*buffer_, {int(sw), int(sh)}, {-screen.left(), -screen.top()}, 0xFFFFFFFFu, 0);
+  header_.Width = int(part.stride);
+  header_.Height = -screen.height();
   QImage& img = Scratch(screen.width(), screen.height());
   RenderZoomed(part, 1, 1, QRect(0, 0, screen.width(), screen.height()),
                reinterpret_cast<std::uint32_t*>(img.bits()), img.bytesPerLine() / 4, back, gamma);
@@ -239,13 +253,16 @@ void TBuffer::PaintPixels(QPainter& painter, const QRect& rect, const TGammaTabl
       std::int64_t(g) <= std::int64_t(f) * StretchPatchMin &&
       PaintStretchPatch(painter, cells.screen, f, g, gamma))
     return;
-  // Bands small enough to stay in the cache between rendering and drawing.
+  // Bands of whole cell rows, small enough to stay in the cache between
+  // rendering and drawing.
   const int w = cells.screen.width();
-  const int band = std::clamp(BandBytes / (w * 4), 1, cells.screen.height());
+  const int cellRows = std::max(1, BandBytes / (w * 4) / int(f));
+  const int band = std::min(cellRows * int(f), cells.screen.height());
   QImage& img = Scratch(w, band);
   const std::uint32_t back = BackgroundPixel(Color());
   for (int top = cells.screen.top(); top <= cells.screen.bottom(); top += band) {
     const QRect part(cells.screen.left(), top, w, std::min(band, cells.screen.bottom() + 1 - top));
+    header_.Height = -int(std::int64_t(part.height()) / f * g);
     RenderZoomed(*buffer_, f, g, part, reinterpret_cast<std::uint32_t*>(img.bits()),
                  img.bytesPerLine() / 4, back, gamma);
     painter.drawImage(part.topLeft(), img, QRect(0, 0, part.width(), part.height()));
@@ -258,8 +275,15 @@ void TBuffer::paintEvent(QPaintEvent* event) {
   if (buffer_ && buffer_->pixels && !buffer_->clip.Empty()) {
     QPainter painter(this);
     platform::Guarded(this, [&] {
+      // With colour management the header's colour space decides: the
+      // 108-byte form carries the gamma the pixels were made for.
       TGammaTable table;
-      const TGammaTable* gamma = ColorCorrection(table) ? &table : nullptr;
+      const bool icm = PrepareHeader();
+      const TGammaTable* gamma =
+          icm && header_.Size == platform::DIB_V4_HEADER_SIZE &&
+                  MakeGammaTable(header_.GammaRed, header_.GammaGreen, header_.GammaBlue, table)
+              ? &table
+              : nullptr;
       const QRegion& region = event->region();
       // Many small rectangles cost more than their bounding one.
       if (region.rectCount() > 10) {

@@ -17,6 +17,7 @@
 
 #include "imaging/buffer.h"
 #include "platform/customctrl.h"
+#include "platform/dib.h"
 
 namespace pixmora {
 
@@ -112,8 +113,11 @@ public:
   static bool StretchPatch;
   static int StretchPatchMin, StretchPatchMax;
 
-  // The gamma table this view paints with now, or false for none.
-  bool ColorCorrection(TGammaTable& table) const;
+  // The bitmap header of the last paint: the 40-byte form, or the 108-byte
+  // form with the calibrated colour space when colour management with gamma
+  // was on; its width is the buffer's stride and its height minus the image
+  // rows of the last band drawn.
+  const platform::TBitmapV4Header& DIBHeader() const { return header_; }
 
 protected:
   // The empty picture when there is no buffer or it has no pixels; then OnPaint.
@@ -124,6 +128,8 @@ protected:
   void MouseLeave() override;
 
 private:
+  // Sets the header up for a paint; true when colour management is on.
+  bool PrepareHeader();
   void PaintPixels(QPainter& painter, const QRect& rect, const TGammaTable* gamma);
   bool PaintStretchPatch(QPainter& painter, const QRect& screen, unsigned f, unsigned g,
                          const TGammaTable* gamma);
@@ -137,6 +143,7 @@ private:
   bool gammaCorr_ = false;
   bool useGlobalGammaCorr_ = true;
   QRect paintRect_;
+  platform::TBitmapV4Header header_;  // reused by every paint; keeps the last form
   QImage scratch_;  // reused by every paint
 };
 

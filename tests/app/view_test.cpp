@@ -237,6 +237,40 @@ TEST(Gamma, ViewAppliesItOnlyWithColourManagement) {
   TBuffer::GlobalGammaRed = 0x23333;
 }
 
+// The header follows colour management: 40 bytes without gamma, 108 with the
+// colour space and gamma values, and with management off the last form stays.
+TEST(TBuffer, HeaderFollowsColourManagement) {
+  rasteron::Buffer whole, image;
+  FillTest(whole, 9, 8);
+  image.Alloc(whole, rasteron::Rect(1, 1, 4, 6), false);  // stride 9, width 4
+  auto view = MakeView(8, 12, &image, MakeZoom(2, 1));
+  view->SetUseGlobalICM(false);
+  view->SetUseGlobalGammaCorr(false);
+  view->GammaGreen = 0x10000;
+  const platform::TBitmapV4Header& h = view->DIBHeader();
+  EXPECT_EQ(h.Size, 40u);
+  EXPECT_EQ(h.Planes, 1);
+  EXPECT_EQ(h.BitCount, 32);
+
+  const struct {
+    bool icm, gamma;
+    std::uint32_t size;
+  } steps[] = {{true, true, 108}, {false, false, 108}, {true, false, 40}, {false, true, 40},
+               {true, true, 108}};
+  for (const auto& s : steps) {
+    view->SetICM(s.icm);
+    view->SetGammaCorr(s.gamma);
+    Grab(*view);
+    EXPECT_EQ(h.Size, s.size) << s.icm << s.gamma;
+    EXPECT_EQ(h.Width, 9);         // the stride
+    EXPECT_EQ(h.Height, -6);       // 12 screen rows are 6 cell rows of one image row
+  }
+  EXPECT_EQ(h.CSType, platform::DIB_LCS_CALIBRATED_RGB);
+  EXPECT_EQ(h.EndpointGreen.Y, TBuffer::ciexyzGreen[1]);
+  EXPECT_EQ(h.GammaRed, 0x23333u);
+  EXPECT_EQ(h.GammaGreen, 0x10000u);  // the view's own values
+}
+
 TEST(TBuffer, StretchPatchScalesWithTheLibrary) {
   rasteron::Buffer image;
   FillTest(image, 5, 4);
