@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "platform/drag.h"
 #include "platform/exceptions.h"
 #include "platform/keys.h"
 
@@ -76,6 +77,8 @@ TControl::TControl(QWidget* self, TComponent* AOwner)
 
 TControl::~TControl() {
   destroying_ = true;
+  // Before anything else: a drag must not keep a control that is going.
+  TDragEngine::ControlDestroyed(this);
   // Free what this control owns while the control layer is still whole, so
   // those components may still ask their parent for its client area.
   DestroyComponents();
@@ -285,6 +288,36 @@ void TControl::Click() {
   if (OnClick) OnClick(this);
 }
 
+void TControl::BeginDrag(bool Immediate, int Threshold) {
+  TDragEngine::Begin(this, Immediate, Threshold);
+}
+
+void TControl::EndDrag(bool Drop) {
+  if (Dragging()) DragDone(Drop);
+}
+
+bool TControl::Dragging() const { return DragControl() == this; }
+
+void TControl::BeginAutoDrag() { BeginDrag(false); }
+
+void TControl::DragOver(TComponent* Source, int X, int Y, TDragState State, bool& Accept) {
+  if (!OnDragOver) return;
+  Accept = true;
+  OnDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TControl::DragDrop(TComponent* Source, int X, int Y) {
+  if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+}
+
+void TControl::DoStartDrag() {
+  if (OnStartDrag) OnStartDrag(this);
+}
+
+void TControl::DoEndDrag(TComponent* Target, int X, int Y) {
+  if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+}
+
 void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);
 }
@@ -427,10 +460,14 @@ bool TControl::HandleEvent(QObject* watched, QEvent* event) {
       auto* me = static_cast<QMouseEvent*>(event);
       TMouseButton button;
       if (!ButtonOf(me->button(), button)) return false;
+      TDragEngine::NotePointer(me->globalPosition().toPoint());
       QPoint p = me->position().toPoint();
       if (!MouseToClient(static_cast<QWidget*>(watched), p)) return false;
       TShiftState shift = ShiftStateOf(me->modifiers(), me->buttons());
       Guarded(this, [&] {
+        if (type != QEvent::MouseButtonRelease && button == mbLeft && dragMode_ == dmAutomatic &&
+            !Dragging())
+          BeginAutoDrag();
         if (type == QEvent::MouseButtonRelease) {
           MouseUp(button, shift, p.x(), p.y());
           if (clickOnMouseUp_ && button == mbLeft && widget_->rect().contains(p)) Click();
@@ -446,6 +483,7 @@ bool TControl::HandleEvent(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseMove: {
       auto* me = static_cast<QMouseEvent*>(event);
+      TDragEngine::NotePointer(me->globalPosition().toPoint());
       QPoint p = me->position().toPoint();
       if (!MouseToClient(static_cast<QWidget*>(watched), p)) return false;
       Guarded(this, [&] { MouseMove(ShiftStateOf(me->modifiers(), me->buttons()), p.x(), p.y()); });

@@ -35,6 +35,18 @@ using TKeyEvent = std::function<void(TComponent* Sender, std::uint16_t& Key, TSh
 // Key is the character typed; 0 keeps it from the control, another value
 // replaces it.
 using TKeyPressEvent = std::function<void(TComponent* Sender, char16_t& Key)>;
+// Drag and drop between controls (platform/drag.h). X and Y are in the
+// client coordinates of Sender (of Target for OnEndDrag). A drag-over handler
+// finds Accept true and clears it to refuse the drop.
+using TDragOverEvent = std::function<void(TComponent* Sender, TComponent* Source, int X, int Y,
+                                          TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TComponent* Sender, TComponent* Source, int X, int Y)>;
+// Target is the control that took the drop; null when the drag was cancelled
+// or nothing took it (X and Y are then 0).
+using TEndDragEvent = std::function<void(TComponent* Sender, TComponent* Target, int X, int Y)>;
+using TStartDragEvent = std::function<void(TComponent* Sender)>;
+
+class TDragEngine;
 
 class TControl : public TComponent {
 public:
@@ -136,6 +148,22 @@ public:
   // Raises OnClick.
   virtual void Click();
 
+  // With dmAutomatic a left press begins a drag (waiting for the threshold,
+  // so clicks still work).
+  TDragMode DragMode() const { return dragMode_; }
+  void SetDragMode(TDragMode Value) { dragMode_ = Value; }
+  // The cursor while the drag is over a control that takes it.
+  TCursor DragCursor() const { return dragCursor_; }
+  void SetDragCursor(TCursor Value) { dragCursor_ = Value; }
+  // Begins dragging this control: at once, or once the mouse has moved more
+  // than Threshold pixels with a button held (-1: the default, 5 pixels).
+  // Does nothing while another drag runs.
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  // Ends this control's drag: drops it where it is, or cancels it.
+  void EndDrag(bool Drop);
+  // This control is being dragged, or waits for the threshold to be.
+  bool Dragging() const;
+
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TMouseEvent OnMouseDown;
@@ -149,6 +177,10 @@ public:
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
   TKeyPressEvent OnKeyPress;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+  TStartDragEvent OnStartDrag;
 
 protected:
   void Loaded() override;
@@ -171,6 +203,14 @@ protected:
   virtual void DoEnter();
   virtual void DoExit();
   virtual void Resize();
+  // The drag is over this control: Accept comes in false; the base takes
+  // the drag when OnDragOver is assigned and lets the handler decide.
+  virtual void DragOver(TComponent* Source, int X, int Y, TDragState State, bool& Accept);
+  virtual void DragDrop(TComponent* Source, int X, int Y);
+  virtual void DoStartDrag();
+  virtual void DoEndDrag(TComponent* Target, int X, int Y);
+  // A left press with dmAutomatic; the base begins the drag.
+  virtual void BeginAutoDrag();
   // A form with KeyPreview sees the keys of its controls first.
   virtual bool WantsKeyPreview() const { return false; }
   // A child control's bounds changed (scroll boxes recompute their range).
@@ -196,6 +236,7 @@ private:
   class Filter;
   friend class Filter;
   friend void AlignChildControls(QWidget*, TControl*);
+  friend class TDragEngine;
 
   void ApplyVisible();
   void ApplyColor();
@@ -215,6 +256,8 @@ private:
   QString hint_;
   TAlign align_ = alNone;
   TColor color_ = clWindow;
+  TDragMode dragMode_ = dmManual;
+  TCursor dragCursor_ = crDrag;
   bool visible_ = true;
   bool parentColor_ = true;
   bool parentFont_ = true;
@@ -266,6 +309,11 @@ private:
   Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint)       \
   Q_PROPERTY(platform::TFont* Font READ Font WRITE SetFont)                         \
   Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+
+// Published by the controls that offer dragging in the form files.
+#define PLATFORM_DRAG_PROPERTIES                                                    \
+  Q_PROPERTY(int DragCursor READ DragCursor WRITE SetDragCursor)                    \
+  Q_PROPERTY(platform::TDragMode DragMode READ DragMode WRITE SetDragMode)
 
 #define PLATFORM_COLOR_PROPERTIES                                                   \
   Q_PROPERTY(platform::TColor Color READ Color WRITE SetColor)                      \

@@ -14,6 +14,7 @@ class TPanel : public QWidget, public TControl {
   Q_OBJECT
   PLATFORM_CONTROL_PROPERTIES
   PLATFORM_COLOR_PROPERTIES
+  PLATFORM_DRAG_PROPERTIES
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
   Q_PROPERTY(platform::TAlignment Alignment READ Alignment WRITE SetAlignment)
   Q_PROPERTY(platform::TBevelCut BevelInner READ BevelInner WRITE SetBevelInner)
@@ -130,6 +131,7 @@ class TScrollBox : public QAbstractScrollArea, public TControl {
   Q_OBJECT
   PLATFORM_CONTROL_PROPERTIES
   PLATFORM_COLOR_PROPERTIES
+  PLATFORM_DRAG_PROPERTIES
   Q_PROPERTY(bool AutoScroll READ AutoScroll WRITE SetAutoScroll)
   Q_PROPERTY(platform::TFormBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
 public:

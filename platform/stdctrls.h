@@ -22,6 +22,7 @@ class TLabel : public QLabel, public TControl {
   Q_OBJECT
   PLATFORM_CONTROL_PROPERTIES
   PLATFORM_COLOR_PROPERTIES
+  PLATFORM_DRAG_PROPERTIES
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
   Q_PROPERTY(platform::TAlignment Alignment READ Alignment WRITE SetAlignment)
   Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
@@ -97,6 +98,7 @@ class TEdit : public QLineEdit, public TControl {
   Q_OBJECT
   PLATFORM_CONTROL_PROPERTIES
   PLATFORM_COLOR_PROPERTIES
+  PLATFORM_DRAG_PROPERTIES
   Q_PROPERTY(QString Text READ Text WRITE SetText)
   Q_PROPERTY(bool AutoSelect READ AutoSelect WRITE SetAutoSelect)
   Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)

@@ -271,6 +271,11 @@ TEST(Properties, PublishedDefaults) {
       {"TMenuItem", "RadioItem", false}, {"TMenuItem", "ShortCut", 0},
       {"TMenuItem", "Visible", true},
       {"TPopupMenu", "AutoPopup", true}, {"TPopupMenu", "Alignment", paLeft},
+      // Dragging, where the controls publish it
+      {"TLabel", "DragCursor", crDrag}, {"TLabel", "DragMode", dmManual},
+      {"TEdit", "DragCursor", crDrag}, {"TEdit", "DragMode", dmManual},
+      {"TPanel", "DragCursor", crDrag}, {"TPanel", "DragMode", dmManual},
+      {"TScrollBox", "DragCursor", crDrag}, {"TScrollBox", "DragMode", dmManual},
       // TForm
       {"TForm", "Visible", false}, {"TForm", "Caption", ""}, {"TForm", "Color", clBtnFace},
       {"TForm", "ParentColor", false}, {"TForm", "ParentFont", false},
