@@ -40,15 +40,6 @@ void Header::Parse(const uint8_t* d) {
   interlace = d[12];
 }
 
-uint32_t GetBE32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
-
-void PutBE32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
-}
-
 uint32_t ReadBE32(TStream* stream) {
   uint8_t b[4];
   stream->ReadBuffer(b, 4);

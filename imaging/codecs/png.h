@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "imaging/codecs/byte_order.h"
 #include "imaging/gfxfile.h"
 
 namespace rasteron {
@@ -63,8 +64,8 @@ struct Header {
   void Parse(const uint8_t* data);  // the 13 bytes of IHDR
 };
 
-RASTERON_API uint32_t GetBE32(const uint8_t* p);
-RASTERON_API void PutBE32(uint8_t* p, uint32_t v);
+using byte_order::GetBE32;
+using byte_order::PutBE32;
 uint32_t ReadBE32(TStream* stream);
 // Length of the next chunk of that type, the stream left at its data; chunks
 // before it are skipped untested. EReadError when it never comes.

@@ -11,6 +11,7 @@
 #include "imaging/base/safefile.h"
 #include "imaging/base/stream.h"
 #include "imaging/base/strings.h"
+#include "imaging/codecs/byte_order.h"
 
 namespace rasteron::detail {
 
@@ -19,15 +20,10 @@ namespace {
 // Seconds from 1601-01-01 to 1970-01-01, the epoch of the stored write times.
 constexpr uint64_t kEpochDelta = 11644473600ull;
 
-uint32_t BE32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
+using byte_order::Get32;
+using byte_order::GetBE32;
 
-uint32_t LE32(const uint8_t* p) {
-  return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
-}
-
-uint64_t LE64(const uint8_t* p) { return uint64_t{LE32(p + 4)} << 32 | LE32(p); }
+uint64_t Get64(const uint8_t* p) { return uint64_t{Get32(p + 4)} << 32 | Get32(p); }
 
 void PutLE32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i));
@@ -78,16 +74,16 @@ void RegisterFile(const std::string& folder, RFontFile& record, FontRegistry& re
     const int64_t file_size = in->Size();
     uint8_t head[12];
     if (in->Read(head, 12) != 12 || std::memcmp(head, "FONT", 4) != 0) return;
-    record.version = LE32(head + 8);
+    record.version = Get32(head + 8);
     if ((record.version >> 16) > 2) return;
-    const int64_t total = BE32(head + 4);
+    const int64_t total = GetBE32(head + 4);
     int64_t used = 4;  // the version word
     bool named = false;
     std::string family;
     while (used < total) {
       uint8_t ch[8];
       if (in->Read(ch, 8) != 8) break;
-      const int64_t len = BE32(ch + 4);
+      const int64_t len = GetBE32(ch + 4);
       const int64_t start = in->Position(), end = start + len;
       used += 8 + len;
       if (std::memcmp(ch, "NAME", 4) == 0 && !named) {
@@ -192,16 +188,16 @@ bool ReadFontCache(const std::string& file, FontRegistry& reg) {
 
   // Font file records.
   if (!c.Take(4, at)) return false;
-  const int32_t n = static_cast<int32_t>(LE32(at));
+  const int32_t n = static_cast<int32_t>(Get32(at));
   if (n < 0 || static_cast<uint64_t>(n) * 20 > c.left) return false;
   std::vector<RFontFile> files(static_cast<size_t>(n));
   std::vector<int32_t> links(static_cast<size_t>(n));
   for (auto& f : files) {
     c.Take(20, at);
-    links[&f - files.data()] = static_cast<int32_t>(LE32(at));
-    f.size = LE32(at + 4);
-    f.time = LE64(at + 8);
-    f.version = LE32(at + 16);
+    links[&f - files.data()] = static_cast<int32_t>(Get32(at));
+    f.size = Get32(at + 4);
+    f.time = Get64(at + 8);
+    f.version = Get32(at + 16);
   }
   if (n > 0) {
     if (links[0] <= 0 || !c.Take(static_cast<size_t>(links[0]), at) || at[links[0] - 1] != 0) return false;
@@ -215,7 +211,7 @@ bool ReadFontCache(const std::string& file, FontRegistry& reg) {
 
   // Registry entries.
   if (!c.Take(4, at)) return false;
-  const int32_t m = static_cast<int32_t>(LE32(at));
+  const int32_t m = static_cast<int32_t>(Get32(at));
   if (m < 0 || static_cast<uint64_t>(m) * 44 > c.left) return false;
   const uint8_t* recs = nullptr;
   c.Take(static_cast<size_t>(m) * 44, recs);
@@ -223,7 +219,7 @@ bool ReadFontCache(const std::string& file, FontRegistry& reg) {
   reg.entries.clear();
   reg.entries.reserve(static_cast<size_t>(m));
   if (m > 0) {
-    const int32_t total = static_cast<int32_t>(LE32(recs));
+    const int32_t total = static_cast<int32_t>(Get32(recs));
     if (total <= 0 || !c.Take(static_cast<size_t>(total), at) || at[total - 1] != 0) return false;
     reg.names.emplace_back(reinterpret_cast<const char*>(at), static_cast<size_t>(total));
     const std::string& block = reg.names.back();
@@ -231,9 +227,9 @@ bool ReadFontCache(const std::string& file, FontRegistry& reg) {
     int32_t family_left = 0;  // sizes of the current family still to come
     for (int32_t j = 0; j < m; ++j) {
       const uint8_t* r = recs + static_cast<size_t>(j) * 44;
-      const int32_t link = static_cast<int32_t>(LE32(r));
-      const int32_t count = static_cast<int32_t>(LE32(r + 4));
-      const int32_t file_index = static_cast<int32_t>(LE32(r + 8));
+      const int32_t link = static_cast<int32_t>(Get32(r));
+      const int32_t count = static_cast<int32_t>(Get32(r + 4));
+      const int32_t file_index = static_cast<int32_t>(Get32(r + 8));
       const bool first = j == 0 || link != 0;
       if (j > 0 && first && !NameAt(block, off, link, off)) return false;
       // A family's first entry counts its sizes; the others hold 0.
@@ -246,10 +242,10 @@ bool ReadFontCache(const std::string& file, FontRegistry& reg) {
       e.name = block.c_str() + off;
       e.family_count = count;
       e.file = &reg.files[static_cast<size_t>(file_index)];
-      e.data_offset = static_cast<int32_t>(LE32(r + 12));
+      e.data_offset = static_cast<int32_t>(Get32(r + 12));
       e.height = r[16], e.row_bytes = r[17], e.first = r[18], e.last = r[19];
       e.spacing = r[20], e.space_width = r[21], e.extra = r[22];
-      e.bytes_per_glyph = static_cast<int32_t>(LE32(r + 24));
+      e.bytes_per_glyph = static_cast<int32_t>(Get32(r + 24));
       if (e.data_offset < 12 || e.last < e.first || e.bytes_per_glyph != e.height * e.row_bytes) return false;
       if (!reg.entries.empty()) {
         const RFontEntry& prev = reg.entries.back();

@@ -7,6 +7,7 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/base/stream.h"
+#include "imaging/codecs/byte_order.h"
 #include "imaging/text/fontreg.h"
 
 namespace rasteron::detail {
@@ -123,7 +124,7 @@ bool ReadChunkHeader(TStream& in, char id[4], int64_t& len) {
   uint8_t h[8];
   if (in.Read(h, 8) != 8) return false;
   std::memcpy(id, h, 4);
-  len = int64_t{h[4]} << 24 | int64_t{h[5]} << 16 | int64_t{h[6]} << 8 | h[7];
+  len = byte_order::GetBE32(h + 4);
   return true;
 }
 
