@@ -14,18 +14,6 @@ namespace rasteron {
 
 namespace {
 
-// Skips sub-blocks, the first of length len, through their 0 terminator.
-void SkipBlocks(StreamBuf& in, int len) {
-  while (len) {
-    in.Skip(len);
-    len = in.Get();
-  }
-}
-
-void Put16(unsigned char* p, unsigned v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
 
 }  // namespace
 
@@ -49,8 +37,8 @@ int GIFFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
     return 1;
   }
   desc->Clear();
-  desc->width = static_cast<int>(gif::U16(hd + 6));
-  desc->height = static_cast<int>(gif::U16(hd + 8));
+  desc->width = static_cast<int>(gif::Get16(hd + 6));
+  desc->height = static_cast<int>(gif::Get16(hd + 8));
   desc->color = desc->indexed = true;
   const unsigned packed = hd[10];
   desc->bits = static_cast<uint8_t>((packed & 7) + 1);
@@ -64,7 +52,7 @@ int GIFFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
       const int b = in.Get();
       if (b == 0x21) {
         in.Get();  // label
-        SkipBlocks(in, in.Get());
+        gif::SkipBlocks(in, in.Get());
       } else if (b == 0x2C) {
         unsigned char id[9];
         in.Read(id, 9);
@@ -73,7 +61,7 @@ int GIFFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
           in.Skip(3 << ((id[8] & 7) + 1));
         }
         in.Get();  // minimum code size
-        SkipBlocks(in, in.Get());
+        gif::SkipBlocks(in, in.Get());
         ++images;
       } else {
         break;
@@ -98,8 +86,8 @@ bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   unsigned char head[13 + 768 + 8 + 10 + 1];
   int n = 0;
   std::memcpy(head, transparent ? "GIF89a" : "GIF87a", 6);
-  Put16(head + 6, static_cast<unsigned>(width));
-  Put16(head + 8, static_cast<unsigned>(height));
+  gif::Put16(head + 6, static_cast<unsigned>(width));
+  gif::Put16(head + 8, static_cast<unsigned>(height));
   head[10] = static_cast<unsigned char>(0xF0 | (bits - 1));  // global table, 8-bit colour resolution
   head[11] = xtra ? static_cast<unsigned char>(xtra->back_color >> 24) : 0;
   head[12] = 0;
@@ -115,10 +103,10 @@ bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
     n += 8;
   }
   head[n] = 0x2C;
-  Put16(head + n + 1, 0);
-  Put16(head + n + 3, 0);
-  Put16(head + n + 5, static_cast<unsigned>(width));
-  Put16(head + n + 7, static_cast<unsigned>(height));
+  gif::Put16(head + n + 1, 0);
+  gif::Put16(head + n + 3, 0);
+  gif::Put16(head + n + 5, static_cast<unsigned>(width));
+  gif::Put16(head + n + 7, static_cast<unsigned>(height));
   head[n + 9] = static_cast<unsigned char>((params->interlaced ? 0x40 : 0) | (bits - 1));
   n += 10;
   const int m = std::max(bits, 2);

@@ -3,7 +3,9 @@
 // as 89a with palette entry 0 transparent.
 #pragma once
 
+#include "imaging/codecs/byte_order.h"
 #include "imaging/gfxfile.h"
+#include "imaging/streambuf.h"
 
 namespace rasteron {
 
@@ -20,7 +22,16 @@ namespace gif {
 // Interlaced rows come in four passes of (first row, step).
 inline constexpr int kPasses[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
 
-inline unsigned U16(const unsigned char* p) { return p[0] | unsigned{p[1]} << 8; }
+using byte_order::Get16;
+using byte_order::Put16;
+
+// Skips sub-blocks, the first of length len, through their 0 terminator.
+inline void SkipBlocks(StreamBuf& in, int len) {
+  while (len) {
+    in.Skip(len);
+    len = in.Get();
+  }
+}
 
 }  // namespace gif
 

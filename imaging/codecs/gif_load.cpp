@@ -15,26 +15,19 @@
 #include "imaging/base/exception.h"
 #include "imaging/codecs/gif.h"
 #include "imaging/codecs/gif_lzw.h"
+#include "imaging/colconv.h"
 #include "imaging/streambuf.h"
 
 namespace rasteron {
 
 namespace {
 
-void SkipBlocks(StreamBuf& in, int len) {
-  while (len) {
-    in.Skip(len);
-    len = in.Get();
-  }
-}
-
 // Reads a colour table of 2^(size + 1) entries into pixels.
 void ReadTable(StreamBuf& in, unsigned size, unsigned* table) {
   const int entries = 2 << (size & 7);
   unsigned char rgb[768];
   in.Read(rgb, entries * 3);
-  for (int i = 0; i < entries; ++i)
-    table[i] = unsigned{rgb[3 * i]} << 16 | unsigned{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+  BGR24RGB32s(rgb, table, entries);
 }
 
 Rect Overlap(const Rect& a, const Rect& b) {
@@ -50,8 +43,8 @@ bool GIFFile::LoadStream(Buffer& buf, TInputStream* stream, int image, GFXtra32*
   unsigned char hd[13];
   in.Read(hd, 13);
   if (std::memcmp(hd, "GIF", 3) != 0 || image < 0) throw EInvalidImage("100");
-  const int screen_w = static_cast<int>(gif::U16(hd + 6));
-  const int screen_h = static_cast<int>(gif::U16(hd + 8));
+  const int screen_w = static_cast<int>(gif::Get16(hd + 6));
+  const int screen_h = static_cast<int>(gif::Get16(hd + 8));
   const unsigned background = hd[11];
   // Entries a table does not set stay black.
   unsigned global[256] = {};
@@ -82,12 +75,12 @@ bool GIFFile::LoadStream(Buffer& buf, TInputStream* stream, int image, GFXtra32*
         transparent_index = gce[3];
         len = in.Get();  // the terminator, unless more sub-blocks follow
       }
-      SkipBlocks(in, len);
+      gif::SkipBlocks(in, len);
     }
     unsigned char id[9];
     in.Read(id, 9);
-    const int left = static_cast<int>(gif::U16(id)), top = static_cast<int>(gif::U16(id + 2));
-    const int width = static_cast<int>(gif::U16(id + 4)), height = static_cast<int>(gif::U16(id + 6));
+    const int left = static_cast<int>(gif::Get16(id)), top = static_cast<int>(gif::Get16(id + 2));
+    const int width = static_cast<int>(gif::Get16(id + 4)), height = static_cast<int>(gif::Get16(id + 6));
     const bool interlaced = id[8] & 0x40;
     const unsigned* palette = global;
     if (id[8] & 0x80) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "imaging/codecs/byte_order.h"
 #include "imaging/codecs/formats.h"
 #include "imaging/colconv.h"
 
@@ -16,17 +17,10 @@ namespace {
 
 constexpr int kHeaderSize = 20;
 
-uint32_t U32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-}
-unsigned U16(const unsigned char* p) { return p[0] << 8 | p[1]; }
-void Put32(unsigned char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
-}
-void Put16(unsigned char* p, unsigned v) {
-  p[0] = static_cast<unsigned char>(v >> 8);
-  p[1] = static_cast<unsigned char>(v);
-}
+using byte_order::GetBE16;
+using byte_order::GetBE32;
+using byte_order::PutBE16;
+using byte_order::PutBE32;
 
 // The bitmap header's fields.
 struct Header {
@@ -37,10 +31,10 @@ struct Header {
 
 Header Parse(const unsigned char* hd, bool pbm) {
   Header h;
-  h.width = static_cast<int>(U16(hd));
-  h.height = static_cast<int>(U16(hd + 2));
-  h.x = static_cast<short>(U16(hd + 4));
-  h.y = static_cast<short>(U16(hd + 6));
+  h.width = static_cast<int>(GetBE16(hd));
+  h.height = static_cast<int>(GetBE16(hd + 2));
+  h.x = static_cast<short>(GetBE16(hd + 4));
+  h.y = static_cast<short>(GetBE16(hd + 6));
   h.planes = hd[8];
   h.masking = hd[9];
   h.compression = hd[10];
@@ -73,7 +67,7 @@ uint32_t FindChunk(TStream* stream, const char* id) {
   for (;;) {
     unsigned char ch[8];
     stream->ReadBuffer(ch, 8);
-    const uint32_t length = U32(ch + 4);
+    const uint32_t length = GetBE32(ch + 4);
     if (std::memcmp(ch, id, 4) == 0) return length;
     stream->Seek(static_cast<int64_t>(length) + (length & 1), soCurrent);
   }
@@ -84,7 +78,7 @@ bool FindChunkQuietly(TStream* stream, const char* id, uint32_t* length) {
   for (;;) {
     unsigned char ch[8];
     if (stream->Read(ch, 8) != 8) return false;  // short chunk headers happen only at the end
-    *length = U32(ch + 4);
+    *length = GetBE32(ch + 4);
     if (std::memcmp(ch, id, 4) == 0) return true;
     stream->Seek(static_cast<int64_t>(*length) + (*length & 1), soCurrent);
   }
@@ -164,8 +158,7 @@ bool LBMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
     unsigned char cmap[768] = {};
     stream->ReadBuffer(cmap, length);
     if (desc && desc->palette) std::memcpy(desc->palette, cmap, 768);
-    for (uint32_t i = 0; i < length / 3; ++i)
-      lut[i] = static_cast<unsigned>(cmap[3 * i]) << 16 | cmap[3 * i + 1] << 8 | cmap[3 * i + 2];
+    BGR24RGB32s(cmap, lut, static_cast<int>(length / 3));
     if (length & 1) stream->Seek(1, soCurrent);
   }
   FindChunk(stream, "BODY");
@@ -236,13 +229,13 @@ bool LBMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   unsigned char head[12 + 8 + kHeaderSize] = {'F', 'O', 'R', 'M', 0, 0, 0, 0};
   std::memcpy(head + 8, pbm ? "PBM " : "ILBM", 4);
   std::memcpy(head + 12, "BMHD", 4);
-  Put32(head + 16, kHeaderSize);
+  PutBE32(head + 16, kHeaderSize);
   unsigned char* hd = head + 20;
-  Put16(hd, static_cast<unsigned>(width));
-  Put16(hd + 2, static_cast<unsigned>(height));
+  PutBE16(hd, static_cast<unsigned>(width));
+  PutBE16(hd + 2, static_cast<unsigned>(height));
   if (xtra) {
-    Put16(hd + 4, static_cast<unsigned short>(xtra->hot_x));
-    Put16(hd + 6, static_cast<unsigned short>(xtra->hot_y));
+    PutBE16(hd + 4, static_cast<unsigned short>(xtra->hot_x));
+    PutBE16(hd + 6, static_cast<unsigned short>(xtra->hot_y));
     if (bits <= 8) {
       hd[12] = static_cast<unsigned char>(xtra->draw_color >> 24);
       hd[13] = static_cast<unsigned char>(xtra->back_color >> 24);
@@ -252,13 +245,13 @@ bool LBMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   hd[10] = 1;
   hd[14] = 1;
   hd[15] = 1;
-  Put16(hd + 16, static_cast<unsigned>(width));
-  Put16(hd + 18, static_cast<unsigned>(height));
+  PutBE16(hd + 16, static_cast<unsigned>(width));
+  PutBE16(hd + 18, static_cast<unsigned>(height));
   stream->WriteBuffer(head, sizeof head);
   if (bits <= 8) {
     const uint32_t length = (1u << bits) * 3;
     unsigned char cmap[8 + 768] = {'C', 'M', 'A', 'P'};
-    Put32(cmap + 4, length);
+    PutBE32(cmap + 4, length);
     if (params->palette) std::memcpy(cmap + 8, params->palette, length);
     stream->WriteBuffer(cmap, 8 + length);
   }
@@ -297,10 +290,10 @@ bool LBMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   // Chunk lengths are 32-bit: a larger body cannot be described.
   if (end - start - 8 > 0xFFFFFFFFll) throw EInvalidImage("100");
   unsigned char length[4];
-  Put32(length, static_cast<uint32_t>(body));
+  PutBE32(length, static_cast<uint32_t>(body));
   stream->Seek(body_at + 4, soBeginning);
   stream->WriteBuffer(length, 4);
-  Put32(length, static_cast<uint32_t>(end - start - 8));
+  PutBE32(length, static_cast<uint32_t>(end - start - 8));
   stream->Seek(start + 4, soBeginning);
   stream->WriteBuffer(length, 4);
   stream->Seek(end, soBeginning);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "imaging/codecs/byte_order.h"
 #include "imaging/codecs/formats.h"
 #include "imaging/colconv.h"
 
@@ -17,11 +18,8 @@ namespace {
 constexpr int kHeaderSize = 128;
 constexpr int kTrailerSize = 769;  // the byte 12 and 256 palette entries
 
-unsigned U16(const unsigned char* p) { return p[0] | p[1] << 8; }
-void Put16(unsigned char* p, unsigned v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
+using byte_order::Get16;
+using byte_order::Put16;
 
 struct Header {
   int bpp, planes, bpl, info;
@@ -34,11 +32,11 @@ Header Parse(const unsigned char* hd) {
   Header h;
   h.bpp = hd[3];
   h.planes = hd[65];
-  h.bpl = static_cast<int>(U16(hd + 66));
-  h.info = static_cast<int>(U16(hd + 68));
-  h.xmin = U16(hd + 4);
-  h.ymin = U16(hd + 6);
-  const unsigned xmax = U16(hd + 8), ymax = U16(hd + 10);
+  h.bpl = static_cast<int>(Get16(hd + 66));
+  h.info = static_cast<int>(Get16(hd + 68));
+  h.xmin = Get16(hd + 4);
+  h.ymin = Get16(hd + 6);
+  const unsigned xmax = Get16(hd + 8), ymax = Get16(hd + 10);
   // An inverted window would give a size from wrapped arithmetic.
   const bool window = xmax >= h.xmin && ymax >= h.ymin;
   h.width = window ? static_cast<int>(xmax - h.xmin + 1) : 0;
@@ -60,12 +58,6 @@ void Describe(const Header& h, GFXFileDesc* desc) {
   desc->bits = static_cast<uint8_t>(h.planes * h.bpp);
   desc->sample_bits = 8;
   desc->images = h.result == 1 ? 1 : 0;
-}
-
-// Palette bytes red, green, blue to pixels.
-void MakeTable(const unsigned char* rgb, int entries, unsigned* lut) {
-  for (int i = 0; i < entries; ++i)
-    lut[i] = unsigned{rgb[3 * i]} << 16 | unsigned{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
 }
 
 }  // namespace
@@ -105,14 +97,14 @@ bool PCXFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
     stream->ReadBuffer(trailer, kTrailerSize);
     if (trailer[0] != 12) throw EInvalidImage("100");
     if (desc && desc->palette) std::memcpy(desc->palette, trailer + 1, 768);
-    MakeTable(trailer + 1, 256, lut);
+    BGR24RGB32s(trailer + 1, lut, 256);
     stream->Seek(start + kHeaderSize, soBeginning);
   } else if (h.bpp == 1) {
     if (desc && desc->palette) {
       std::memcpy(desc->palette, hd + 16, 48);
       std::memset(desc->palette + 48, 0, 768 - 48);
     }
-    MakeTable(hd + 16, 16, lut);
+    BGR24RGB32s(hd + 16, lut, 16);
   }
 
   const Rect keep = PrepareTarget(buf, h.width, h.height);
