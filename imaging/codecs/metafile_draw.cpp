@@ -193,6 +193,12 @@ void Player::Shape(const Polygons& fill, const Figure& outline) {
   Stroke({outline});
 }
 
+double Player::FrameInset() {
+  const Pen& pen = *st_.pen;
+  if (pen.style != PS_INSIDEFRAME || pen.cosmetic) return 0;
+  return std::max(0.0, (pen.width * ToPixels().Scale() - 1) / 2);
+}
+
 void Player::Rectangle(PointD a, PointD b) {
   Rect box;
   if (!DeviceBox(a, b, box)) {
@@ -202,9 +208,7 @@ void Player::Rectangle(PointD a, PointD b) {
   // box holds [left, right) x [top, bottom) as half-open pixel ranges.
   const double l = box.left, t = box.top, r = box.right, bt = box.bottom;
   if (r <= l || bt <= t) return;
-  double in = 0;
-  const Pen& pen = *st_.pen;
-  if (pen.style == PS_INSIDEFRAME && !pen.cosmetic) in = std::max(0.0, (pen.width * ToPixels().Scale() - 1) / 2);
+  const double in = FrameInset();
   Figure outline{{{l + in, t + in}, {r - 1 - in, t + in}, {r - 1 - in, bt - 1 - in}, {l + in, bt - 1 - in}}, true};
   Shape({{{l, t}, {r, t}, {r, bt}, {l, bt}}}, outline);
 }
@@ -219,9 +223,7 @@ void Player::Ellipse(PointD a, PointD b) {
   }
   const double l = box.left, t = box.top, r = box.right, bt = box.bottom;
   if (r <= l || bt <= t) return;
-  double in = 0;
-  const Pen& pen = *st_.pen;
-  if (pen.style == PS_INSIDEFRAME && !pen.cosmetic) in = std::max(0.0, (pen.width * ToPixels().Scale() - 1) / 2);
+  const double in = FrameInset();
   const Polygons fill{EllipsePoints({(l + r) / 2, (t + bt) / 2}, (r - l) / 2, (bt - t) / 2, 1)};
   const Figure outline{EllipsePoints({(l + r - 1) / 2, (t + bt - 1) / 2}, std::max(0.0, (r - l - 1) / 2 - in),
                                      std::max(0.0, (bt - t - 1) / 2 - in), 1),

@@ -266,6 +266,9 @@ private:
 
   // Shapes of the box records: the fill polygon and the pen figure.
   bool DeviceBox(PointD a, PointD b, Rect& box);
+  // How far an inside-frame pen's outline lies within the box: half its
+  // width in pixels less the centre pixel; 0 for other pens.
+  double FrameInset();
   void Shape(const Polygons& fill, const Figure& outline);
   std::vector<PointD> Transform(const std::vector<PointD>& pts);
   void Draw(Figure&& fig, bool fill);
