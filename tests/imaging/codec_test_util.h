@@ -89,6 +89,28 @@ inline ::testing::AssertionResult SamePixels(const rasteron::Buffer& buf, const 
   return ::testing::AssertionSuccess();
 }
 
+// The buffer is the reference's size and holds exactly its pixels.
+inline ::testing::AssertionResult SameImage(const rasteron::Buffer& buf, const Image& ref) {
+  if (buf.Width() != ref.width || buf.Height() != ref.height)
+    return ::testing::AssertionFailure() << "size " << buf.Width() << "x" << buf.Height()
+                                         << ", want " << ref.width << "x" << ref.height;
+  return SamePixels(buf, ref);
+}
+
+// A buffer of the reference's pixels.
+inline void Fill(rasteron::Buffer& buf, const Image& ref) {
+  buf.Alloc(rasteron::Pair<int>(ref.width, ref.height));
+  for (int y = 0; y < ref.height; ++y)
+    for (int x = 0; x < ref.width; ++x) *buf.PixelAt(x, y) = ref.At(x, y);
+}
+
+// Save parameters asking for one depth, everything else the format's default.
+inline rasteron::GFXSaveParams Params(int bits) {
+  rasteron::GFXSaveParams p{};
+  p.bits = static_cast<signed char>(bits);
+  return p;
+}
+
 // A folder of its own for files a test writes; removed with everything in it.
 class TempDir {
 public:

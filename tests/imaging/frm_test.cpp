@@ -6,10 +6,10 @@
 
 #include "imaging/base/exception.h"
 #include "temp_dir.h"
-#include "tests/imaging/codec_fixture.h"
+#include "tests/imaging/codec_test_util.h"
 
 using namespace rasteron;
-using codec_test::KeepParams;
+using codec_test::ParamsGuard;
 
 namespace {
 
@@ -211,7 +211,7 @@ TEST(FRM, WritesTheExactBytes) {
 
 TEST(FRM, TooLargeForTheHeader) {
   TempDir dir;
-  KeepParams keep(Frm());
+  ParamsGuard keep(Frm());
   Buffer wide;
   wide.Alloc(Pair<int>(65536, 1));
   std::fill(wide.pixels, wide.pixels + 65536, 0u);
@@ -223,7 +223,7 @@ TEST(FRM, TooLargeForTheHeader) {
 
 TEST(FRM, RoundTripKeepsTopBytesOnlyAt32Bits) {
   TempDir dir;
-  KeepParams keep(Frm());
+  ParamsGuard keep(Frm());
   Buffer src;
   src.Alloc(Pair<int>(5, 4));
   for (int i = 0; i < 20; ++i) src.pixels[i] = 0x01010101u * static_cast<unsigned>(i * 13);
@@ -246,7 +246,7 @@ TEST(FRM, RoundTripKeepsTopBytesOnlyAt32Bits) {
 
 TEST(FRM, StopsWhenAsked) {
   TempDir dir;
-  KeepParams keep(Frm());
+  ParamsGuard keep(Frm());
   Buffer src;
   src.Alloc(Pair<int>(3, 3));
   std::fill(src.pixels, src.pixels + 9, 0x00FF00FFu);

@@ -8,10 +8,10 @@
 
 #include "imaging/base/exception.h"
 #include "temp_dir.h"
-#include "tests/imaging/codec_fixture.h"
+#include "tests/imaging/codec_test_util.h"
 
 using namespace rasteron;
-using codec_test::KeepParams;
+using codec_test::ParamsGuard;
 
 namespace {
 
@@ -384,7 +384,7 @@ TEST(Save, FailureKeepsTheOldFile) {
 
 TEST(Save, WithoutExtensionOrFormat) {
   TempDir dir;
-  KeepParams keep(ByExt("x.frm"));
+  ParamsGuard keep(ByExt("x.frm"));
   Buffer img;
   Fill(img, 2, 1, {0x11223344});
   EXPECT_TRUE(GFXFile::Save(img, dir / "out", nullptr, nullptr));
@@ -407,7 +407,7 @@ TEST(Save, WithoutExtensionOrFormat) {
 
 TEST(Save, EmptyBufferOnlyForTheFrameFormat) {
   TempDir dir;
-  KeepParams keep(ByExt("x.frm"));
+  ParamsGuard keep(ByExt("x.frm"));
   SpyFile spy;
   Buffer empty;
   EXPECT_THROW(GFXFile::Save(empty, dir / "e.spy", nullptr, nullptr), EInvalidImage);

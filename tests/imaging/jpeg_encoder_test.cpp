@@ -21,18 +21,10 @@
 
 using namespace rasteron;
 using jpegtest::Bytes;
+using jpegtest::HookGuard;
+using jpegtest::JPG;
 
 namespace {
-
-GFXFile* JPG() {
-  for (GFXFile* f = GFXFile::Formats(); f; f = f->next)
-    if (f->description == "JPEG") return f;
-  return nullptr;
-}
-
-struct HookGuard {
-  ~HookGuard() { GFXFile::SetProgFunc(nullptr, nullptr, nullptr); }
-};
 
 std::string TempPath(const std::string& name) {
   return (std::filesystem::temp_directory_path() / ("pixmora_jpegenc_" + std::to_string(::getpid()) + "_" + name))

@@ -16,17 +16,6 @@ using namespace jpegtest;
 
 namespace {
 
-GFXFile* JPG() {
-  for (GFXFile* f = GFXFile::Formats(); f; f = f->next)
-    if (f->description == "JPEG") return f;
-  return nullptr;
-}
-
-// Restores the progress hooks a test installs.
-struct HookGuard {
-  ~HookGuard() { GFXFile::SetProgFunc(nullptr, nullptr, nullptr); }
-};
-
 std::string TempFile(const std::string& name, const Bytes& data) {
   const auto path = std::filesystem::temp_directory_path() / ("pixmora_jpeg_" + std::to_string(::getpid()) + "_" + name);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),

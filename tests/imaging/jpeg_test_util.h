@@ -13,10 +13,22 @@
 
 #include "imaging/buffer.h"
 #include "imaging/codecs/jpeg_tables.h"
+#include "imaging/gfxfile.h"
 
 namespace jpegtest {
 
 using Bytes = std::vector<uint8_t>;
+
+inline rasteron::GFXFile* JPG() {
+  for (rasteron::GFXFile* f = rasteron::GFXFile::Formats(); f; f = f->next)
+    if (f->description == "JPEG") return f;
+  return nullptr;
+}
+
+// Restores the progress hooks a test installs.
+struct HookGuard {
+  ~HookGuard() { rasteron::GFXFile::SetProgFunc(nullptr, nullptr, nullptr); }
+};
 
 inline std::string DataPath(const std::string& name) { return std::string(PIXMORA_TEST_DATA) + "/jpeg/" + name; }
 
