@@ -15,8 +15,8 @@
 
 #include "bench/bench_util.h"
 #include "imaging/base/stream.h"
-#include "imaging/codecs/deflate.h"
-#include "imaging/codecs/inflate.h"
+#include "imaging/zlib/deflate.h"
+#include "imaging/zlib/inflate.h"
 
 using Bytes = std::vector<uint8_t>;
 

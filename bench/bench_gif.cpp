@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "imaging/codecs/gif_lzw.h"
+#include "imaging/gif/gif_lzw.h"
 #include "imaging/gfxfile.h"
-#include "imaging/streambuf.h"
+#include "imaging/detail/streambuf.h"
 
 using namespace rasteron;
 

@@ -15,7 +15,7 @@
 #include "bench/bench_util.h"
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
-#include "imaging/codecs/jpeg_encoder.h"
+#include "imaging/jpeg/jpeg_encoder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "imaging/base/inifile.h"
 #include "imaging/base/strings.h"
 #include "imaging/buffer.h"
-#include "imaging/rfont.h"
+#include "imaging/text/rfont.h"
 
 namespace rasteron {
 

@@ -11,7 +11,7 @@
 #include "imaging/base/safefile.h"
 #include "imaging/base/stream.h"
 #include "imaging/base/strings.h"
-#include "imaging/codecs/byte_order.h"
+#include "imaging/detail/byte_order.h"
 
 namespace rasteron::detail {
 

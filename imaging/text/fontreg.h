@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/rfont.h"
+#include "imaging/text/rfont.h"
 
 namespace rasteron::detail {
 

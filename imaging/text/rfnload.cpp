@@ -7,7 +7,7 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/base/stream.h"
-#include "imaging/codecs/byte_order.h"
+#include "imaging/detail/byte_order.h"
 #include "imaging/text/fontreg.h"
 
 namespace rasteron::detail {

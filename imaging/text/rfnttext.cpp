@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "imaging/buffer.h"
-#include "imaging/rfont.h"
+#include "imaging/text/rfont.h"
 #include "imaging/text/tfont.h"
 #include "imaging/text/utf8.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
-#include "imaging/codecs/avi.h"
+#include "imaging/avi/avi.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/codec_test_util.h"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
-#include "imaging/codecs/bmp.h"
-#include "imaging/codecs/bmp_dib.h"
-#include "imaging/codecs/bmp_rle.h"
+#include "imaging/bmp/bmp.h"
+#include "imaging/bmp/bmp_dib.h"
+#include "imaging/bmp/bmp_rle.h"
 #include "imaging/gfxfile.h"
-#include "imaging/streambuf.h"
+#include "imaging/detail/streambuf.h"
 #include "tests/imaging/codec_test_util.h"
 
 using namespace rasteron;

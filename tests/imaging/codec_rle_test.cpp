@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
-#include "imaging/codecs/iff.h"
-#include "imaging/codecs/pcx.h"
+#include "imaging/iff/iff.h"
+#include "imaging/pcx/pcx.h"
 
 using namespace rasteron;
 

@@ -4,7 +4,7 @@
 
 #include "imaging/base/configdir.h"
 #include "imaging/buffer.h"
-#include "imaging/rfont.h"
+#include "imaging/text/rfont.h"
 #include "temp_dir.h"
 
 using namespace rasteron;

@@ -1,4 +1,4 @@
-#include "imaging/codecs/crc32.h"
+#include "imaging/zlib/crc32.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

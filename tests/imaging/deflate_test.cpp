@@ -1,4 +1,4 @@
-#include "imaging/codecs/deflate.h"
+#include "imaging/zlib/deflate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "imaging/base/stream.h"
-#include "imaging/codecs/crc32.h"
-#include "imaging/codecs/inflate.h"
+#include "imaging/zlib/crc32.h"
+#include "imaging/zlib/inflate.h"
 #include "tests/imaging/deflate_corpus.h"
 #include "tests/imaging/deflate_trace.h"
 

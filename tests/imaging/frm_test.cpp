@@ -1,4 +1,4 @@
-#include "imaging/codecs/frm.h"
+#include "imaging/frm/frm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The GIF LZW coder on its own: round trips, exact code streams, bad codes.
-#include "imaging/codecs/gif_lzw.h"
+#include "imaging/gif/gif_lzw.h"
 
 #include <gtest/gtest.h>
 

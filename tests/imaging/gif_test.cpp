@@ -1,5 +1,5 @@
 // GIF files through the format front end and the codec's own operations.
-#include "imaging/codecs/gif.h"
+#include "imaging/gif/gif.h"
 
 #include <gtest/gtest.h>
 

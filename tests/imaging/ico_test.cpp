@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
-#include "imaging/codecs/ico.h"
+#include "imaging/ico/ico.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/codec_test_util.h"
 

@@ -1,4 +1,4 @@
-#include "imaging/codecs/inflate.h"
+#include "imaging/zlib/inflate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

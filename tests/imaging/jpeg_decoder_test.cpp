@@ -1,11 +1,11 @@
-#include "imaging/codecs/jpeg_decoder.h"
+#include "imaging/jpeg/jpeg_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "imaging/base/exception.h"
-#include "imaging/codecs/jpeg_tables.h"
+#include "imaging/jpeg/jpeg_tables.h"
 #include "tests/imaging/jpeg_test_util.h"
 
 using namespace rasteron;

@@ -12,9 +12,9 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/base/stream.h"
-#include "imaging/codecs/jpeg_decoder.h"
-#include "imaging/codecs/jpeg_encoder.h"
-#include "imaging/codecs/jpeg_huffman.h"
+#include "imaging/jpeg/jpeg_decoder.h"
+#include "imaging/jpeg/jpeg_encoder.h"
+#include "imaging/jpeg/jpeg_huffman.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/jpeg_test_util.h"
 #include "tests/imaging/libjpeg_oracle.h"

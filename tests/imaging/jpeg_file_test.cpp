@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "imaging/base/exception.h"
-#include "imaging/codecs/jpeg_decoder.h"
+#include "imaging/jpeg/jpeg_decoder.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/jpeg_test_util.h"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "imaging/base/exception.h"
-#include "imaging/codecs/jpeg_huffman.h"
-#include "imaging/codecs/jpeg_idct.h"
-#include "imaging/codecs/jpeg_tables.h"
+#include "imaging/jpeg/jpeg_huffman.h"
+#include "imaging/jpeg/jpeg_idct.h"
+#include "imaging/jpeg/jpeg_tables.h"
 #include "tests/imaging/jpeg_test_util.h"
 
 using namespace rasteron;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "imaging/buffer.h"
-#include "imaging/codecs/jpeg_tables.h"
+#include "imaging/jpeg/jpeg_tables.h"
 #include "imaging/gfxfile.h"
 
 namespace jpegtest {

@@ -1,4 +1,4 @@
-#include "imaging/codecs/png.h"
+#include "imaging/png/png.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "imaging/base/exception.h"
-#include "imaging/codecs/crc32.h"
-#include "imaging/codecs/png_filter.h"
+#include "imaging/zlib/crc32.h"
+#include "imaging/png/png_filter.h"
 #include "temp_dir.h"
 
 using namespace rasteron;

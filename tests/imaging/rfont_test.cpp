@@ -1,7 +1,7 @@
 // Bitmap fonts: the registry of the fonts folder and its cache, choosing a
 // family and size, loading raw and compressed glyphs, and the three spacing
 // modes. Font files come from rfn_writer.h.
-#include "imaging/rfont.h"
+#include "imaging/text/rfont.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "imaging/streambuf.h"
+#include "imaging/detail/streambuf.h"
 
 #include <gtest/gtest.h>
 

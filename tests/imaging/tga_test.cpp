@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
-#include "imaging/codecs/tga_image.h"
-#include "imaging/codecs/tga_rle.h"
+#include "imaging/tga/tga_image.h"
+#include "imaging/tga/tga_rle.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/codec_test_util.h"
 

@@ -1,0 +1,111 @@
+#include "imaging/jpeg/jpeg_color.h"
+
+#include <array>
+
+#include "imaging/jpeg/jpeg_tables.h"
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+namespace rasteron {
+
+namespace {
+
+// Limits a channel value to 0..255; indexed by value + 256.
+constexpr std::array<uint8_t, 1024> MakeClamp() {
+  std::array<uint8_t, 1024> t{};
+  for (int i = 0; i < 1024; ++i) {
+    const int v = i - 256;
+    t[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+  }
+  return t;
+}
+constexpr auto kClamp = MakeClamp();
+const uint8_t* const clamp = kClamp.data() + 256;
+
+#if defined(__x86_64__)
+// Pixels from Y (16-bit lanes) and chroma terms; saturation to 0..255 is the
+// same limit as the clamp table. lo and hi are the two halves of 16 pixels.
+inline void Store16(__m128i ylo, __m128i yhi, const __m128i rc[2], const __m128i gc[2], const __m128i bc[2],
+                    uint32_t* dst) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i r = _mm_packus_epi16(_mm_add_epi16(ylo, rc[0]), _mm_add_epi16(yhi, rc[1]));
+  const __m128i g = _mm_packus_epi16(_mm_sub_epi16(ylo, gc[0]), _mm_sub_epi16(yhi, gc[1]));
+  const __m128i b = _mm_packus_epi16(_mm_add_epi16(ylo, bc[0]), _mm_add_epi16(yhi, bc[1]));
+  const __m128i bg_lo = _mm_unpacklo_epi8(b, g), bg_hi = _mm_unpackhi_epi8(b, g);
+  const __m128i r_lo = _mm_unpacklo_epi8(r, zero), r_hi = _mm_unpackhi_epi8(r, zero);
+  auto* out = reinterpret_cast<__m128i*>(dst);
+  _mm_storeu_si128(out, _mm_unpacklo_epi16(bg_lo, r_lo));
+  _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bg_lo, r_lo));
+  _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bg_hi, r_hi));
+  _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bg_hi, r_hi));
+}
+#endif
+
+}  // namespace
+
+void JPEGGreyMCU(const uint8_t* y, int r0, int r1, int c0, int c1, uint32_t* dst, ptrdiff_t stride) {
+  for (int r = r0; r < r1; ++r, dst += stride) {
+    const uint8_t* s = y + r * 16;
+#if defined(__x86_64__)
+    if (c0 == 0 && c1 == 8) {
+      const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+      const __m128i vv = _mm_unpacklo_epi8(v, v), v0 = _mm_unpacklo_epi8(v, _mm_setzero_si128());
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi16(vv, v0));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), _mm_unpackhi_epi16(vv, v0));
+      continue;
+    }
+#endif
+    for (int c = c0; c < c1; ++c) dst[c - c0] = s[c] * 0x010101u;
+  }
+}
+
+void JPEGYCbCrMCU(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int hs, int vs, int r0, int r1, int c0,
+                  int c1, uint32_t* dst, ptrdiff_t stride) {
+  // The chroma terms of the chroma rows in use, once per MCU.
+  const JPEGColorTables& t = JPEGColor;
+  alignas(16) int16_t rc[64], gc[64], bc[64];
+  for (int i = (r0 >> vs) * 8, end = ((r1 - 1) >> vs) * 8 + 8; i < end; ++i) {
+    const int cbv = cb[i], crv = cr[i];
+    rc[i] = t.rcr[crv];
+    gc[i] = static_cast<int16_t>(t.gcb[cbv] + t.gcr[crv]);
+    bc[i] = t.bcb[cbv];
+  }
+  const int width = 8 << hs;
+  for (int r = r0; r < r1; ++r, dst += stride) {
+    const uint8_t* s = y + r * 16;
+    const int crow = (r >> vs) * 8;
+#if defined(__x86_64__)
+    if (c0 == 0 && c1 == width) {
+      auto load = [](const int16_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); };
+      __m128i vr[2] = {load(rc + crow), load(rc + crow)}, vg[2] = {load(gc + crow), load(gc + crow)},
+              vb[2] = {load(bc + crow), load(bc + crow)};
+      const __m128i zero = _mm_setzero_si128();
+      if (hs) {
+        vr[0] = _mm_unpacklo_epi16(vr[1], vr[1]), vr[1] = _mm_unpackhi_epi16(vr[1], vr[1]);
+        vg[0] = _mm_unpacklo_epi16(vg[1], vg[1]), vg[1] = _mm_unpackhi_epi16(vg[1], vg[1]);
+        vb[0] = _mm_unpacklo_epi16(vb[1], vb[1]), vb[1] = _mm_unpackhi_epi16(vb[1], vb[1]);
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(s));
+        Store16(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero), vr, vg, vb, dst);
+      } else {
+        // Eight pixels: the upper half is computed on a copy and not stored.
+        alignas(16) uint32_t tmp[16];
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+        Store16(_mm_unpacklo_epi8(v, zero), zero, vr, vg, vb, tmp);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_load_si128(reinterpret_cast<const __m128i*>(tmp)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(tmp + 4)));
+      }
+      continue;
+    }
+#endif
+    for (int c = c0; c < c1; ++c) {
+      const int k = crow + (c >> hs), yv = s[c];
+      const uint32_t R = clamp[yv + rc[k]], G = clamp[yv - gc[k]], B = clamp[yv + bc[k]];
+      dst[c - c0] = (R << 16) | (G << 8) | B;
+    }
+  }
+}
+
+}  // namespace rasteron

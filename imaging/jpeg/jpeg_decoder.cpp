@@ -1,0 +1,745 @@
+#include "imaging/jpeg/jpeg_decoder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "imaging/base/exception.h"
+#include "imaging/jpeg/jpeg_color.h"
+#include "imaging/jpeg/jpeg_huffman.h"
+#include "imaging/jpeg/jpeg_idct.h"
+#include "imaging/jpeg/jpeg_tables.h"
+#include "imaging/detail/streambuf.h"
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+namespace rasteron {
+
+namespace {
+
+constexpr int kBufferSize = 2048;
+// Coefficient planes of the buffered modes above this are refused (as
+// EOutOfMemory) rather than attempted.
+constexpr uint64_t kMaxPlaneBytes = uint64_t{4} << 30;
+
+int Get16(StreamBuf& sb) {
+  const int hi = sb.Get();
+  return (hi << 8) | sb.Get();
+}
+
+// Markers that stand alone, without a length.
+bool Standalone(int m) { return (m >= 0xD0 && m <= 0xD7) || m == 0x01; }
+
+struct FrameComp {
+  int id = 0, hv = 0, tq = 0;
+};
+
+struct FrameHeader {
+  int length = 0, precision = 0, height = 0, width = 0, count = 0;
+  FrameComp comp[3];
+
+  void Read(StreamBuf& sb, int len) {
+    length = len;
+    precision = sb.Get();
+    height = Get16(sb);
+    width = Get16(sb);
+    count = sb.Get();
+    for (int i = 0; i < (count == 3 ? 3 : 1); ++i) {
+      comp[i].id = sb.Get();
+      comp[i].hv = sb.Get();
+      comp[i].tq = sb.Get();
+    }
+  }
+
+  // Grey, or YCbCr with the luminance sampled 1x1, 2x1 or 2x2 and chroma 1x1.
+  bool Supported() const {
+    if (height == 0 || width == 0 || (count != 1 && count != 3)) return false;
+    if (length != count * 3 + 8 || precision != 8 || (comp[0].id & 2)) return false;
+    for (int i = 0; i < count; ++i)
+      if (comp[i].tq > 3) return false;
+    const int s = comp[0].hv;
+    if (s != 0x11 && !(count == 3 && (s == 0x21 || s == 0x22))) return false;
+    if (count == 3) {
+      if (comp[1].hv != 0x11 || comp[2].hv != 0x11) return false;
+      if (comp[1].id != 2 && comp[1].id != comp[0].id + 1) return false;
+      if (comp[2].id != 3 && comp[2].id != comp[1].id + 1) return false;
+    }
+    return true;
+  }
+};
+
+// Zeroes a block of 64 coefficients; plain stores, which beat the string
+// instruction a 128-byte memset becomes.
+inline void ClearBlock(int16_t* blk) {
+#if defined(__x86_64__)
+  const __m128i z = _mm_setzero_si128();
+  for (int i = 0; i < 8; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(blk) + i, z);
+#else
+  std::memset(blk, 0, 64 * sizeof(int16_t));
+#endif
+}
+
+const int32_t kOnes[64] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                           1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                           1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+// Sequential block: DC difference and run-length coded AC, each value
+// multiplied by q (zigzag order). Values are kept as 16-bit coefficients.
+inline void DecodeBlock(JPEGBitReader& reader, const JPEGHuffTable& dc, const JPEGHuffTable& ac,
+                        const int32_t* q, int16_t* blk, int16_t& pred) {
+  JPEGBits br(reader);
+  ClearBlock(blk);
+  br.Ensure(32);
+  const int t = br.DecodeSymbol(dc);
+  int v = pred;
+  if (t) {
+    if (t > 11) JPEGInvalid();
+    v += JPEGExtend(br.Get(t), t) * q[0];
+  }
+  pred = blk[0] = static_cast<int16_t>(v);
+  for (int k = 1; k < 64; ++k) {
+    br.Ensure(32);
+    const int32_t f = ac.fast_ac[br.Peek(kJPEGLookBits)];
+    if (f) {
+      br.Skip(f & 0xFF);
+      k += (f >> 8) & 0xFF;
+      if (k > 63) break;  // damaged data: the run left the block
+      blk[JPEGZigzag[k]] = static_cast<int16_t>((f >> 16) * q[k]);
+      continue;
+    }
+    const int rs = br.DecodeSymbol(ac);
+    const int r = rs >> 4, s = rs & 15;
+    if (s) {
+      if (s > 10) JPEGInvalid();
+      k += r;
+      const int e = JPEGExtend(br.Get(s), s);
+      if (k > 63) break;
+      blk[JPEGZigzag[k]] = static_cast<int16_t>(e * q[k]);
+    } else if (r == 15) {
+      k += 15;
+    } else {
+      break;
+    }
+  }
+}
+
+inline void DecodeDCFirst(JPEGBitReader& reader, const JPEGHuffTable& dc, int al, int16_t* blk,
+                          int16_t& pred) {
+  JPEGBits br(reader);
+  br.Ensure(32);
+  const int t = br.DecodeSymbol(dc);
+  int v = pred;
+  if (t) {
+    if (t > 11) JPEGInvalid();
+    v += JPEGExtend(br.Get(t), t) * (1 << al);
+  }
+  pred = blk[0] = static_cast<int16_t>(v);
+}
+
+inline void DecodeDCRefine(JPEGBitReader& reader, int al, int16_t* blk) {
+  JPEGBits br(reader);
+  br.Ensure(1);
+  if (br.Get(1)) blk[0] = static_cast<int16_t>(blk[0] | (1 << al));
+}
+
+// First scan of an AC band; returns the EOB run left after this block. nz
+// has bit k set for each non-zero coefficient of zigzag index k.
+inline int DecodeACFirst(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss, int se, int al,
+                         int16_t* blk, uint64_t& nz, int eobrun) {
+  if (eobrun > 0) return eobrun - 1;
+  JPEGBits br(reader);
+  for (int k = ss; k <= se; ++k) {
+    br.Ensure(32);
+    const int rs = br.DecodeSymbol(ac);
+    const int r = rs >> 4, s = rs & 15;
+    if (s) {
+      if (s > 10) JPEGInvalid();
+      k += r;
+      const int e = JPEGExtend(br.Get(s), s);
+      if (k > 63) break;
+      const int16_t v = static_cast<int16_t>(e * (1 << al));
+      blk[JPEGZigzag[k]] = v;
+      nz = (nz & ~(uint64_t{1} << k)) | (static_cast<uint64_t>(v != 0) << k);
+    } else if (r == 15) {
+      k += 15;
+    } else {
+      int run = 1 << r;
+      if (r) {
+        br.Ensure(32);
+        run += br.Get(r);
+      }
+      return run - 1;
+    }
+  }
+  return 0;
+}
+
+// Refinement of an AC band; returns the EOB run left after this block. The
+// non-zero coefficients are found through nz (see DecodeACFirst), so the walk
+// visits only them; they take their correction bits in zigzag order.
+inline int DecodeACRefine(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss, int se, int al,
+                          int16_t* blk, uint64_t& nz, int eobrun) {
+  JPEGBits br(reader);
+  const int p1 = 1 << al, m1 = -p1;
+  // Correction bits for the non-zero coefficients at the zigzag indexes in m.
+  auto refine = [&](uint64_t m) {
+    while (m) {
+      int16_t* c = blk + JPEGZigzag[__builtin_ctzll(m)];
+      m &= m - 1;
+      br.Ensure(1);
+      if (br.Get(1)) *c = static_cast<int16_t>(*c + (*c >= 0 ? p1 : m1));
+    }
+  };
+  const uint64_t band = (se == 63 ? ~uint64_t{0} : (uint64_t{1} << (se + 1)) - 1) & (~uint64_t{0} << ss);
+  int k = ss;
+  if (eobrun == 0) {
+    while (k <= se) {
+      br.Ensure(32);
+      const int rs = br.DecodeSymbol(ac);
+      const int r = rs >> 4, s = rs & 15;
+      int value = 0;
+      if (s) {
+        value = br.Get(1) ? p1 : m1;
+      } else if (r != 15) {
+        eobrun = 1 << r;
+        if (r) eobrun += br.Get(r);
+        break;  // the rest of the band is only refined
+      }
+      // Skip r zero coefficients (refining the non-zero ones on the way); the
+      // next zero takes the new value.
+      const uint64_t rest = band & (~uint64_t{0} << k);
+      uint64_t zeros = rest & ~nz;
+      for (int i = 0; i < r && zeros; ++i) zeros &= zeros - 1;
+      if (!zeros) {  // the band ends first
+        refine(rest & nz);
+        k = se + 1;
+        break;
+      }
+      const int p = __builtin_ctzll(zeros);
+      refine(rest & nz & ((uint64_t{1} << p) - 1));
+      if (value) {
+        blk[JPEGZigzag[p]] = static_cast<int16_t>(value);
+        nz |= uint64_t{1} << p;
+      }
+      k = p + 1;
+    }
+  }
+  if (eobrun > 0) {
+    if (k <= se) refine(band & nz & (~uint64_t{0} << k));
+    --eobrun;
+  }
+  return eobrun;
+}
+
+class Decoder {
+public:
+  Decoder(TStream* stream, Buffer& target, const JPEGHooks& hooks)
+      : stream_(stream), sb_(stream, kBufferSize), bits_(sb_), target_(target), hooks_(hooks) {}
+  ~Decoder() {
+    std::free(planes_);
+    std::free(nonzero_);
+  }
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+
+  bool Run();
+  // Clears what of the image area has not been decoded: after a stop or an
+  // error the target shows the decoded part and black elsewhere.
+  void ClearRest();
+
+private:
+  struct Comp {
+    int id = 0, hv = 0, tq = 0;
+    int td = 0, ta = 0;
+    int16_t pred = 0;
+  };
+
+  int Get() { return sb_.Get(); }
+  int NextMarker();
+  int MarkerAfterScan();
+  void Frame(int marker, int length);
+  void DefineHuffman(int length);
+  void DefineQuant(int length);
+  void SetDefaults();
+  void AllocPlanes();
+  void Restart();
+  bool Scan(int length);
+  bool Output();
+  bool Step();
+  bool Visible(int x, int y, Rect& v) const;
+  void Emit(int x, int y, const Rect& v, int16_t (*blocks)[64]);
+  int16_t* YBlock(int mcu, int j) { return plane_[0] + (static_cast<size_t>(mcu) * ny_ + j) * 64; }
+  int16_t* CBlock(int c, int mcu) { return plane_[c] + static_cast<size_t>(mcu) * 64; }
+  void DecodeBuffered(int c, int16_t* blk);
+
+  TStream* stream_;
+  StreamBuf sb_;
+  JPEGBitReader bits_;
+  Buffer& target_;
+  const JPEGHooks& hooks_;
+
+  uint16_t qt_[4][64] = {};  // zigzag order; first value 0 = undefined
+  JPEGHuffTable dc_[4], ac_[4];
+  int mode_ = 0;  // 0 direct, 1 progressive, -1 sequential over several scans
+  bool have_frame_ = false, scanned_ = false;
+  int width_ = 0, height_ = 0, ncomp_ = 0;
+  Comp comp_[3];
+  int h_ = 0, v_ = 0, mcuw_ = 8, mcuh_ = 8, ny_ = 1, mcus_x_ = 0, mcus_y_ = 0;
+  int restart_interval_ = 0, restarts_left_ = 0, next_rst_ = 0;
+  int eobrun_ = 0;
+  int list_[6] = {}, nlist_ = 0;
+  int ss_ = 0, se_ = 0, ah_ = 0, al_ = 0, type_ = 0;
+  int32_t qz_[3][64] = {};  // direct mode: zigzag quantisation per component
+  // Pixels placed so far: everything above done_y_, and in the band of MCU
+  // rows from done_y_ (done_h_ high) the columns left of done_x_.
+  bool framed_ = false;
+  int done_x_ = 0, done_y_ = 0, done_h_ = 0;
+  int16_t* planes_ = nullptr;
+  int16_t* plane_[3] = {};
+  uint64_t* nonzero_ = nullptr;  // progressive: per block, its non-zero coefficients
+  alignas(32) int16_t mcu_[6][64] = {};
+  alignas(16) uint8_t ys_[16 * 16] = {};
+  alignas(16) uint8_t cbs_[64] = {};
+  alignas(16) uint8_t crs_[64] = {};
+};
+
+int Decoder::NextMarker() {
+  for (;;) {
+    if (Get() != 0xFF) JPEGInvalid();
+    int m = Get();
+    while (m == 0xFF) m = Get();  // fill bytes
+    if (m != 0) return m;
+  }
+}
+
+int Decoder::MarkerAfterScan() {
+  int m = bits_.marker;
+  bits_.marker = 0;
+  bits_.Reset();
+  if (m) return m;
+  if (bits_.at_end) throw EReadError("Stream read error");
+  for (;;) {
+    if (Get() != 0xFF) continue;
+    m = Get();
+    while (m == 0xFF) m = Get();
+    if (m != 0) return m;
+  }
+}
+
+bool Decoder::Run() {
+  if (Get() != 0xFF || Get() != 0xD8) JPEGInvalid();
+  int m = NextMarker();
+  for (;;) {
+    if (Standalone(m)) {
+      m = NextMarker();
+      continue;
+    }
+    if (m == 0xD9) {  // EOI, which has no length
+      if (mode_ == 0) JPEGInvalid();
+      return Output();
+    }
+    const int length = Get16(sb_);
+    if (length < 2) JPEGInvalid();
+    switch (m) {
+      case 0xC0:
+      case 0xC1:
+      case 0xC2:
+        Frame(m, length);
+        break;
+      case 0xC3: case 0xC5: case 0xC6: case 0xC7: case 0xC9: case 0xCA:
+      case 0xCB: case 0xCD: case 0xCE: case 0xCF:
+        JPEGInvalid();
+      case 0xC4:
+        DefineHuffman(length);
+        break;
+      case 0xDB:
+        DefineQuant(length);
+        break;
+      case 0xDD:
+        if (length != 4) JPEGInvalid();
+        restart_interval_ = Get16(sb_);
+        break;
+      case 0xDA:
+        if (!Scan(length)) return false;
+        if (mode_ == 0) return true;  // the image is complete after the first scan
+        m = MarkerAfterScan();
+        continue;
+      default:
+        sb_.Skip(length - 2);
+        break;
+    }
+    m = NextMarker();
+  }
+}
+
+void Decoder::Frame(int marker, int length) {
+  if (have_frame_) JPEGInvalid();
+  FrameHeader f;
+  f.Read(sb_, length);
+  if (!f.Supported()) JPEGInvalid();
+  if (marker == 0xC2) mode_ = 1;
+  have_frame_ = true;
+  width_ = f.width;
+  height_ = f.height;
+  ncomp_ = f.count;
+  for (int i = 0; i < ncomp_; ++i) {
+    comp_[i].id = f.comp[i].id;
+    comp_[i].hv = f.comp[i].hv;
+    comp_[i].tq = f.comp[i].tq;
+  }
+  h_ = (comp_[0].hv >> 4) - 1;
+  v_ = (comp_[0].hv & 15) - 1;
+  mcuw_ = 8 << h_;
+  mcuh_ = 8 << v_;
+  ny_ = (h_ + 1) * (v_ + 1);
+  mcus_x_ = (width_ + mcuw_ - 1) / mcuw_;
+  mcus_y_ = (height_ + mcuh_ - 1) / mcuh_;
+  if (hooks_.frame) {
+    JPEGInfo info;
+    info.width = width_;
+    info.height = height_;
+    info.components = ncomp_;
+    info.progressive = mode_ == 1;
+    hooks_.frame(info);
+  }
+  if (!target_.pixels) {
+    target_.Alloc(Pair<int>(width_, height_));
+    if (!target_.pixels) throw EOutOfMemory("Out of memory");
+  }
+  // The image area is cleared lazily: what the decoding does not reach is
+  // cleared by ClearRest.
+  framed_ = true;
+}
+
+void Decoder::ClearRest() {
+  if (!framed_) return;
+  if (done_h_ > 0) target_.Box(Rect(done_x_, done_y_, width_ - 1, done_y_ + done_h_ - 1), 0);
+  target_.Box(Rect(0, done_y_ + done_h_, width_ - 1, height_ - 1), 0);
+}
+
+void Decoder::DefineHuffman(int length) {
+  int left = length - 2;
+  while (left > 0) {
+    if (left < 17) JPEGInvalid();
+    const int tc = Get();
+    if (tc & ~0x13) JPEGInvalid();
+    uint8_t counts[16], values[256];
+    int total = 0;
+    for (int i = 0; i < 16; ++i) total += counts[i] = static_cast<uint8_t>(Get());
+    left -= 17;
+    if (total > 256 || total > left) JPEGInvalid();
+    sb_.Read(values, total);
+    left -= total;
+    JPEGHuffTable& t = (tc >> 4) ? ac_[tc & 3] : dc_[tc & 3];
+    if (!BuildJPEGDecodeTable(counts, values, t)) JPEGInvalid();
+  }
+}
+
+void Decoder::DefineQuant(int length) {
+  int left = length - 2;
+  while (left > 0) {
+    const int pq = Get();
+    --left;
+    const int tq = pq & 15;
+    const bool wide = (pq >> 4) != 0;
+    if (tq > 3 || left < (wide ? 128 : 64)) JPEGInvalid();
+    for (int k = 0; k < 64; ++k) qt_[tq][k] = static_cast<uint16_t>(wide ? Get16(sb_) : Get());
+    left -= wide ? 128 : 64;
+  }
+}
+
+void Decoder::SetDefaults() {
+  for (int i = 0; i < 2; ++i)
+    if (qt_[i][0] == 0) std::memcpy(qt_[i], JPEGDefaultQuant[i], sizeof qt_[i]);
+  JPEGHuffTable* tables[4] = {&dc_[0], &dc_[1], &ac_[0], &ac_[1]};
+  for (int i = 0; i < 4; ++i)
+    if (!tables[i]->defined) BuildJPEGDecodeTable(JPEGDefaultHuff[i].counts, JPEGDefaultHuff[i].values, *tables[i]);
+}
+
+void Decoder::AllocPlanes() {
+  const uint64_t mcus = static_cast<uint64_t>(mcus_x_) * static_cast<uint64_t>(mcus_y_);
+  const uint64_t blocks = mcus * static_cast<uint64_t>(ny_) + (ncomp_ == 3 ? 2 * mcus : 0);
+  const uint64_t bytes = blocks * 64 * sizeof(int16_t);
+  if (bytes > kMaxPlaneBytes) throw EOutOfMemory("Out of memory");
+  planes_ = static_cast<int16_t*>(std::calloc(static_cast<size_t>(blocks), 64 * sizeof(int16_t)));
+  if (!planes_) throw EOutOfMemory("Out of memory");
+  if (mode_ == 1) {
+    nonzero_ = static_cast<uint64_t*>(std::calloc(static_cast<size_t>(blocks), sizeof(uint64_t)));
+    if (!nonzero_) throw EOutOfMemory("Out of memory");
+  }
+  plane_[0] = planes_;
+  if (ncomp_ == 3) {
+    plane_[1] = planes_ + mcus * ny_ * 64;
+    plane_[2] = plane_[1] + mcus * 64;
+  }
+}
+
+void Decoder::Restart() {
+  // Whole bytes of data still unread mean the marker is not where it must be.
+  if (bits_.count >= 8) JPEGInvalid();
+  int m = bits_.marker;
+  bits_.marker = 0;
+  if (!m) {
+    if (bits_.at_end) throw EReadError("Stream read error");
+    if (Get() != 0xFF) JPEGInvalid();
+    m = Get();
+    while (m == 0xFF) m = Get();
+  }
+  if (m != 0xD0 + next_rst_) JPEGInvalid();
+  next_rst_ = (next_rst_ + 1) & 7;
+  restarts_left_ = restart_interval_;
+  for (Comp& c : comp_) c.pred = 0;
+  eobrun_ = 0;
+  bits_.Reset();
+}
+
+bool Decoder::Step() {
+  if (!hooks_.step) return true;
+  return hooks_.step(stream_->Position(), stream_->Size());
+}
+
+void Decoder::DecodeBuffered(int c, int16_t* blk) {
+  Comp& k = comp_[c];
+  switch (type_) {
+    case 0:
+      DecodeBlock(bits_, dc_[k.td], ac_[k.ta], kOnes, blk, k.pred);
+      break;
+    case 1:
+      DecodeDCFirst(bits_, dc_[k.td], al_, blk, k.pred);
+      break;
+    case 2:
+      DecodeDCRefine(bits_, al_, blk);
+      break;
+    case 3:
+      eobrun_ = DecodeACFirst(bits_, ac_[k.ta], ss_, se_, al_, blk, nonzero_[(blk - planes_) >> 6], eobrun_);
+      break;
+    default:
+      eobrun_ = DecodeACRefine(bits_, ac_[k.ta], ss_, se_, al_, blk, nonzero_[(blk - planes_) >> 6], eobrun_);
+      break;
+  }
+}
+
+bool Decoder::Scan(int length) {
+  if (!have_frame_) JPEGInvalid();
+  const int ns = Get();
+  if (!scanned_) {
+    scanned_ = true;
+    if (ns != ncomp_ && mode_ == 0) mode_ = -1;
+    if (mode_ != 0) AllocPlanes();
+    SetDefaults();
+  }
+  if (ns < 1 || ns > ncomp_ || length != ns * 2 + 6) JPEGInvalid();
+  int scomp[3] = {};
+  bool seen[3] = {};
+  nlist_ = 0;
+  for (int i = 0; i < ns; ++i) {
+    const int id = Get(), tt = Get();
+    int ci = -1;
+    for (int c = 0; c < ncomp_; ++c)
+      if (comp_[c].id == id) {
+        ci = c;
+        break;
+      }
+    // A component listed twice would overrun the MCU's block list.
+    if (ci < 0 || seen[ci]) JPEGInvalid();
+    seen[ci] = true;
+    const int td = tt >> 4, ta = tt & 15;
+    if (ta > 3 || td > 3) JPEGInvalid();
+    if (mode_ == 0 && ci != i) JPEGInvalid();
+    if (mode_ != 1 && (qt_[comp_[ci].tq][0] == 0 || !dc_[td].defined || !ac_[ta].defined)) JPEGInvalid();
+    comp_[ci].td = td;
+    comp_[ci].ta = ta;
+    scomp[i] = ci;
+    const int n = (ci == 0 && ns > 1) ? ny_ : 1;
+    for (int j = 0; j < n; ++j) list_[nlist_++] = ci;
+  }
+  ss_ = Get();
+  se_ = Get();
+  const int a = Get();
+  ah_ = a >> 4;
+  al_ = a & 15;
+  if (mode_ != 1) {
+    type_ = 0;
+  } else {
+    type_ = ss_ == 0 ? (ah_ == 0 ? 1 : 2) : (ah_ == 0 ? 3 : 4);
+    if (type_ == 1 && se_ != 0) JPEGInvalid();
+    if (ss_ > se_ || se_ > 63 || al_ > 13 || (ah_ != 0 && ah_ != al_ + 1)) JPEGInvalid();
+    if (type_ >= 3 && ns != 1) JPEGInvalid();
+    for (int i = 0; i < ns; ++i) {
+      const Comp& c = comp_[scomp[i]];
+      if (type_ == 1 && !dc_[c.td].defined) JPEGInvalid();
+      if (type_ >= 3 && !ac_[c.ta].defined) JPEGInvalid();
+    }
+  }
+  if (mode_ == 0)
+    for (int i = 0; i < ns; ++i)
+      for (int k = 0; k < 64; ++k) qz_[i][k] = qt_[comp_[i].tq][k];
+
+  for (Comp& c : comp_) c.pred = 0;
+  eobrun_ = 0;
+  bits_.Reset();
+  bits_.marker = 0;
+  restarts_left_ = restart_interval_;
+  next_rst_ = 0;
+
+  // One component alone that is the luminance goes block by block over the image.
+  const bool single = ns == 1 && scomp[0] == 0;
+  const int unit_w = single ? 8 : mcuw_, unit_h = single ? 8 : mcuh_;
+  const int cols = (width_ + unit_w - 1) / unit_w, rows = (height_ + unit_h - 1) / unit_h;
+  for (int row = 0; row < rows; ++row) {
+    const int y = row * unit_h;
+    if (mode_ == 0 && y > target_.clip.bottom) break;
+    for (int col = 0; col < cols; ++col) {
+      if (restart_interval_) {
+        if (restarts_left_ == 0) Restart();
+        --restarts_left_;
+      }
+      if (mode_ == 0) {
+        for (int b = 0; b < nlist_; ++b) {
+          Comp& c = comp_[list_[b]];
+          DecodeBlock(bits_, dc_[c.td], ac_[c.ta], qz_[list_[b]], mcu_[b], c.pred);
+        }
+        bits_.Check();
+        Rect v;
+        if (Visible(col * unit_w, y, v)) Emit(col * unit_w, y, v, mcu_);
+        done_y_ = y;
+        done_h_ = unit_h;
+        done_x_ = (col + 1) * unit_w;
+      } else if (single) {
+        const int mcu = (row >> v_) * mcus_x_ + (col >> h_);
+        DecodeBuffered(0, YBlock(mcu, ((row & v_) << h_) + (col & h_)));
+        bits_.Check();
+      } else {
+        const int mcu = row * mcus_x_ + col;
+        int j = 0;
+        for (int b = 0; b < nlist_; ++b) {
+          const int c = list_[b];
+          DecodeBuffered(c, c == 0 ? YBlock(mcu, j++) : CBlock(c, mcu));
+        }
+        bits_.Check();
+      }
+    }
+    if (!Step()) return false;
+  }
+  return true;
+}
+
+// The part of the MCU at (x, y) that lies in the image and in the target's clip.
+bool Decoder::Visible(int x, int y, Rect& v) const {
+  const Rect& clip = target_.clip;
+  v.left = std::max(x, clip.left);
+  v.top = std::max(y, clip.top);
+  v.right = std::min({x + mcuw_, width_, clip.right + 1}) - 1;
+  v.bottom = std::min({y + mcuh_, height_, clip.bottom + 1}) - 1;
+  return !v.Empty();
+}
+
+// Turns the MCU's dequantised blocks (Y blocks, then Cb and Cr) into pixels
+// of the visible part v.
+void Decoder::Emit(int x, int y, const Rect& v, int16_t (*blocks)[64]) {
+  for (int j = 0; j < ny_; ++j) {
+    const int ox = (j & h_) << 3, oy = (j >> h_) << 3;
+    if (x + ox > v.right || x + ox + 8 <= v.left || y + oy > v.bottom || y + oy + 8 <= v.top) continue;
+    JPEGSamples(blocks[j], ys_ + oy * 16 + ox, 16);
+  }
+  const int c0 = v.left - x, c1 = v.right + 1 - x, r0 = v.top - y, r1 = v.bottom + 1 - y;
+  uint32_t* dst = target_.PixelAt(v.left, v.top);
+  if (ncomp_ == 1) {
+    JPEGGreyMCU(ys_, r0, r1, c0, c1, dst, target_.stride);
+    return;
+  }
+  JPEGSamples(blocks[ny_], cbs_, 8);
+  JPEGSamples(blocks[ny_ + 1], crs_, 8);
+  JPEGYCbCrMCU(ys_, cbs_, crs_, h_, v_, r0, r1, c0, c1, dst, target_.stride);
+}
+
+bool Decoder::Output() {
+  // EOI before any scan: there is nothing to show.
+  if (!scanned_) JPEGInvalid();
+  int32_t qn[3][64];
+  for (int c = 0; c < ncomp_; ++c) {
+    const uint16_t* q = qt_[comp_[c].tq];
+    if (q[0] == 0) JPEGInvalid();
+    for (int k = 0; k < 64; ++k) qn[c][JPEGZigzag[k]] = q[k];
+  }
+  auto dequantize = [](const int16_t* src, const int32_t* q, int16_t* dst) {
+    for (int i = 0; i < 64; ++i) dst[i] = static_cast<int16_t>(src[i] * q[i]);
+  };
+  for (int row = 0; row < mcus_y_; ++row) {
+    const int y = row * mcuh_;
+    if (y > target_.clip.bottom) break;
+    for (int col = 0; col < mcus_x_; ++col) {
+      const int x = col * mcuw_, mcu = row * mcus_x_ + col;
+      Rect v;
+      if (!Visible(x, y, v)) continue;
+      for (int j = 0; j < ny_; ++j) dequantize(YBlock(mcu, j), qn[0], mcu_[j]);
+      if (ncomp_ == 3) {
+        dequantize(CBlock(1, mcu), qn[1], mcu_[ny_]);
+        dequantize(CBlock(2, mcu), qn[2], mcu_[ny_ + 1]);
+      }
+      Emit(x, y, v, mcu_);
+    }
+  }
+  done_y_ = height_;
+  done_h_ = 0;
+  return true;
+}
+
+}  // namespace
+
+int JPEGTest(TStream* stream, JPEGInfo* info) {
+  if (!stream) return 0;
+  const int64_t start = stream->Position();
+  int result = 0;
+  try {
+    StreamBuf sb(stream, kBufferSize);
+    if (sb.Get() == 0xFF && sb.Get() == 0xD8) {
+      result = -1;
+      if (info) {
+        *info = JPEGInfo{};
+        for (;;) {
+          if (sb.Get() != 0xFF) break;
+          int m = sb.Get();
+          while (m == 0xFF) m = sb.Get();
+          if (m == 0) continue;
+          if ((m >= 0xD0 && m <= 0xD7) || m == 0xD9 || m == 0xDA) break;  // data before any frame
+          const int length = Get16(sb);
+          if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+            FrameHeader f;
+            f.Read(sb, length);
+            info->width = f.width;
+            info->height = f.height;
+            info->components = f.count;
+            info->progressive = m == 0xC2;
+            if (m <= 0xC2 && f.Supported()) result = 1;
+            break;
+          }
+          if (length < 2) break;
+          sb.Skip(length - 2);
+        }
+      }
+    }
+  } catch (const EReadError&) {
+    // A short file ends the test with what was found.
+  }
+  stream->SetPosition(start);
+  return result;
+}
+
+bool JPEGDecode(TStream* stream, Buffer& target, const JPEGHooks& hooks) {
+  auto decoder = std::make_unique<Decoder>(stream, target, hooks);
+  bool done;
+  try {
+    done = decoder->Run();
+  } catch (...) {
+    decoder->ClearRest();
+    throw;
+  }
+  decoder->ClearRest();
+  return done;
+}
+
+}  // namespace rasteron
