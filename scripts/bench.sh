@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 
 dir=build/bench
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIXMORA_TESTS=OFF -DPIXMORA_BENCH=ON >/dev/null
-cmake --build "$dir" -j "$(nproc)" >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" >/dev/null
 
 logs="$dir/logs"
 mkdir -p "$logs"

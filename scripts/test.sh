@@ -1,28 +1,36 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite twice: in a
 # normal build and in an ASan+UBSan build; then builds the fuzz targets with
-# clang and runs each for a bounded time (PIXMORA_FUZZ_SECONDS, 30 by default),
-# four at once. Exits non-zero on any failure or fuzz finding.
+# clang and runs each for a bounded time, as many at once as there are cores.
+# Each step prints how long it took. Exits non-zero on any failure or fuzz finding.
+#
+# PIXMORA_FUZZ_SECONDS sets the time of each fuzz target; by default 30 s on four
+# or more cores and proportionally less on fewer, so the fuzz step takes about
+# the same wall time everywhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 
-jobs=$(nproc)
-run_suite() {  # name, extra cmake arguments...
-  local dir="build/$1"; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
+cores=$(nproc)
+fuzz_seconds=${PIXMORA_FUZZ_SECONDS:-$(( cores >= 4 ? 30 : 30 * cores / 4 ))}
+[ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
+
+start=$SECONDS
+step() {  # title, command...
+  local title=$1 begun=$SECONDS; shift
+  echo "== $title"
+  "$@"
+  echo "== $title: $((SECONDS - begun)) s"
+}
+suite() {  # preset, extra cmake arguments...
+  local preset=$1; shift
+  cmake --preset "$preset" "$@" >/dev/null
+  cmake --build --preset "$preset" -j "$cores"
+  ctest --preset "$preset" -j "$cores"
 }
 
-echo "== normal build"
-run_suite test
-echo "== ASan+UBSan build"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite asan -DPIXMORA_SANITIZE=ON -DPIXMORA_BENCH=OFF
-echo "== fuzz targets (clang, libFuzzer, ASan+UBSan)"
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXMORA_FUZZ=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPIXMORA_FUZZ_SECONDS="${PIXMORA_FUZZ_SECONDS:-30}" >/dev/null
-cmake --build build/fuzz -j "$jobs"
-ctest --test-dir build/fuzz -L fuzz -j 4 --output-on-failure
-echo "== all tests passed"
+step "normal build and tests" suite test
+step "ASan+UBSan build and tests" suite asan
+step "fuzz targets, ${fuzz_seconds} s each (clang, libFuzzer, ASan+UBSan)" \
+  suite fuzz -DPIXMORA_FUZZ_SECONDS="$fuzz_seconds"
+echo "== all tests passed in $((SECONDS - start)) s on $cores cores"

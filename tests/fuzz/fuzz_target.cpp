@@ -1,6 +1,8 @@
 // A libFuzzer target for one format of the list, or for the whole list through
-// the front end. The build names the format (PIXMORA_FUZZ_FORMAT); the
-// environment variable of the same name overrides it with an index or a name.
+// the front end. The program's name names the format ("fuzz_png"; "fuzz_gfxfile"
+// takes the whole list), so every target is this one file linked under another
+// name; the environment variable PIXMORA_FUZZ_FORMAT overrides it with an index
+// or a name.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,10 +12,19 @@
 
 namespace {
 rasteron::GFXFile* g_format = nullptr;
+
+// "fuzz_png" -> "png"; "fuzz_gfxfile" -> "all".
+std::string SelectionFromName(const char* program) {
+  std::string name = program ? program : "";
+  name.erase(0, name.rfind('/') + 1);
+  if (name.rfind("fuzz_", 0) == 0) name.erase(0, 5);
+  return name == "gfxfile" ? "all" : name;
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string selection = PIXMORA_FUZZ_FORMAT;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  std::string selection = SelectionFromName(*argc > 0 ? (*argv)[0] : nullptr);
   if (const char* env = std::getenv("PIXMORA_FUZZ_FORMAT"); env && *env) selection = env;
   bool all = false;
   g_format = fuzz::SelectFormat(selection, &all);
