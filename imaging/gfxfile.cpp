@@ -4,7 +4,7 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/base/strings.h"
-#include "imaging/formats.h"
+#include "imaging/detail/formats.h"
 
 namespace rasteron {
 

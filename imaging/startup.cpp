@@ -1,6 +1,6 @@
 // What happens when the library is loaded: the format objects join the list
 // in their fixed order, then the configuration is read once.
-#include "imaging/formats.h"
+#include "imaging/detail/formats.h"
 #include "imaging/config.h"
 
 namespace rasteron {

@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "imaging/base/exception.h"
-#include "imaging/formats.h"
+#include "imaging/detail/formats.h"
 #include "imaging/detail/pixel_rows.h"
 
 namespace rasteron {

@@ -7,7 +7,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/base/strings.h"
 #include "imaging/bmp/bmp_dib.h"
-#include "imaging/formats.h"
+#include "imaging/detail/formats.h"
 #include "imaging/detail/pixel_rows.h"
 
 namespace rasteron {

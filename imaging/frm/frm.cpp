@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
-#include "imaging/formats.h"
+#include "imaging/detail/formats.h"
 #include "imaging/detail/streambuf.h"
 
 namespace rasteron {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "imaging/base/exception.h"
-#include "imaging/formats.h"
+#include "imaging/detail/formats.h"
 #include "imaging/gif/gif_lzw.h"
 #include "imaging/detail/streambuf.h"
 

@@ -15,7 +15,7 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/bmp/bmp_dib.h"
-#include "imaging/formats.h"
+#include "imaging/detail/formats.h"
 #include "imaging/detail/pixel_rows.h"
 #include "imaging/png/png.h"
 

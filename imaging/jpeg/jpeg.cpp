@@ -1,7 +1,7 @@
 // JPEG: the format object. The reader is imaging/jpeg/jpeg_decoder.cpp;
 // the writer is imaging/jpeg/jpeg_encoder.cpp.
 #include "imaging/base/exception.h"
-#include "imaging/formats.h"
+#include "imaging/detail/formats.h"
 #include "imaging/jpeg/jpeg_decoder.h"
 #include "imaging/jpeg/jpeg_encoder.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
-#include "imaging/formats.h"
+#include "imaging/detail/formats.h"
 #include "imaging/metafile/metafile.h"
 
 namespace rasteron {

@@ -6,7 +6,7 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/detail/byte_order.h"
-#include "imaging/formats.h"
+#include "imaging/detail/formats.h"
 #include "imaging/colconv.h"
 
 namespace rasteron {

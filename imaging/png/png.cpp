@@ -8,7 +8,7 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/zlib/crc32.h"
-#include "imaging/formats.h"
+#include "imaging/detail/formats.h"
 #include "imaging/zlib/inflate.h"
 #include "imaging/png/png_filter.h"
 #include "imaging/colconv.h"

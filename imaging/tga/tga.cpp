@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "imaging/base/exception.h"
-#include "imaging/formats.h"
+#include "imaging/detail/formats.h"
 #include "imaging/tga/tga_image.h"
 
 namespace rasteron {
