@@ -13,9 +13,12 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
-#include "temp_dir.h"
+#include "tests/support/data.h"
+#include "tests/support/temp_dir.h"
 
 using namespace rasteron;
+using test_support::DataDir;
+using test_support::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,7 +34,7 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 std::vector<fs::path> Images() {
   std::vector<fs::path> out;
-  const fs::path root = PIXMORA_TEST_DATA;
+  const fs::path root = DataDir();
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (!e.is_regular_file()) continue;
     const fs::path rel = fs::relative(e.path(), root);
@@ -51,7 +54,7 @@ const std::set<std::string> kAlsoRefused = {"jpeg/restart_skipped.jpg", "pcx/nb_
                                             "avi/sound.avi", "avi/sound.wav"};
 
 bool Damaged(const fs::path& p) {
-  const fs::path rel = fs::relative(p, PIXMORA_TEST_DATA);
+  const fs::path rel = fs::relative(p, DataDir());
   if (kAlsoRefused.count(rel.string())) return true;
   if (std::find(rel.begin(), rel.end(), "bad") != rel.end()) return true;
   const std::string name = p.filename().string();
@@ -164,7 +167,7 @@ TEST_P(Corpus, LoadsOrIsRefusedAndSavesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, Corpus, testing::ValuesIn(Images()), [](const auto& info) {
-  std::string name = fs::relative(info.param, PIXMORA_TEST_DATA).string();
+  std::string name = fs::relative(info.param, DataDir()).string();
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;

@@ -8,41 +8,26 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "imaging/base/exception.h"
-#include "temp_dir.h"
+#include "tests/support/data.h"
+#include "tests/support/files.h"
+#include "tests/support/pnm.h"
+#include "tests/support/temp_dir.h"
 
 using namespace rasteron;
+using test_support::ReadFile;
+using test_support::ReadPnm;
+using test_support::TempDir;
+using Image = test_support::PnmImage;
 
 namespace {
 
-const std::string kData = std::string(PIXMORA_TEST_DATA) + "/gif/";
+const std::string kData = test_support::DataPath("gif/");
 
 GFXFile* Gif() { return GFXFile::GetDefaultFormat("x.gif"); }
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned> pixels;
-  unsigned At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Image ReadPPM(const std::string& path) {
-  std::istringstream in(ReadFile(path));
-  std::string magic;
-  int maxval = 0;
-  Image im;
-  in >> magic >> im.width >> im.height >> maxval;
-  in.get();
-  for (int i = 0; i < im.width * im.height; ++i) {
-    const int r = in.get(), g = in.get(), b = in.get();
-    im.pixels.push_back(unsigned(r) << 16 | unsigned(g) << 8 | unsigned(b));
-  }
-  EXPECT_EQ(magic, "P6") << path;
-  return im;
-}
 
 ::testing::AssertionResult Same(const Buffer& buf, const Image& im, int w, int h) {
   for (int y = 0; y < h; ++y)
@@ -70,7 +55,7 @@ std::vector<std::pair<std::string, int>> Manifest() {
 }
 
 Image Ref(const std::string& name, int frame) {
-  return ReadPPM(kData + "ref/" + name + "." + std::to_string(frame) + ".ppm");
+  return ReadPnm(kData + "ref/" + name + "." + std::to_string(frame) + ".ppm");
 }
 
 bool LoadBytes(const std::string& bytes, Buffer& buf, int image, GFXtra32* xtra = nullptr,

@@ -24,7 +24,7 @@ bool Decode(const Bytes& data, Buffer& target, const JPEGHooks& hooks = {}) {
 }
 
 Bytes Fixture(const std::string& name) {
-  Bytes d = ReadFile(DataPath(name));
+  Bytes d = ReadBytes(DataPath(name));
   EXPECT_FALSE(d.empty()) << name;
   return d;
 }
@@ -76,7 +76,7 @@ TEST(JPEGDecoder, FixturesMatchReferenceAndGolden) {
     ASSERT_TRUE(Decode(Fixture(c.file), b));
     ASSERT_EQ(b.Width(), c.width);
     ASSERT_EQ(b.Height(), c.height);
-    const Pnm ref = ReadPnm(DataPath(std::string("ref/") + c.ref + ".pnm"));
+    const test_support::PnmImage ref = ReadPnm(DataPath(std::string("ref/") + c.ref + ".pnm"));
     ASSERT_EQ(ref.width, c.width);
     const int diff = MaxDiff(b, ref);
     EXPECT_LE(diff, c.tolerance);

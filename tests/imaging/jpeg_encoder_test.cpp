@@ -8,8 +8,6 @@
 #include <random>
 #include <array>
 
-#include <unistd.h>
-
 #include "imaging/base/exception.h"
 #include "imaging/base/stream.h"
 #include "imaging/jpeg/jpeg_decoder.h"
@@ -18,18 +16,16 @@
 #include "imaging/gfxfile.h"
 #include "tests/imaging/jpeg_test_util.h"
 #include "tests/imaging/libjpeg_oracle.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 using namespace rasteron;
 using jpegtest::Bytes;
 using jpegtest::HookGuard;
 using jpegtest::JPG;
+using test_support::TempDir;
 
 namespace {
-
-std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("pixmora_jpegenc_" + std::to_string(::getpid()) + "_" + name))
-      .string();
-}
 
 // A picture with the detail of a photograph: gradients, soft discs, a hard
 // black and white edge, fine texture and noise. The top byte carries flags
@@ -148,12 +144,12 @@ TEST(JPEGWriter, MidGreyIsTheStandardFileWithOurComment) {
     b.Alloc(Pair<int>(8, 8));
     b.Box(Rect(0, 0, 7, 7), 0x5A808080);  // the top byte is not the writer's
     // Through the format front end: the default quality is 75.
-    const std::string path = TempPath(c.grey ? "mid_grey.jpg" : "mid.jpg");
+    TempDir dir;
+    const std::string path = dir / (c.grey ? "mid_grey.jpg" : "mid.jpg");
     GFXSaveParams p;
     p.grey = c.grey;
     ASSERT_TRUE(GFXFile::Save(b, path, nullptr, &p));
-    EXPECT_EQ(jpegtest::ReadFile(path), jpegtest::ReadFile(jpegtest::DataPath(c.fixture)));
-    std::remove(path.c_str());
+    EXPECT_EQ(test_support::ReadBytes(path), test_support::ReadBytes(jpegtest::DataPath(c.fixture)));
   }
 }
 
@@ -514,7 +510,8 @@ TEST(JPEGWriter, RefusesEmptyAndOversizedImagesBeforeWriting) {
   }
   EXPECT_EQ(s.Size(), 0);
   // The front end: an error and no file, not a file of no bytes.
-  const std::string path = TempPath("empty.jpg");
+  TempDir dir;
+  const std::string path = dir / "empty.jpg";
   EXPECT_THROW(GFXFile::Save(empty, path, nullptr, nullptr), EInvalidImage);
   EXPECT_FALSE(std::filesystem::exists(path));
   // Sides above 65535 do not fit the frame header.
@@ -557,7 +554,8 @@ TEST(JPEGWriter, ReportsProgressAndStops) {
       {true, true, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},  // after each scan, skipped ones too
       {false, true, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
   };
-  const std::string path = TempPath("steps.jpg");
+  TempDir dir;
+  const std::string path = dir / "steps.jpg";
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.grey << c.progressive);
     GFXSaveParams p;

@@ -4,7 +4,6 @@
 #include <png.h>
 
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -12,13 +11,20 @@
 #include "imaging/base/exception.h"
 #include "imaging/zlib/crc32.h"
 #include "imaging/png/png_filter.h"
-#include "temp_dir.h"
+#include "tests/support/data.h"
+#include "tests/support/files.h"
+#include "tests/support/pnm.h"
+#include "tests/support/temp_dir.h"
 
 using namespace rasteron;
+using test_support::ReadFile;
+using test_support::ReadPnm;
+using test_support::TempDir;
+using Image = test_support::PnmImage;
 
 namespace {
 
-const std::string kData = std::string(PIXMORA_TEST_DATA) + "/png/";
+const std::string kData = test_support::DataPath("png/");
 
 GFXFile* Png() { return GFXFile::GetDefaultFormat("x.png"); }
 
@@ -27,29 +33,6 @@ std::vector<unsigned> Pixels(const Buffer& b) {
   for (int y = b.clip.top; y <= b.clip.bottom; ++y)
     for (int x = b.clip.left; x <= b.clip.right; ++x) r.push_back(*b.PixelAt(x, y));
   return r;
-}
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned> pixels;
-};
-
-// A binary PPM of 8-bit samples.
-Image ReadPPM(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  Image im;
-  in >> magic >> im.width >> im.height >> maxval;
-  in.get();
-  EXPECT_EQ(magic, "P6");
-  for (int i = 0; i < im.width * im.height; ++i) {
-    unsigned char rgb[3];
-    in.read(reinterpret_cast<char*>(rgb), 3);
-    im.pixels.push_back(unsigned{rgb[0]} << 16 | unsigned{rgb[1]} << 8 | rgb[2]);
-  }
-  EXPECT_TRUE(in) << name;
-  return im;
 }
 
 // libpng's decoding, as pixels 0x00RRGGBB (alpha ignored); empty when it refuses the file.
@@ -74,14 +57,14 @@ struct Entry {
   std::map<std::string, std::string> keys;
 };
 
+// The manifest's lines: NAME RESULT [key=value ...].
 std::vector<Entry> Manifest() {
-  std::ifstream in(kData + "manifest.txt");
   std::vector<Entry> r;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
+  for (const test_support::ManifestLine& line : test_support::ReadManifest("png")) {
+    std::istringstream words(line.text);
     Entry e;
-    words >> e.name >> e.result;
+    e.name = line.name;
+    words >> e.result;
     std::string kv;
     while (words >> kv) e.keys[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
     r.push_back(e);
@@ -165,7 +148,7 @@ TEST(PNG, SuiteLoadsAsPillowDecodedIt) {
     GFXtra32 xtra{};
     GFXFileDesc d;
     ASSERT_TRUE(GFXFile::Load(buf, file, &xtra, 0, &d));
-    const Image ref = ReadPPM(kData + e.name + ".ppm");
+    const Image ref = ReadPnm(kData + e.name + ".ppm");
     ASSERT_EQ(buf.Width(), ref.width);
     ASSERT_EQ(buf.Height(), ref.height);
     EXPECT_EQ(Pixels(buf), ref.pixels);
@@ -292,7 +275,7 @@ TEST(PNG, ChunkLengthsNeverRunBackwards) {
 TEST(PNG, TargetsSmallerThanTheImage) {
   for (const char* name : {"good/rgb8", "good/rgb8i", "good/p1", "good/g16i"}) {
     SCOPED_TRACE(name);
-    const Image ref = ReadPPM(kData + name + ".ppm");
+    const Image ref = ReadPnm(kData + name + ".ppm");
     const std::string bytes = ReadFile(kData + name + ".png");
     // The top rows of a target less tall and less wide; the load succeeds.
     Buffer small;
@@ -317,7 +300,7 @@ TEST(PNG, TargetsSmallerThanTheImage) {
 
 TEST(PNG, TruncatedFileKeepsTheRowsRead) {
   const std::string bytes = ReadFile(kData + "good/rgb8.png");
-  const Image ref = ReadPPM(kData + "good/rgb8.ppm");
+  const Image ref = ReadPnm(kData + "good/rgb8.ppm");
   Buffer buf;
   EXPECT_THROW(LoadBytes(bytes.substr(0, bytes.size() * 3 / 4), buf), EReadError);
   ASSERT_NE(buf.pixels, nullptr);
@@ -335,7 +318,7 @@ TEST(PNG, StopsWhenAsked) {
   GFXFile::SetProgFunc(nullptr, nullptr, nullptr);
   EXPECT_FALSE(result);
   EXPECT_EQ(steps, 3);
-  const Image ref = ReadPPM(kData + "good/rgb8.ppm");
+  const Image ref = ReadPnm(kData + "good/rgb8.ppm");
   EXPECT_EQ(buf.pixels[2 * ref.width], ref.pixels[2 * ref.width]);  // three rows are kept
   EXPECT_EQ(buf.pixels[3 * ref.width], 0u);
 }
