@@ -15,8 +15,8 @@
 #include "imaging/jpeg/jpeg_huffman.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/jpeg_test_util.h"
-#include "tests/imaging/libjpeg_oracle.h"
 #include "tests/support/files.h"
+#include "tests/support/reference/libjpeg.h"
 #include "tests/support/temp_dir.h"
 
 using namespace rasteron;
@@ -92,7 +92,7 @@ double PSNRAgainst(const Buffer& src, const Buffer& dec, bool grey) {
 }
 
 // Largest channel difference between our reader's pixels and libjpeg's samples.
-int MaxDiff(const Buffer& ours, const oracle::Decoded& ref) {
+int MaxDiff(const Buffer& ours, const reference::LibjpegImage& ref) {
   int worst = 0;
   for (int y = 0; y < ref.height; ++y)
     for (int x = 0; x < ref.width; ++x) {
@@ -159,7 +159,7 @@ TEST(JPEGWriter, QuantisationTablesAreLibjpegsScaledTables) {
     uint8_t ours[2][64];
     unsigned ref[2][64];
     JPEGScaleQuant(q, ours);
-    ASSERT_TRUE(oracle::QuantTables(q, ref));
+    ASSERT_TRUE(reference::LibjpegQuantTables(q, ref));
     for (int t = 0; t < 2; ++t)
       for (int k = 0; k < 64; ++k) ASSERT_EQ(ours[t][k], ref[t][JPEGZigzag[k]]) << "table " << t << " zigzag " << k;
   }
@@ -276,7 +276,7 @@ TEST(JPEGWriter, RoundTripsThroughBothReaders) {
       ASSERT_EQ(ours.Width(), c.w);
       ASSERT_EQ(ours.Height(), c.h);
       EXPECT_GE(PSNRAgainst(src, ours, c.grey), c.floor);
-      const oracle::Decoded ref = oracle::Decode(file);
+      const reference::LibjpegImage ref = reference::LibjpegDecode(file);
       ASSERT_TRUE(ref.ok) << ref.error;
       EXPECT_EQ(ref.warnings, 0);
       EXPECT_EQ(ref.progressive, progressive);
@@ -307,11 +307,15 @@ TEST(JPEGWriter, AsGoodAsLibjpegAtTheSameSettings) {
           else
             samples.insert(samples.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
         }
-      const Bytes theirs = oracle::Encode(samples, 64, 48, grey ? 1 : 3, q, false);
-      const oracle::Decoded t = oracle::Decode(theirs);
+      reference::LibjpegEncodeOptions options;
+      options.quality = q;
+      const Bytes theirs = reference::LibjpegEncode(samples.data(), 64, 48, samples.size() / 48,
+                                                    grey ? reference::JpegSamples::kGrey : reference::JpegSamples::kRgb,
+                                                    options);
+      const reference::LibjpegImage t = reference::LibjpegDecode(theirs);
       ASSERT_TRUE(t.ok);
       const Bytes ours = Encode(src, q, grey, false);
-      const oracle::Decoded o = oracle::Decode(ours);
+      const reference::LibjpegImage o = reference::LibjpegDecode(ours);
       ASSERT_TRUE(o.ok);
       double sq_t = 0, sq_o = 0;
       for (size_t i = 0; i < samples.size(); ++i) {
@@ -645,7 +649,7 @@ TEST(JPEGWriter, ExtremeBlocksStayBaseline) {
       for (bool progressive : {false, true}) {
         SCOPED_TRACE(testing::Message() << "q" << q << (grey ? " grey" : "") << (progressive ? " progressive" : ""));
         const Bytes file = Encode(b, q, grey, progressive);
-        const oracle::Decoded ref = oracle::Decode(file);
+        const reference::LibjpegImage ref = reference::LibjpegDecode(file);
         ASSERT_TRUE(ref.ok) << ref.error;
         EXPECT_EQ(ref.warnings, 0);
         Buffer ours;
@@ -665,7 +669,7 @@ TEST(JPEGWriter, LongEndOfBandRuns) {
   b.Box(Rect(0, 0, kW - 1, kH - 1), 0x404040);
   *b.PixelAt(kW - 1, kH - 1) = 0xFFFFFF;  // one block with detail, in the second run
   const Bytes file = Encode(b, 75, true, true);
-  const oracle::Decoded ref = oracle::Decode(file);
+  const reference::LibjpegImage ref = reference::LibjpegDecode(file);
   ASSERT_TRUE(ref.ok) << ref.error;
   EXPECT_EQ(ref.warnings, 0);
   Buffer ours, seq;

@@ -1,7 +1,6 @@
 #include "imaging/png/png.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
 #include <map>
@@ -14,6 +13,7 @@
 #include "tests/support/data.h"
 #include "tests/support/files.h"
 #include "tests/support/pnm.h"
+#include "tests/support/reference/libpng.h"
 #include "tests/support/temp_dir.h"
 
 using namespace rasteron;
@@ -37,18 +37,10 @@ std::vector<unsigned> Pixels(const Buffer& b) {
 
 // libpng's decoding, as pixels 0x00RRGGBB (alpha ignored); empty when it refuses the file.
 Image LibpngDecode(const std::string& bytes) {
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
   Image r;
-  if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return r;
-  img.format = PNG_FORMAT_RGBA;
-  std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) return r;
-  r.width = static_cast<int>(img.width);
-  r.height = static_cast<int>(img.height);
-  for (size_t i = 0; i < rgba.size(); i += 4)
-    r.pixels.push_back(unsigned{rgba[i]} << 16 | unsigned{rgba[i + 1]} << 8 | rgba[i + 2]);
+  std::vector<uint32_t> argb;
+  if (!reference::LibpngDecode(bytes.data(), bytes.size(), argb, &r.width, &r.height)) return {};
+  for (const uint32_t p : argb) r.pixels.push_back(p & 0xFFFFFF);
   return r;
 }
 
