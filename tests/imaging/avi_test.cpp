@@ -102,10 +102,10 @@ TEST(AviFile, FrameIndexOutsideTheVideoIsRefused) {
 TEST(AviFile, FilesWithoutAVideoItReadsAreRefused) {
   // A WAV file is RIFF too, but not AVI: not claimed.
   GFXFileDesc desc;
-  EXPECT_FALSE(GFXFile::Test(AviFile("sound.wav"), &desc));
-  EXPECT_EQ(TestBytes(Avi(), ReadBytes(AviFile("sound.wav")), nullptr), 0);
+  EXPECT_FALSE(GFXFile::Test(AviFile("bad/sound.wav"), &desc));
+  EXPECT_EQ(TestBytes(Avi(), ReadBytes(AviFile("bad/sound.wav")), nullptr), 0);
   // Sound only, or a codec this reader does not decode: AVI, but no frames to load.
-  for (const char* name : {"sound.avi", "grey_y800.avi"}) {
+  for (const char* name : {"bad/sound.avi", "bad/grey_y800.avi"}) {
     SCOPED_TRACE(name);
     const Bytes b = ReadBytes(AviFile(name));
     GFXFileDesc d;

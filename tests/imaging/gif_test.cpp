@@ -46,7 +46,7 @@ GFXFile* Gif() { return GFXFile::GetDefaultFormat("x.gif"); }
 
 // name -> frame count, as the fixture script wrote them.
 std::vector<std::pair<std::string, int>> Manifest() {
-  std::ifstream in(kData + "ref/MANIFEST");
+  std::ifstream in(kData + "ref/frames.txt");
   std::vector<std::pair<std::string, int>> r;
   std::string name;
   int n;
@@ -221,20 +221,20 @@ TEST(GIFFile, DamagedFilesRaiseAndKeepWhatWasDrawn) {
   };
   const Case cases[] = {
       {"bad_base.gif", 1, ""},
-      {"bad_signature.gif", 0, "invalid"},
-      {"bad_short_header.gif", 0, "read"},
-      {"bad_short_table.gif", 0, "read"},
-      {"bad_short_data.gif", 0, "read"},
-      {"bad_no_trailer.gif", 1, ""},
-      {"bad_no_trailer.gif", 2, "read"},
-      {"bad_block.gif", 0, "invalid"},
-      {"bad_code_size_1.gif", 0, "invalid"},
-      {"bad_code_size_12.gif", 0, "invalid"},
-      {"bad_code.gif", 0, "invalid"},
-      {"bad_early_end.gif", 0, "invalid"},
-      {"bad_after_clear.gif", 0, "invalid"},
-      {"bad_short_blocks.gif", 0, "invalid"},
-      {"bad_huge_screen.gif", 0, "memory"},
+      {"bad/bad_signature.gif", 0, "invalid"},
+      {"bad/bad_short_header.gif", 0, "read"},
+      {"bad/bad_short_table.gif", 0, "read"},
+      {"bad/bad_short_data.gif", 0, "read"},
+      {"bad/bad_no_trailer.gif", 1, ""},
+      {"bad/bad_no_trailer.gif", 2, "read"},
+      {"bad/bad_block.gif", 0, "invalid"},
+      {"bad/bad_code_size_1.gif", 0, "invalid"},
+      {"bad/bad_code_size_12.gif", 0, "invalid"},
+      {"bad/bad_code.gif", 0, "invalid"},
+      {"bad/bad_early_end.gif", 0, "invalid"},
+      {"bad/bad_after_clear.gif", 0, "invalid"},
+      {"bad/bad_short_blocks.gif", 0, "invalid"},
+      {"bad/bad_huge_screen.gif", 0, "memory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -253,7 +253,7 @@ TEST(GIFFile, DamagedFilesRaiseAndKeepWhatWasDrawn) {
   // A file cut inside its pixels keeps the rows decoded before the cut.
   Buffer good, cut;
   ASSERT_TRUE(LoadBytes(ReadFile(kData + "bad_base.gif"), good, 0));
-  EXPECT_THROW(LoadBytes(ReadFile(kData + "bad_short_data.gif"), cut, 0), EReadError);
+  EXPECT_THROW(LoadBytes(ReadFile(kData + "bad/bad_short_data.gif"), cut, 0), EReadError);
   ASSERT_EQ(cut.Width(), good.Width());
   for (int x = 0; x < good.Width(); ++x) EXPECT_EQ(*cut.PixelAt(x, 0), *good.PixelAt(x, 0)) << x;
 }

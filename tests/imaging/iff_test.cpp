@@ -241,14 +241,14 @@ TEST(LBMFile, RefusedVariantsAndDamagedFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     GFXFileDesc desc{};
-    ASSERT_TRUE(GFXFile::Test(IFF(c.file), &desc));
+    ASSERT_TRUE(GFXFile::Test(IFF(std::string("bad/") + c.file), &desc));
     EXPECT_EQ(desc.format, IFFFormat());
     EXPECT_EQ(desc.images, c.test == 1 ? 1 : 0);
     Buffer buf;
     if (c.read_error)
-      EXPECT_THROW(GFXFile::Load(buf, IFF(c.file), nullptr, 0, nullptr), EReadError);
+      EXPECT_THROW(GFXFile::Load(buf, IFF(std::string("bad/") + c.file), nullptr, 0, nullptr), EReadError);
     else
-      EXPECT_THROW(GFXFile::Load(buf, IFF(c.file), nullptr, 0, nullptr), EInvalidImage);
+      EXPECT_THROW(GFXFile::Load(buf, IFF(std::string("bad/") + c.file), nullptr, 0, nullptr), EInvalidImage);
   }
 }
 

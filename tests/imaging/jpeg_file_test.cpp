@@ -61,13 +61,13 @@ TEST(JPGFile, TestFindsJpegByContentAndRefusedKinds) {
 
   // CMYK is JPEG that this reader refuses: found, no loadable image, load raises.
   GFXFileDesc cmyk;
-  EXPECT_TRUE(GFXFile::Test(DataPath("refused_cmyk.jpg"), &cmyk));
+  EXPECT_TRUE(GFXFile::Test(DataPath("bad/refused_cmyk.jpg"), &cmyk));
   EXPECT_EQ(cmyk.format, JPG());
   EXPECT_EQ(cmyk.images, 0);
   EXPECT_EQ(cmyk.width, 61);
   Buffer b;
   try {
-    GFXFile::Load(b, DataPath("refused_cmyk.jpg"), nullptr, 0, nullptr);
+    GFXFile::Load(b, DataPath("bad/refused_cmyk.jpg"), nullptr, 0, nullptr);
     ADD_FAILURE() << "loaded";
   } catch (const EInvalidImage& e) {
     EXPECT_STREQ(e.what(), "100");

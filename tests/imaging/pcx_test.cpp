@@ -236,7 +236,7 @@ TEST(PCXFile, RefusedVariantsAndDamagedFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     GFXFileDesc desc{};
-    const bool found = GFXFile::Test(PCX(c.file), &desc);
+    const bool found = GFXFile::Test(PCX(std::string("bad/") + c.file), &desc);
     EXPECT_EQ(found, c.test != 0);
     if (c.test) {
       EXPECT_EQ(desc.format, PCXFormat());
@@ -244,16 +244,16 @@ TEST(PCXFile, RefusedVariantsAndDamagedFiles) {
     }
     Buffer buf;
     if (c.read_error)
-      EXPECT_THROW(GFXFile::Load(buf, PCX(c.file), nullptr, 0, nullptr), EReadError);
+      EXPECT_THROW(GFXFile::Load(buf, PCX(std::string("bad/") + c.file), nullptr, 0, nullptr), EReadError);
     else
-      EXPECT_THROW(GFXFile::Load(buf, PCX(c.file), nullptr, 0, nullptr), EInvalidImage);
+      EXPECT_THROW(GFXFile::Load(buf, PCX(std::string("bad/") + c.file), nullptr, 0, nullptr), EInvalidImage);
   }
 }
 
 TEST(PCXFile, TruncatedFileKeepsTheRowsDecoded) {
   const Image ref = ReadPnm(PCX("srcrgb.ppm"));
   Buffer buf;
-  EXPECT_THROW(GFXFile::Load(buf, PCX("bad_truncated24.pcx"), nullptr, 0, nullptr), EReadError);
+  EXPECT_THROW(GFXFile::Load(buf, PCX("bad/bad_truncated24.pcx"), nullptr, 0, nullptr), EReadError);
   ASSERT_EQ(buf.Width(), ref.width);
   for (int x = 0; x < ref.width; ++x) ASSERT_EQ(*buf.PixelAt(x, 0), ref.At(x, 0)) << x;
   EXPECT_EQ(*buf.PixelAt(0, ref.height - 1), 0u);  // cleared, never reached
