@@ -2,8 +2,6 @@
 // PNG rows (filter byte plus filtered samples) of a photograph, a screenshot,
 // line art, noise, a two-colour dither, a gradient, text and all zeros, and
 // some extra low-entropy inputs that stress the unbounded match chains.
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include "imaging/base/stream.h"
 #include "imaging/zlib/deflate.h"
 #include "imaging/zlib/inflate.h"
+#include "tests/support/reference/zlib.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -223,14 +222,6 @@ Bytes Text() {
   return PngRows(kW, kH, 1, [&](int y, uint8_t* row) { std::memcpy(row, &img[size_t(y) * kW], kW); });
 }
 
-Bytes ZlibCompressLevel(const Bytes& in, int level) {
-  uLongf n = compressBound(uLong(in.size()));
-  Bytes out(n);
-  if (compress2(out.data(), &n, in.data(), uLong(in.size()), level) != Z_OK) std::abort();
-  out.resize(n);
-  return out;
-}
-
 Bytes OursCompress(const Bytes& in) {
   Sink sink(in.size() / 2 + 1024);
   rasteron::ZlibCompress(sink, in.data(), int64_t(in.size()));
@@ -245,8 +236,8 @@ void OursInflate(const Bytes& z, Bytes& out) {
 }
 
 void ZlibInflate(const Bytes& z, Bytes& out) {
-  uLongf n = uLongf(out.size());
-  if (uncompress(out.data(), &n, z.data(), uLong(z.size())) != Z_OK || n != out.size()) std::abort();
+  const size_t n = out.size();
+  if (!reference::ZlibUncompress(z, n, out) || out.size() != n) std::abort();
 }
 
 struct Result {
@@ -288,8 +279,8 @@ int main(int argc, char** argv) {
     Result r{in.name, in.data.size(), 0, 0, 0, 0, 0, 0, 0, 0};
     Bytes ours, z6, z9;
     r.ours_c = bench::BestSeconds([&] { ours = OursCompress(in.data); }, runs);
-    r.z6_c = bench::BestSeconds([&] { z6 = ZlibCompressLevel(in.data, 6); }, runs);
-    r.z9_c = bench::BestSeconds([&] { z9 = ZlibCompressLevel(in.data, 9); }, runs);
+    r.z6_c = bench::BestSeconds([&] { z6 = reference::ZlibCompress(in.data, 6); }, runs);
+    r.z9_c = bench::BestSeconds([&] { z9 = reference::ZlibCompress(in.data, 9); }, runs);
     r.ours_n = ours.size();
     r.z6_n = z6.size();
     r.z9_n = z9.size();

@@ -1,12 +1,11 @@
 // GIF decoding and encoding of a large 8-bit image, beside giflib on the same
 // data in the same run: decoding to indices and to 32-bit pixels, encoding
 // from indices; both sides work in memory.
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "imaging/gif/gif_lzw.h"
 #include "imaging/gfxfile.h"
 #include "imaging/detail/streambuf.h"
+#include "tests/support/reference/giflib.h"
 
 using namespace rasteron;
 
@@ -59,63 +59,19 @@ std::vector<unsigned char> Drawing() {
   return px;
 }
 
-int WriteString(GifFileType* g, const GifByteType* data, int n) {
-  static_cast<std::string*>(g->UserData)->append(reinterpret_cast<const char*>(data), static_cast<size_t>(n));
-  return n;
-}
-
-struct Reader {
-  const std::string* data;
-  size_t pos;
-};
-
-int ReadString(GifFileType* g, GifByteType* out, int n) {
-  auto* r = static_cast<Reader*>(g->UserData);
-  const size_t take = std::min(static_cast<size_t>(n), r->data->size() - r->pos);
-  std::memcpy(out, r->data->data() + r->pos, take);
-  r->pos += take;
-  return static_cast<int>(take);
-}
-
-std::string GiflibEncode(const std::vector<unsigned char>& px, const unsigned char* palette) {
-  std::string out;
-  out.reserve(px.size());
-  int err = 0;
-  GifFileType* g = EGifOpen(&out, WriteString, &err);
-  ColorMapObject* map = GifMakeMapObject(256, reinterpret_cast<const GifColorType*>(palette));
-  EGifPutScreenDesc(g, kW, kH, 8, 0, map);
-  EGifPutImageDesc(g, 0, 0, kW, kH, false, nullptr);
-  for (int y = 0; y < kH; ++y) EGifPutLine(g, const_cast<unsigned char*>(&px[static_cast<size_t>(y) * kW]), kW);
-  EGifCloseFile(g, &err);
-  GifFreeMapObject(map);
-  return out;
-}
-
 // giflib's rows, mapped through the palette when pixels is non-null.
 void GiflibDecode(const std::string& file, unsigned char* index, unsigned* pixels) {
-  Reader r{&file, 0};
-  int err = 0;
-  GifFileType* g = DGifOpen(&r, ReadString, &err);
-  GifRecordType type;
-  while (DGifGetRecordType(g, &type) == GIF_OK && type != IMAGE_DESC_RECORD_TYPE) {
-    int code;
-    GifByteType* ext;
-    DGifGetExtension(g, &code, &ext);
-    while (ext) DGifGetExtensionNext(g, &ext);
-  }
-  DGifGetImageDesc(g);
-  unsigned lut[256];
-  const GifColorType* c = g->SColorMap->Colors;
-  for (int i = 0; i < 256; ++i) lut[i] = unsigned{c[i].Red} << 16 | unsigned{c[i].Green} << 8 | c[i].Blue;
+  reference::GiflibReader gif(file);
+  if (!gif.ok()) std::abort();
+  const std::vector<uint32_t>& lut = gif.colours();
   for (int y = 0; y < kH; ++y) {
     unsigned char* row = index + static_cast<size_t>(pixels ? 0 : y) * kW;
-    DGifGetLine(g, row, kW);
+    if (!gif.Row(row)) std::abort();
     if (pixels) {
       unsigned* dst = pixels + static_cast<size_t>(y) * kW;
       for (int x = 0; x < kW; ++x) dst[x] = lut[row[x]];
     }
   }
-  DGifCloseFile(g, &err);
 }
 
 bool Run(const char* name, const std::vector<unsigned char>& px) {
@@ -141,7 +97,7 @@ bool Run(const char* name, const std::vector<unsigned char>& px) {
     gif->SaveStream(index_image, &out, &params, nullptr);
   };
   std::string theirs;
-  auto encode_ref = [&] { theirs = GiflibEncode(px, palette); };
+  auto encode_ref = [&] { theirs = reference::GiflibEncode(px.data(), kW, kH, 8, palette, false); };
   const double enc = bench::BestSeconds(encode, 5);
   const double enc_ref = bench::BestSeconds(encode_ref, 5);
   const std::string our_file(static_cast<const char*>(ours.Memory()), static_cast<size_t>(ours.Size()));

@@ -10,12 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include <jpeglib.h>  // after <cstdio>: it needs FILE and size_t
-
 #include "bench/bench_util.h"
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
 #include "imaging/jpeg/jpeg_decoder.h"
+#include "tests/support/reference/libjpeg.h"
 
 namespace {
 
@@ -51,50 +50,13 @@ std::vector<uint8_t> Picture() {
   return rgb;
 }
 
+// libjpeg-turbo's file at quality 90 with its default 2x2 chroma sampling.
 std::vector<uint8_t> Encode(const std::vector<uint8_t>& rgb, bool progressive) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &mem, &size);
-  c.image_width = kW;
-  c.image_height = kH;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 90, TRUE);
-  if (progressive) jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(&rgb[size_t{c.next_scanline} * kW * 3]);
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<uint8_t> out(mem, mem + size);
-  free(mem);
-  return out;
-}
-
-void DecodeReference(const std::vector<uint8_t>& data, uint32_t* out) {
-  jpeg_decompress_struct d;
-  jpeg_error_mgr err;
-  d.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&d);
-  jpeg_mem_src(&d, data.data(), data.size());
-  jpeg_read_header(&d, TRUE);
-  d.out_color_space = JCS_EXT_BGRX;
-  d.dct_method = JDCT_ISLOW;
-  d.do_fancy_upsampling = FALSE;
-  jpeg_start_decompress(&d);
-  while (d.output_scanline < d.output_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(out + size_t{d.output_scanline} * kW);
-    jpeg_read_scanlines(&d, &row, 1);
-  }
-  jpeg_finish_decompress(&d);
-  jpeg_destroy_decompress(&d);
+  reference::LibjpegEncodeOptions options;
+  options.quality = 90;
+  options.progressive = progressive;
+  options.full_chroma = false;
+  return reference::LibjpegEncode(rgb.data(), kW, kH, size_t{kW} * 3, reference::JpegSamples::kRgb, options);
 }
 
 }  // namespace
@@ -103,21 +65,24 @@ int main() {
   const std::vector<uint8_t> rgb = Picture();
   rasteron::Buffer ours;
   ours.Alloc(rasteron::Pair<int>(kW, kH));
-  std::vector<uint32_t> ref(size_t{kW} * kH);
+  reference::LibjpegImage ref;
+  reference::LibjpegDecodeOptions as_pixels;
+  as_pixels.bgrx = true;
   if (!ours.pixels) return 1;
 
   std::printf("%d x %d pixels, 4:2:0, quality 90\n", kW, kH);
   bench::Header("libjpeg-turbo (ms)");
   for (bool progressive : {false, true}) {
     const std::vector<uint8_t> data = Encode(rgb, progressive);
+    if (data.empty()) return 1;
     const double t_ours = bench::BestSeconds([&] {
       rasteron::TCustomMemoryStream s(data.data(), static_cast<int64_t>(data.size()));
       rasteron::JPEGDecode(&s, ours, {});
       bench::Consume(ours.pixels);
     }, 5);
     const double t_ref = bench::BestSeconds([&] {
-      DecodeReference(data, ref.data());
-      bench::Consume(ref.data());
+      if (!reference::LibjpegDecode(data.data(), data.size(), ref, as_pixels)) std::abort();
+      bench::Consume(ref.samples.data());
     }, 5);
     char name[64];
     std::snprintf(name, sizeof name, "%s (%.1f MB)", progressive ? "progressive" : "baseline", data.size() / 1e6);

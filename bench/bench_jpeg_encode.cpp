@@ -10,12 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include <jpeglib.h>  // after <cstdio>: it needs FILE and size_t
-
 #include "bench/bench_util.h"
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
 #include "imaging/jpeg/jpeg_encoder.h"
+#include "tests/support/reference/libjpeg.h"
 
 namespace {
 
@@ -48,33 +47,13 @@ void Picture(rasteron::Buffer& b) {
     }
 }
 
+// libjpeg-turbo's file of our pixels, 0x00RRGGBB in memory.
 std::vector<uint8_t> EncodeReference(const rasteron::Buffer& b, int quality, bool progressive) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &mem, &size);
-  c.image_width = kW;
-  c.image_height = kH;
-  c.input_components = 4;
-  c.in_color_space = JCS_EXT_BGRX;  // 0x00RRGGBB in memory
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, quality, TRUE);
-  c.dct_method = JDCT_ISLOW;
-  for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-  if (progressive) jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(b.PixelAt(0, static_cast<int>(c.next_scanline)));
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<uint8_t> out(mem, mem + size);
-  free(mem);
-  return out;
+  reference::LibjpegEncodeOptions options;
+  options.quality = quality;
+  options.progressive = progressive;
+  return reference::LibjpegEncode(reinterpret_cast<const uint8_t*>(b.pixels), kW, kH, size_t(b.stride) * 4,
+                                  reference::JpegSamples::kBgrx, options);
 }
 
 }  // namespace

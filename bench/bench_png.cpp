@@ -2,11 +2,9 @@
 // when it is there), on a synthetic 12-megapixel photograph and a
 // 4-megapixel screenshot. Every file decoded is the one libpng wrote at its
 // default settings; the encoders write 24-bit colour.
-#include <png.h>
-
 #include <cmath>
-#include <csetjmp>
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
+#include "tests/support/reference/libpng.h"
 
 #ifdef HAVE_SPNG
 #include <spng.h>
@@ -94,38 +93,6 @@ std::vector<unsigned char> RGB(const Buffer& b) {
   return rgb;
 }
 
-// libpng's writer at its defaults (zlib level 6, adaptive filters), into memory.
-std::vector<unsigned char> LibpngEncode(const std::vector<unsigned char>& rgb, int w, int h) {
-  std::vector<unsigned char> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) std::abort();
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* v = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(p));
-        v->insert(v->end(), data, data + n);
-      },
-      nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < h; ++y) png_write_row(png, rgb.data() + size_t(y) * w * 3);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
-
-void LibpngDecode(const std::vector<unsigned char>& file, std::vector<unsigned char>& out) {
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&img, file.data(), file.size())) std::abort();
-  img.format = PNG_FORMAT_BGRA;  // the same bytes as our 32-bit pixels
-  out.resize(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, out.data(), 0, nullptr)) std::abort();
-}
-
 #ifdef HAVE_SPNG
 void SpngDecode(const std::vector<unsigned char>& file, std::vector<unsigned char>& out) {
   spng_ctx* ctx = spng_ctx_new(0);
@@ -156,7 +123,8 @@ void Case(const char* name, Buffer& src) {
   const int w = src.Width(), h = src.Height();
   GFXFile* png = GFXFile::GetDefaultFormat("x.png");
   const std::vector<unsigned char> rgb = RGB(src);
-  const std::vector<unsigned char> file = LibpngEncode(rgb, w, h);
+  const std::vector<unsigned char> file = reference::LibpngEncodeRgb(rgb.data(), w, h);
+  if (file.empty()) std::abort();
   const int runs = 3;
 
   Buffer target;
@@ -169,21 +137,20 @@ void Case(const char* name, Buffer& src) {
         bench::Consume(target.pixels);
       },
       runs);
-  std::vector<unsigned char> out;
+  std::vector<uint32_t> theirs;
   const double png_dec = bench::BestSeconds(
       [&] {
-        LibpngDecode(file, out);
-        bench::Consume(out.data());
+        int tw = 0, th = 0;
+        if (!reference::LibpngDecode(file.data(), file.size(), theirs, &tw, &th)) std::abort();
+        bench::Consume(theirs.data());
       },
       runs);
-  if (std::memcmp(out.data(), target.pixels, out.size()) != 0) {
-    // Alpha differs (255 against 0); compare the colours.
-    for (size_t i = 0; i < out.size(); i += 4)
-      if (std::memcmp(&out[i], reinterpret_cast<unsigned char*>(target.pixels) + i, 3) != 0) {
-        std::printf("decodings differ at byte %zu\n", i);
-        std::abort();
-      }
-  }
+  // Alpha differs (255 against 0); compare the colours.
+  for (size_t i = 0; i < theirs.size(); ++i)
+    if ((theirs[i] ^ target.pixels[i]) & 0xFFFFFF) {
+      std::printf("decodings differ at pixel %zu\n", i);
+      std::abort();
+    }
 
   GFXSaveParams p;
   p.bits = 24;
@@ -196,7 +163,8 @@ void Case(const char* name, Buffer& src) {
         ours_size = mem.Size();
       },
       runs);
-  const double png_enc = bench::BestSeconds([&] { bench::Consume(LibpngEncode(rgb, w, h).data()); }, runs);
+  const double png_enc =
+      bench::BestSeconds([&] { bench::Consume(reference::LibpngEncodeRgb(rgb.data(), w, h).data()); }, runs);
 
   char label[96];
   std::printf("\n%s, %d x %d (%.1f megapixels)\n", name, w, h, w * double(h) / 1e6);
@@ -207,10 +175,11 @@ void Case(const char* name, Buffer& src) {
   bench::Row("encode 24-bit", ours_enc, png_enc);
   bench::Figure("encoded size (bytes)", "bytes", double(ours_size), double(file.size()));
 #ifdef HAVE_SPNG
+  std::vector<unsigned char> spng_out;
   const double spng_dec = bench::BestSeconds(
       [&] {
-        SpngDecode(file, out);
-        bench::Consume(out.data());
+        SpngDecode(file, spng_out);
+        bench::Consume(spng_out.data());
       },
       runs);
   size_t spng_size = 0;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include <QApplication>
@@ -13,15 +12,14 @@
 #include "app/view.h"
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
-#include "tests/platform/test_util.h"
+#include "tests/support/data.h"
+#include "tests/support/files.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/temp_dir.h"
 
 using namespace pixmora;
 
 namespace {
-
-std::string Fixture(const char* area, const char* name) {
-  return std::string(PIXMORA_TEST_DATA) + "/" + area + "/" + name;
-}
 
 std::vector<TImageWindow*> ImageWindows() {
   std::vector<TImageWindow*> list;
@@ -53,9 +51,9 @@ TEST(Startup, LoadErrorNamesTheFileAndTheReason) {
 }
 
 TEST(Startup, EachFileOpensInAWindowAtZoomOne) {
-  platform_test::RecordingBoxes boxes;
-  const std::vector<std::string> files = {Fixture("png", "good/ancillary.png"),
-                                          Fixture("jpeg", "base_420.jpg")};
+  test_support::RecordingBoxes boxes;
+  const std::vector<std::string> files = {test_support::DataPath("png/good/ancillary.png"),
+                                          test_support::DataPath("jpeg/base_420.jpg")};
   EXPECT_EQ(OpenStartupImages(files), 2);
   EXPECT_TRUE(boxes.shown.empty());
   std::vector<TImageWindow*> windows = ImageWindows();
@@ -80,16 +78,17 @@ TEST(Startup, EachFileOpensInAWindowAtZoomOne) {
 }
 
 TEST(Startup, FirstFileThatFailsShowsWhyAndStopsTheLoading) {
-  const std::string bad = testing::TempDir() + "/not_an_image.png";
-  std::ofstream(bad) << "no image here";
-  platform_test::RecordingBoxes boxes;
-  EXPECT_EQ(OpenStartupImages({bad, Fixture("jpeg", "base_420.jpg")}), 0);
+  test_support::TempDir dir;
+  const std::string bad = dir / "not_an_image.png";
+  test_support::WriteFile(bad, "no image here");
+  test_support::RecordingBoxes boxes;
+  EXPECT_EQ(OpenStartupImages({bad, test_support::DataPath("jpeg/base_420.jpg")}), 0);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_TRUE(boxes.shown[0].text.startsWith(QString::fromStdString(bad) + "\n\n"));
   EXPECT_TRUE(ImageWindows().empty());
 
   boxes.shown.clear();
-  EXPECT_EQ(OpenStartupImages({Fixture("jpeg", "base_420.jpg"), "/no/such/file.bmp"}), 1);
+  EXPECT_EQ(OpenStartupImages({test_support::DataPath("jpeg/base_420.jpg"), "/no/such/file.bmp"}), 1);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_TRUE(boxes.shown[0].text.contains("Cannot open file"));
   EXPECT_EQ(ImageWindows().size(), 1u);

@@ -4,12 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "app/shell.h"
 #include "app/udbuffer.h"
 #include "app/undo_entry.h"
 #include "platform/application.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 using namespace pixmora;
 
@@ -61,8 +62,9 @@ TEST(UDBuffer, NewDocument) {
 // Destroying a document frees its steps, deletes their spill files and takes
 // their sizes off the global counters of their list and place.
 TEST(UDBuffer, DestructionFreesTheUndoListsAndKeepsCountersRight) {
-  const std::filesystem::path spill = std::filesystem::path(testing::TempDir()) / "PX_spill_test";
-  std::ofstream(spill) << "pixels";
+  test_support::TempDir dir;
+  const std::filesystem::path spill = dir / "PX_spill_test";
+  test_support::WriteFile(spill.string(), "pixels");
   const std::int32_t um = UndoMemUsed, ud = UndoDiskUsed, rm = RedoMemUsed, rd = RedoDiskUsed;
   {
     UDBuffer doc;

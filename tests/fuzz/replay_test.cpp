@@ -3,14 +3,15 @@
 // front end: no crash, no exception but the library's, no broken contract.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
 #include "fuzz_one.h"
 #include "imaging/gfxfile.h"
+#include "tests/support/data.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -24,15 +25,10 @@ std::vector<std::string> Selections() {
 
 std::vector<std::filesystem::path> DataFiles() {
   std::vector<std::filesystem::path> out;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(PIXMORA_TEST_DATA))
+  for (const auto& e : std::filesystem::recursive_directory_iterator(test_support::DataDir()))
     if (e.is_regular_file()) out.push_back(e.path());
   std::sort(out.begin(), out.end());
   return out;
-}
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class Replay : public testing::TestWithParam<std::string> {};
@@ -44,7 +40,7 @@ TEST_P(Replay, EveryDataFileKeepsTheReaderContract) {
   const auto files = DataFiles();
   ASSERT_FALSE(files.empty());
   for (const auto& path : files) {
-    const std::vector<uint8_t> data = ReadAll(path);
+    const std::vector<uint8_t> data = test_support::ReadBytes(path.string());
     // Both targets: a fresh buffer (even sizes) and a clipped one (odd sizes).
     for (size_t size : {data.size(), data.size() - (data.empty() ? 0 : 1)}) {
       std::string fault;

@@ -9,6 +9,9 @@
 
 using namespace rasteron;
 using namespace codec_test;
+using test_support::DataPath;
+using test_support::ReadBytes;
+using test_support::ReadPnm;
 
 namespace {
 
@@ -31,7 +34,7 @@ bool LoadFrame(const Bytes& bytes, Buffer& buf, int frame, GFXFileDesc* desc = n
 
 // The file up to its idx1 chunk (the last one ffmpeg writes): no index.
 Bytes WithoutIndex(const std::string& name) {
-  Bytes b = ReadFile(AviFile(name));
+  Bytes b = ReadBytes(AviFile(name));
   for (size_t at = b.size() - 8; at > 12; --at)
     if (b[at] == 'i' && b[at + 1] == 'd' && b[at + 2] == 'x' && b[at + 3] == '1') {
       b.resize(at);
@@ -68,7 +71,7 @@ TEST(AviFile, FramesMatchTheReferenceDecoder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " frame " + std::to_string(c.frame));
-    const Image ref = ReadPpm(AviFile(c.ref));
+    const Image ref = ReadPnm(AviFile(c.ref));
     ASSERT_GT(ref.width, 0);
     GFXFileDesc test;
     ASSERT_TRUE(GFXFile::Test(AviFile(c.file), &test));
@@ -99,12 +102,12 @@ TEST(AviFile, FrameIndexOutsideTheVideoIsRefused) {
 TEST(AviFile, FilesWithoutAVideoItReadsAreRefused) {
   // A WAV file is RIFF too, but not AVI: not claimed.
   GFXFileDesc desc;
-  EXPECT_FALSE(GFXFile::Test(AviFile("sound.wav"), &desc));
-  EXPECT_EQ(TestBytes(Avi(), ReadFile(AviFile("sound.wav")), nullptr), 0);
+  EXPECT_FALSE(GFXFile::Test(AviFile("bad/sound.wav"), &desc));
+  EXPECT_EQ(TestBytes(Avi(), ReadBytes(AviFile("bad/sound.wav")), nullptr), 0);
   // Sound only, or a codec this reader does not decode: AVI, but no frames to load.
-  for (const char* name : {"sound.avi", "grey_y800.avi"}) {
+  for (const char* name : {"bad/sound.avi", "bad/grey_y800.avi"}) {
     SCOPED_TRACE(name);
-    const Bytes b = ReadFile(AviFile(name));
+    const Bytes b = ReadBytes(AviFile(name));
     GFXFileDesc d;
     EXPECT_EQ(TestBytes(Avi(), b, &d), -1);
     EXPECT_EQ(d.images, 0);
@@ -112,20 +115,20 @@ TEST(AviFile, FilesWithoutAVideoItReadsAreRefused) {
     EXPECT_THROW(LoadFrame(b, buf, 0), EInvalidImage);
   }
   // Without a description the test only names the file.
-  EXPECT_EQ(TestBytes(Avi(), ReadFile(AviFile("raw24.avi")), nullptr), -1);
+  EXPECT_EQ(TestBytes(Avi(), ReadBytes(AviFile("raw24.avi")), nullptr), -1);
 }
 
 TEST(AviFile, IndexesAndKeyFrames) {
   // idx1 key flags; the OpenDML index over two RIFF forms gives the same.
   for (const char* name : {"rle8.avi", "rle8_odml.avi"}) {
     SCOPED_TRACE(name);
-    const AviVideo v = Read(ReadFile(AviFile(name)));
+    const AviVideo v = Read(ReadBytes(AviFile(name)));
     ASSERT_EQ(v.frames.size(), 12u);
     for (int k = 0; k < 12; ++k) EXPECT_EQ(v.frames[k].key, k == 0 || k == 6) << k;
     EXPECT_EQ(v.codec, AviCodec::kRLE8);
   }
-  EXPECT_EQ(Read(ReadFile(AviFile("rle8.avi"))).palette_changes.size(), 1u);
-  EXPECT_EQ(Read(ReadFile(AviFile("rle8.avi"))).palette_changes[0].from, 9);
+  EXPECT_EQ(Read(ReadBytes(AviFile("rle8.avi"))).palette_changes.size(), 1u);
+  EXPECT_EQ(Read(ReadBytes(AviFile("rle8.avi"))).palette_changes[0].from, 9);
 
   // Without an index the movie list is walked: the same frames and palette change.
   for (const char* name : {"raw24.avi", "rle8.avi"}) {
@@ -135,7 +138,7 @@ TEST(AviFile, IndexesAndKeyFrames) {
     EXPECT_EQ(v.frames.size(), 12u);
     Buffer buf;
     ASSERT_TRUE(LoadFrame(b, buf, 11));
-    EXPECT_TRUE(SamePixels(buf, ReadPpm(AviFile(std::string(name).substr(0, 4) == "raw2" ? "raw24_11.ppm"
+    EXPECT_TRUE(SamePixels(buf, ReadPnm(AviFile(std::string(name).substr(0, 4) == "raw2" ? "raw24_11.ppm"
                                                                                            : "rle8_11.ppm"))));
   }
   // A file cut inside a frame: the frames before it remain.
@@ -145,7 +148,7 @@ TEST(AviFile, IndexesAndKeyFrames) {
 }
 
 TEST(AviFile, EmptyChunkRepeatsTheFrameBefore) {
-  Bytes b = ReadFile(AviFile("raw24.avi"));
+  Bytes b = ReadBytes(AviFile("raw24.avi"));
   const size_t idx1 = b.size() - 12 * 16;  // the last chunk: 12 entries
   ASSERT_EQ(Get32(b, idx1 - 8), 0x31786469u);  // "idx1"
   Put32(b, idx1 + 11 * 16 + 12, 0);  // frame 11 has no data
@@ -155,14 +158,14 @@ TEST(AviFile, EmptyChunkRepeatsTheFrameBefore) {
   Image ten;
   ten.width = 40, ten.height = 30;
   for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 40; ++x) ten.px.push_back(*f10.PixelAt(x, y));
+    for (int x = 0; x < 40; ++x) ten.pixels.push_back(*f10.PixelAt(x, y));
   EXPECT_TRUE(SamePixels(f11, ten));
 }
 
 TEST(AviFile, IndexNamingOneChunkAgainAndAgainIsRefused) {
   // Every idx1 entry names the largest delta-coded chunk, none a key frame:
   // decoding frame 11 would read more than the whole file.
-  Bytes b = ReadFile(AviFile("rle8.avi"));
+  Bytes b = ReadBytes(AviFile("rle8.avi"));
   const size_t idx1 = b.size() - 13 * 16;
   ASSERT_EQ(Get32(b, idx1 - 8), 0x31786469u);  // "idx1"
   const uint32_t offset = Get32(b, idx1 + 6 * 16 + 8), size = Get32(b, idx1 + 6 * 16 + 12);
@@ -193,7 +196,7 @@ TEST(AviFile, SmallerTargetGetsTheTopRows) {
     Buffer small;
     small.Alloc(Pair<int>(25, 9));
     ASSERT_TRUE(GFXFile::Load(small, AviFile(c.file), nullptr, 11, nullptr));
-    EXPECT_TRUE(SamePixels(small, ReadPpm(AviFile(c.ref)), c.tolerance, 25, 9));
+    EXPECT_TRUE(SamePixels(small, ReadPnm(AviFile(c.ref)), c.tolerance, 25, 9));
   }
 }
 
@@ -237,7 +240,7 @@ TEST(AviFile, DamagedFilesAreSafe) {
     ~Limit() { Buffer::SetAllocLimit(old); }
   } limit;
   for (const char* name : {"rle8.avi", "rle8_odml.avi", "pal8.avi", "mjpeg_fields.avi"}) {
-    const Bytes good = ReadFile(AviFile(name));
+    const Bytes good = ReadBytes(AviFile(name));
     // Cuts everywhere.
     for (size_t n = 0; n < good.size(); n += 1 + n / 8) {
       const Bytes cut(good.begin(), good.begin() + n);

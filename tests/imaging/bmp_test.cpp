@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <random>
 #include <utility>
 #include <vector>
@@ -15,6 +16,10 @@
 
 using namespace rasteron;
 using namespace codec_test;
+using test_support::DataPath;
+using test_support::ReadBytes;
+using test_support::ReadPnm;
+using test_support::TempDir;
 
 namespace {
 
@@ -215,7 +220,7 @@ class BmpFixture : public testing::TestWithParam<Fixture> {};
 TEST_P(BmpFixture, DecodesAsTheReference) {
   const Fixture& f = GetParam();
   const std::string path = DataPath(std::string("bmp/") + f.name + ".bmp");
-  const Image ref = ReadPpm(DataPath(std::string("bmp/") + f.name + ".ppm"));
+  const Image ref = ReadPnm(DataPath(std::string("bmp/") + f.name + ".ppm"));
   ASSERT_GT(ref.width, 0);
   Buffer buf;
   std::array<unsigned char, 768> pal{};
@@ -255,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BmpRead, FixturesIntoASmallerTargetKeepTheTopLeft) {
   for (const char* name : {"im_info_24", "top_down_24", "im_rle8", "rle4", "pbm_os2_1", "im_v5_565"}) {
-    const Image ref = ReadPpm(DataPath(std::string("bmp/") + name + ".ppm"));
+    const Image ref = ReadPnm(DataPath(std::string("bmp/") + name + ".ppm"));
     Buffer buf;
     buf.Alloc(Pair<int>(5, 3));
     buf.Box(buf.clip, 0xFF00FF00u);
@@ -506,12 +511,12 @@ TEST(BmpWrite, OnePixelFileIsExact) {
   Buffer buf;
   buf.Alloc(Pair<int>(1, 1));
   *buf.PixelAt(0, 0) = 0xAA112233u;
-  ASSERT_TRUE(GFXFile::Save(buf, dir.File("one.bmp"), nullptr, nullptr));
+  ASSERT_TRUE(GFXFile::Save(buf, dir / "one.bmp", nullptr, nullptr));
   const Bytes expect = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                      // file header
                         40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,  // size .. compression
                         4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    // image size .. important
                         0x33, 0x22, 0x11, 0};
-  EXPECT_EQ(ReadFile(dir.File("one.bmp")), expect);
+  EXPECT_EQ(ReadBytes(dir / "one.bmp"), expect);
 }
 
 namespace {
@@ -547,9 +552,9 @@ TEST(BmpWrite, EveryDepthRoundTrips) {
       PaletteImage(src, w, 5, std::min(c.colours, 256), static_cast<unsigned>(w * 31 + c.bits));
       GFXSaveParams p;
       p.bits = static_cast<int8_t>(c.bits);
-      const std::string path = dir.File(c.name);
+      const std::string path = dir / c.name;
       ASSERT_TRUE(GFXFile::Save(src, path, nullptr, &p)) << c.name;
-      const Bytes file = ReadFile(path);
+      const Bytes file = ReadBytes(path);
       ASSERT_GE(file.size(), 54u);
       EXPECT_EQ(Get32(file, 2), file.size()) << c.name << " file size field";
       EXPECT_EQ(Get32(file, 30), static_cast<uint32_t>(c.compression)) << c.name;
@@ -575,7 +580,7 @@ TEST(BmpWrite, StoppedSaveLeavesNoFile) {
   for (const char* name : {"s.bmp", "s.rle"}) {
     GFXSaveParams p;
     p.bits = 8;
-    EXPECT_FALSE(GFXFile::Save(src, dir.File(name), nullptr, &p)) << name;
-    EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
+    EXPECT_FALSE(GFXFile::Save(src, dir / name, nullptr, &p)) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
   }
 }

@@ -1,69 +1,28 @@
-// Helpers of the codec tests: files, reference decodings, in-memory loads.
+// Helpers of the codec tests: pixels against reference decodings, in-memory
+// loads, hooks and parameters put back. Files, fixtures and temporary folders
+// come from tests/support.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
+#include "tests/support/data.h"
+#include "tests/support/files.h"
+#include "tests/support/pnm.h"
+#include "tests/support/temp_dir.h"
 
 namespace codec_test {
 
 using Bytes = std::vector<unsigned char>;
-
-inline std::string DataPath(const std::string& rel) { return std::string(PIXMORA_TEST_DATA) + "/" + rel; }
-
-inline Bytes ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const std::string& path, const Bytes& b) {
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-// A binary PPM (P6, maxval 255) as pixels 0x00RRGGBB.
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned> px;
-  unsigned At(int x, int y) const { return px[static_cast<size_t>(y) * width + x]; }
-};
-
-inline Image ReadPpm(const std::string& path) {
-  const Bytes b = ReadFile(path);
-  Image im;
-  size_t i = 2;
-  auto number = [&]() {
-    while (i < b.size() && (isspace(b[i]) || b[i] == '#')) {
-      if (b[i] == '#')
-        while (i < b.size() && b[i] != '\n') ++i;
-      else
-        ++i;
-    }
-    int v = 0;
-    while (i < b.size() && isdigit(b[i])) v = v * 10 + (b[i++] - '0');
-    return v;
-  };
-  if (b.size() < 2 || b[0] != 'P' || b[1] != '6') return im;
-  im.width = number();
-  im.height = number();
-  const int maxval = number();
-  ++i;
-  if (maxval != 255 || b.size() < i + 3 * static_cast<size_t>(im.width) * im.height) return Image{};
-  for (int k = 0; k < im.width * im.height; ++k, i += 3)
-    im.px.push_back(unsigned{b[i]} << 16 | unsigned{b[i + 1]} << 8 | b[i + 2]);
-  return im;
-}
+// A reference decoding (tests/data/*/NAME.ppm) as pixels 0x00RRGGBB.
+using Image = test_support::PnmImage;
 
 // Compares buf's pixels at (0, 0) on with the reference (every channel within
 // tolerance, top byte 0) over w x h pixels, the whole reference by default.
@@ -72,6 +31,7 @@ inline ::testing::AssertionResult SamePixels(const rasteron::Buffer& buf, const 
   if (w < 0) w = ref.width;
   if (h < 0) h = ref.height;
   if (!buf.pixels) return ::testing::AssertionFailure() << "no pixels";
+  if (w > ref.width || h > ref.height) return ::testing::AssertionFailure() << "the reference is smaller or missing";
   int bad = 0;
   std::string first;
   for (int y = 0; y < h; ++y)
@@ -111,23 +71,6 @@ inline rasteron::GFXSaveParams Params(int bits) {
   return p;
 }
 
-// A folder of its own for files a test writes; removed with everything in it.
-class TempDir {
-public:
-  TempDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "pixmora-codec-XXXXXX").string();
-    path_ = mkdtemp(t.data()) ? t : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-  std::string path_;
-};
-
 // Loads bytes through a format's own LoadStream, as the front end would.
 inline bool LoadBytes(rasteron::GFXFile* f, const Bytes& bytes, rasteron::Buffer& buf,
                       rasteron::GFXFileDesc* desc = nullptr, rasteron::GFXtra32* xtra = nullptr) {
@@ -163,12 +106,13 @@ private:
   rasteron::GFXSaveParams saved_;
 };
 
+// Little-endian fields, checked against the end of the bytes.
 inline void Put16(Bytes& b, size_t at, unsigned v) {
-  b[at] = static_cast<unsigned char>(v);
-  b[at + 1] = static_cast<unsigned char>(v >> 8);
+  b.at(at) = static_cast<unsigned char>(v);
+  b.at(at + 1) = static_cast<unsigned char>(v >> 8);
 }
 inline void Put32(Bytes& b, size_t at, uint32_t v) {
-  for (int k = 0; k < 4; ++k) b[at + k] = static_cast<unsigned char>(v >> (8 * k));
+  for (int k = 0; k < 4; ++k) b.at(at + k) = static_cast<unsigned char>(v >> (8 * k));
 }
 inline uint32_t Get32(const Bytes& b, size_t at) {
   return b[at] | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "imaging/base/configdir.h"
 #include "imaging/buffer.h"
 #include "imaging/text/rfont.h"
-#include "temp_dir.h"
+#include "tests/support/env.h"
+#include "tests/support/files.h"
 
 using namespace rasteron;
+using test_support::ScopedEnv;
+using test_support::SettingsFolder;
+using test_support::WriteFile;
 
 namespace {
 
@@ -15,8 +21,7 @@ namespace {
 // a configuration-free start would.
 class Config : public testing::Test {
 protected:
-  TempDir dir;
-  ScopedEnv env{"PIXMORA_CONFIG_DIR", dir.path()};
+  SettingsFolder dir;
 
   ~Config() override {
     ScopedEnv empty("PIXMORA_CONFIG_DIR", dir / "none");

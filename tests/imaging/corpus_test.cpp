@@ -13,50 +13,46 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
-#include "temp_dir.h"
+#include "tests/support/data.h"
+#include "tests/support/temp_dir.h"
 
 using namespace rasteron;
+using test_support::DataDir;
+using test_support::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
 
 // Files beside the images that are no images: references, sources, scripts.
 const std::set<std::string> kNotImages = {".ppm", ".pnm", ".pgm", ".pam", ".py", ".sh", ".txt", ".md"};
-// Damaged or unsupported files, by name or by folder ("png/bad/"): the reader
-// refuses them with the library's error, or reads what it can (a GIF without
-// its trailer); their own codec's tests say which.
-const char* const kDamagedPrefixes[] = {"bad_", "refused_", "other_"};
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+// Whether a file of a fixture folder (rel: its path in the folder) is an
+// image; reference decodings made by other tools sit in ref/.
+bool IsImage(const fs::path& rel) {
+  return !rel.extension().empty() && !kNotImages.count(rel.extension().string()) &&
+         std::find(rel.begin(), rel.end(), "ref") == rel.end();
+}
 
 std::vector<fs::path> Images() {
   std::vector<fs::path> out;
-  const fs::path root = PIXMORA_TEST_DATA;
+  const fs::path root = DataDir();
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (!e.is_regular_file()) continue;
     const fs::path rel = fs::relative(e.path(), root);
     // The fuzzers' findings may load or be refused; the replay test has them.
     if (*rel.begin() == "fuzz") continue;
-    if (kNotImages.count(e.path().extension().string()) || e.path().extension().empty()) continue;
-    // Reference decodings made by other tools.
-    if (std::find(rel.begin(), rel.end(), "ref") != rel.end()) continue;
-    out.push_back(e.path());
+    if (IsImage(rel)) out.push_back(e.path());
   }
   std::sort(out.begin(), out.end());
   return out;
 }
 
-// Refused files whose names do not say so: variants the readers do not load.
-const std::set<std::string> kAlsoRefused = {"jpeg/restart_skipped.jpg", "pcx/nb_packed.pcx", "avi/grey_y800.avi",
-                                            "avi/sound.avi", "avi/sound.wav"};
-
+// Damaged or unsupported files, in a folder's bad/: the reader refuses them
+// with the library's error, or reads what it can (a GIF without its
+// trailer); their own codec's tests say which.
 bool Damaged(const fs::path& p) {
-  const fs::path rel = fs::relative(p, PIXMORA_TEST_DATA);
-  if (kAlsoRefused.count(rel.string())) return true;
-  if (std::find(rel.begin(), rel.end(), "bad") != rel.end()) return true;
-  const std::string name = p.filename().string();
-  return std::any_of(std::begin(kDamagedPrefixes), std::end(kDamagedPrefixes),
-                     [&](const char* prefix) { return StartsWith(name, prefix); });
+  const fs::path rel = fs::relative(p, DataDir());
+  return std::find(rel.begin(), rel.end(), "bad") != rel.end();
 }
 
 // Whether the format has a writer: it has depths and writes a 1 x 1 image
@@ -164,10 +160,45 @@ TEST_P(Corpus, LoadsOrIsRefusedAndSavesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, Corpus, testing::ValuesIn(Images()), [](const auto& info) {
-  std::string name = fs::relative(info.param, PIXMORA_TEST_DATA).string();
+  std::string name = fs::relative(info.param, DataDir()).string();
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
 });
+
+// Every fixture folder keeps the convention of tests/README.md: one make
+// script (the fuzzers' findings have none) and a manifest with a line for each
+// image, and for nothing that is not there.
+TEST(Fixtures, EachFolderHasItsScriptAndAManifestOfItsImages) {
+  for (const auto& folder : fs::directory_iterator(DataDir())) {
+    if (!folder.is_directory()) continue;
+    const std::string name = folder.path().filename().string();
+    SCOPED_TRACE(name);
+    int scripts = 0;
+    for (const auto& e : fs::directory_iterator(folder.path())) scripts += e.path().stem() == "make";
+    EXPECT_EQ(scripts, name == "fuzz" ? 0 : 1);
+
+    // A line names a file by its path in the folder, or without its extension
+    // for a file and its reference decoding (png's "good/g1").
+    std::set<std::string> listed;
+    for (const test_support::ManifestLine& line : test_support::ReadManifest(name)) {
+      const fs::path p = folder.path() / line.name;
+      bool found = fs::is_regular_file(p);
+      if (!found && fs::is_directory(p.parent_path()))
+        for (const auto& e : fs::directory_iterator(p.parent_path()))
+          found = found || (e.is_regular_file() && e.path().stem() == p.filename());
+      EXPECT_TRUE(found) << "manifest line for a missing file: " << line.name;
+      listed.insert(line.name);
+    }
+    EXPECT_FALSE(listed.empty()) << "no manifest.txt";
+    for (const auto& e : fs::recursive_directory_iterator(folder.path())) {
+      const fs::path rel = fs::relative(e.path(), folder.path());
+      if (!e.is_regular_file() || !IsImage(rel)) continue;
+      fs::path stem = rel;
+      stem.replace_extension();
+      EXPECT_TRUE(listed.count(rel.string()) || listed.count(stem.string())) << "not in the manifest: " << rel;
+    }
+  }
+}
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "imaging/zlib/deflate.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
+#include <zlib.h>  // adler32
 
 #include <algorithm>
 #include <queue>
@@ -14,6 +14,7 @@
 #include "imaging/zlib/inflate.h"
 #include "tests/imaging/deflate_corpus.h"
 #include "tests/imaging/deflate_trace.h"
+#include "tests/support/reference/zlib.h"
 
 using namespace rasteron;
 using Bytes = std::vector<uint8_t>;
@@ -40,11 +41,11 @@ Bytes ZlibStream(const Bytes& in) {
   return StreamBytes(ms);
 }
 
+// zlib's decoding of a stream of at most size bytes (one more: a stream
+// that holds more shows as unequal).
 Bytes ZlibUncompress(const Bytes& z, size_t size) {
-  Bytes out(size + 1);
-  uLongf n = uLongf(out.size());
-  EXPECT_EQ(uncompress(out.data(), &n, z.data(), uLong(z.size())), Z_OK);
-  out.resize(n);
+  Bytes out;
+  EXPECT_TRUE(reference::ZlibUncompress(z, size + 1, out));
   return out;
 }
 

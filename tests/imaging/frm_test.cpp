@@ -5,15 +5,15 @@
 #include <cstring>
 
 #include "imaging/base/exception.h"
-#include "temp_dir.h"
 #include "tests/imaging/codec_test_util.h"
 
 using namespace rasteron;
 using codec_test::ParamsGuard;
+using test_support::TempDir;
 
 namespace {
 
-const std::string kData = std::string(PIXMORA_TEST_DATA) + "/frm/";
+const std::string kData = test_support::DataPath("frm/");
 
 GFXFile* Frm() { return GFXFile::Formats(); }
 

@@ -7,11 +7,13 @@
 #include <optional>
 
 #include "imaging/base/exception.h"
-#include "temp_dir.h"
 #include "tests/imaging/codec_test_util.h"
 
 using namespace rasteron;
 using codec_test::ParamsGuard;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 namespace {
 
@@ -176,7 +178,7 @@ TEST(Test, ContentDecidesWhenTheExtensionIsWrong) {
   TempDir dir;
   SpyFile spy;
   // A PNG file named .bmp: the extension's format refuses it and the content search finds PNG.
-  WriteFile(dir / "x.bmp", ReadFile(std::string(PIXMORA_TEST_DATA) + "/png/good/rgb8.png"));
+  WriteFile(dir / "x.bmp", ReadFile(test_support::DataPath("png/good/rgb8.png")));
   unsigned char pal[768];
   GFXFileDesc d;
   d.palette = pal;

@@ -1,7 +1,5 @@
 // Our GIF coder against giflib, as an independent reader and writer: giflib's
 // files decode to their indices with our reader, and ours with giflib.
-#include <gif_lib.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,12 +8,11 @@
 #include <vector>
 
 #include "imaging/gfxfile.h"
+#include "tests/support/reference/giflib.h"
 
 using namespace rasteron;
 
 namespace {
-
-constexpr int kPasses[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
 
 struct Source {
   int width, height, bits;
@@ -35,69 +32,19 @@ Source MakeSource(int width, int height, int bits, bool noise, uint32_t seed) {
   return s;
 }
 
-// The rows in file order.
-std::vector<int> RowOrder(int height, bool interlaced) {
-  std::vector<int> rows;
-  for (int p = 0; p < (interlaced ? 4 : 1); ++p)
-    for (int y = interlaced ? kPasses[p][0] : 0; y < height; y += interlaced ? kPasses[p][1] : 1) rows.push_back(y);
-  return rows;
-}
-
-int WriteString(GifFileType* g, const GifByteType* data, int n) {
-  static_cast<std::string*>(g->UserData)->append(reinterpret_cast<const char*>(data), static_cast<size_t>(n));
-  return n;
-}
-
-struct Reader {
-  const std::string* data;
-  size_t pos = 0;
-};
-
-int ReadString(GifFileType* g, GifByteType* out, int n) {
-  auto* r = static_cast<Reader*>(g->UserData);
-  const size_t take = std::min(static_cast<size_t>(n), r->data->size() - r->pos);
-  std::memcpy(out, r->data->data() + r->pos, take);
-  r->pos += take;
-  return static_cast<int>(take);
-}
-
 std::string GiflibEncode(const Source& s, bool interlaced) {
-  std::string out;
-  int err = 0;
-  GifFileType* g = EGifOpen(&out, WriteString, &err);
-  EXPECT_NE(g, nullptr);
-  ColorMapObject* map = GifMakeMapObject(1 << s.bits, reinterpret_cast<const GifColorType*>(s.palette));
-  EXPECT_EQ(EGifPutScreenDesc(g, s.width, s.height, 8, 0, map), GIF_OK);
-  EXPECT_EQ(EGifPutImageDesc(g, 0, 0, s.width, s.height, interlaced, nullptr), GIF_OK);
-  for (int y : RowOrder(s.height, interlaced))
-    EXPECT_EQ(EGifPutLine(g, const_cast<GifPixelType*>(&s.index[static_cast<size_t>(y) * s.width]), s.width), GIF_OK);
-  EXPECT_EQ(EGifCloseFile(g, &err), GIF_OK);
-  GifFreeMapObject(map);
-  return out;
+  const std::string file = reference::GiflibEncode(s.index.data(), s.width, s.height, s.bits, s.palette, interlaced);
+  EXPECT_FALSE(file.empty());
+  return file;
 }
 
 // The indices of the first frame in row order.
 std::vector<unsigned char> GiflibDecode(const std::string& file) {
-  Reader r{&file};
-  int err = 0;
-  GifFileType* g = DGifOpen(&r, ReadString, &err);
-  EXPECT_NE(g, nullptr);
-  std::vector<unsigned char> out;
-  if (!g) return out;
-  GifRecordType type;
-  while (DGifGetRecordType(g, &type) == GIF_OK && type != IMAGE_DESC_RECORD_TYPE) {
-    EXPECT_EQ(type, EXTENSION_RECORD_TYPE);
-    int code;
-    GifByteType* ext;
-    DGifGetExtension(g, &code, &ext);
-    while (ext) DGifGetExtensionNext(g, &ext);
-  }
-  EXPECT_EQ(DGifGetImageDesc(g), GIF_OK);
-  const int w = g->Image.Width, h = g->Image.Height;
-  out.resize(static_cast<size_t>(w) * h);
-  for (int y : RowOrder(h, g->Image.Interlace))
-    EXPECT_EQ(DGifGetLine(g, &out[static_cast<size_t>(y) * w], w), GIF_OK) << "row " << y;
-  DGifCloseFile(g, &err);
+  reference::GiflibReader gif(file);
+  EXPECT_TRUE(gif.ok());
+  std::vector<unsigned char> out(static_cast<size_t>(gif.width()) * gif.height());
+  for (int y : reference::GifRowOrder(gif.height(), gif.interlaced()))
+    EXPECT_TRUE(gif.Row(&out[static_cast<size_t>(y) * gif.width()])) << "row " << y;
   return out;
 }
 

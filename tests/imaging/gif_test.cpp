@@ -8,41 +8,26 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "imaging/base/exception.h"
-#include "temp_dir.h"
+#include "tests/support/data.h"
+#include "tests/support/files.h"
+#include "tests/support/pnm.h"
+#include "tests/support/temp_dir.h"
 
 using namespace rasteron;
+using test_support::ReadFile;
+using test_support::ReadPnm;
+using test_support::TempDir;
+using Image = test_support::PnmImage;
 
 namespace {
 
-const std::string kData = std::string(PIXMORA_TEST_DATA) + "/gif/";
+const std::string kData = test_support::DataPath("gif/");
 
 GFXFile* Gif() { return GFXFile::GetDefaultFormat("x.gif"); }
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned> pixels;
-  unsigned At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Image ReadPPM(const std::string& path) {
-  std::istringstream in(ReadFile(path));
-  std::string magic;
-  int maxval = 0;
-  Image im;
-  in >> magic >> im.width >> im.height >> maxval;
-  in.get();
-  for (int i = 0; i < im.width * im.height; ++i) {
-    const int r = in.get(), g = in.get(), b = in.get();
-    im.pixels.push_back(unsigned(r) << 16 | unsigned(g) << 8 | unsigned(b));
-  }
-  EXPECT_EQ(magic, "P6") << path;
-  return im;
-}
 
 ::testing::AssertionResult Same(const Buffer& buf, const Image& im, int w, int h) {
   for (int y = 0; y < h; ++y)
@@ -61,7 +46,7 @@ Image ReadPPM(const std::string& path) {
 
 // name -> frame count, as the fixture script wrote them.
 std::vector<std::pair<std::string, int>> Manifest() {
-  std::ifstream in(kData + "ref/MANIFEST");
+  std::ifstream in(kData + "ref/frames.txt");
   std::vector<std::pair<std::string, int>> r;
   std::string name;
   int n;
@@ -70,7 +55,7 @@ std::vector<std::pair<std::string, int>> Manifest() {
 }
 
 Image Ref(const std::string& name, int frame) {
-  return ReadPPM(kData + "ref/" + name + "." + std::to_string(frame) + ".ppm");
+  return ReadPnm(kData + "ref/" + name + "." + std::to_string(frame) + ".ppm");
 }
 
 bool LoadBytes(const std::string& bytes, Buffer& buf, int image, GFXtra32* xtra = nullptr,
@@ -236,20 +221,20 @@ TEST(GIFFile, DamagedFilesRaiseAndKeepWhatWasDrawn) {
   };
   const Case cases[] = {
       {"bad_base.gif", 1, ""},
-      {"bad_signature.gif", 0, "invalid"},
-      {"bad_short_header.gif", 0, "read"},
-      {"bad_short_table.gif", 0, "read"},
-      {"bad_short_data.gif", 0, "read"},
-      {"bad_no_trailer.gif", 1, ""},
-      {"bad_no_trailer.gif", 2, "read"},
-      {"bad_block.gif", 0, "invalid"},
-      {"bad_code_size_1.gif", 0, "invalid"},
-      {"bad_code_size_12.gif", 0, "invalid"},
-      {"bad_code.gif", 0, "invalid"},
-      {"bad_early_end.gif", 0, "invalid"},
-      {"bad_after_clear.gif", 0, "invalid"},
-      {"bad_short_blocks.gif", 0, "invalid"},
-      {"bad_huge_screen.gif", 0, "memory"},
+      {"bad/bad_signature.gif", 0, "invalid"},
+      {"bad/bad_short_header.gif", 0, "read"},
+      {"bad/bad_short_table.gif", 0, "read"},
+      {"bad/bad_short_data.gif", 0, "read"},
+      {"bad/bad_no_trailer.gif", 1, ""},
+      {"bad/bad_no_trailer.gif", 2, "read"},
+      {"bad/bad_block.gif", 0, "invalid"},
+      {"bad/bad_code_size_1.gif", 0, "invalid"},
+      {"bad/bad_code_size_12.gif", 0, "invalid"},
+      {"bad/bad_code.gif", 0, "invalid"},
+      {"bad/bad_early_end.gif", 0, "invalid"},
+      {"bad/bad_after_clear.gif", 0, "invalid"},
+      {"bad/bad_short_blocks.gif", 0, "invalid"},
+      {"bad/bad_huge_screen.gif", 0, "memory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -268,7 +253,7 @@ TEST(GIFFile, DamagedFilesRaiseAndKeepWhatWasDrawn) {
   // A file cut inside its pixels keeps the rows decoded before the cut.
   Buffer good, cut;
   ASSERT_TRUE(LoadBytes(ReadFile(kData + "bad_base.gif"), good, 0));
-  EXPECT_THROW(LoadBytes(ReadFile(kData + "bad_short_data.gif"), cut, 0), EReadError);
+  EXPECT_THROW(LoadBytes(ReadFile(kData + "bad/bad_short_data.gif"), cut, 0), EReadError);
   ASSERT_EQ(cut.Width(), good.Width());
   for (int x = 0; x < good.Width(); ++x) EXPECT_EQ(*cut.PixelAt(x, 0), *good.PixelAt(x, 0)) << x;
 }

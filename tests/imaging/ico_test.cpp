@@ -9,6 +9,9 @@
 
 using namespace rasteron;
 using namespace codec_test;
+using test_support::DataPath;
+using test_support::ReadBytes;
+using test_support::ReadPnm;
 
 namespace {
 
@@ -107,7 +110,7 @@ TEST(IcoFile, FixturesDrawOverWhite) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const Image ref = ReadPpm(IcoFile(c.ref));
+    const Image ref = ReadPnm(IcoFile(c.ref));
     ASSERT_GT(ref.width, 0);
     GFXFileDesc test;
     ASSERT_TRUE(GFXFile::Test(IcoFile(c.file), &test));
@@ -168,7 +171,7 @@ TEST(IcoFile, MaskAndAlphaRules) {
 }
 
 TEST(IcoFile, TargetRowsKeepTheirStride) {
-  const Image ref = ReadPpm(IcoFile("pal4.ppm"));
+  const Image ref = ReadPnm(IcoFile("pal4.ppm"));
   // A wider target: the image lands in its top-left corner, the rest untouched.
   Buffer big;
   big.Alloc(Pair<int>(45, 40));
@@ -191,7 +194,7 @@ TEST(IcoFile, ProgressStopEndsTheLoad) {
 }
 
 TEST(IcoFile, OtherDataIsNotClaimed) {
-  const Bytes good = ReadFile(IcoFile("pal4.ico"));
+  const Bytes good = ReadBytes(IcoFile("pal4.ico"));
   auto patched = [&](size_t at, std::initializer_list<unsigned char> bytes) {
     Bytes b = good;
     for (unsigned char v : bytes) b[at++] = v;
@@ -202,7 +205,7 @@ TEST(IcoFile, OtherDataIsNotClaimed) {
     Bytes data;
   };
   const Case cases[] = {
-      {"a bitmap file", ReadFile(DataPath("bmp/im_info_8.bmp"))},
+      {"a bitmap file", ReadBytes(DataPath("bmp/im_info_8.bmp"))},
       {"reserved not 0", patched(0, {1})},
       {"a cursor", patched(2, {2})},
       {"no images", patched(4, {0, 0})},
@@ -245,7 +248,7 @@ TEST(IcoFile, ImagesItCannotDrawAreRefused) {
     EXPECT_THROW(LoadBytes(Ico(), b, buf), EInvalidImage) << c.what;
   }
   // A PNG image of a colour type PNG does not have.
-  Bytes png = ReadFile(IcoFile("png_key.ico"));
+  Bytes png = ReadBytes(IcoFile("png_key.ico"));
   ASSERT_EQ(png[22 + 12], 'I');  // IHDR
   png[22 + 25] = 5;
   GFXFileDesc desc;
@@ -261,7 +264,7 @@ TEST(IcoFile, ImagesItCannotDrawAreRefused) {
 
 TEST(IcoFile, TruncatedAndDamagedFilesAreSafe) {
   for (const char* name : {"mixed.ico", "pal1.ico", "png256.ico", "png_pal.ico"}) {
-    const Bytes good = ReadFile(IcoFile(name));
+    const Bytes good = ReadBytes(IcoFile(name));
     // Every cut is refused or drawn; none reads outside its data.
     for (size_t n = 0; n < good.size(); n += 1 + n / 16) {
       const Bytes cut(good.begin(), good.begin() + n);

@@ -7,15 +7,17 @@
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/codec_test_util.h"
-#include "tests/imaging/temp_dir.h"
 
 using namespace rasteron;
-using codec_test::DataPath;
 using codec_test::Fill;
 using codec_test::Image;
 using codec_test::Params;
-using codec_test::ReadPpm;
 using codec_test::SameImage;
+using test_support::DataPath;
+using test_support::ReadBytes;
+using test_support::ReadPnm;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST(LBMFile, ReadsEveryFixtureAsItsReference) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const Image ref = ReadPpm(IFF(c.ref));
+    const Image ref = ReadPnm(IFF(c.ref));
     unsigned char palette[768];
     GFXFileDesc desc{};
     desc.palette = palette;
@@ -136,7 +138,7 @@ TEST(LBMFile, WritesTheExactBytes) {
       1, 0xFF, 0xC0,  // row 1
       1, 0x00, 0x00,  // row 2: a run of two stays literal
       0};             // the pad to an even body, counted in its length
-  EXPECT_EQ(codec_test::ReadFile(dir / "a.iff"), want);
+  EXPECT_EQ(ReadBytes(dir / "a.iff"), want);
 }
 
 TEST(LBMFile, RoundTripsEveryWrittenDepth) {
@@ -155,12 +157,12 @@ TEST(LBMFile, RoundTripsEveryWrittenDepth) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Image ref = ReadPpm(IFF(c.ref));
+    const Image ref = ReadPnm(IFF(c.ref));
     Buffer src;
     Fill(src, ref);
     GFXSaveParams p = Params(c.bits);
     ASSERT_TRUE(GFXFile::Save(src, dir / c.name, nullptr, &p));
-    const std::vector<unsigned char> f = codec_test::ReadFile(dir / c.name);
+    const std::vector<unsigned char> f = ReadBytes(dir / c.name);
     ASSERT_GT(f.size(), 48u);
     EXPECT_EQ(std::memcmp(f.data() + 8, c.form, 4), 0);
     EXPECT_EQ(U32(f, 4), f.size() - 8);
@@ -181,7 +183,7 @@ TEST(LBMFile, RoundTripsEveryWrittenDepth) {
 
 TEST(LBMFile, HotSpotAndColourIndicesRoundTrip) {
   TempDir dir;
-  const Image ref = ReadPpm(IFF("src4.ppm"));
+  const Image ref = ReadPnm(IFF("src4.ppm"));
   Buffer src;
   Fill(src, ref);
   GFXtra32 xtra{};
@@ -208,7 +210,7 @@ TEST(LBMFile, LoadStoresOnlyInsideTheClipRectangle) {
   } cases[] = {{"nb_8planes.iff", "src8.ppm"}, {"hand_pbm.lbm", "src8.ppm"}, {"nb_24planes.iff", "srcrgb.ppm"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const Image ref = ReadPpm(IFF(c.ref));  // at least 37 x 9
+    const Image ref = ReadPnm(IFF(c.ref));  // at least 37 x 9
     Buffer parent;
     parent.Alloc(Pair<int>(80, 20));
     parent.Box(Rect(0, 0, 79, 19), 0xAB);
@@ -239,14 +241,14 @@ TEST(LBMFile, RefusedVariantsAndDamagedFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     GFXFileDesc desc{};
-    ASSERT_TRUE(GFXFile::Test(IFF(c.file), &desc));
+    ASSERT_TRUE(GFXFile::Test(IFF(std::string("bad/") + c.file), &desc));
     EXPECT_EQ(desc.format, IFFFormat());
     EXPECT_EQ(desc.images, c.test == 1 ? 1 : 0);
     Buffer buf;
     if (c.read_error)
-      EXPECT_THROW(GFXFile::Load(buf, IFF(c.file), nullptr, 0, nullptr), EReadError);
+      EXPECT_THROW(GFXFile::Load(buf, IFF(std::string("bad/") + c.file), nullptr, 0, nullptr), EReadError);
     else
-      EXPECT_THROW(GFXFile::Load(buf, IFF(c.file), nullptr, 0, nullptr), EInvalidImage);
+      EXPECT_THROW(GFXFile::Load(buf, IFF(std::string("bad/") + c.file), nullptr, 0, nullptr), EInvalidImage);
   }
 }
 
@@ -259,7 +261,7 @@ TEST(LBMFile, HugeChunkLengthsRunIntoTheEndSafely) {
                                     'A', 'N', 'N', 'O'};
     for (int i = 0; i < 4; ++i) f.push_back(static_cast<unsigned char>(length >> (24 - 8 * i)));
     f.insert(f.end(), 24, 0);
-    codec_test::WriteFile((dir / "h.iff"), f);
+    WriteFile((dir / "h.iff"), f);
     GFXFileDesc desc{};
     ASSERT_TRUE(GFXFile::Test((dir / "h.iff"), &desc));
     EXPECT_EQ(desc.images, 0);
@@ -290,7 +292,7 @@ TEST(LBMFile, ProgressHookStopsLoadAndSave) {
   EXPECT_FALSE(GFXFile::Load(buf, IFF("hand_mask.iff"), &xtra, 0, nullptr));
   EXPECT_EQ(g_steps, 1);
   EXPECT_EQ(xtra.hot_x, -3);  // filled on a stopped load too
-  const Image ref = ReadPpm(IFF("src4.ppm"));
+  const Image ref = ReadPnm(IFF("src4.ppm"));
   for (int x = 0; x < ref.width; ++x) ASSERT_EQ(*buf.PixelAt(x, 0), ref.At(x, 0));
   EXPECT_EQ(*buf.PixelAt(0, 1), 0u);
 

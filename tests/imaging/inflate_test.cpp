@@ -1,7 +1,7 @@
 #include "imaging/zlib/inflate.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
+#include <zlib.h>  // Z_FIXED
 
 #include <algorithm>
 #include <random>
@@ -11,26 +11,13 @@
 #include "imaging/base/stream.h"
 #include "tests/imaging/deflate_corpus.h"
 #include "tests/imaging/deflate_trace.h"
+#include "tests/support/reference/zlib.h"
 
 using namespace rasteron;
 using deflate_test::BitWriter;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
-
-Bytes ZlibCompressRef(const Bytes& in, int level, int strategy = Z_DEFAULT_STRATEGY) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, 15, 8, strategy), Z_OK);
-  Bytes out(deflateBound(&z, uLong(in.size())));
-  z.next_in = const_cast<Bytes::value_type*>(in.data());
-  z.avail_in = uInt(in.size());
-  z.next_out = out.data();
-  z.avail_out = uInt(out.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
 
 // Decodes a whole zlib stream through ReadSome and checks its trailer.
 Bytes InflateAll(Inflater& inf) {
@@ -127,15 +114,15 @@ void ExpectInvalid(const Bytes& raw, Fn&& read) {
 TEST(Inflater, DecodesZlibOutputAtLevels1_6_9) {
   for (int i = 0; i < deflate_test::kCorpusSize; ++i) {
     const Bytes in = deflate_test::CorpusInput(i);
-    for (int level : {1, 6, 9}) ASSERT_EQ(InflateAll(ZlibCompressRef(in, level)), in) << i << " " << level;
+    for (int level : {1, 6, 9}) ASSERT_EQ(InflateAll(reference::ZlibCompress(in, level)), in) << i << " " << level;
   }
 }
 
 TEST(Inflater, DecodesStoredAndFixedBlocks) {
   for (int i = 0; i < deflate_test::kCorpusSize; i += 7) {
     const Bytes in = deflate_test::CorpusInput(i);
-    ASSERT_EQ(InflateAll(ZlibCompressRef(in, 0)), in) << i;
-    ASSERT_EQ(InflateAll(ZlibCompressRef(in, 6, Z_FIXED)), in) << i;
+    ASSERT_EQ(InflateAll(reference::ZlibCompress(in, 0)), in) << i;
+    ASSERT_EQ(InflateAll(reference::ZlibCompress(in, 6, Z_FIXED)), in) << i;
   }
 }
 
@@ -143,7 +130,7 @@ TEST(Inflater, DecodesStoredAndFixedBlocks) {
 TEST(Inflater, InputAndOutputRoutesAgree) {
   for (int i : {49, 99, 101, 205, 299}) {
     const Bytes in = deflate_test::CorpusInput(i);
-    const Bytes z = ZlibCompressRef(in, 6);
+    const Bytes z = reference::ZlibCompress(in, 6);
     TCustomMemoryStream ms(z.data(), int64_t(z.size()));
     Inflater from_stream(&ms);
     EXPECT_EQ(InflateAll(from_stream), in) << i;
@@ -330,7 +317,7 @@ TEST(Inflater, IncompleteCodeDecodesItsSymbols) {
 
 TEST(Inflater, WrongAdlerRaises) {
   const Bytes in = deflate_test::CorpusInput(3);
-  Bytes z = ZlibCompressRef(in, 6);
+  Bytes z = reference::ZlibCompress(in, 6);
   z.back() ^= 1;
   Inflater inf(z.data(), int64_t(z.size()));
   inf.ReadZlibHeader();
@@ -345,7 +332,7 @@ TEST(Inflater, WrongAdlerRaises) {
 TEST(Inflater, TruncatedStreamsRaise) {
   Bytes text = deflate_test::CorpusInput(15);  // a mixture of noise, runs and text
   text.resize(std::min<size_t>(text.size(), 3000));
-  const Bytes streams[] = {ZlibCompressRef(text, 9), ZlibCompressRef(text, 0), ZlibCompressRef(text, 6, Z_FIXED)};
+  const Bytes streams[] = {reference::ZlibCompress(text, 9), reference::ZlibCompress(text, 0), reference::ZlibCompress(text, 6, Z_FIXED)};
   for (const Bytes& z : streams) {
     for (size_t cut = 0; cut < z.size(); ++cut) {
       const Bytes part(z.begin(), z.begin() + cut);
@@ -360,7 +347,7 @@ TEST(Inflater, CorruptedStreamsFailCleanly) {
   std::mt19937 rng(11);
   for (int i = 0; i < 60; ++i) {
     const Bytes in = deflate_test::CorpusInput(i * 3);
-    const Bytes z = ZlibCompressRef(in, i % 2 ? 9 : 1);
+    const Bytes z = reference::ZlibCompress(in, i % 2 ? 9 : 1);
     if (z.size() < 8) continue;
     for (int trial = 0; trial < 20; ++trial) {
       Bytes bad = z;

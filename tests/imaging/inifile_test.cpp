@@ -5,9 +5,12 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/base/strings.h"
-#include "temp_dir.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 using namespace rasteron;
+using test_support::ReadFile;
+using test_support::TempDir;
 
 namespace {
 

@@ -24,7 +24,7 @@ bool Decode(const Bytes& data, Buffer& target, const JPEGHooks& hooks = {}) {
 }
 
 Bytes Fixture(const std::string& name) {
-  Bytes d = ReadFile(DataPath(name));
+  Bytes d = ReadBytes(DataPath(name));
   EXPECT_FALSE(d.empty()) << name;
   return d;
 }
@@ -76,7 +76,7 @@ TEST(JPEGDecoder, FixturesMatchReferenceAndGolden) {
     ASSERT_TRUE(Decode(Fixture(c.file), b));
     ASSERT_EQ(b.Width(), c.width);
     ASSERT_EQ(b.Height(), c.height);
-    const Pnm ref = ReadPnm(DataPath(std::string("ref/") + c.ref + ".pnm"));
+    const test_support::PnmImage ref = ReadPnm(DataPath(std::string("ref/") + c.ref + ".pnm"));
     ASSERT_EQ(ref.width, c.width);
     const int diff = MaxDiff(b, ref);
     EXPECT_LE(diff, c.tolerance);
@@ -94,9 +94,9 @@ TEST(JPEGDecoder, TestReadsTheFrameHeader) {
   } cases[] = {
       {"base_420.jpg", 1, 61, 47, 3, false}, {"grey.jpg", 1, 61, 47, 1, false},
       {"prog_444.jpg", 1, 61, 47, 3, true},  {"q3_16bit.jpg", 1, 61, 47, 3, false},
-      {"extras.jpg", 1, 48, 32, 3, false},   {"refused_arith.jpg", -1, 61, 47, 3, false},
-      {"refused_1x2.jpg", -1, 61, 47, 3, false}, {"refused_rgb.jpg", -1, 61, 47, 3, false},
-      {"refused_cmyk.jpg", -1, 61, 47, 4, false},
+      {"extras.jpg", 1, 48, 32, 3, false},   {"bad/refused_arith.jpg", -1, 61, 47, 3, false},
+      {"bad/refused_1x2.jpg", -1, 61, 47, 3, false}, {"bad/refused_rgb.jpg", -1, 61, 47, 3, false},
+      {"bad/refused_cmyk.jpg", -1, 61, 47, 4, false},
   };
   for (const T& t : cases) {
     SCOPED_TRACE(t.file);
@@ -153,7 +153,7 @@ TEST(JPEGDecoder, RefusedKindsRaiseInvalidImage) {
     SCOPED_TRACE(f);
     Buffer b;
     try {
-      Decode(Fixture(f), b);
+      Decode(Fixture(std::string("bad/") + f), b);
       ADD_FAILURE() << "loaded";
     } catch (const EInvalidImage& e) {
       EXPECT_STREQ(e.what(), "100");

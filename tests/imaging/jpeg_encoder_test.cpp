@@ -8,8 +8,6 @@
 #include <random>
 #include <array>
 
-#include <unistd.h>
-
 #include "imaging/base/exception.h"
 #include "imaging/base/stream.h"
 #include "imaging/jpeg/jpeg_decoder.h"
@@ -17,19 +15,17 @@
 #include "imaging/jpeg/jpeg_huffman.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/jpeg_test_util.h"
-#include "tests/imaging/libjpeg_oracle.h"
+#include "tests/support/files.h"
+#include "tests/support/reference/libjpeg.h"
+#include "tests/support/temp_dir.h"
 
 using namespace rasteron;
 using jpegtest::Bytes;
 using jpegtest::HookGuard;
 using jpegtest::JPG;
+using test_support::TempDir;
 
 namespace {
-
-std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("pixmora_jpegenc_" + std::to_string(::getpid()) + "_" + name))
-      .string();
-}
 
 // A picture with the detail of a photograph: gradients, soft discs, a hard
 // black and white edge, fine texture and noise. The top byte carries flags
@@ -96,7 +92,7 @@ double PSNRAgainst(const Buffer& src, const Buffer& dec, bool grey) {
 }
 
 // Largest channel difference between our reader's pixels and libjpeg's samples.
-int MaxDiff(const Buffer& ours, const oracle::Decoded& ref) {
+int MaxDiff(const Buffer& ours, const reference::LibjpegImage& ref) {
   int worst = 0;
   for (int y = 0; y < ref.height; ++y)
     for (int x = 0; x < ref.width; ++x) {
@@ -148,12 +144,12 @@ TEST(JPEGWriter, MidGreyIsTheStandardFileWithOurComment) {
     b.Alloc(Pair<int>(8, 8));
     b.Box(Rect(0, 0, 7, 7), 0x5A808080);  // the top byte is not the writer's
     // Through the format front end: the default quality is 75.
-    const std::string path = TempPath(c.grey ? "mid_grey.jpg" : "mid.jpg");
+    TempDir dir;
+    const std::string path = dir / (c.grey ? "mid_grey.jpg" : "mid.jpg");
     GFXSaveParams p;
     p.grey = c.grey;
     ASSERT_TRUE(GFXFile::Save(b, path, nullptr, &p));
-    EXPECT_EQ(jpegtest::ReadFile(path), jpegtest::ReadFile(jpegtest::DataPath(c.fixture)));
-    std::remove(path.c_str());
+    EXPECT_EQ(test_support::ReadBytes(path), test_support::ReadBytes(jpegtest::DataPath(c.fixture)));
   }
 }
 
@@ -163,7 +159,7 @@ TEST(JPEGWriter, QuantisationTablesAreLibjpegsScaledTables) {
     uint8_t ours[2][64];
     unsigned ref[2][64];
     JPEGScaleQuant(q, ours);
-    ASSERT_TRUE(oracle::QuantTables(q, ref));
+    ASSERT_TRUE(reference::LibjpegQuantTables(q, ref));
     for (int t = 0; t < 2; ++t)
       for (int k = 0; k < 64; ++k) ASSERT_EQ(ours[t][k], ref[t][JPEGZigzag[k]]) << "table " << t << " zigzag " << k;
   }
@@ -280,7 +276,7 @@ TEST(JPEGWriter, RoundTripsThroughBothReaders) {
       ASSERT_EQ(ours.Width(), c.w);
       ASSERT_EQ(ours.Height(), c.h);
       EXPECT_GE(PSNRAgainst(src, ours, c.grey), c.floor);
-      const oracle::Decoded ref = oracle::Decode(file);
+      const reference::LibjpegImage ref = reference::LibjpegDecode(file);
       ASSERT_TRUE(ref.ok) << ref.error;
       EXPECT_EQ(ref.warnings, 0);
       EXPECT_EQ(ref.progressive, progressive);
@@ -311,11 +307,15 @@ TEST(JPEGWriter, AsGoodAsLibjpegAtTheSameSettings) {
           else
             samples.insert(samples.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
         }
-      const Bytes theirs = oracle::Encode(samples, 64, 48, grey ? 1 : 3, q, false);
-      const oracle::Decoded t = oracle::Decode(theirs);
+      reference::LibjpegEncodeOptions options;
+      options.quality = q;
+      const Bytes theirs = reference::LibjpegEncode(samples.data(), 64, 48, samples.size() / 48,
+                                                    grey ? reference::JpegSamples::kGrey : reference::JpegSamples::kRgb,
+                                                    options);
+      const reference::LibjpegImage t = reference::LibjpegDecode(theirs);
       ASSERT_TRUE(t.ok);
       const Bytes ours = Encode(src, q, grey, false);
-      const oracle::Decoded o = oracle::Decode(ours);
+      const reference::LibjpegImage o = reference::LibjpegDecode(ours);
       ASSERT_TRUE(o.ok);
       double sq_t = 0, sq_o = 0;
       for (size_t i = 0; i < samples.size(); ++i) {
@@ -514,7 +514,8 @@ TEST(JPEGWriter, RefusesEmptyAndOversizedImagesBeforeWriting) {
   }
   EXPECT_EQ(s.Size(), 0);
   // The front end: an error and no file, not a file of no bytes.
-  const std::string path = TempPath("empty.jpg");
+  TempDir dir;
+  const std::string path = dir / "empty.jpg";
   EXPECT_THROW(GFXFile::Save(empty, path, nullptr, nullptr), EInvalidImage);
   EXPECT_FALSE(std::filesystem::exists(path));
   // Sides above 65535 do not fit the frame header.
@@ -557,7 +558,8 @@ TEST(JPEGWriter, ReportsProgressAndStops) {
       {true, true, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},  // after each scan, skipped ones too
       {false, true, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
   };
-  const std::string path = TempPath("steps.jpg");
+  TempDir dir;
+  const std::string path = dir / "steps.jpg";
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.grey << c.progressive);
     GFXSaveParams p;
@@ -647,7 +649,7 @@ TEST(JPEGWriter, ExtremeBlocksStayBaseline) {
       for (bool progressive : {false, true}) {
         SCOPED_TRACE(testing::Message() << "q" << q << (grey ? " grey" : "") << (progressive ? " progressive" : ""));
         const Bytes file = Encode(b, q, grey, progressive);
-        const oracle::Decoded ref = oracle::Decode(file);
+        const reference::LibjpegImage ref = reference::LibjpegDecode(file);
         ASSERT_TRUE(ref.ok) << ref.error;
         EXPECT_EQ(ref.warnings, 0);
         Buffer ours;
@@ -667,7 +669,7 @@ TEST(JPEGWriter, LongEndOfBandRuns) {
   b.Box(Rect(0, 0, kW - 1, kH - 1), 0x404040);
   *b.PixelAt(kW - 1, kH - 1) = 0xFFFFFF;  // one block with detail, in the second run
   const Bytes file = Encode(b, 75, true, true);
-  const oracle::Decoded ref = oracle::Decode(file);
+  const reference::LibjpegImage ref = reference::LibjpegDecode(file);
   ASSERT_TRUE(ref.ok) << ref.error;
   EXPECT_EQ(ref.warnings, 0);
   Buffer ours, seq;

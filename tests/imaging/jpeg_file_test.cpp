@@ -1,29 +1,17 @@
 // The JPEG format object through the format front end.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
-
 #include "imaging/base/exception.h"
 #include "imaging/jpeg/jpeg_decoder.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/jpeg_test_util.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 using namespace rasteron;
 using namespace jpegtest;
-
-namespace {
-
-std::string TempFile(const std::string& name, const Bytes& data) {
-  const auto path = std::filesystem::temp_directory_path() / ("pixmora_jpeg_" + std::to_string(::getpid()) + "_" + name);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                              static_cast<std::streamsize>(data.size()));
-  return path.string();
-}
-
-}  // namespace
+using test_support::TempDir;
+using test_support::WriteFile;
 
 TEST(JPGFile, RegisteredFifthWithItsTableValues) {
   GFXFile* f = GFXFile::Formats();
@@ -54,7 +42,7 @@ TEST(JPGFile, LoadFillsTheDescription) {
     EXPECT_EQ(desc.images, 1);
     EXPECT_EQ(desc.interlaced, t.interlaced);
     // The same pixels as the decoder core gives.
-    const Bytes data = ReadFile(DataPath(t.file));
+    const Bytes data = ReadBytes(DataPath(t.file));
     TCustomMemoryStream s(data.data(), static_cast<int64_t>(data.size()));
     Buffer direct;
     JPEGDecode(&s, direct, {});
@@ -64,22 +52,22 @@ TEST(JPGFile, LoadFillsTheDescription) {
 
 TEST(JPGFile, TestFindsJpegByContentAndRefusedKinds) {
   // A JPEG under another extension is found by its content.
-  const std::string misnamed = TempFile("misnamed.bmp", ReadFile(DataPath("base_444.jpg")));
+  TempDir dir;
+  WriteFile(dir / "misnamed.bmp", ReadBytes(DataPath("base_444.jpg")));
   GFXFileDesc desc;
-  EXPECT_TRUE(GFXFile::Test(misnamed, &desc));
+  EXPECT_TRUE(GFXFile::Test(dir / "misnamed.bmp", &desc));
   EXPECT_EQ(desc.format, JPG());
   EXPECT_EQ(desc.images, 1);
-  std::filesystem::remove(misnamed);
 
   // CMYK is JPEG that this reader refuses: found, no loadable image, load raises.
   GFXFileDesc cmyk;
-  EXPECT_TRUE(GFXFile::Test(DataPath("refused_cmyk.jpg"), &cmyk));
+  EXPECT_TRUE(GFXFile::Test(DataPath("bad/refused_cmyk.jpg"), &cmyk));
   EXPECT_EQ(cmyk.format, JPG());
   EXPECT_EQ(cmyk.images, 0);
   EXPECT_EQ(cmyk.width, 61);
   Buffer b;
   try {
-    GFXFile::Load(b, DataPath("refused_cmyk.jpg"), nullptr, 0, nullptr);
+    GFXFile::Load(b, DataPath("bad/refused_cmyk.jpg"), nullptr, 0, nullptr);
     ADD_FAILURE() << "loaded";
   } catch (const EInvalidImage& e) {
     EXPECT_STREQ(e.what(), "100");
@@ -87,13 +75,13 @@ TEST(JPGFile, TestFindsJpegByContentAndRefusedKinds) {
 }
 
 TEST(JPGFile, TruncatedFileRaisesReadError) {
-  Bytes data = ReadFile(DataPath("base_420.jpg"));
+  Bytes data = ReadBytes(DataPath("base_420.jpg"));
   data.resize(data.size() / 2);
-  const std::string path = TempFile("cut.jpg", data);
+  TempDir dir;
+  WriteFile(dir / "cut.jpg", data);
   Buffer b;
-  EXPECT_THROW(GFXFile::Load(b, path, nullptr, 0, nullptr), EReadError);
+  EXPECT_THROW(GFXFile::Load(b, dir / "cut.jpg", nullptr, 0, nullptr), EReadError);
   EXPECT_EQ(b.Width(), 61);  // the rows read so far stay in the target
-  std::filesystem::remove(path);
 }
 
 TEST(JPGFile, ProgressHookStopsTheLoad) {

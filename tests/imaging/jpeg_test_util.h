@@ -1,19 +1,19 @@
-// Helpers of the JPEG reader tests: fixtures, djpeg references, pixel hashes
-// and a small writer of hand-made JPEG streams.
+// Helpers of the JPEG reader tests: fixtures, their djpeg references, pixel
+// hashes and a small writer of hand-made JPEG streams.
 #pragma once
 
-#include <cstdint>
-#include <cstdio>
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "imaging/buffer.h"
-#include "imaging/jpeg/jpeg_tables.h"
 #include "imaging/gfxfile.h"
+#include "imaging/jpeg/jpeg_tables.h"
+#include "tests/support/data.h"
+#include "tests/support/files.h"
+#include "tests/support/pnm.h"
 
 namespace jpegtest {
 
@@ -30,38 +30,14 @@ struct HookGuard {
   ~HookGuard() { rasteron::GFXFile::SetProgFunc(nullptr, nullptr, nullptr); }
 };
 
-inline std::string DataPath(const std::string& name) { return std::string(PIXMORA_TEST_DATA) + "/jpeg/" + name; }
+// A file of tests/data/jpeg.
+inline std::string DataPath(const std::string& name) { return test_support::DataPath("jpeg/" + name); }
 
-inline Bytes ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-
-// A binary PGM or PPM as 0x00RRGGBB pixels.
-struct Pnm {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-};
-
-inline Pnm ReadPnm(const std::string& path) {
-  const Bytes d = ReadFile(path);
-  Pnm p;
-  char magic[3] = {};
-  int maxval = 0, off = 0;
-  if (std::sscanf(reinterpret_cast<const char*>(d.data()), "%2s %d %d %d%n", magic, &p.width, &p.height, &maxval,
-                  &off) != 4)
-    return {};
-  ++off;  // the single white space after maxval
-  const int ch = magic[1] == '6' ? 3 : 1;
-  for (int i = 0; i < p.width * p.height; ++i) {
-    const uint8_t* s = d.data() + off + i * ch;
-    p.pixels.push_back(ch == 3 ? (uint32_t{s[0]} << 16) | (s[1] << 8) | s[2] : s[0] * 0x010101u);
-  }
-  return p;
-}
+using test_support::ReadBytes;
+using test_support::ReadPnm;
 
 // Largest difference of one channel between the image area of b and ref.
-inline int MaxDiff(const rasteron::Buffer& b, const Pnm& ref) {
+inline int MaxDiff(const rasteron::Buffer& b, const test_support::PnmImage& ref) {
   int worst = 0;
   for (int y = 0; y < ref.height; ++y)
     for (int x = 0; x < ref.width; ++x) {

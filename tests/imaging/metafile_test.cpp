@@ -18,6 +18,10 @@
 
 using namespace rasteron;
 using namespace codec_test;
+using test_support::DataPath;
+using test_support::ReadBytes;
+using test_support::ReadPnm;
+using test_support::TempDir;
 
 namespace {
 
@@ -102,11 +106,11 @@ struct Expect {
   Image im;
   Expect(int w, int h) {
     im.width = w, im.height = h;
-    im.px.assign(static_cast<size_t>(w) * h, kWhite);
+    im.pixels.assign(static_cast<size_t>(w) * h, kWhite);
   }
   Expect& Box(int l, int t, int r, int b, unsigned c) {  // inclusive
     for (int y = t; y <= b; ++y)
-      for (int x = l; x <= r; ++x) im.px[static_cast<size_t>(y) * im.width + x] = c;
+      for (int x = l; x <= r; ++x) im.pixels[static_cast<size_t>(y) * im.width + x] = c;
     return *this;
   }
 };
@@ -134,7 +138,7 @@ TEST(MetafileFormat, TwoObjectsReadEitherKind) {
     if (f == w) seen_w = true;
   }
   for (const char* name : {"hand_rect.emf", "hand_plain.wmf", "hand_placeable.wmf", "lo_shapes.emf", "lo_shapes.wmf"}) {
-    const Bytes b = ReadFile(Meta(name));
+    const Bytes b = ReadBytes(Meta(name));
     for (GFXFile* f : {w, e}) {
       GFXFileDesc d;
       d.width = 7;
@@ -171,7 +175,7 @@ TEST(MetafileFormat, SizesFromFrameAndBoundingBox) {
   };
   for (const Case& c : cases) {
     GFXFileDesc d;
-    EXPECT_EQ(TestBytes(Wmf(), ReadFile(Meta(c.name)), &d), 1) << c.name;
+    EXPECT_EQ(TestBytes(Wmf(), ReadBytes(Meta(c.name)), &d), 1) << c.name;
     EXPECT_EQ(d.width, c.w) << c.name;
     EXPECT_EQ(d.height, c.h) << c.name;
   }
@@ -183,7 +187,7 @@ TEST(MetafileFormat, ClaimsNoOtherFormatsFiles) {
     if (!dir.is_directory() || dir.path().filename() == "metafile") continue;
     for (const auto& f : std::filesystem::recursive_directory_iterator(dir.path())) {
       if (!f.is_regular_file()) continue;
-      const Bytes b = ReadFile(f.path().string());
+      const Bytes b = ReadBytes(f.path().string());
       EXPECT_EQ(TestBytes(Wmf(), b, nullptr), 0) << f.path();
       EXPECT_EQ(TestBytes(Emf(), b, nullptr), 0) << f.path();
       ++files;
@@ -200,9 +204,9 @@ TEST(MetafileFixtures, HandBuiltFilesGiveTheirPixels) {
     Buffer buf;
     ASSERT_TRUE(GFXFile::Load(buf, Meta(name), nullptr, 0, nullptr)) << name;
     const std::string ppm = Meta(std::string(name).substr(0, std::string(name).rfind('.')) + ".ppm");
-    EXPECT_TRUE(SamePixels(buf, ReadPpm(ppm))) << name;
-    EXPECT_EQ(buf.Width(), ReadPpm(ppm).width) << name;
-    EXPECT_EQ(buf.Height(), ReadPpm(ppm).height) << name;
+    EXPECT_TRUE(SamePixels(buf, ReadPnm(ppm))) << name;
+    EXPECT_EQ(buf.Width(), ReadPnm(ppm).width) << name;
+    EXPECT_EQ(buf.Height(), ReadPnm(ppm).height) << name;
   }
 }
 
@@ -264,8 +268,8 @@ TEST(MetafileWriter, SavedFilesLoadBackAlike) {
     GFXFile* f = enhanced ? Emf() : Wmf();
     ParamsGuard guard(f);
     RandomView src(37, 23, 5);
-    ASSERT_TRUE(GFXFile::Save(src.view, dir.File(name), nullptr, nullptr)) << name;
-    const Bytes bytes = ReadFile(dir.File(name));
+    ASSERT_TRUE(GFXFile::Save(src.view, dir / name, nullptr, nullptr)) << name;
+    const Bytes bytes = ReadBytes(dir / name);
     if (enhanced) {
       EXPECT_EQ(Get32(bytes, 0), 1u);
       EXPECT_EQ(Get32(bytes, 40), 0x464D4520u);
@@ -280,7 +284,7 @@ TEST(MetafileWriter, SavedFilesLoadBackAlike) {
     Buffer target;
     target.Alloc(outer, Rect(5, 6, 5 + 36, 6 + 22), false);
     GFXFileDesc d;
-    ASSERT_TRUE(GFXFile::Load(target, dir.File(name), nullptr, 0, &d)) << name;
+    ASSERT_TRUE(GFXFile::Load(target, dir / name, nullptr, 0, &d)) << name;
     EXPECT_EQ(d.width, 37);
     EXPECT_EQ(d.height, 23);
     EXPECT_EQ(d.format, f);
@@ -326,18 +330,18 @@ TEST(MetafileProgress, OneStepAtHalfWayAndStopping) {
   g_answer = true;
   // The bitmap inside the file reports no steps of its own.
   Buffer buf;
-  ASSERT_TRUE(LoadBytes(Emf(), ReadFile(Meta("hand_bitmap.emf")), buf));
+  ASSERT_TRUE(LoadBytes(Emf(), ReadBytes(Meta("hand_bitmap.emf")), buf));
   EXPECT_EQ(g_steps, std::vector<int>{50});
 
   g_answer = false;
   Buffer stopped;
-  EXPECT_FALSE(LoadBytes(Emf(), ReadFile(Meta("hand_bitmap.emf")), stopped));
+  EXPECT_FALSE(LoadBytes(Emf(), ReadBytes(Meta("hand_bitmap.emf")), stopped));
   EXPECT_EQ(stopped.pixels, nullptr);
 
   TempDir dir;
   ParamsGuard guard(Wmf());
-  EXPECT_FALSE(GFXFile::Save(buf, dir.File("s.wmf"), nullptr, nullptr));
-  EXPECT_FALSE(std::filesystem::exists(dir.File("s.wmf")));
+  EXPECT_FALSE(GFXFile::Save(buf, dir / "s.wmf", nullptr, nullptr));
+  EXPECT_FALSE(std::filesystem::exists(dir / "s.wmf"));
   g_answer = true;
 }
 
@@ -775,7 +779,7 @@ TEST(MetafileDamage, RecordsBeyondTheDataOrWithoutSize) {
   Buffer z;
   EXPECT_THROW(LoadBytes(Emf(), broken, z), EInvalidImage);
   // A plain metafile without a placeable header or a window has no size.
-  Bytes plain = ReadFile(Meta("hand_plain.wmf"));
+  Bytes plain = ReadBytes(Meta("hand_plain.wmf"));
   plain.resize(18);
   Put32(plain, 6, 9);
   plain.insert(plain.end(), {3, 0, 0, 0, 0, 0});
@@ -799,7 +803,7 @@ TEST(MetafileDamage, CutAndFlippedFilesAreSafe) {
                {"lo_shapes.emf", 24, 36},   {"lo_shapes.wmf", 24, 36},  {"lo_picture.emf", 24, 36},
                {"lo_picture.wmf", 24, 36},  {"lo_text.emf", 6, 10},     {"lo_text.wmf", 6, 10}};
   for (const auto& [name, cuts, flips] : files) {
-    const Bytes good = ReadFile(Meta(name));
+    const Bytes good = ReadBytes(Meta(name));
     ASSERT_FALSE(good.empty()) << name;
     std::vector<Bytes> variants;
     for (size_t n = 0; n < good.size(); n += 1 + good.size() / cuts) variants.emplace_back(good.begin(), good.begin() + n);

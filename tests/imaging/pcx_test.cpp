@@ -7,15 +7,16 @@
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/codec_test_util.h"
-#include "tests/imaging/temp_dir.h"
 
 using namespace rasteron;
-using codec_test::DataPath;
 using codec_test::Fill;
 using codec_test::Image;
 using codec_test::Params;
-using codec_test::ReadPpm;
 using codec_test::SameImage;
+using test_support::DataPath;
+using test_support::ReadBytes;
+using test_support::ReadPnm;
+using test_support::TempDir;
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST(PCXFile, ReadsEveryFixtureAsItsReference) {
   };
   for (const Readable& c : cases) {
     SCOPED_TRACE(c.file);
-    const Image ref = ReadPpm(PCX(c.ref));
+    const Image ref = ReadPnm(PCX(c.ref));
     unsigned char palette[768];
     GFXFileDesc desc{};
     desc.palette = palette;
@@ -91,7 +92,7 @@ TEST(PCXFile, PalettesComeFromTheHeaderOrTheTrailer) {
   EXPECT_EQ(*buf.PixelAt(0, 0), 0xFAF0E6u);
   EXPECT_EQ(*buf.PixelAt(9, 0), 0x090807u);
 
-  const std::vector<unsigned char> file = codec_test::ReadFile(PCX("nb_8bit.pcx"));
+  const std::vector<unsigned char> file = ReadBytes(PCX("nb_8bit.pcx"));
   Buffer buf8;
   ASSERT_TRUE(GFXFile::Load(buf8, PCX("nb_8bit.pcx"), nullptr, 0, &desc));
   EXPECT_EQ(std::memcmp(palette, file.data() + file.size() - 768, 768), 0);
@@ -103,13 +104,13 @@ TEST(PCXFile, WindowOriginIsTheHotSpot) {
   ASSERT_TRUE(GFXFile::Load(buf, PCX("nb_hotspot.pcx"), &xtra, 0, nullptr));
   EXPECT_EQ(xtra.hot_x, 5);
   EXPECT_EQ(xtra.hot_y, 7);
-  EXPECT_TRUE(SameImage(buf, ReadPpm(PCX("src16.ppm"))));
+  EXPECT_TRUE(SameImage(buf, ReadPnm(PCX("src16.ppm"))));
 
   // Written back, the hot spot is the window origin again.
   TempDir dir;
   GFXSaveParams p = Params(24);
   ASSERT_TRUE(GFXFile::Save(buf, dir / "hot.pcx", &xtra, &p));
-  const std::vector<unsigned char> f = codec_test::ReadFile(dir / "hot.pcx");
+  const std::vector<unsigned char> f = ReadBytes(dir / "hot.pcx");
   ASSERT_GE(f.size(), 128u);
   const unsigned char window[8] = {5, 0, 7, 0, 5 + 36, 0, 7 + 22, 0};
   EXPECT_EQ(std::memcmp(f.data() + 4, window, 8), 0);
@@ -118,11 +119,11 @@ TEST(PCXFile, WindowOriginIsTheHotSpot) {
   ASSERT_TRUE(GFXFile::Load(back, dir / "hot.pcx", &x2, 0, nullptr));
   EXPECT_EQ(x2.hot_x, 5);
   EXPECT_EQ(x2.hot_y, 7);
-  EXPECT_TRUE(SameImage(back, ReadPpm(PCX("src16.ppm"))));
+  EXPECT_TRUE(SameImage(back, ReadPnm(PCX("src16.ppm"))));
 }
 
 TEST(PCXFile, LoadStoresOnlyInsideTheClipRectangle) {
-  const Image ref = ReadPpm(PCX("src16.ppm"));  // 37 x 23
+  const Image ref = ReadPnm(PCX("src16.ppm"));  // 37 x 23
   for (const char* file : {"nb_1bit_4planes.pcx", "nb_8bit_16.pcx"}) {
     SCOPED_TRACE(file);
     Buffer parent;
@@ -156,7 +157,7 @@ TEST(PCXFile, WritesTheExactBytes) {
   want[66] = 2;
   want[68] = 1;
   for (unsigned char b : {0x10, 0x10, 0x20, 0x20, 0x30, 0x30}) want.push_back(b);
-  EXPECT_EQ(codec_test::ReadFile(dir / "a.pcx"), want);
+  EXPECT_EQ(ReadBytes(dir / "a.pcx"), want);
 
   // 4 bits from a given palette: four bit planes a row, header palette, no trailer.
   const unsigned colours[4] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
@@ -182,7 +183,7 @@ TEST(PCXFile, WritesTheExactBytes) {
   for (unsigned char b : {0x55, 0x40, 0x33, 0x00, 0, 0, 0, 0,
                           0xC1, 0xFF, 0xC1, 0xC0, 0xC1, 0xFF, 0xC1, 0xC0, 0, 0, 0, 0})
     w4.push_back(b);
-  EXPECT_EQ(codec_test::ReadFile(dir / "b.pcx"), w4);
+  EXPECT_EQ(ReadBytes(dir / "b.pcx"), w4);
 }
 
 TEST(PCXFile, RoundTripsEveryWrittenDepth) {
@@ -195,13 +196,13 @@ TEST(PCXFile, RoundTripsEveryWrittenDepth) {
                {"srcrgb.ppm", 24, 3, 71}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ref);
-    const Image ref = ReadPpm(PCX(c.ref));
+    const Image ref = ReadPnm(PCX(c.ref));
     Buffer src;
     Fill(src, ref);
     GFXSaveParams p = Params(c.bits);
     const std::string out = dir / (std::string(c.ref) + ".pcx");
     ASSERT_TRUE(GFXFile::Save(src, out, nullptr, &p));
-    const std::vector<unsigned char> f = codec_test::ReadFile(out);
+    const std::vector<unsigned char> f = ReadBytes(out);
     ASSERT_GT(f.size(), 128u);
     EXPECT_EQ(f[3], c.bits <= 4 ? 1 : 8);
     EXPECT_EQ(f[65], c.planes);
@@ -235,7 +236,7 @@ TEST(PCXFile, RefusedVariantsAndDamagedFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     GFXFileDesc desc{};
-    const bool found = GFXFile::Test(PCX(c.file), &desc);
+    const bool found = GFXFile::Test(PCX(std::string("bad/") + c.file), &desc);
     EXPECT_EQ(found, c.test != 0);
     if (c.test) {
       EXPECT_EQ(desc.format, PCXFormat());
@@ -243,16 +244,16 @@ TEST(PCXFile, RefusedVariantsAndDamagedFiles) {
     }
     Buffer buf;
     if (c.read_error)
-      EXPECT_THROW(GFXFile::Load(buf, PCX(c.file), nullptr, 0, nullptr), EReadError);
+      EXPECT_THROW(GFXFile::Load(buf, PCX(std::string("bad/") + c.file), nullptr, 0, nullptr), EReadError);
     else
-      EXPECT_THROW(GFXFile::Load(buf, PCX(c.file), nullptr, 0, nullptr), EInvalidImage);
+      EXPECT_THROW(GFXFile::Load(buf, PCX(std::string("bad/") + c.file), nullptr, 0, nullptr), EInvalidImage);
   }
 }
 
 TEST(PCXFile, TruncatedFileKeepsTheRowsDecoded) {
-  const Image ref = ReadPpm(PCX("srcrgb.ppm"));
+  const Image ref = ReadPnm(PCX("srcrgb.ppm"));
   Buffer buf;
-  EXPECT_THROW(GFXFile::Load(buf, PCX("bad_truncated24.pcx"), nullptr, 0, nullptr), EReadError);
+  EXPECT_THROW(GFXFile::Load(buf, PCX("bad/bad_truncated24.pcx"), nullptr, 0, nullptr), EReadError);
   ASSERT_EQ(buf.Width(), ref.width);
   for (int x = 0; x < ref.width; ++x) ASSERT_EQ(*buf.PixelAt(x, 0), ref.At(x, 0)) << x;
   EXPECT_EQ(*buf.PixelAt(0, ref.height - 1), 0u);  // cleared, never reached
@@ -316,7 +317,7 @@ TEST(PCXFile, ProgressHookStopsLoadAndSave) {
   EXPECT_EQ(g_steps, 1);
   EXPECT_EQ(xtra.hot_x, 5);  // set on a stopped load too
   EXPECT_EQ(xtra.hot_y, 7);
-  const Image ref = ReadPpm(PCX("src16.ppm"));
+  const Image ref = ReadPnm(PCX("src16.ppm"));
   for (int x = 0; x < ref.width; ++x) ASSERT_EQ(*buf.PixelAt(x, 0), ref.At(x, 0));
   EXPECT_EQ(*buf.PixelAt(0, 1), 0u);
 

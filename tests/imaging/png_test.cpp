@@ -1,10 +1,8 @@
 #include "imaging/png/png.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -12,13 +10,21 @@
 #include "imaging/base/exception.h"
 #include "imaging/zlib/crc32.h"
 #include "imaging/png/png_filter.h"
-#include "temp_dir.h"
+#include "tests/support/data.h"
+#include "tests/support/files.h"
+#include "tests/support/pnm.h"
+#include "tests/support/reference/libpng.h"
+#include "tests/support/temp_dir.h"
 
 using namespace rasteron;
+using test_support::ReadFile;
+using test_support::ReadPnm;
+using test_support::TempDir;
+using Image = test_support::PnmImage;
 
 namespace {
 
-const std::string kData = std::string(PIXMORA_TEST_DATA) + "/png/";
+const std::string kData = test_support::DataPath("png/");
 
 GFXFile* Png() { return GFXFile::GetDefaultFormat("x.png"); }
 
@@ -29,43 +35,12 @@ std::vector<unsigned> Pixels(const Buffer& b) {
   return r;
 }
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned> pixels;
-};
-
-// A binary PPM of 8-bit samples.
-Image ReadPPM(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  Image im;
-  in >> magic >> im.width >> im.height >> maxval;
-  in.get();
-  EXPECT_EQ(magic, "P6");
-  for (int i = 0; i < im.width * im.height; ++i) {
-    unsigned char rgb[3];
-    in.read(reinterpret_cast<char*>(rgb), 3);
-    im.pixels.push_back(unsigned{rgb[0]} << 16 | unsigned{rgb[1]} << 8 | rgb[2]);
-  }
-  EXPECT_TRUE(in) << name;
-  return im;
-}
-
 // libpng's decoding, as pixels 0x00RRGGBB (alpha ignored); empty when it refuses the file.
 Image LibpngDecode(const std::string& bytes) {
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
   Image r;
-  if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return r;
-  img.format = PNG_FORMAT_RGBA;
-  std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) return r;
-  r.width = static_cast<int>(img.width);
-  r.height = static_cast<int>(img.height);
-  for (size_t i = 0; i < rgba.size(); i += 4)
-    r.pixels.push_back(unsigned{rgba[i]} << 16 | unsigned{rgba[i + 1]} << 8 | rgba[i + 2]);
+  std::vector<uint32_t> argb;
+  if (!reference::LibpngDecode(bytes.data(), bytes.size(), argb, &r.width, &r.height)) return {};
+  for (const uint32_t p : argb) r.pixels.push_back(p & 0xFFFFFF);
   return r;
 }
 
@@ -74,14 +49,14 @@ struct Entry {
   std::map<std::string, std::string> keys;
 };
 
+// The manifest's lines: NAME RESULT [key=value ...].
 std::vector<Entry> Manifest() {
-  std::ifstream in(kData + "manifest.txt");
   std::vector<Entry> r;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
+  for (const test_support::ManifestLine& line : test_support::ReadManifest("png")) {
+    std::istringstream words(line.text);
     Entry e;
-    words >> e.name >> e.result;
+    e.name = line.name;
+    words >> e.result;
     std::string kv;
     while (words >> kv) e.keys[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
     r.push_back(e);
@@ -165,7 +140,7 @@ TEST(PNG, SuiteLoadsAsPillowDecodedIt) {
     GFXtra32 xtra{};
     GFXFileDesc d;
     ASSERT_TRUE(GFXFile::Load(buf, file, &xtra, 0, &d));
-    const Image ref = ReadPPM(kData + e.name + ".ppm");
+    const Image ref = ReadPnm(kData + e.name + ".ppm");
     ASSERT_EQ(buf.Width(), ref.width);
     ASSERT_EQ(buf.Height(), ref.height);
     EXPECT_EQ(Pixels(buf), ref.pixels);
@@ -292,7 +267,7 @@ TEST(PNG, ChunkLengthsNeverRunBackwards) {
 TEST(PNG, TargetsSmallerThanTheImage) {
   for (const char* name : {"good/rgb8", "good/rgb8i", "good/p1", "good/g16i"}) {
     SCOPED_TRACE(name);
-    const Image ref = ReadPPM(kData + name + ".ppm");
+    const Image ref = ReadPnm(kData + name + ".ppm");
     const std::string bytes = ReadFile(kData + name + ".png");
     // The top rows of a target less tall and less wide; the load succeeds.
     Buffer small;
@@ -317,7 +292,7 @@ TEST(PNG, TargetsSmallerThanTheImage) {
 
 TEST(PNG, TruncatedFileKeepsTheRowsRead) {
   const std::string bytes = ReadFile(kData + "good/rgb8.png");
-  const Image ref = ReadPPM(kData + "good/rgb8.ppm");
+  const Image ref = ReadPnm(kData + "good/rgb8.ppm");
   Buffer buf;
   EXPECT_THROW(LoadBytes(bytes.substr(0, bytes.size() * 3 / 4), buf), EReadError);
   ASSERT_NE(buf.pixels, nullptr);
@@ -335,7 +310,7 @@ TEST(PNG, StopsWhenAsked) {
   GFXFile::SetProgFunc(nullptr, nullptr, nullptr);
   EXPECT_FALSE(result);
   EXPECT_EQ(steps, 3);
-  const Image ref = ReadPPM(kData + "good/rgb8.ppm");
+  const Image ref = ReadPnm(kData + "good/rgb8.ppm");
   EXPECT_EQ(buf.pixels[2 * ref.width], ref.pixels[2 * ref.width]);  // three rows are kept
   EXPECT_EQ(buf.pixels[3 * ref.width], 0u);
 }

@@ -16,9 +16,13 @@
 #include "imaging/buffer.h"
 #include "imaging/text/tfont.h"
 #include "rfn_writer.h"
-#include "temp_dir.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 using namespace rasteron;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 using testutil::Get;
 
 namespace {

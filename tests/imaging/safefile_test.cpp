@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include "imaging/base/exception.h"
-#include "temp_dir.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 using namespace rasteron;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 TEST(SafeFile, ReplacesOnlyOnCommit) {
   TempDir dir;

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "tests/support/temp_dir.h"
 
 using namespace rasteron;
 
@@ -42,29 +42,27 @@ TEST(MemoryStream, ReadOnlyViewRefusesWrites) {
 }
 
 TEST(FileStream, OpenErrorsAreTyped) {
-  const auto dir = std::filesystem::temp_directory_path() / "rasteron_stream_test";
-  std::filesystem::create_directories(dir);
-  EXPECT_THROW(TFileStream((dir / "missing").string(), fmOpenRead), EFOpenError);
-  EXPECT_THROW(TFileStream(dir.string(), fmOpenRead), EFOpenError);
-  EXPECT_THROW(TFileStream((dir / "no" / "such").string(), fmCreate), EFCreateError);
+  const test_support::TempDir dir;
+  EXPECT_THROW(TFileStream(dir / "missing", fmOpenRead), EFOpenError);
+  EXPECT_THROW(TFileStream(dir.path(), fmOpenRead), EFOpenError);
+  EXPECT_THROW(TFileStream(dir / "no/such", fmCreate), EFCreateError);
   try {
-    TFileStream((dir / "missing").string(), fmOpenRead);
+    TFileStream(dir / "missing", fmOpenRead);
   } catch (const EStreamError& e) {  // caught through the base class
     EXPECT_NE(e.Message().find("missing"), std::string::npos);
     EXPECT_STREQ(e.ClassName(), "EFOpenError");
   }
   {
-    TFileStream f((dir / "f.bin").string(), fmCreate);
+    TFileStream f(dir / "f.bin", fmCreate);
     TMemoryStream m;
     m.WriteBuffer("hello world", 11);
     f.CopyFrom(m, 0);
     EXPECT_EQ(f.Size(), 11);
   }
-  TFileStream r((dir / "f.bin").string(), fmOpenRead);
+  TFileStream r(dir / "f.bin", fmOpenRead);
   char buf[5];
   r.Seek(6, soBeginning);
   r.ReadBuffer(buf, 5);
   EXPECT_EQ(std::string(buf, 5), "world");
   EXPECT_THROW(r.ReadBuffer(buf, 1), EReadError);
-  std::filesystem::remove_all(dir);
 }

@@ -12,9 +12,14 @@
 #include "imaging/text/fontdc.h"
 #include "imaging/text/tfont.h"
 #include "imaging/text/utf8.h"
-#include "temp_dir.h"
+#include "tests/support/env.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 using namespace rasteron;
+using test_support::ScopedEnv;
+using test_support::TempDir;
+using test_support::WriteFile;
 using testutil::Get;
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -13,6 +14,10 @@
 
 using namespace rasteron;
 using namespace codec_test;
+using test_support::DataPath;
+using test_support::ReadBytes;
+using test_support::ReadPnm;
+using test_support::TempDir;
 
 namespace {
 
@@ -131,7 +136,7 @@ class TgaFixture : public testing::TestWithParam<Fixture> {};
 TEST_P(TgaFixture, DecodesAsTheReference) {
   const Fixture& f = GetParam();
   const std::string path = DataPath(std::string("tga/") + f.name + ".tga");
-  const Image ref = ReadPpm(DataPath(std::string("tga/") + f.name + ".ppm"));
+  const Image ref = ReadPnm(DataPath(std::string("tga/") + f.name + ".ppm"));
   ASSERT_GT(ref.width, 0);
   Buffer buf;
   GFXFileDesc desc;
@@ -295,13 +300,13 @@ TEST(TgaWrite, OnePixelFileIsExact) {
   GFXtra32 xtra;
   xtra.hot_x = 3;
   xtra.hot_y = -1;
-  ASSERT_TRUE(GFXFile::Save(buf, dir.File("one.tga"), &xtra, nullptr));
+  ASSERT_TRUE(GFXFile::Save(buf, dir / "one.tga", &xtra, nullptr));
   Bytes expect = {8, 0, 10, 0, 0, 0, 0, 0, 3, 0, 0xFF, 0xFF, 1, 0, 1, 0, 24, 0x20,
                   'D', 'O', 'R', 'V', 'A', 'I', 'N', 0, 0, 0x33, 0x22, 0x11, 0, 0, 0, 0, 0, 0, 0, 0};
   const char sig[] = "TRUEVISION-XFILE.";
   expect.insert(expect.end(), sig, sig + sizeof sig);
   ASSERT_EQ(expect.size(), 56u);
-  EXPECT_EQ(ReadFile(dir.File("one.tga")), expect);
+  EXPECT_EQ(ReadBytes(dir / "one.tga"), expect);
 }
 
 TEST(TgaWrite, RoundTripsKeepPixelsAndHotSpot) {
@@ -323,9 +328,9 @@ TEST(TgaWrite, RoundTripsKeepPixelsAndHotSpot) {
       GFXtra32 xtra;
       xtra.hot_x = static_cast<int16_t>(w);
       xtra.hot_y = -5;
-      const std::string path = dir.File("r.tga");
+      const std::string path = dir / "r.tga";
       ASSERT_TRUE(GFXFile::Save(src, path, &xtra, &p));
-      const Bytes file = ReadFile(path);
+      const Bytes file = ReadBytes(path);
       ASSERT_GT(file.size(), 44u);
       EXPECT_EQ(0, std::memcmp(file.data() + file.size() - 18, "TRUEVISION-XFILE.", 18));
       EXPECT_EQ(file[2], bits == 8 ? 9 : 10);
@@ -349,8 +354,8 @@ TEST(TgaWrite, RefusesSizesItsHeaderCannotHold) {
   Buffer wide;
   wide.Alloc(Pair<int>(65536, 1));
   wide.Box(wide.clip, 0);
-  EXPECT_THROW(GFXFile::Save(wide, dir.File("w.tga"), nullptr, nullptr), EInvalidImage);
-  EXPECT_FALSE(std::filesystem::exists(dir.File("w.tga")));
+  EXPECT_THROW(GFXFile::Save(wide, dir / "w.tga", nullptr, nullptr), EInvalidImage);
+  EXPECT_FALSE(std::filesystem::exists(dir / "w.tga"));
   TMemoryStream mem;
   EXPECT_THROW(EncodeTga(wide, &mem, 24, nullptr, 0, 0), EInvalidImage);
   Buffer one;
@@ -366,6 +371,6 @@ TEST(TgaWrite, StoppedSaveLeavesNoFile) {
   src.Alloc(Pair<int>(3, 3));
   src.Box(src.clip, 0x123456);
   HookScope hooks([](int) { return false; });
-  EXPECT_FALSE(GFXFile::Save(src, dir.File("s.tga"), nullptr, nullptr));
-  EXPECT_FALSE(std::filesystem::exists(dir.File("s.tga")));
+  EXPECT_FALSE(GFXFile::Save(src, dir / "s.tga", nullptr, nullptr));
+  EXPECT_FALSE(std::filesystem::exists(dir / "s.tga"));
 }

@@ -4,7 +4,14 @@
 
 #include <sstream>
 
-#include "temp_dir.h"
+#include "tests/support/data.h"
+#include "tests/support/files.h"
+#include "tests/support/pnm.h"
+#include "tests/support/temp_dir.h"
+
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 namespace {
 
@@ -80,7 +87,7 @@ TEST(RasteronTool, EncodeInfoDecodeConvert) {
   ASSERT_EQ(Tool(dir, "decode " + dir / "g.frm " + dir / "g.ppm").code, 0);
   EXPECT_EQ(ReadFile(dir / "g.ppm"), std::string("P6\n2 1\n255\n\xFF\xFF\xFF\x80\x80\x80", 17));
 
-  r = Tool(dir, "decode " + std::string(PIXMORA_TEST_DATA) + "/frm/v0.frm " + dir / "v0.ppm");
+  r = Tool(dir, "decode " + test_support::DataPath("frm/v0.frm") + " " + dir / "v0.ppm");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "flagged=3\n");  // the three marked entries
 }
@@ -116,27 +123,21 @@ TEST(RasteronTool, TextIsCrispTwoColourPng) {
   ASSERT_EQ(r.code, 0) << r.err;
   r = Tool(dir, "decode " + dir / "t.png " + dir / "t.ppm");
   ASSERT_EQ(r.code, 0) << r.err;
-  const std::string ppm = ReadFile(dir / "t.ppm");
-  std::istringstream head(ppm);
-  std::string magic;
-  int w = 0, h = 0, maxval = 0;
-  head >> magic >> w >> h >> maxval;
-  ASSERT_EQ(magic, "P6");
-  EXPECT_GT(w, 40);  // five letters at 20 points
-  EXPECT_GT(h, 20);
-  const std::string px = ppm.substr(ppm.size() - size_t(w) * h * 3);
+  const test_support::PnmImage ppm = test_support::ReadPnm(dir / "t.ppm");
+  ASSERT_FALSE(ppm.empty());
+  EXPECT_GT(ppm.width, 40);  // five letters at 20 points
+  EXPECT_GT(ppm.height, 20);
   long black = 0, white = 0;
-  for (size_t i = 0; i < px.size(); i += 3) {
-    const bool is_black = px[i] == 0 && px[i + 1] == 0 && px[i + 2] == 0;
-    const bool is_white = px.compare(i, 3, "\xFF\xFF\xFF") == 0;
-    ASSERT_TRUE(is_black || is_white) << "pixel " << i / 3;  // hard-edged: no grey
+  for (size_t i = 0; i < ppm.pixels.size(); ++i) {
+    const bool is_black = ppm.pixels[i] == 0, is_white = ppm.pixels[i] == 0xFFFFFF;
+    ASSERT_TRUE(is_black || is_white) << "pixel " << i;  // hard-edged: no grey
     black += is_black;
     white += is_white;
   }
   EXPECT_GT(black, 50);
   EXPECT_GT(white, black);
   // The margin stays white.
-  for (int x = 0; x < w; ++x) EXPECT_EQ(px.compare(size_t(x) * 3, 3, "\xFF\xFF\xFF"), 0);
+  for (int x = 0; x < ppm.width; ++x) EXPECT_EQ(ppm.At(x, 0), 0xFFFFFFu) << x;
 
   r = Tool(dir, "text Hello " + dir / "u.png bogus=1");
   EXPECT_EQ(r.code, 1);

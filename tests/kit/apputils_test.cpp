@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include "components/kit/apputils.h"
 #include "platform/application.h"
 #include "platform/exceptions.h"
@@ -9,6 +7,7 @@
 #include "platform/forms.h"
 #include "platform/registry.h"
 #include "platform/stdctrls.h"
+#include "tests/support/env.h"
 
 using namespace KitAppUtils;
 
@@ -39,14 +38,7 @@ public:
 
 class Settings : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    old_ = qgetenv("PIXMORA_CONFIG_DIR");
-    qputenv("PIXMORA_CONFIG_DIR", dir_.path().toLocal8Bit());
-  }
-  void TearDown() override { qputenv("PIXMORA_CONFIG_DIR", old_); }
-  QTemporaryDir dir_;
-  QByteArray old_;
+  test_support::SettingsFolder settings_;
 };
 
 TEST_F(Settings, QuotedValuesComeBackWholeFromBothKinds) {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "components/kit/apputils.h"
 #include "components/kit/strutils.h"
@@ -14,6 +13,7 @@
 #include "platform/forms.h"
 #include "platform/registry.h"
 #include "platform/stdctrls.h"
+#include "tests/support/env.h"
 
 using namespace KitStrings;
 
@@ -30,8 +30,8 @@ std::string B(bool b) { return b ? "true" : "false"; }
 
 // The INI file's line for one value written through IniWriteString.
 std::string IniLine(const QString& value) {
-  QTemporaryDir dir;
-  platform::TIniFile ini(dir.path() + QStringLiteral("/t.ini"));
+  test_support::TempDir dir;
+  platform::TIniFile ini(QString::fromStdString(dir / "t.ini"));
   KitAppUtils::IniWriteString(&ini, QStringLiteral("S"), QStringLiteral("K"), value);
   QFile f(ini.Path());
   if (!f.open(QIODevice::ReadOnly)) return "(no file)";
@@ -40,9 +40,7 @@ std::string IniLine(const QString& value) {
 
 // The registry value written through IniWriteString.
 std::string RegValue(const QString& value) {
-  QTemporaryDir dir;
-  const QByteArray old = qgetenv("PIXMORA_CONFIG_DIR");
-  qputenv("PIXMORA_CONFIG_DIR", dir.path().toLocal8Bit());
+  test_support::SettingsFolder settings;
   std::string r;
   {
     platform::TRegIniFile ini(QStringLiteral("Software\\Examples"));
@@ -51,7 +49,6 @@ std::string RegValue(const QString& value) {
     r = reg.OpenKey(QStringLiteral("Software\\Examples\\S"), false) ? S(reg.ReadString(QStringLiteral("K")))
                                                                       : "(no key)";
   }
-  qputenv("PIXMORA_CONFIG_DIR", old);
   return r;
 }
 

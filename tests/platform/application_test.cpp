@@ -10,10 +10,10 @@
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
-#include "test_util.h"
+#include "tests/support/message_boxes.h"
 
 using namespace platform;
-using platform_test::RecordingBoxes;
+using test_support::RecordingBoxes;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/messages.h"
-#include "test_util.h"
+#include "tests/support/message_boxes.h"
 
 using namespace platform;
 
@@ -81,7 +81,7 @@ TEST(Messages, MessagesToAFreedTargetAreDropped) {
 }
 
 TEST(Messages, SendIsADirectCallAndAFailingHandlerIsReported) {
-  platform_test::RecordingBoxes boxes;
+  test_support::RecordingBoxes boxes;
   Receiver form(nullptr);
   EXPECT_EQ(SendMessage(&form, UM_NEWIMAGE, 1, 2), 42);
   ASSERT_EQ(form.got.size(), 1u);

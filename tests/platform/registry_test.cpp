@@ -4,9 +4,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "platform/registry.h"
+#include "tests/support/env.h"
 
 using namespace platform;
 
@@ -16,18 +16,12 @@ namespace {
 // the program runs them all in one process.
 class Registry : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    old_ = qgetenv("PIXMORA_CONFIG_DIR");
-    qputenv("PIXMORA_CONFIG_DIR", dir_.path().toLocal8Bit());
-  }
   void TearDown() override {
-    qputenv("PIXMORA_CONFIG_DIR", old_);
     regstore::SetRegistryCommitHook(nullptr);
     regstore::SetRegistryProblemHandler(nullptr);
   }
   QString StoreFile(const char* root = "HKEY_CURRENT_USER") const {
-    return dir_.path() + u'/' + QLatin1String(root) + QStringLiteral(".reg");
+    return Dir() + u'/' + QLatin1String(root) + QStringLiteral(".reg");
   }
   QByteArray ReadFile(const QString& name) const {
     QFile f(name);
@@ -38,10 +32,11 @@ protected:
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text);
   }
-  QStringList Entries() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot); }
+  QStringList Entries() const { return QDir(Dir()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot); }
 
-  QTemporaryDir dir_;
-  QByteArray old_;
+  QString Dir() const { return QString::fromStdString(settings_.path()); }
+
+  test_support::SettingsFolder settings_;
 };
 
 TEST_F(Registry, TwelveValuesAndSubkeysEnumerateInCreationOrderAcrossAReload) {
@@ -354,7 +349,7 @@ TEST_F(Registry, TheRegistryIniFileKeepsSectionsAsSubkeysAndNumbersAsText) {
 TEST_F(Registry, IniFilesWithABareNameLieInTheSettingsFolderAndSeeEachOther) {
   TIniFile a(QStringLiteral("kit.ini"));
   TIniFile b(QStringLiteral("kit.ini"));
-  EXPECT_EQ(a.Path(), dir_.path() + QStringLiteral("/kit.ini"));
+  EXPECT_EQ(a.Path(), Dir() + QStringLiteral("/kit.ini"));
   a.WriteString(QStringLiteral("S"), QStringLiteral("one"), QStringLiteral("\"quoted\""));
   EXPECT_EQ(b.ReadString(QStringLiteral("s"), QStringLiteral("ONE"), QString()), QStringLiteral("quoted"));
   b.WriteInteger(QStringLiteral("S"), QStringLiteral("two"), 2);

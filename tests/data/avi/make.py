@@ -3,8 +3,8 @@
 
 ffmpeg writes the files of its own: 12 frames of its test picture, 40 x 30,
 as uncompressed 24-bit (top row first), 8-bit with a palette, 16-bit (5-5-5),
-32-bit and Motion JPEG video; a grey ('Y800') file the reader does not decode;
-an AVI with sound only and a WAV file.
+32-bit and Motion JPEG video; and in bad/, the files the reader refuses: a
+grey ('Y800') file it does not decode, an AVI with sound only and a WAV file.
 
 The variants ffmpeg does not write are put together below from the frames of
 those files, with a small AVI writer:
@@ -39,6 +39,11 @@ W, H, N = 40, 30, 12
 
 def out(name):
     return os.path.join(HERE, name)
+
+
+def bad(name):
+    os.makedirs(os.path.join(HERE, 'bad'), exist_ok=True)
+    return os.path.join(HERE, 'bad', name)
 
 
 def tmp(name):
@@ -258,10 +263,10 @@ def rle_file(name, source, bits, palette_change=None):
 for name, args in (('raw24', ('-pix_fmt', 'bgr24')), ('pal8', ('-pix_fmt', 'pal8')),
                    ('rgb555', ('-pix_fmt', 'rgb555le')), ('bgra32', ('-pix_fmt', 'bgra'))):
     ffmpeg(*SOURCE, '-c:v', 'rawvideo', *args, out(name + '.avi'))
-ffmpeg(*SOURCE, '-c:v', 'rawvideo', '-pix_fmt', 'gray', '-frames:v', '2', out('grey_y800.avi'))
+ffmpeg(*SOURCE, '-c:v', 'rawvideo', '-pix_fmt', 'gray', '-frames:v', '2', bad('grey_y800.avi'))
 ffmpeg(*SOURCE, '-c:v', 'mjpeg', '-pix_fmt', 'yuvj420p', '-q:v', '3', out('mjpeg.avi'))
-ffmpeg('-f', 'lavfi', '-i', 'sine=duration=0.05', '-c:a', 'pcm_s16le', out('sound.avi'))
-ffmpeg('-f', 'lavfi', '-i', 'sine=duration=0.05', out('sound.wav'))
+ffmpeg('-f', 'lavfi', '-i', 'sine=duration=0.05', '-c:a', 'pcm_s16le', bad('sound.avi'))
+ffmpeg('-f', 'lavfi', '-i', 'sine=duration=0.05', bad('sound.wav'))
 # 16 colours for the 4-bit file.
 ffmpeg(*SOURCE, '-vf', 'split[a][b];[a]palettegen=max_colors=16:reserve_transparent=0:stats_mode=full[p];'
        '[b][p]paletteuse=dither=none', '-c:v', 'rawvideo', '-pix_fmt', 'pal8', tmp('pal16.avi'))

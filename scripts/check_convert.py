@@ -4,7 +4,7 @@ rasteron-tool and checks that Pillow reads each result back with the pixels of
 the fixture's reference decoding (NAME.ppm).
 
 Not part of the test suite (it needs Pillow); run it after changing a codec:
-  /usr/bin/python3 tests/data/bmp/check_convert.py build/test/imaging/cli/rasteron-tool
+  /usr/bin/python3 scripts/check_convert.py build/test/imaging/cli/rasteron-tool
 
 A fixture's reference may differ from what the reader gives by the tolerance
 the C++ tests allow for it (5-bit channels, the 4-4-4-4 file); the files
@@ -20,8 +20,7 @@ import tempfile
 
 from PIL import Image
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DATA = os.path.dirname(HERE)
+DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "data")
 TOOL = sys.argv[1]
 TOLERANCE = {"im_v5_565": 1, "im_v5_555": 1, "im_v5_4444": 15}
 

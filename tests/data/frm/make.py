@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Writes the FRM fixtures: one small file per pixel layout (versions 0 to 4),
 each with a trailer, built byte by byte from the format's tables. The decoded
-pixels they must give are written out by hand in tests/imaging/frm_test.cpp."""
+pixels they must give are written out by hand in tests/imaging/frm_test.cpp.
+
+Run from anywhere: python3 tests/data/frm/make.py
+"""
+import os
 import struct
 
 def frm(version, width, height, pixels, trailer):
@@ -32,6 +36,7 @@ v3 = frm(3, 3, 1, bytes([0x10, 0x20, 0x30, 0xFE, 0xDC, 0xBA, 0, 0, 0]),
 v4 = frm(4, 2, 2, struct.pack("<IIII", 0x01020304, 0xFF000000, 0x00ABCDEF, 0x80FFFFFF),
          struct.pack("<hhII", 5, 6, 0x11223344, 0x00556677))
 
+os.chdir(os.path.dirname(os.path.abspath(__file__)))
 for name, data in [("v0.frm", v0), ("v1.frm", v1), ("v2.frm", v2), ("v3.frm", v3), ("v4.frm", v4)]:
     with open(name, "wb") as f:
         f.write(data)

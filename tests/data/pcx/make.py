@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Makes the PCX fixtures and their reference decodings (run once; CI needs none of the tools).
+"""Makes the PCX fixtures and their reference decodings (run once; CI needs none of the tools):
+    python3 tests/data/pcx/make.py
 
 Writers: netpbm ppmtopcx (1-bit with 1 to 4 planes, 8-bit, 24-bit, packed, window origin),
-ImageMagick convert, Pillow, and hand-made variants and damaged files.
+ImageMagick convert, Pillow, and hand-made variants and damaged files (refused files in bad/).
 Every readable fixture has a reference PPM of the pixels it must decode to: the source image
 the fixture was made from, cross-checked here with netpbm's pcxtoppm (for ImageMagick's
 8-bit file, which alters a few palette colours, pcxtoppm's decoding itself).
@@ -53,7 +54,8 @@ run(['ppmtopcx', 'src200.ppm'], 'nb_8bit.pcx')
 run(['ppmtopcx', '-8bit', 'src16.ppm'], 'nb_8bit_16.pcx')
 run(['ppmtopcx', 'srcrgb.ppm'], 'nb_24bit.pcx')
 run(['ppmtopcx', '-xpos=5', '-ypos=7', 'src16.ppm'], 'nb_hotspot.pcx')
-run(['ppmtopcx', '-packed', 'src16.ppm'], 'nb_packed.pcx')  # 4 bits in one plane: not read
+os.makedirs('bad', exist_ok=True)
+run(['ppmtopcx', '-packed', 'src16.ppm'], 'bad/nb_packed.pcx')  # 4 bits in one plane: not read
 # ImageMagick.
 subprocess.run(['convert', 'src200.ppm', '-type', 'Palette', 'im_8bit.pcx'], check=True)
 subprocess.run(['convert', 'srcrgb.ppm', 'im_24bit.pcx'], check=True)
@@ -103,21 +105,21 @@ refs['hand_zero_count.pcx'] = 'hand_zero_count.ppm'
 
 # Damaged and refused files.
 src = open('nb_8bit.pcx', 'rb').read()
-write('bad_truncated.pcx', src[:128 + (len(src) - 128 - 769) // 2])
-write('bad_trailer.pcx', src[:-769] + b'\x0b' + src[-768:])
+write('bad/bad_truncated.pcx', src[:128 + (len(src) - 128 - 769) // 2])
+write('bad/bad_trailer.pcx', src[:-769] + b'\x0b' + src[-768:])
 rgb = open('nb_24bit.pcx', 'rb').read()
-write('bad_truncated24.pcx', rgb[:300])
+write('bad/bad_truncated24.pcx', rgb[:300])
 # A run that crosses the end of its 2-byte scan line.
-write('bad_run.pcx', header(1, 1, 2, 10, 2, pal16=pal) + bytes([0xC3, 0x00, 0x00, 0x00]))
+write('bad/bad_run.pcx', header(1, 1, 2, 10, 2, pal16=pal) + bytes([0xC3, 0x00, 0x00, 0x00]))
 # Bytes per line below what the width needs.
-write('bad_bpl.pcx', header(8, 3, 10, 37, 2) + bytes([0xC0 | 30, 1]) * 12)
+write('bad/bad_bpl.pcx', header(8, 3, 10, 37, 2) + bytes([0xC0 | 30, 1]) * 12)
 hd = bytearray(header(8, 1, 4, 4, 2))
 struct.pack_into('<HH', hd, 8, 0, 1)
 struct.pack_into('<H', hd, 4, 3)                             # xmin 3 > xmax 0
-write('bad_window.pcx', bytes(hd) + bytes(8) + b'\x0c' + bytes(768))
-write('bad_encoding.pcx', header(8, 1, 4, 4, 1, encoding=0) + bytes(4) + b'\x0c' + bytes(768))
-write('bad_depth.pcx', header(8, 2, 4, 4, 1) + bytes(8))
-write('bad_short.pcx', src[:100])
+write('bad/bad_window.pcx', bytes(hd) + bytes(8) + b'\x0c' + bytes(768))
+write('bad/bad_encoding.pcx', header(8, 1, 4, 4, 1, encoding=0) + bytes(4) + b'\x0c' + bytes(768))
+write('bad/bad_depth.pcx', header(8, 2, 4, 4, 1) + bytes(8))
+write('bad/bad_short.pcx', src[:100])
 
 for name, ref in refs.items():
     if name.startswith(('hand_', 'grey_')):

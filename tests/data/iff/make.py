@@ -1,12 +1,13 @@
 #!/usr/bin/python3
-"""Makes the IFF fixtures and their reference decodings (run once; CI needs none of the tools).
+"""Makes the IFF fixtures and their reference decodings (run once; CI needs none of the tools):
+    python3 tests/data/iff/make.py
 
 Writers: netpbm ppmtoilbm (1 to 8 planes and 24 planes, compressed and not), and a small
 writer of our own below for what ppmtoilbm does not make: a mask plane, the chunky PBM
 form, extra and odd-length chunks, no-op control bytes, a hot spot and transparent-colour
-bytes, plus refused variants and damaged files. Every readable fixture has a reference PPM
-of the pixels it must decode to (its source image), cross-checked with netpbm's ilbmtoppm
-where that reads the file.
+bytes, plus refused variants and damaged files (in bad/). Every readable fixture has a
+reference PPM of the pixels it must decode to (its source image), cross-checked with
+netpbm's ilbmtoppm where that reads the file.
 """
 import os, struct, subprocess
 from PIL import Image
@@ -138,22 +139,23 @@ write('hand_pbm.lbm', pbm(W, H, pal200, idx200, x=4, y=-2, tr_hi=1, tr_lo=199), 
 write('hand_pbm_raw.lbm', pbm(W, H, pal200, idx200, compression=0), 'src8.ppm')
 
 # Refused variants and damaged files.
-write('bad_pbm_mask.lbm', pbm(W, H, pal200, idx200, masking=1))
-write('bad_planes9.iff', ilbm(8, 2, 9, pal16, lambda x, y: 0))
-write('bad_compression.iff', ilbm(8, 2, 4, pal16, idx16, compression=2))
-write('bad_cmap.iff', ilbm(8, 2, 4, palette(257), idx16))
+os.makedirs('bad', exist_ok=True)
+write('bad/bad_pbm_mask.lbm', pbm(W, H, pal200, idx200, masking=1))
+write('bad/bad_planes9.iff', ilbm(8, 2, 9, pal16, lambda x, y: 0))
+write('bad/bad_compression.iff', ilbm(8, 2, 4, pal16, idx16, compression=2))
+write('bad/bad_cmap.iff', ilbm(8, 2, 4, palette(257), idx16))
 good = open('nb_4planes.iff', 'rb').read()
-write('bad_truncated.iff', good[:len(good) - 40])
-write('bad_no_body.iff', good[:good.index(b'BODY')])
+write('bad/bad_truncated.iff', good[:len(good) - 40])
+write('bad/bad_no_body.iff', good[:good.index(b'BODY')])
 # A literal run of 3 bytes in a plane row of 2.
 bad = ilbm(8, 1, 1, pal16, lambda x, y: 0)
-write('bad_run.iff', bad[:bad.index(b'BODY') + 4] + struct.pack('>I', 4) + bytes([2, 1, 2, 3]))
+write('bad/bad_run.iff', bad[:bad.index(b'BODY') + 4] + struct.pack('>I', 4) + bytes([2, 1, 2, 3]))
 # A header chunk shorter than the 20 bytes of the bitmap header.
 bad = ilbm(8, 1, 1, pal16, lambda x, y: 0)
 i = bad.index(b'BMHD') + 4
-write('bad_bmhd_len.iff', bad[:i] + struct.pack('>I', 10) + bad[i + 4:i + 14] + bad[i + 24:])
+write('bad/bad_bmhd_len.iff', bad[:i] + struct.pack('>I', 10) + bad[i + 4:i + 14] + bad[i + 24:])
 # Another kind of form.
-write('other_form.iff', b'FORM' + struct.pack('>I', 16) + b'8SVX' + chunk(b'VHDR', bytes(4)))
+write('bad/other_form.iff', b'FORM' + struct.pack('>I', 16) + b'8SVX' + chunk(b'VHDR', bytes(4)))
 
 for name, ref in refs.items():
     if name.endswith('.lbm') or 'long_bmhd' in name:

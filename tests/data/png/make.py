@@ -3,7 +3,7 @@
 
 Run once from this folder with Debian's python3 (python3-pil), ImageMagick and
 pngcheck installed, giving the built rasteron-tool for the files of our own writer:
-    /usr/bin/python3 make_png.py ../../../build/test/imaging/cli/rasteron-tool
+    /usr/bin/python3 make.py ../../../build/test/imaging/cli/rasteron-tool
 
 good/ours_*.png  files our writer made, passed by pngcheck and decoded by Pillow
                  to the pixels they were made from (the 24-bit ones) at fixture time.

@@ -1,15 +1,28 @@
 #!/usr/bin/env python3
-"""Hand-built metafiles and the pixels they must give (PPM beside each).
+"""Makes the metafile fixtures; run once, the tests need only the results.
 
-The expected images come from an independent rule: a pixel belongs to a
-filled figure when its centre lies inside the figure (even-odd or non-zero
+hand_*: hand-built metafiles and the pixels they must give (NAME.ppm beside
+each). The expected images come from an independent rule: a pixel belongs to
+a filled figure when its centre lies inside the figure (even-odd or non-zero
 winding), and bitmaps are stretched by sampling the source pixel under each
-destination pixel's centre. Everything unpainted is white. Run once with
-python3; the tests need only the results.
+destination pixel's centre. Everything unpainted is white. They need nothing
+but python3.
+
+lo_*: metafiles made by LibreOffice Draw run headless, from the SVG drawings
+at the end (shapes, a picture, text). They need
+    apt-get install libreoffice-draw-nogui python3-pil
+
+    python3 tests/data/metafile/make.py         # both kinds
+    python3 tests/data/metafile/make.py hand    # the hand-built ones only
 """
+import base64
 import math
 import os
+import shutil
 import struct
+import subprocess
+import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WHITE = (255, 255, 255)
@@ -294,6 +307,52 @@ def hand_placeable():
     write('hand_placeable.wmf', m.data(), c)
 
 
+# ---- LibreOffice's files ----------------------------------------------------------------
+
+LO_SHAPES = """<svg xmlns="http://www.w3.org/2000/svg" width="200px" height="150px" viewBox="0 0 200 150">
+  <rect x="10" y="10" width="80" height="50" fill="#ff0000" stroke="#000000" stroke-width="2"/>
+  <ellipse cx="150" cy="40" rx="35" ry="25" fill="#00ff00" stroke="none"/>
+  <polygon points="20,140 60,80 100,140" fill="#0000ff"/>
+  <polyline points="120,90 150,140 180,90" fill="none" stroke="#ff00ff" stroke-width="6"/>
+</svg>
+"""
+
+# PICTURE stands for the picture's PNG file in base64.
+LO_PICTURE = """<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="120px" height="100px" viewBox="0 0 120 100">
+  <rect x="0" y="0" width="120" height="100" fill="#ffff00"/>
+  <image x="20" y="10" width="64" height="64" preserveAspectRatio="none" xlink:href="data:image/png;base64,PICTURE"/>
+</svg>
+"""
+
+LO_TEXT = """<svg xmlns="http://www.w3.org/2000/svg" width="160px" height="60px" viewBox="0 0 160 60">
+  <rect x="0" y="0" width="160" height="60" fill="#c0c0ff"/>
+  <text x="10" y="45" font-family="Liberation Sans" font-size="36" fill="#000000">Hello</text>
+</svg>
+"""
+
+
+def libreoffice():
+    from PIL import Image
+
+    with tempfile.TemporaryDirectory() as tmp:
+        # An 8 x 8 picture: red top-left and bottom-right quarters, blue the others.
+        im = Image.new('RGB', (8, 8))
+        for y in range(8):
+            for x in range(8):
+                im.putpixel((x, y), (255, 0, 0) if (x < 4) == (y < 4) else (0, 0, 255))
+        im.save(os.path.join(tmp, 'pic.png'))
+        pic = base64.b64encode(open(os.path.join(tmp, 'pic.png'), 'rb').read()).decode()
+        drawings = {'lo_shapes': LO_SHAPES, 'lo_picture': LO_PICTURE.replace('PICTURE', pic), 'lo_text': LO_TEXT}
+        for name, svg in drawings.items():
+            source = os.path.join(tmp, name + '.svg')
+            with open(source, 'w') as f:
+                f.write(svg)
+            for ext in ('emf', 'wmf'):
+                subprocess.run(['soffice', '--headless', '--convert-to', ext, '--outdir', tmp, source],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+                shutil.copy(os.path.join(tmp, name + '.' + ext), HERE)
+
+
 if __name__ == '__main__':
     hand_rect()
     hand_polygon()
@@ -301,3 +360,5 @@ if __name__ == '__main__':
     hand_bitmap()
     hand_plain()
     hand_placeable()
+    if sys.argv[1:] != ['hand']:
+        libreoffice()

@@ -1,10 +1,10 @@
-// The docking tests run inside one TApplication, headless.
+// The main of every Qt suite: the tests run inside one TApplication, headless.
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
 
 int main(int argc, char** argv) {
-  // Test discovery runs this too, without the test environment.
+  // Test discovery runs this too, without run_test.sh's environment.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   testing::InitGoogleTest(&argc, argv);
   platform::TApplication app(argc, argv);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Makes the GIF fixtures and their reference decodings.
 
-Run from this folder with Debian's python3 (python3-pil), ImageMagick and
-gifsicle installed; CI only reads the files it leaves.
+Run from anywhere with Debian's python3 (python3-pil), ImageMagick and
+gifsicle installed; CI only reads the files it leaves:
+    python3 tests/data/gif/make.py
 
 Files:
 - pil_*, im_*, gs_*: written by Pillow, ImageMagick and gifsicle (animations
@@ -11,7 +12,8 @@ Files:
 - lzw_*: code streams written by this script's own coder where no tool writes
   them (deferred clear codes, no leading clear code, data after the end code,
   a minimum code size below the table's bits, indices past the table).
-- bad_*: damaged files.
+- bad_base.gif: an intact two-frame file; bad/bad_*.gif: damaged files cut or
+  changed from it.
 - ref/NAME.K.ppm: frame K of NAME composed over the frames before it: frame 0
   fills the screen with the background colour (the frame's palette at the
   screen's background index); a frame before K with disposal 2 fills its
@@ -21,7 +23,7 @@ Files:
   that frame alone, so the composition checks our LZW coder, interlacing and
   clipping against another decoder; and every frame equals Pillow's own
   frame sequence except where PILLOW_DIFFERS says why not.
-- ref/MANIFEST: "NAME FRAMES" per readable file.
+- ref/frames.txt: "NAME FRAMES" per readable file.
 """
 import os
 import random
@@ -34,6 +36,7 @@ from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REF = os.path.join(HERE, "ref")
+BAD = "bad"  # the damaged files, below HERE
 
 
 # ---- reading GIF structure ----------------------------------------------------
@@ -486,8 +489,9 @@ def damaged_files():
     # A frame larger than the 16-bit sizes allow nothing; a huge screen must not be
     # allocated blindly: 65535 x 65535.
     made["bad_huge_screen.gif"] = good[:6] + struct.pack("<HH", 65535, 65535) + good[10:]
+    os.makedirs(BAD, exist_ok=True)
     for name, data in made.items():
-        open(name, "wb").write(data)
+        open(os.path.join(BAD, name), "wb").write(data)
     return ["bad_base.gif"] + sorted(made)
 
 
@@ -527,14 +531,16 @@ def references(names):
                 assert pillow_frame(name, k) == frame, (name, k)
             write_ppm(os.path.join(REF, "%s.%d.ppm" % (name, k)), info["w"], info["h"], frame)
         manifest.append("%s %d" % (name, len(info["frames"])))
-    open(os.path.join(REF, "MANIFEST"), "w").write("\n".join(manifest) + "\n")
+    open(os.path.join(REF, "frames.txt"), "w").write("\n".join(manifest) + "\n")
 
 
 def main():
     os.chdir(HERE)
-    for old in os.listdir("."):
-        if old.endswith(".gif"):
-            os.remove(old)
+    for folder in (".", BAD):
+        if os.path.isdir(folder):
+            for old in os.listdir(folder):
+                if old.endswith(".gif"):
+                    os.remove(os.path.join(folder, old))
     with tempfile.TemporaryDirectory() as tmp:
         readable = tool_files(tmp)
     readable += crafted_files()

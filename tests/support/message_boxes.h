@@ -1,4 +1,4 @@
-// Shared by the platform tests: message boxes recorded instead of shown.
+// Message boxes recorded instead of shown, for the Qt suites (pixmora_test_gui).
 #pragma once
 
 #include <QString>
@@ -6,7 +6,7 @@
 
 #include "platform/application.h"
 
-namespace platform_test {
+namespace test_support {
 
 struct ShownBox {
   QString text;
@@ -14,6 +14,7 @@ struct ShownBox {
   unsigned flags;
 };
 
+// Installs itself as the application's message-box service for its life.
 class RecordingBoxes : public platform::TMessageBoxService {
 public:
   RecordingBoxes() : previous_(platform::Application()->SetMessageBoxService(this)) {}
@@ -29,4 +30,4 @@ private:
   platform::TMessageBoxService* previous_;
 };
 
-}  // namespace platform_test
+}  // namespace test_support
