@@ -160,11 +160,11 @@ bool BMPFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32*, GFXF
   return BitmapFromStream(buf, block.data(), stream, desc, static_cast<int64_t>(block.size()));
 }
 
-bool BMPFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32*) {
+bool BMPFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32*) {
   const std::string name = UpperCase(stream->Name());
   const bool rle = name.size() >= 4 && name.compare(name.size() - 4, 4, ".RLE") == 0;
-  return EncodeBmp(buf, stream, params ? params->bits : 24, params ? params->colors : 0,
-                   params ? params->palette : nullptr, rle);
+  return EncodeBmp(buf, stream, save_params ? save_params->bits : 24, save_params ? save_params->colors : 0,
+                   save_params ? save_params->palette : nullptr, rle);
 }
 
 bool BitmapFromStream(Buffer& buf, const void* header, TStream* stream, GFXFileDesc* desc, int64_t header_size) {

@@ -196,8 +196,8 @@ bool FRMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   return true;
 }
 
-bool FRMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32* xtra) {
-  const int version = params && params->bits == 24 ? 3 : 4;
+bool FRMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32* xtra) {
+  const int version = save_params && save_params->bits == 24 ? 3 : 4;
   const int width = buf.pixels ? buf.Width() : 0, height = buf.pixels ? buf.Height() : 0;
   // The header holds 16-bit sizes; a larger image cannot be described.
   if (width > 65535 || height > 65535) throw EInvalidImage("100");

@@ -74,13 +74,13 @@ int GIFFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
   return images ? 1 : -1;
 }
 
-bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32* xtra) {
-  const int bits = params ? params->bits : 0;
+bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32* xtra) {
+  const int bits = save_params ? save_params->bits : 0;
   if (bits < 1 || bits > 8 || !buf.pixels) throw EInvalidImage("100");
   const int width = buf.Width(), height = buf.Height();
   // Sizes are 16-bit fields.
   if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF) throw EInvalidImage("100");
-  const bool transparent = params->transparent;
+  const bool transparent = save_params->transparent;
   const int entries = 1 << bits;
 
   unsigned char head[13 + 768 + 8 + 10 + 1];
@@ -92,8 +92,8 @@ bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   head[11] = xtra ? static_cast<unsigned char>(xtra->back_color >> 24) : 0;
   head[12] = 0;
   n = 13;
-  if (params->palette)
-    std::memcpy(head + n, params->palette, static_cast<size_t>(entries) * 3);
+  if (save_params->palette)
+    std::memcpy(head + n, save_params->palette, static_cast<size_t>(entries) * 3);
   else
     std::memset(head + n, 0, static_cast<size_t>(entries) * 3);
   n += entries * 3;
@@ -107,7 +107,7 @@ bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   gif::Put16(head + n + 3, 0);
   gif::Put16(head + n + 5, static_cast<unsigned>(width));
   gif::Put16(head + n + 7, static_cast<unsigned>(height));
-  head[n + 9] = static_cast<unsigned char>((params->interlaced ? 0x40 : 0) | (bits - 1));
+  head[n + 9] = static_cast<unsigned char>((save_params->interlaced ? 0x40 : 0) | (bits - 1));
   n += 10;
   const int m = std::max(bits, 2);
   head[n++] = static_cast<unsigned char>(m);
@@ -115,7 +115,7 @@ bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
 
   auto enc = std::make_unique<LZWEncoder>(*stream);
   enc->Start(m);
-  const int passes = params->interlaced ? 4 : 1;
+  const int passes = save_params->interlaced ? 4 : 1;
   int written = 0;
   for (int p = 0; p < passes; ++p) {
     const int first = passes == 4 ? gif::kPasses[p][0] : 0;

@@ -215,10 +215,10 @@ bool LBMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   return !stopped;
 }
 
-bool LBMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32* xtra) {
+bool LBMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32* xtra) {
   const int width = buf.pixels ? buf.Width() : 0;
   const int height = buf.pixels ? buf.Height() : 0;
-  const int bits = params->bits;
+  const int bits = save_params->bits;
   // The header holds 16-bit sizes; an empty image cannot be read back.
   if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF ||
       !((bits >= 1 && bits <= 8) || bits == 24))
@@ -252,7 +252,7 @@ bool LBMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
     const uint32_t length = (1u << bits) * 3;
     unsigned char cmap[8 + 768] = {'C', 'M', 'A', 'P'};
     PutBE32(cmap + 4, length);
-    if (params->palette) std::memcpy(cmap + 8, params->palette, length);
+    if (save_params->palette) std::memcpy(cmap + 8, save_params->palette, length);
     stream->WriteBuffer(cmap, 8 + length);
   }
   const unsigned char body_head[8] = {'B', 'O', 'D', 'Y', 0, 0, 0, 0};

@@ -13,8 +13,8 @@ namespace {
 
 class WMFFile : public GFXFile {
 public:
-  WMFFile(const char* description, const char* extensions, bool enhanced_)
-      : GFXFile(description, extensions, Depth(24), 0, false, 0), enhanced(enhanced_) {}
+  WMFFile(const char* description_, const char* extensions_, bool enhanced_)
+      : GFXFile(description_, extensions_, Depth(24), 0, false, 0), enhanced(enhanced_) {}
 
   int TestStream(TInputStream* stream, GFXFileDesc* desc) override;
   bool LoadStream(Buffer& buf, TInputStream* stream, int image, GFXtra32* xtra, GFXFileDesc* desc) override;

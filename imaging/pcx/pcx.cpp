@@ -144,10 +144,10 @@ bool PCXFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   return !stopped;
 }
 
-bool PCXFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32* xtra) {
+bool PCXFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32* xtra) {
   const int width = buf.pixels ? buf.Width() : 0;
   const int height = buf.pixels ? buf.Height() : 0;
-  const int bits = params->bits;
+  const int bits = save_params->bits;
   const int hot_x = xtra ? xtra->hot_x : 0;
   const int hot_y = xtra ? xtra->hot_y : 0;
   // The window's 16-bit corners must give the size back from the hot spot on.
@@ -163,7 +163,7 @@ bool PCXFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   Put16(hd + 12, 100);
   Put16(hd + 14, 100);
   Put16(hd + 68, 1);
-  const unsigned char* palette = params->palette;
+  const unsigned char* palette = save_params->palette;
   int planes, bpl;
   if (bits > 4) {
     hd[3] = 8;
@@ -174,7 +174,7 @@ bool PCXFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
     hd[3] = 1;
     planes = bits;
     bpl = (width + 7) / 8;
-    const int colors = params->colors < 0 ? 0 : params->colors > 16 ? 16 : params->colors;
+    const int colors = save_params->colors < 0 ? 0 : save_params->colors > 16 ? 16 : save_params->colors;
     if (palette) std::memcpy(hd + 16, palette, static_cast<size_t>(colors) * 3);
   }
   if (bpl > 0xFFFF) throw EInvalidImage("100");  // 65536 bytes a plane do not fit the field

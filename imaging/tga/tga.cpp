@@ -77,8 +77,8 @@ bool TGAFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   return result;
 }
 
-bool TGAFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32* xtra) {
-  return EncodeTga(buf, stream, params ? params->bits : 24, params ? params->palette : nullptr,
+bool TGAFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32* xtra) {
+  return EncodeTga(buf, stream, save_params ? save_params->bits : 24, save_params ? save_params->palette : nullptr,
                    xtra ? xtra->hot_x : 0, xtra ? xtra->hot_y : 0);
 }
 
