@@ -8,6 +8,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/formats.h"
 #include "imaging/gif/gif_lzw.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/detail/streambuf.h"
 
 namespace rasteron {
@@ -76,10 +77,11 @@ int GIFFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
 
 bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32* xtra) {
   const int bits = save_params ? save_params->bits : 0;
-  if (bits < 1 || bits > 8 || !buf.pixels) throw EInvalidImage("100");
+  if (bits < 1 || bits > 8) Refuse("writes no %d-bit files", bits);
+  if (!buf.pixels) Refuse("no pixels");
   const int width = buf.Width(), height = buf.Height();
   // Sizes are 16-bit fields.
-  if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF) throw EInvalidImage("100");
+  if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF) Refuse("size %dx%d", width, height);
   const bool transparent = save_params->transparent;
   const int entries = 1 << bits;
 
@@ -125,7 +127,7 @@ bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save
       // An index past the palette would be a code the reader cannot take as a pixel.
       unsigned char any = 0;
       for (int x = 0; x < width; ++x) any |= row[x];
-      if (any >> bits) throw EInvalidImage("100");
+      if (any >> bits) Refuse("index beyond %d in row %d", (1 << bits) - 1, y);
       enc->Add(row, width);
       if (!Progress(written++, height)) return false;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/formats.h"
 #include "imaging/metafile/metafile.h"
 
@@ -79,7 +80,7 @@ int WMFFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
 bool WMFFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32*, GFXFileDesc* desc) {
   const std::vector<unsigned char> data = ReadRest(stream);
   const metafile::Info info = metafile::Examine(data);
-  if (info.width < 1 || info.height < 1) throw EInvalidImage("100");
+  if (info.width < 1 || info.height < 1) Refuse("size %dx%d", info.width, info.height);
   Describe(desc, info, true);
   if (PrStep && !PrStep(50)) return false;
   const Rect keep = PrepareTarget(buf, info.width, info.height);

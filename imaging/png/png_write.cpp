@@ -6,6 +6,7 @@
 #include <new>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/zlib/crc32.h"
 #include "imaging/zlib/deflate.h"
 #include "imaging/png/png.h"
@@ -79,10 +80,11 @@ void IdatStream::Begin() {
 bool PNGFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32* xtra) {
   const int bits = save_params ? save_params->bits : 24;
   const bool palette = bits >= 1 && bits <= 8;
-  if (palette ? (bits & (bits - 1)) != 0 : bits != 24) throw EInvalidImage("100");
+  if (palette ? (bits & (bits - 1)) != 0 : bits != 24) Refuse("writes no %d-bit files", bits);
   const int depth = palette ? bits : 8;
   const int64_t width = buf.pixels ? buf.Width() : 0, height = buf.pixels ? buf.Height() : 0;
-  if (width > kMaxChunkLength || height > kMaxChunkLength) throw EInvalidImage("100");
+  if (width > kMaxChunkLength || height > kMaxChunkLength)
+    Refuse("size %lldx%lld", static_cast<long long>(width), static_cast<long long>(height));
   const bool interlaced = save_params && save_params->interlaced;
 
   stream->WriteBuffer(kSignature, 8);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/formats.h"
 #include "imaging/tga/tga_image.h"
 
@@ -26,9 +27,11 @@ void Describe(GFXFileDesc* desc, const TgaHeader& h, int result) {
 }
 
 // The header's verdict; an image without rows or columns has nothing to load.
-int Verdict(const TgaHeader& h) {
-  const int r = CheckTgaHeader(h);
-  return r != 0 && (h.width == 0 || h.height == 0) ? 0 : r;
+int Verdict(const TgaHeader& h, std::string* reason = nullptr) {
+  const int r = CheckTgaHeader(h, reason);
+  if (r == 0 || (h.width > 0 && h.height > 0)) return r;
+  if (reason) *reason = h.width == 0 ? "width 0" : "height 0";
+  return 0;
 }
 
 }  // namespace
@@ -65,7 +68,8 @@ bool TGAFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   unsigned char head[kTgaHeader];
   stream->ReadBuffer(head, kTgaHeader);
   const TgaHeader h = ParseTgaHeader(head);
-  if (Verdict(h) != 1) throw EInvalidImage("100");
+  std::string why;
+  if (Verdict(h, &why) != 1) Refuse("%s", why.c_str());
   Describe(desc, h, 1);
   stream->SetPosition(start);
   int x = 0, y = 0;
