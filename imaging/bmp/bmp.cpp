@@ -23,6 +23,9 @@ namespace {
 // by the file: the header and its table must end at or before the pixel
 // offset, which must lie inside the file.
 std::vector<unsigned char> ReadHeaderBlock(TStream* s, const unsigned char* file_header) {
+  // Only the palette depths that are read have a table: another depth is
+  // refused by the header check for what it is, not for a table it lacks.
+  auto palette = [](int bits) { return bits == 1 || bits == 4 || bits == 8; };
   const int64_t start = s->Position() - kBmpFileHeader;
   const int64_t pixel_offset = Get32(file_header + 10);
   const int64_t file_size = s->Size() - start;
@@ -35,7 +38,7 @@ std::vector<unsigned char> ReadHeaderBlock(TStream* s, const unsigned char* file
     unsigned char core[8];
     s->ReadBuffer(core, 8);
     const int bits = Get16(core + 6);
-    if (bits <= 8) table = int64_t{3} << bits;
+    if (palette(bits)) table = int64_t{3} << bits;
     if (kBmpFileHeader + kBmpCoreHeader + table > pixel_offset)
       Refuse("pixel offset %lld inside the header", static_cast<long long>(pixel_offset));
     // Rewritten into the 40-byte layout: size 36, the sizes sign-extended,
@@ -50,7 +53,7 @@ std::vector<unsigned char> ReadHeaderBlock(TStream* s, const unsigned char* file
     s->ReadBuffer(info + 4, kBmpInfoHeader - 4);
     const int bits = Get16(info + 14);
     const uint32_t used = Get32(info + 32);
-    if (bits <= 8) {
+    if (palette(bits)) {
       if (used > (1u << bits)) Refuse("%u colours for %d bits", used, bits);
       table = int64_t{4} * (used ? used : 1u << bits);
     }

@@ -80,8 +80,9 @@ DibHeader ParseDibHeader(const unsigned char* b, int64_t block_size) {
       Refuse("header block of %lld bytes", static_cast<long long>(block_size));
     const uint32_t limit = h.bits == 16 ? 0xFFFFu : 0xFFFFFFFFu;
     for (int k = 0; k < 3; ++k) {
-      h.masks[k] = Get32(b + kBmpInfoHeader + 4 * k) & limit;
-      if (!h.masks[k]) Refuse("empty %s mask", k == 0 ? "red" : k == 1 ? "green" : "blue");
+      const uint32_t stored = Get32(b + kBmpInfoHeader + 4 * k);
+      h.masks[k] = stored & limit;
+      if (!h.masks[k]) Refuse("no bits in the %s mask 0x%X", k == 0 ? "red" : k == 1 ? "green" : "blue", stored);
     }
     if ((h.masks[0] & h.masks[1]) || (h.masks[0] & h.masks[2]) || (h.masks[1] & h.masks[2]))
       Refuse("overlapping masks");
