@@ -109,7 +109,8 @@ void LZWDecoder::Read(unsigned char* dst, int64_t n) {
     }
     if (fresh) {
       // After a clear code only a root can follow: the dictionary is empty.
-      if (code > clear) Refuse("code %u after a clear code", code);
+      if (code == clear + 1) Refuse("end code before the last pixel");
+      if (code > clear) Refuse("code %u with the table empty", code);
       fresh = false;
       prev = code;
       if (dst) *dst++ = static_cast<unsigned char>(entry[code] >> 16);
