@@ -70,7 +70,8 @@ IconEntry ReadIconEntry(const unsigned char* data, int64_t size, int64_t entry_s
   const int32_t stored = static_cast<int32_t>(Get32(data + 8));
   e.bits = Get16(data + 14);
   if (width < 1 || stored < 2) {
-    e.why = "size " + std::to_string(width) + "x" + std::to_string(stored) + " with the mask";
+    // The stored height counts the mask rows too.
+    e.why = width < 1 ? "width " + std::to_string(width) : "stored height " + std::to_string(stored);
     return e;
   }
   e.width = width;
