@@ -153,10 +153,11 @@ int FRMFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
 
 bool FRMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra, GFXFileDesc* desc) {
   unsigned char h[8];
-  stream->ReadBuffer(h, 4);
+  const int64_t got = stream->ReadUpTo(h, 8);
+  if (got < 4) throw EReadError("Stream read error", "file ends in the header");
   if (std::memcmp(h, "FRM", 3) != 0) Refuse("no FRM signature");
   if (h[3] >= 5) Refuse("version %d", h[3]);
-  stream->ReadBuffer(h + 4, 4);
+  if (got < 8) throw EReadError("Stream read error", "file ends in the header");
   Describe(desc, h, 8, 1);
   const int version = h[3];
   const int width = static_cast<int>(Word(h + 4)), height = static_cast<int>(Word(h + 6));
