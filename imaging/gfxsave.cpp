@@ -61,7 +61,7 @@ void GFXFile::CheckParams(const GFXSaveParams& p) const {
   else if (p.bits > 0)
     valid = p.grey ? WritesGreyDepth(p.bits) : WritesColorDepth(p.bits);
   if (valid) return;
-  if (p.bits == 0) Refuse("%s has no writer", description.c_str());
+  if (p.bits == 0) Refuse(p.grey ? "%s writes no grey files" : "%s has no writer", description.c_str());
   if (p.bits < 0) Refuse("%s writes no palette files", description.c_str());
   Refuse("%s writes no %d-bit%s files", description.c_str(), p.bits, p.grey ? " grey" : "");
 }

@@ -14,6 +14,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
 #include "temp_dir.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 namespace fs = std::filesystem;
@@ -151,7 +152,8 @@ TEST_P(Corpus, LoadsOrIsRefusedAndSavesBack) {
     alike = desc;
     if (alike.bits > 32) {
       // A depth the format reads but does not write (32-bit BMP and TGA).
-      EXPECT_THROW(GFXFile::Save(image, dir / "alike", nullptr, &alike), EInvalidImage);
+      EXPECT_TRUE(Refused([&] { GFXFile::Save(image, dir / "alike", nullptr, &alike); },
+                          "writes no " + std::to_string(alike.bits) + "-bit files"));
     } else {
       SaveBack(path, image, desc.format, alike, dir);
     }
