@@ -10,6 +10,7 @@
 #include "imaging/jpeg/jpeg_decoder.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/jpeg_test_util.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 using namespace jpegtest;
@@ -77,13 +78,7 @@ TEST(JPGFile, TestFindsJpegByContentAndRefusedKinds) {
   EXPECT_EQ(cmyk.format, JPG());
   EXPECT_EQ(cmyk.images, 0);
   EXPECT_EQ(cmyk.width, 61);
-  Buffer b;
-  try {
-    GFXFile::Load(b, DataPath("refused_cmyk.jpg"), nullptr, 0, nullptr);
-    ADD_FAILURE() << "loaded";
-  } catch (const EInvalidImage& e) {
-    EXPECT_STREQ(e.what(), "100");
-  }
+  EXPECT_TRUE(Refused(DataPath("refused_cmyk.jpg"), "4 components"));
 }
 
 TEST(JPGFile, TruncatedFileRaisesReadError) {
@@ -91,7 +86,7 @@ TEST(JPGFile, TruncatedFileRaisesReadError) {
   data.resize(data.size() / 2);
   const std::string path = TempFile("cut.jpg", data);
   Buffer b;
-  EXPECT_THROW(GFXFile::Load(b, path, nullptr, 0, nullptr), EReadError);
+  EXPECT_TRUE(Refused<EReadError>([&] { GFXFile::Load(b, path, nullptr, 0, nullptr); }, "file ends in the scan data"));
   EXPECT_EQ(b.Width(), 61);  // the rows read so far stay in the target
   std::filesystem::remove(path);
 }
