@@ -5,6 +5,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/base/strings.h"
 #include "imaging/detail/formats.h"
+#include "imaging/detail/refuse.h"
 
 namespace rasteron {
 
@@ -165,18 +166,18 @@ bool GFXFile::Load(Buffer& buf, const std::string& name, GFXtra32* xtra, int ima
   EndGuard end;
   if (!f || TestOne(f, &stream, desc) == 0) {
     f = GetFormat(&stream, desc);
-    if (!f) throw EInvalidImage("100");
+    if (!f) Refuse("no format knows the file");
   }
   stream.SetPosition(0);
   const bool result = f->LoadStream(buf, &stream, image, xtra, desc);
   if (desc) desc->format = f;
   // "Loaded" always means an image with pixels.
-  if (result && !buf.pixels) throw EInvalidImage("100");
+  if (result && !buf.pixels) Refuse("%s load gave no pixels", f->description.c_str());
   return result;
 }
 
 Rect GFXFile::PrepareTarget(Buffer& buf, int width, int height) {
-  if (width < 1 || height < 1) throw EInvalidImage("100");
+  if (width < 1 || height < 1) Refuse("size %dx%d", width, height);
   if (!buf.pixels) {
     buf.Alloc(Pair<int>(width, height));
     if (!buf.pixels) throw EOutOfMemory("Out of memory");

@@ -18,8 +18,10 @@
 //   (its clip rectangle); the image's top-left pixel goes to the target's
 //   (0, 0). Fills desc and xtra when non-null, calls Progress after each row
 //   and returns false as soon as it answers false. Undecodable data raises
-//   EInvalidImage("100"); data that ends early raises EReadError. The top
-//   byte of each pixel is 0 unless the format stores it.
+//   EInvalidImage("100") through Refuse (imaging/detail/refuse.h), whose
+//   reason says what was wrong; data that ends early raises EReadError, with
+//   a reason where the codec knows where it ended. The top byte of each pixel
+//   is 0 unless the format stores it.
 // - SaveStream writes the whole file from buf's clip rectangle with completed
 //   parameters. For palette depths (grey false, bits 1..8) buf is an index
 //   image (one byte per pixel, rows from IndexRow), params->palette holds

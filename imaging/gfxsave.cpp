@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/gfxfile.h"
 #include "imaging/quantize.h"
 
@@ -59,7 +60,10 @@ void GFXFile::CheckParams(const GFXSaveParams& p) const {
     valid = (color_depths & 0xFF) != 0;
   else if (p.bits > 0)
     valid = p.grey ? WritesGreyDepth(p.bits) : WritesColorDepth(p.bits);
-  if (!valid) throw EInvalidImage("100");
+  if (valid) return;
+  if (p.bits == 0) Refuse(p.grey ? "%s writes no grey files" : "%s has no writer", description.c_str());
+  if (p.bits < 0) Refuse("%s writes no palette files", description.c_str());
+  Refuse("%s writes no %d-bit%s files", description.c_str(), p.bits, p.grey ? " grey" : "");
 }
 
 GFXSaveParams& GFXSaveParams::operator=(const GFXFileDesc& d) {
@@ -104,13 +108,13 @@ bool GFXFile::Save(Buffer& buf, const std::string& file_name, GFXtra32* caller_x
     f = GetDefaultFormat(name);
     if (!f) {
       f = Formats();
-      if (!f) throw EInvalidImage("100");
+      if (!f) Refuse("no formats");
       name += FirstExtension(*f);
     }
   }
   f->CompleteParams(p);
   f->CheckParams(p);
-  if (!buf.pixels && !f->SavesEmpty()) throw EInvalidImage("100");
+  if (!buf.pixels && !f->SavesEmpty()) Refuse("no pixels");
   f->params = p;
   f->params.palette = nullptr;
   f->params.work = nullptr;
@@ -144,7 +148,7 @@ bool GFXFile::Save(Buffer& buf, const std::string& file_name, GFXtra32* caller_x
       if (p.colors >= 1 && p.colors <= count) count = p.colors;
       count = std::max(count, 2);
       p.colors = static_cast<int16_t>(CreatePalette(buf, palette, count, transparent, p.work));
-      if (p.colors < 1) throw EInvalidImage("100");
+      if (p.colors < 1) Refuse("no palette colours");
     }
     if (palette != own_palette && p.colors < 256) {
       std::memcpy(own_palette, palette, static_cast<size_t>(p.colors) * 3);

@@ -8,6 +8,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/detail/formats.h"
 #include "imaging/detail/pixel_rows.h"
+#include "imaging/detail/refuse.h"
 
 namespace rasteron {
 
@@ -61,10 +62,12 @@ int AVIFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
 
 bool AVIFile::LoadStream(Buffer& buf, TInputStream* stream, int image, GFXtra32*, GFXFileDesc* desc) {
   AviVideo v;
-  if (!ReadAvi(stream, v) || v.stream < 0) throw EInvalidImage("100");
-  const bool loadable = CanDecodeAvi(v);
-  if (desc) Describe(desc, v, loadable);
-  if (!loadable || image < 0 || image >= static_cast<int64_t>(v.frames.size())) throw EInvalidImage("100");
+  if (!ReadAvi(stream, v)) Refuse("no RIFF AVI header");
+  if (v.stream < 0) Refuse("no video stream");
+  const std::string fault = AviFault(v);
+  if (desc) Describe(desc, v, fault.empty());
+  if (!fault.empty()) Refuse("%s", fault.c_str());
+  if (image < 0 || image >= static_cast<int64_t>(v.frames.size())) Refuse("frame %d of %zu", image, v.frames.size());
   if (PrStep && !PrStep(50)) return false;
   return DecodeAviFrame(buf, stream, v, image);
 }

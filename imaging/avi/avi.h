@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "imaging/gfxfile.h"
@@ -62,8 +63,10 @@ void ApplyAviRle(const unsigned char* data, int64_t size, bool rle4, unsigned ch
                               int height);
 
 // Whether this reader decodes the video's frames: a codec it knows, a frame
-// format it takes, and at least one frame.
-bool CanDecodeAvi(const AviVideo& video);
+// format it takes, and at least one frame. AviFault says what is missing
+// (empty when nothing is).
+std::string AviFault(const AviVideo& video);
+inline bool CanDecodeAvi(const AviVideo& video) { return AviFault(video).empty(); }
 
 // Decodes frame `index` of the video into buf (allocated when it holds no
 // pixels, image area cleared, clipped to its clip rectangle). False when the

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "imaging/base/exception.h"
 #include "imaging/avi/avi.h"
 #include "imaging/bmp/bmp_dib.h"
 #include "imaging/jpeg/jpeg_decoder.h"
 #include "imaging/detail/pixel_rows.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/colconv.h"
 
 namespace rasteron {
@@ -21,10 +23,20 @@ using namespace codec_rows;
 
 namespace {
 
-[[noreturn]] void Refuse() { throw EInvalidImage("100"); }
+// A codec's four characters as text, or its number when they are not printable.
+std::string CodecName(uint32_t compression) {
+  std::string name;
+  for (int k = 0; k < 4; ++k) {
+    const char c = static_cast<char>(compression >> (8 * k));
+    if (c < 0x20 || c > 0x7E) return std::to_string(compression);
+    name += c;
+  }
+  return name;
+}
 
 std::vector<unsigned char> ReadChunk(TStream* s, const AviChunk& c) {
-  if (c.offset < 0 || c.offset + c.size > s->Size()) throw EReadError("Stream read error");
+  if (c.offset < 0 || c.offset + c.size > s->Size())
+    throw EReadError("Stream read error", "chunk at " + std::to_string(c.offset) + " past the end");
   std::vector<unsigned char> d(c.size);
   s->SetPosition(c.offset);
   s->ReadBuffer(d.data(), c.size);
@@ -46,12 +58,13 @@ void TableAt(const AviVideo& v, int index, TStream* s, unsigned char table[1024]
   int64_t bytes = 0;  // more than the file holds: an index naming one chunk again and again
   for (const AviPaletteChange& p : v.palette_changes) {
     if (p.from > index) break;
-    if ((bytes += p.chunk.size) > s->Size()) Refuse();
+    if ((bytes += p.chunk.size) > s->Size()) Refuse("palette changes of more bytes than the file");
     const std::vector<unsigned char> d = ReadChunk(s, p.chunk);
     // Records of first entry, count (0: 256), flags and the entries red, green, blue, flags.
     for (size_t at = 0; at + 4 <= d.size();) {
       const int first = d[at], count = d[at + 1] ? d[at + 1] : 256;
-      if (first + count > 256 || at + 4 + 4 * size_t(count) > d.size()) Refuse();
+      if (first + count > 256) Refuse("palette change to entry %d", first + count);
+      if (at + 4 + 4 * size_t(count) > d.size()) Refuse("palette change past its chunk");
       for (int k = 0; k < count; ++k) {
         const unsigned char* e = &d[at + 4 + 4 * k];
         unsigned char* t = table + 4 * (first + k);
@@ -77,7 +90,7 @@ std::vector<unsigned char> RawBlock(const AviVideo& v, TStream* s, int index) {
   std::memcpy(block.data(), v.format.data(), kBmpInfoHeader);
   Put32(block.data(), kBmpInfoHeader);
   if (v.compression == BI_BITFIELDS) {
-    if (v.format.size() < kBmpInfoHeader + 12) Refuse();
+    if (v.format.size() < kBmpInfoHeader + 12) Refuse("no masks in the stream format");
     std::memcpy(block.data() + kBmpInfoHeader, v.format.data() + kBmpInfoHeader, 12);
     block.resize(kBmpInfoHeader + 12);
   } else if (v.bits <= 8) {
@@ -108,7 +121,7 @@ bool DecodeRaw(Buffer& buf, TStream* s, const AviVideo& v, int index) {
 bool DecodeRle(Buffer& buf, TStream* s, const AviVideo& v, int index) {
   const bool rle4 = v.codec == AviCodec::kRLE4;
   // Run-length data is stored bottom-up.
-  if (static_cast<int32_t>(Get32(v.format.data() + 8)) < 0) Refuse();
+  if (static_cast<int32_t>(Get32(v.format.data() + 8)) < 0) Refuse("top-down run-length frames");
   unsigned char table[1024];
   TableAt(v, index, s, table);
   unsigned lut[256];
@@ -121,7 +134,7 @@ bool DecodeRle(Buffer& buf, TStream* s, const AviVideo& v, int index) {
   while (first > 0 && !v.frames[first].key) --first;
   int64_t bytes = 0;
   for (int f = first; f <= index; ++f) bytes += v.frames[f].size;
-  if (bytes > s->Size()) Refuse();
+  if (bytes > s->Size()) Refuse("frames %d to %d of more bytes than the file", first, index);
   const Rect keep = GFXFile::PrepareTarget(buf, v.width, v.height);
   const int64_t pixels = int64_t{v.width} * v.height;
   std::unique_ptr<unsigned char[]> canvas(new (std::nothrow) unsigned char[static_cast<size_t>(pixels)]);
@@ -199,7 +212,7 @@ bool DecodeMjpeg(Buffer& buf, TStream* s, const AviVideo& v, int index) {
   const int64_t size = static_cast<int64_t>(data.size());
   TCustomMemoryStream first(data.data(), size);
   JPEGInfo info;
-  if (JPEGTest(&first, &info) == 0) Refuse();
+  if (JPEGTest(&first, &info) == 0) Refuse("frame %d is not JPEG", j);
   const Rect keep = GFXFile::PrepareTarget(buf, v.width, v.height);
 
   // Interlaced video: two images of half the frame's height, one per field.
@@ -280,34 +293,36 @@ void ApplyAviRle(const unsigned char* d, int64_t size, bool rle4, unsigned char*
   }
 }
 
-bool CanDecodeAvi(const AviVideo& v) {
-  if (v.frames.empty() || v.frames.size() > INT_MAX) return false;
+std::string AviFault(const AviVideo& v) {
+  if (v.frames.empty()) return "no frames";
+  if (v.frames.size() > INT_MAX) return std::to_string(v.frames.size()) + " frames";
   switch (v.codec) {
     case AviCodec::kRaw:
       // The bitmap decoder's own checks on the header with the stream's row order and masks.
       try {
-        if (v.bits > 32) return false;
+        if (v.bits > 32) return std::to_string(v.bits) + " bits per pixel";
         const std::vector<unsigned char> block = RawBlock(v, nullptr, 0);
         ParseDibHeader(block.data(), static_cast<int64_t>(block.size()));
-        return true;
-      } catch (const EInvalidImage&) {
-        return false;
+        return {};
+      } catch (const EInvalidImage& e) {
+        return e.Reason();
       }
     case AviCodec::kRLE8:
-    case AviCodec::kRLE4: return static_cast<int32_t>(Get32(v.format.data() + 8)) > 0;
-    case AviCodec::kMJPEG: return true;
-    default: return false;
+    case AviCodec::kRLE4:
+      return static_cast<int32_t>(Get32(v.format.data() + 8)) > 0 ? "" : "top-down run-length frames";
+    case AviCodec::kMJPEG: return {};
+    default: return "codec " + CodecName(v.compression) + " at " + std::to_string(v.bits) + " bits";
   }
 }
 
 bool DecodeAviFrame(Buffer& buf, TStream* stream, const AviVideo& v, int index) {
-  if (index < 0 || index >= static_cast<int64_t>(v.frames.size())) Refuse();
+  if (index < 0 || index >= static_cast<int64_t>(v.frames.size())) Refuse("frame %d of %zu", index, v.frames.size());
   switch (v.codec) {
     case AviCodec::kRaw: return DecodeRaw(buf, stream, v, index);
     case AviCodec::kRLE8:
     case AviCodec::kRLE4: return DecodeRle(buf, stream, v, index);
     case AviCodec::kMJPEG: return DecodeMjpeg(buf, stream, v, index);
-    default: Refuse();
+    default: Refuse("codec %s", CodecName(v.compression).c_str());
   }
 }
 

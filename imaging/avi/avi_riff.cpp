@@ -4,19 +4,19 @@
 // anything is allocated or read by it.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "imaging/base/exception.h"
 #include "imaging/avi/avi.h"
 #include "imaging/bmp/bmp_dib.h"
 #include "imaging/detail/pixel_rows.h"
+#include "imaging/detail/refuse.h"
 
 namespace rasteron {
 
 using namespace codec_rows;
 
 namespace {
-
-[[noreturn]] void Refuse() { throw EInvalidImage("100"); }
 
 constexpr uint32_t FourCC(const char* s) {
   return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
@@ -64,7 +64,8 @@ public:
   }
 
   void Read(int64_t pos, void* dst, int64_t n) {
-    if (pos < start_ || n < 0 || pos + n > end_) throw EReadError("Stream read error");
+    if (pos < start_ || n < 0 || pos + n > end_)
+      throw EReadError("Stream read error", std::to_string(n) + " bytes at " + std::to_string(pos) + " past the end");
     s_->SetPosition(pos);
     s_->ReadBuffer(dst, n);
   }
@@ -130,7 +131,7 @@ void ReadStreamList(Reader& r, int64_t pos, int64_t end, AviVideo& v, Layout& l)
     if (c.id == FourCC("strh") && c.end - c.data >= 4) {
       video = r.Word(c.data) == FourCC("vids");
     } else if (c.id == FourCC("strf")) {
-      if (c.end - c.data > kMaxFormat) Refuse();
+      if (c.end - c.data > kMaxFormat) Refuse("stream format of %lld bytes", static_cast<long long>(c.end - c.data));
       format.resize(static_cast<size_t>(c.end - c.data));
       r.Read(c.data, format.data(), c.end - c.data);
     } else if (c.id == FourCC("indx")) {
@@ -300,10 +301,12 @@ bool ReadAvi(TStream* stream, AviVideo& v) {
   if (v.stream < 0) return true;
 
   // The format: a bitmap header of 40 bytes or more.
-  if (v.format.size() < kBmpInfoHeader || Get32(v.format.data()) < kBmpInfoHeader) Refuse();
+  if (v.format.size() < kBmpInfoHeader) Refuse("stream format of %zu bytes", v.format.size());
+  if (Get32(v.format.data()) < kBmpInfoHeader) Refuse("bitmap header size %u", Get32(v.format.data()));
   const unsigned char* f = v.format.data();
   const int32_t width = static_cast<int32_t>(Get32(f + 4)), height = static_cast<int32_t>(Get32(f + 8));
-  if (width <= 0 || height == 0 || height == INT32_MIN) Refuse();
+  if (width <= 0) Refuse("width %d", width);
+  if (height == 0 || height == INT32_MIN) Refuse("height %d", height);
   v.width = width;
   v.height = height < 0 ? -height : height;
   v.bits = Get16(f + 14);

@@ -4,7 +4,8 @@
 
 namespace rasteron {
 
-Exception::Exception(std::string message) : message_(std::move(message)) {}
+Exception::Exception(std::string message, std::string reason)
+    : message_(std::move(message)), reason_(std::move(reason)) {}
 Exception::~Exception() = default;
 const char* Exception::what() const noexcept { return message_.c_str(); }
 const char* Exception::ClassName() const noexcept { return "Exception"; }

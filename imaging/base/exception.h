@@ -10,20 +10,30 @@
 
 namespace rasteron {
 
+// what() is the message: the text, or the key of the text, the program shows.
+// A refusal of bad input also carries a reason for developers: a short note
+// of what was wrong with the input ("bad chunk CRC", "row filter 7"), which
+// tests assert and the command line prints; it is never shown to users.
 class RASTERON_API Exception : public std::exception {
 public:
-  explicit Exception(std::string message);
+  explicit Exception(std::string message, std::string reason = {});
+  Exception(const Exception&) = default;
+  Exception& operator=(const Exception&) = default;
   ~Exception() override;
   const char* what() const noexcept override;
 
   const std::string& Message() const noexcept { return message_; }
   void SetMessage(std::string message) { message_ = std::move(message); }
+  // Empty when the thrower gave none.
+  const std::string& Reason() const noexcept { return reason_; }
+  void SetReason(std::string reason) { reason_ = std::move(reason); }
 
   // The class name as the program reports it ("EReadError", ...).
   virtual const char* ClassName() const noexcept;
 
 private:
   std::string message_;
+  std::string reason_;
 };
 
 // Declares a class derived from Base whose ClassName() is its own name.

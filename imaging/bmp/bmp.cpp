@@ -9,6 +9,7 @@
 #include "imaging/bmp/bmp_dib.h"
 #include "imaging/detail/formats.h"
 #include "imaging/detail/pixel_rows.h"
+#include "imaging/detail/refuse.h"
 
 namespace rasteron {
 
@@ -16,14 +17,15 @@ using namespace codec_rows;
 
 namespace {
 
-[[noreturn]] void Refuse() { throw EInvalidImage("100"); }
-
 // The header block of a file: the info header in the 40-byte layout with the
 // masks and the colour table behind it. Reads from just after the file header
 // and leaves the stream at the pixel data. Everything it allocates is bounded
 // by the file: the header and its table must end at or before the pixel
 // offset, which must lie inside the file.
 std::vector<unsigned char> ReadHeaderBlock(TStream* s, const unsigned char* file_header) {
+  // Only the palette depths that are read have a table: another depth is
+  // refused by the header check for what it is, not for a table it lacks.
+  auto palette = [](int bits) { return bits == 1 || bits == 4 || bits == 8; };
   const int64_t start = s->Position() - kBmpFileHeader;
   const int64_t pixel_offset = Get32(file_header + 10);
   const int64_t file_size = s->Size() - start;
@@ -36,8 +38,9 @@ std::vector<unsigned char> ReadHeaderBlock(TStream* s, const unsigned char* file
     unsigned char core[8];
     s->ReadBuffer(core, 8);
     const int bits = Get16(core + 6);
-    if (bits <= 8) table = int64_t{3} << bits;
-    if (kBmpFileHeader + kBmpCoreHeader + table > pixel_offset) Refuse();
+    if (palette(bits)) table = int64_t{3} << bits;
+    if (kBmpFileHeader + kBmpCoreHeader + table > pixel_offset)
+      Refuse("pixel offset %lld inside the header", static_cast<long long>(pixel_offset));
     // Rewritten into the 40-byte layout: size 36, the sizes sign-extended,
     // the 3-byte table from offset 36.
     Put32(info, kBmpRewrittenCore);
@@ -46,24 +49,25 @@ std::vector<unsigned char> ReadHeaderBlock(TStream* s, const unsigned char* file
     std::memcpy(info + 12, core + 4, 4);
     block.assign(info, info + kBmpRewrittenCore);
   } else {
-    if (size < kBmpInfoHeader) Refuse();
+    if (size < kBmpInfoHeader) Refuse("header size %lld", static_cast<long long>(size));
     s->ReadBuffer(info + 4, kBmpInfoHeader - 4);
     const int bits = Get16(info + 14);
     const uint32_t used = Get32(info + 32);
-    if (bits <= 8) {
-      if (used > (1u << bits)) Refuse();
+    if (palette(bits)) {
+      if (used > (1u << bits)) Refuse("%u colours for %d bits", used, bits);
       table = int64_t{4} * (used ? used : 1u << bits);
     }
     const bool masks = Get32(info + 16) == BI_BITFIELDS;
     const int64_t header = std::max<int64_t>(size, masks ? kBmpInfoHeader + 12 : kBmpInfoHeader);
-    if (kBmpFileHeader + header + table > pixel_offset) Refuse();
+    if (kBmpFileHeader + header + table > pixel_offset)
+      Refuse("pixel offset %lld inside the header", static_cast<long long>(pixel_offset));
     // The header is bounded by the pixel offset, which must itself be in the file.
-    if (pixel_offset > file_size) Refuse();
+    if (pixel_offset > file_size) Refuse("pixel offset %lld past the end", static_cast<long long>(pixel_offset));
     block.assign(info, info + kBmpInfoHeader);
     block.resize(static_cast<size_t>(header));
     s->ReadBuffer(block.data() + kBmpInfoHeader, header - kBmpInfoHeader);
   }
-  if (pixel_offset > file_size) Refuse();
+  if (pixel_offset > file_size) Refuse("pixel offset %lld past the end", static_cast<long long>(pixel_offset));
   const size_t at = block.size();
   block.resize(at + static_cast<size_t>(table));
   s->ReadBuffer(block.data() + at, table);
@@ -150,7 +154,7 @@ int BMPFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
 bool BMPFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32*, GFXFileDesc* desc) {
   unsigned char fh[kBmpFileHeader];
   stream->ReadBuffer(fh, kBmpFileHeader);
-  if (fh[0] != 'B' || fh[1] != 'M') Refuse();
+  if (fh[0] != 'B' || fh[1] != 'M') Refuse("no BM signature");
   const std::vector<unsigned char> block = ReadHeaderBlock(stream, fh);
   const DibHeader h = ParseDibHeader(block.data(), static_cast<int64_t>(block.size()));
   if (desc) {
@@ -160,11 +164,11 @@ bool BMPFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32*, GFXF
   return BitmapFromStream(buf, block.data(), stream, desc, static_cast<int64_t>(block.size()));
 }
 
-bool BMPFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32*) {
+bool BMPFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32*) {
   const std::string name = UpperCase(stream->Name());
   const bool rle = name.size() >= 4 && name.compare(name.size() - 4, 4, ".RLE") == 0;
-  return EncodeBmp(buf, stream, params ? params->bits : 24, params ? params->colors : 0,
-                   params ? params->palette : nullptr, rle);
+  return EncodeBmp(buf, stream, save_params ? save_params->bits : 24, save_params ? save_params->colors : 0,
+                   save_params ? save_params->palette : nullptr, rle);
 }
 
 bool BitmapFromStream(Buffer& buf, const void* header, TStream* stream, GFXFileDesc* desc, int64_t header_size) {

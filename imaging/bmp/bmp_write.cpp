@@ -7,6 +7,7 @@
 #include "imaging/bmp/bmp_dib.h"
 #include "imaging/bmp/bmp_rle.h"
 #include "imaging/detail/pixel_rows.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/colconv.h"
 #include "imaging/gfxfile.h"
 
@@ -39,7 +40,7 @@ void PutHeaders(unsigned char* p, int64_t pixel_offset, int64_t image_size, int 
 
 bool EncodeBmp(Buffer& src, TStream* out, int bits, int colors, const unsigned char* palette,
                bool rle) {
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) throw EInvalidImage("100");
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) Refuse("writes no %d-bit files", bits);
   const int width = src.pixels ? src.Width() : 0;
   const int height = src.pixels ? src.Height() : 0;
   const int compression = !rle ? BI_RGB : bits == 8 ? BI_RLE8 : bits == 4 ? BI_RLE4 : BI_RGB;
@@ -52,7 +53,7 @@ bool EncodeBmp(Buffer& src, TStream* out, int bits, int colors, const unsigned c
   const int64_t pixel_offset = kBmpFileHeader + kBmpInfoHeader + 4 * colors;
   int64_t image_size = compression == BI_RGB ? row_bytes * height : 0;
   // Every size field of the format is 32 bits.
-  if (pixel_offset + image_size > UINT32_MAX) throw EInvalidImage("100");
+  if (pixel_offset + image_size > UINT32_MAX) Refuse("image of %lld bytes", static_cast<long long>(image_size));
 
   unsigned char head[kBmpFileHeader + kBmpInfoHeader];
   PutHeaders(head, pixel_offset, image_size, width, height, bits, compression, colors);
@@ -101,7 +102,7 @@ bool EncodeBmp(Buffer& src, TStream* out, int bits, int colors, const unsigned c
     out->WriteBuffer(end, 2);
     const int64_t stop = out->Position();
     image_size = stop - start - pixel_offset;
-    if (stop - start > UINT32_MAX) throw EInvalidImage("100");
+    if (stop - start > UINT32_MAX) Refuse("file of %lld bytes", static_cast<long long>(stop - start));
     PutHeaders(head, pixel_offset, image_size, width, height, bits, compression, colors);
     out->SetPosition(start);
     out->WriteBuffer(head, sizeof head);

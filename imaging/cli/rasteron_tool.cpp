@@ -100,7 +100,7 @@ void ReadPNM(const std::string& name, Buffer& buf) {
   ++p;  // the single white space after maxval
   const int sample = maxval > 255 ? 2 : 1;
   const uint64_t need = uint64_t(w) * uint64_t(h) * (colour ? 3 : 1) * sample;
-  if (p > d.size() || d.size() - p < need) throw EReadError("Stream read error");
+  if (p > d.size() || d.size() - p < need) throw EReadError("Stream read error", "pixel data ends early");
   buf.Alloc(Pair<int>(w, h));
   if (!buf.pixels) throw EOutOfMemory("Out of memory");
   const unsigned char* s = d.data() + p;
@@ -164,7 +164,7 @@ void Formats() {
 
 void Info(const std::string& name) {
   GFXFileDesc d;
-  if (!GFXFile::Test(name, &d)) throw EInvalidImage("100");
+  if (!GFXFile::Test(name, &d)) throw EInvalidImage("100", "no format knows the file");
   std::printf("width=%d height=%d color=%d indexed=%d bits=%d sample_bits=%d images=%d format=%s "
               "interlaced=%d transparent=%d\n",
               d.width, d.height, d.color, d.indexed, d.bits, d.sample_bits, d.images, d.format->description.c_str(),
@@ -263,7 +263,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stopped\n");
     return 2;
   } catch (const Exception& e) {
-    std::fprintf(stderr, "error: %s: %s\n", e.ClassName(), e.Message().c_str());
+    if (e.Reason().empty())
+      std::fprintf(stderr, "error: %s: %s\n", e.ClassName(), e.Message().c_str());
+    else
+      std::fprintf(stderr, "error: %s: %s (%s)\n", e.ClassName(), e.Message().c_str(), e.Reason().c_str());
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "error: EOutOfMemory: Out of memory\n");
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/detail/formats.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/detail/streambuf.h"
 
 namespace rasteron {
@@ -152,9 +153,11 @@ int FRMFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
 
 bool FRMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra, GFXFileDesc* desc) {
   unsigned char h[8];
-  stream->ReadBuffer(h, 4);
-  if (std::memcmp(h, "FRM", 3) != 0 || h[3] >= 5) throw EInvalidImage("100");
-  stream->ReadBuffer(h + 4, 4);
+  const int64_t got = stream->ReadUpTo(h, 8);
+  if (got < 4) throw EReadError("Stream read error", "file ends in the header");
+  if (std::memcmp(h, "FRM", 3) != 0) Refuse("no FRM signature");
+  if (h[3] >= 5) Refuse("version %d", h[3]);
+  if (got < 8) throw EReadError("Stream read error", "file ends in the header");
   Describe(desc, h, 8, 1);
   const int version = h[3];
   const int width = static_cast<int>(Word(h + 4)), height = static_cast<int>(Word(h + 6));
@@ -172,12 +175,17 @@ bool FRMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
     stream->SetPosition(pos);
     StreamBuf in(stream, 1 << 16);
     for (int y = keep.top; y <= keep.bottom; ++y) {
-      in.Skip(before);
       unsigned* dst = buf.PixelAt(keep.left, y);
+      // No half-converted row: what was not read stays 0.
       try {
+        in.Skip(before);
         ReadPixels(in, version, dst, n);
+      } catch (EReadError& e) {
+        std::fill_n(dst, n, 0u);
+        AddReason(e, "file ends in row %d", y);
+        throw;
       } catch (...) {
-        std::fill_n(dst, n, 0u);  // no half-converted row: what was not read stays 0
+        std::fill_n(dst, n, 0u);
         throw;
       }
       // The last row's tail is only read past when it is there: rows below
@@ -196,11 +204,11 @@ bool FRMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   return true;
 }
 
-bool FRMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32* xtra) {
-  const int version = params && params->bits == 24 ? 3 : 4;
+bool FRMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32* xtra) {
+  const int version = save_params && save_params->bits == 24 ? 3 : 4;
   const int width = buf.pixels ? buf.Width() : 0, height = buf.pixels ? buf.Height() : 0;
   // The header holds 16-bit sizes; a larger image cannot be described.
-  if (width > 65535 || height > 65535) throw EInvalidImage("100");
+  if (width > 65535 || height > 65535) Refuse("size %dx%d", width, height);
 
   unsigned char h[8] = {'F', 'R', 'M', static_cast<unsigned char>(version)};
   PutWord(h + 4, static_cast<unsigned>(width));

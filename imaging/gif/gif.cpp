@@ -8,6 +8,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/detail/formats.h"
 #include "imaging/gif/gif_lzw.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/detail/streambuf.h"
 
 namespace rasteron {
@@ -74,13 +75,14 @@ int GIFFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
   return images ? 1 : -1;
 }
 
-bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32* xtra) {
-  const int bits = params ? params->bits : 0;
-  if (bits < 1 || bits > 8 || !buf.pixels) throw EInvalidImage("100");
+bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32* xtra) {
+  const int bits = save_params ? save_params->bits : 0;
+  if (bits < 1 || bits > 8) Refuse("writes no %d-bit files", bits);
+  if (!buf.pixels) Refuse("no pixels");
   const int width = buf.Width(), height = buf.Height();
   // Sizes are 16-bit fields.
-  if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF) throw EInvalidImage("100");
-  const bool transparent = params->transparent;
+  if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF) Refuse("size %dx%d", width, height);
+  const bool transparent = save_params->transparent;
   const int entries = 1 << bits;
 
   unsigned char head[13 + 768 + 8 + 10 + 1];
@@ -92,8 +94,8 @@ bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   head[11] = xtra ? static_cast<unsigned char>(xtra->back_color >> 24) : 0;
   head[12] = 0;
   n = 13;
-  if (params->palette)
-    std::memcpy(head + n, params->palette, static_cast<size_t>(entries) * 3);
+  if (save_params->palette)
+    std::memcpy(head + n, save_params->palette, static_cast<size_t>(entries) * 3);
   else
     std::memset(head + n, 0, static_cast<size_t>(entries) * 3);
   n += entries * 3;
@@ -107,7 +109,7 @@ bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   gif::Put16(head + n + 3, 0);
   gif::Put16(head + n + 5, static_cast<unsigned>(width));
   gif::Put16(head + n + 7, static_cast<unsigned>(height));
-  head[n + 9] = static_cast<unsigned char>((params->interlaced ? 0x40 : 0) | (bits - 1));
+  head[n + 9] = static_cast<unsigned char>((save_params->interlaced ? 0x40 : 0) | (bits - 1));
   n += 10;
   const int m = std::max(bits, 2);
   head[n++] = static_cast<unsigned char>(m);
@@ -115,7 +117,7 @@ bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
 
   auto enc = std::make_unique<LZWEncoder>(*stream);
   enc->Start(m);
-  const int passes = params->interlaced ? 4 : 1;
+  const int passes = save_params->interlaced ? 4 : 1;
   int written = 0;
   for (int p = 0; p < passes; ++p) {
     const int first = passes == 4 ? gif::kPasses[p][0] : 0;
@@ -125,7 +127,7 @@ bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
       // An index past the palette would be a code the reader cannot take as a pixel.
       unsigned char any = 0;
       for (int x = 0; x < width; ++x) any |= row[x];
-      if (any >> bits) throw EInvalidImage("100");
+      if (any >> bits) Refuse("index beyond %d in row %d", (1 << bits) - 1, y);
       enc->Add(row, width);
       if (!Progress(written++, height)) return false;
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 
 namespace rasteron {
 
@@ -26,7 +26,7 @@ inline void Spell(const uint32_t* entry, unsigned code, unsigned char* end, int 
 // ---- decoder ----------------------------------------------------------------
 
 void LZWDecoder::Start(int root_bits) {
-  if (root_bits < 2 || root_bits > 11) throw EInvalidImage("100");
+  if (root_bits < 2 || root_bits > 11) Refuse("minimum code size %d", root_bits);
   root_bits_ = root_bits;
   clear_ = 1u << root_bits;
   // Roots above 255 (minimum code sizes 9 to 11) stand for their low byte.
@@ -51,7 +51,7 @@ void LZWDecoder::NextBlock() {
   const int len = in_.Get();
   if (len == 0) {
     in_data_ = false;
-    throw EInvalidImage("100");  // the data ends while pixels are still needed
+    Refuse("pixel data ends early");  // its terminator comes while pixels are still needed
   }
   in_.Read(block_buf_, len);
   block_ = block_buf_;
@@ -109,14 +109,16 @@ void LZWDecoder::Read(unsigned char* dst, int64_t n) {
     }
     if (fresh) {
       // After a clear code only a root can follow: the dictionary is empty.
-      if (code > clear) throw EInvalidImage("100");
+      if (code == clear + 1) Refuse("end code before the last pixel");
+      if (code > clear) Refuse("code %u with the table empty", code);
       fresh = false;
       prev = code;
       if (dst) *dst++ = static_cast<unsigned char>(entry[code] >> 16);
       --n;
       continue;
     }
-    if (code > next || code == clear + 1) throw EInvalidImage("100");
+    if (code == clear + 1) Refuse("end code before the last pixel");
+    if (code > next) Refuse("code %u beyond the table's %u", code, next);
     // The new entry is the previous string plus the first byte of this one;
     // a code equal to the next free code is that very entry.
     if (next < kMaxCodes) {
@@ -172,7 +174,7 @@ void LZWDecoder::Finish() {
 // ---- encoder ----------------------------------------------------------------
 
 void LZWEncoder::Start(int root_bits) {
-  if (root_bits < 2 || root_bits > 8) throw EInvalidImage("100");
+  if (root_bits < 2 || root_bits > 8) Refuse("minimum code size %d", root_bits);
   root_bits_ = root_bits;
   clear_ = 1u << root_bits;
   prefix_ = -1;

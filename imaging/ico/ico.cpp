@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imaging/base/exception.h"
 #include "imaging/bmp/bmp_dib.h"
 #include "imaging/detail/formats.h"
 #include "imaging/detail/pixel_rows.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/png/png.h"
 
 namespace rasteron {
@@ -24,8 +26,6 @@ namespace rasteron {
 using namespace codec_rows;
 
 namespace {
-
-[[noreturn]] void Refuse() { throw EInvalidImage("100"); }
 
 using png::kSignature;
 constexpr int kIconHeader = 6;
@@ -48,33 +48,49 @@ IconEntry ReadIconEntry(const unsigned char* data, int64_t size, int64_t entry_s
   if (size >= 8 && std::memcmp(data, kSignature, 8) == 0) {
     e.png = true;
     // The signature, then IHDR (length, type, its 13 bytes); the PNG reader checks the rest.
-    if (size < 8 + 8 + 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return e;
+    if (size < 8 + 8 + 13 || std::memcmp(data + 12, "IHDR", 4) != 0) {
+      e.why = "PNG without IHDR first";
+      return e;
+    }
     png::Header h;
     h.Parse(data + 16);
-    if (!h.Accepted()) return e;
+    e.why = h.Fault();
+    if (!e.why.empty()) return e;
     e.width = static_cast<int>(h.width);
     e.height = static_cast<int>(h.height);
     e.bits = h.BitsPerPixel();
     e.loadable = true;
     return e;
   }
-  if (size < kBmpInfoHeader || Get32(data) != kBmpInfoHeader) return e;
+  if (size < kBmpInfoHeader || Get32(data) != kBmpInfoHeader) {
+    e.why = "bitmap header size " + std::to_string(Get32(data));
+    return e;
+  }
   const int32_t width = static_cast<int32_t>(Get32(data + 4));
   const int32_t stored = static_cast<int32_t>(Get32(data + 8));
   e.bits = Get16(data + 14);
-  if (width < 1 || stored < 2) return e;
+  if (width < 1 || stored < 2) {
+    // The stored height counts the mask rows too.
+    e.why = width < 1 ? "width " + std::to_string(width) : "stored height " + std::to_string(stored);
+    return e;
+  }
   e.width = width;
   e.height = stored / 2;
   try {
     const std::vector<unsigned char> block = BitmapBlock(data, size, e.height);
     const DibHeader h = ParseDibHeader(block.data(), static_cast<int64_t>(block.size()));
     // Colour rows must be there; the mask may be missing (it is then all clear).
-    if (h.compression != BI_RGB) return e;
+    if (h.compression != BI_RGB) {
+      e.why = "compression " + std::to_string(h.compression);
+      return e;
+    }
     e.pixels = DibHeaderBytes(h);
     e.row_bytes = RowBytes(h.width, h.bits);
     // Divided, not multiplied: a wide image's rows times its height could overflow.
     e.loadable = e.pixels <= entry_size && e.height <= (entry_size - e.pixels) / e.row_bytes;
-  } catch (const EInvalidImage&) {
+    if (!e.loadable) e.why = "rows past the image's " + std::to_string(entry_size) + " bytes";
+  } catch (const EInvalidImage& x) {
+    e.why = x.Reason();
   }
   return e;
 }
@@ -109,35 +125,47 @@ int ChooseIconEntry(const std::vector<IconEntry>& entries) {
 namespace {
 
 // Where each image lies, read from the stream's position; empty when the data
-// is not an icon.
+// is not an icon, *why then saying what was wrong.
 struct IconDirEntry {
   int64_t offset = 0, size = 0;  // from the start of the file
 };
 
-std::vector<IconDirEntry> ReadIconDirectory(TStream* stream) {
+std::vector<IconDirEntry> ReadIconDirectory(TStream* stream, std::string* why) {
+  auto no = [why](std::string reason) {
+    *why = std::move(reason);
+    return std::vector<IconDirEntry>();
+  };
   const int64_t start = stream->Position();
   const int64_t file_size = stream->Size() - start;
   unsigned char head[kIconHeader];
-  if (stream->ReadUpTo(head, kIconHeader) != kIconHeader) return {};
+  if (stream->ReadUpTo(head, kIconHeader) != kIconHeader) return no("no icon header");
   const int count = Get16(head + 4);
-  if (Get16(head) != 0 || Get16(head + 2) != 1 || count < 1) return {};
+  if (Get16(head) != 0) return no("reserved word " + std::to_string(Get16(head)));
+  if (Get16(head + 2) != 1) return no("resource type " + std::to_string(Get16(head + 2)));
+  if (count < 1) return no("no images");
   const int64_t dir_end = kIconHeader + int64_t{kDirEntry} * count;
-  if (dir_end > file_size) return {};
+  const std::string past = "directory of " + std::to_string(count) + " images past the end";
+  if (dir_end > file_size) return no(past);
   std::vector<unsigned char> dir(static_cast<size_t>(dir_end - kIconHeader));
-  if (stream->ReadUpTo(dir.data(), static_cast<int64_t>(dir.size())) != static_cast<int64_t>(dir.size())) return {};
+  if (stream->ReadUpTo(dir.data(), static_cast<int64_t>(dir.size())) != static_cast<int64_t>(dir.size()))
+    return no(past);
   std::vector<IconDirEntry> entries(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const unsigned char* d = dir.data() + kDirEntry * i;
     IconDirEntry& e = entries[i];
     e.size = Get32(d + 8);
     e.offset = Get32(d + 12);
+    const std::string image = "image " + std::to_string(i);
     // Every image lies inside the file, after the directory.
-    if (e.offset < dir_end || e.size < 8 || e.offset + e.size > file_size) return {};
+    if (e.offset < dir_end) return no(image + " inside the directory");
+    if (e.size < 8) return no(image + " of " + std::to_string(e.size) + " bytes");
+    if (e.offset + e.size > file_size) return no(image + " past the end");
     // And starts with a 40-byte bitmap header or the PNG signature.
     unsigned char sig[8];
     stream->SetPosition(start + e.offset);
-    if (stream->ReadUpTo(sig, 8) != 8) return {};
-    if (std::memcmp(sig, kSignature, 8) != 0 && Get32(sig) != kBmpInfoHeader) return {};
+    if (stream->ReadUpTo(sig, 8) != 8) return no(image + " past the end");
+    if (std::memcmp(sig, kSignature, 8) != 0 && Get32(sig) != kBmpInfoHeader)
+      return no(image + " neither bitmap nor PNG");
   }
   return entries;
 }
@@ -147,6 +175,7 @@ struct Icon {
   std::vector<unsigned char> data;  // the chosen image's bytes
   IconEntry entry;
   bool found = false;  // the data is an icon
+  std::string why;     // not found, or nothing to draw: why
 };
 
 // Reads the start of every image (enough for its header and colour table) and
@@ -154,7 +183,7 @@ struct Icon {
 Icon ReadIcon(TStream* stream) {
   Icon icon;
   const int64_t start = stream->Position();
-  const std::vector<IconDirEntry> dir = ReadIconDirectory(stream);
+  const std::vector<IconDirEntry> dir = ReadIconDirectory(stream, &icon.why);
   if (dir.empty()) return icon;
   icon.found = true;
   std::vector<IconEntry> entries;
@@ -171,7 +200,9 @@ Icon ReadIcon(TStream* stream) {
     // Nothing to draw; the description tells of the image that would be drawn.
     std::vector<IconEntry> all = entries;
     for (IconEntry& e : all) e.loadable = true;
-    icon.entry = entries[ChooseIconEntry(all)];
+    const int shown = ChooseIconEntry(all);
+    icon.entry = entries[shown];
+    icon.why = "image " + std::to_string(shown) + ": " + icon.entry.why;
     return icon;
   }
   icon.entry = entries[chosen];
@@ -268,7 +299,7 @@ int ICOFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
 
 bool ICOFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32*, GFXFileDesc* desc) {
   const Icon icon = ReadIcon(stream);
-  if (!icon.found || !icon.entry.loadable) Refuse();
+  if (!icon.found || !icon.entry.loadable) Refuse("%s", icon.why.c_str());
   if (desc) Describe(desc, icon);
   if (PrStep && !PrStep(50)) return false;
   if (icon.entry.png) {

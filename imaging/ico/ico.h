@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "imaging/gfxfile.h"
@@ -22,6 +23,7 @@ struct IconEntry {
   int width = 0, height = 0;  // height without the mask rows
   int bits = 0;               // bits per pixel
   bool loadable = false;      // this reader can draw it
+  std::string why;            // when not loadable: what keeps the reader from it
   int64_t pixels = 0;         // bitmaps: where the colour rows start in the image
   int64_t row_bytes = 0;      // bitmaps: bytes of a colour row
 };

@@ -9,6 +9,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/detail/byte_order.h"
 #include "imaging/detail/formats.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/colconv.h"
 
 namespace rasteron {
@@ -44,9 +45,15 @@ Header Parse(const unsigned char* hd, bool pbm) {
   return h;
 }
 
-bool Readable(const Header& h) {
-  return ((h.planes >= 1 && h.planes <= 8) || h.planes == 24) && h.compression <= 1 &&
-         !(h.pbm && (h.planes != 8 || h.masking == 1)) && h.width > 0 && h.height > 0;
+// What keeps the reader from loading the image; empty when nothing does.
+std::string Fault(const Header& h) {
+  if (!((h.planes >= 1 && h.planes <= 8) || h.planes == 24)) return std::to_string(h.planes) + " planes";
+  if (h.compression > 1) return "compression " + std::to_string(h.compression);
+  if (h.pbm && h.planes != 8) return "PBM of " + std::to_string(h.planes) + " planes";
+  if (h.pbm && h.masking == 1) return "PBM with a mask plane";
+  if (h.width == 0) return "width 0";
+  if (h.height == 0) return "height 0";
+  return {};
 }
 
 void Describe(const Header& h, int result, GFXFileDesc* desc) {
@@ -64,12 +71,17 @@ void Describe(const Header& h, int result, GFXFileDesc* desc) {
 // unsigned 32-bit and skipped in 64 bits, odd ones with their pad byte; a
 // missing chunk runs into the end of the data (EReadError).
 uint32_t FindChunk(TStream* stream, const char* id) {
-  for (;;) {
-    unsigned char ch[8];
-    stream->ReadBuffer(ch, 8);
-    const uint32_t length = GetBE32(ch + 4);
-    if (std::memcmp(ch, id, 4) == 0) return length;
-    stream->Seek(static_cast<int64_t>(length) + (length & 1), soCurrent);
+  try {
+    for (;;) {
+      unsigned char ch[8];
+      stream->ReadBuffer(ch, 8);
+      const uint32_t length = GetBE32(ch + 4);
+      if (std::memcmp(ch, id, 4) == 0) return length;
+      stream->Seek(static_cast<int64_t>(length) + (length & 1), soCurrent);
+    }
+  } catch (EReadError& e) {
+    AddReason(e, "no %s chunk", id);
+    throw;
   }
 }
 
@@ -127,7 +139,7 @@ int LBMFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
     if (type && FindChunkQuietly(stream, "BMHD", &length) && length >= kHeaderSize &&
         stream->ReadUpTo(hd, kHeaderSize) == kHeaderSize) {
       const Header h = Parse(hd, type == 2);
-      if (Readable(h)) result = 1;
+      if (Fault(h).empty()) result = 1;
       if (desc) Describe(h, result, desc);
     }
   }
@@ -138,23 +150,29 @@ int LBMFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
 bool LBMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra, GFXFileDesc* desc) {
   unsigned char form[12];
   stream->ReadBuffer(form, 12);
-  if (std::memcmp(form, "FORM", 4) != 0) throw EInvalidImage("100");
+  if (std::memcmp(form, "FORM", 4) != 0) Refuse("no FORM signature");
   const int type = FormType(form);
-  if (!type) throw EInvalidImage("100");
+  if (!type) {
+    char name[5];
+    for (int k = 0; k < 4; ++k) name[k] = std::isprint(form[8 + k]) ? static_cast<char>(form[8 + k]) : '?';
+    name[4] = 0;
+    Refuse("form type %s", name);
+  }
 
   const uint32_t hd_length = FindChunk(stream, "BMHD");
-  if (hd_length < kHeaderSize) throw EInvalidImage("100");
+  if (hd_length < kHeaderSize) Refuse("BMHD of %u bytes", hd_length);
   unsigned char hd[kHeaderSize];
   stream->ReadBuffer(hd, kHeaderSize);
   const Header h = Parse(hd, type == 2);
-  if (!Readable(h)) throw EInvalidImage("100");
+  const std::string fault = Fault(h);
+  if (!fault.empty()) Refuse("%s", fault.c_str());
   stream->Seek(static_cast<int64_t>(hd_length) - kHeaderSize + (hd_length & 1), soCurrent);
   if (desc) Describe(h, 1, desc);
 
   unsigned lut[256] = {};
   if (h.planes != 24) {
     const uint32_t length = FindChunk(stream, "CMAP");
-    if (length > 768) throw EInvalidImage("100");
+    if (length > 768) Refuse("CMAP of %u bytes", length);
     unsigned char cmap[768] = {};
     stream->ReadBuffer(cmap, length);
     if (desc && desc->palette) std::memcpy(desc->palette, cmap, 768);
@@ -180,10 +198,15 @@ bool LBMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
     std::fill(index.begin(), index.end(), 0);
     std::fill(pixels.begin(), pixels.end(), 0u);
     for (int p = 0; p < reads; ++p) {
-      if (h.compression == 1)
-        IFFDecode(in, row.data(), row_bytes);
-      else
-        in.Read(row.data(), row_bytes);
+      try {
+        if (h.compression == 1)
+          IFFDecode(in, row.data(), row_bytes);
+        else
+          in.Read(row.data(), row_bytes);
+      } catch (EReadError& e) {
+        AddReason(e, "file ends in row %d", r);
+        throw;
+      }
       if (!store || h.pbm || p >= h.planes) continue;  // the mask plane is not used
       if (h.planes == 24)
         SetBitsd(row.data(), pixels.data(), keep.right + 1, static_cast<int>(PlaneMask24(p)));
@@ -215,14 +238,13 @@ bool LBMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   return !stopped;
 }
 
-bool LBMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32* xtra) {
+bool LBMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32* xtra) {
   const int width = buf.pixels ? buf.Width() : 0;
   const int height = buf.pixels ? buf.Height() : 0;
-  const int bits = params->bits;
+  const int bits = save_params->bits;
   // The header holds 16-bit sizes; an empty image cannot be read back.
-  if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF ||
-      !((bits >= 1 && bits <= 8) || bits == 24))
-    throw EInvalidImage("100");
+  if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF) Refuse("size %dx%d", width, height);
+  if (!((bits >= 1 && bits <= 8) || bits == 24)) Refuse("writes no %d-bit files", bits);
   const bool pbm = bits == 8 && EndsWithLBM(stream->Name());
 
   const int64_t start = stream->Position();
@@ -252,7 +274,7 @@ bool LBMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
     const uint32_t length = (1u << bits) * 3;
     unsigned char cmap[8 + 768] = {'C', 'M', 'A', 'P'};
     PutBE32(cmap + 4, length);
-    if (params->palette) std::memcpy(cmap + 8, params->palette, length);
+    if (save_params->palette) std::memcpy(cmap + 8, save_params->palette, length);
     stream->WriteBuffer(cmap, 8 + length);
   }
   const unsigned char body_head[8] = {'B', 'O', 'D', 'Y', 0, 0, 0, 0};
@@ -288,7 +310,7 @@ bool LBMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   }
   const int64_t end = stream->Position();
   // Chunk lengths are 32-bit: a larger body cannot be described.
-  if (end - start - 8 > 0xFFFFFFFFll) throw EInvalidImage("100");
+  if (end - start - 8 > 0xFFFFFFFFll) Refuse("form of %lld bytes", static_cast<long long>(end - start - 8));
   unsigned char length[4];
   PutBE32(length, static_cast<uint32_t>(body));
   stream->Seek(body_at + 4, soBeginning);

@@ -1,7 +1,7 @@
 // Run-length code of IFF rows (one row or plane row at a time).
 #include <cstring>
 
-#include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/iff/iff.h"
 
 namespace rasteron {
@@ -60,12 +60,12 @@ void IFFDecode(StreamBuf& in, unsigned char* dst, int n) {
     const int c = static_cast<signed char>(in.Get());
     if (c >= 0) {
       const int count = c + 1;
-      if (count > n - i) throw EInvalidImage("100");
+      if (count > n - i) Refuse("literal of %d past the row", count);
       in.Read(dst + i, count);
       i += count;
     } else if (c != -128) {  // -128 is a no-op
       const int count = 1 - c;
-      if (count > n - i) throw EInvalidImage("100");
+      if (count > n - i) Refuse("run of %d past the row", count);
       std::memset(dst + i, in.Get(), static_cast<size_t>(count));
       i += count;
     }

@@ -51,12 +51,12 @@ bool JPGFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32*, GFXF
   return JPEGDecode(stream, buf, hooks);
 }
 
-bool JPGFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32*) {
+bool JPGFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32*) {
   JPEGEncodeOptions options;
-  if (params) {
-    options.quality = params->quality;
-    options.grey = params->grey;
-    options.progressive = params->interlaced;
+  if (save_params) {
+    options.quality = save_params->quality;
+    options.grey = save_params->grey;
+    options.progressive = save_params->interlaced;
   }
   return JPEGEncode(buf, stream, options, PrStep);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "imaging/base/exception.h"
 #include "imaging/jpeg/jpeg_color.h"
@@ -55,19 +56,28 @@ struct FrameHeader {
   }
 
   // Grey, or YCbCr with the luminance sampled 1x1, 2x1 or 2x2 and chroma 1x1.
-  bool Supported() const {
-    if (height == 0 || width == 0 || (count != 1 && count != 3)) return false;
-    if (length != count * 3 + 8 || precision != 8 || (comp[0].id & 2)) return false;
+  bool Supported() const { return Fault().empty(); }
+  // What the decoder does not take in the header; empty when nothing.
+  std::string Fault() const {
+    auto n = [](int v) { return std::to_string(v); };
+    auto sampling = [](int hv) { return std::to_string(hv >> 4) + "x" + std::to_string(hv & 15); };
+    if (height == 0) return "height 0";
+    if (width == 0) return "width 0";
+    if (count != 1 && count != 3) return n(count) + " components";
+    if (length != count * 3 + 8) return "frame header of " + n(length) + " bytes";
+    if (precision != 8) return n(precision) + "-bit samples";
+    if (comp[0].id & 2) return "first component id " + n(comp[0].id);
     for (int i = 0; i < count; ++i)
-      if (comp[i].tq > 3) return false;
+      if (comp[i].tq > 3) return "quantisation table " + n(comp[i].tq);
     const int s = comp[0].hv;
-    if (s != 0x11 && !(count == 3 && (s == 0x21 || s == 0x22))) return false;
+    if (s != 0x11 && !(count == 3 && (s == 0x21 || s == 0x22))) return "luminance sampling " + sampling(s);
     if (count == 3) {
-      if (comp[1].hv != 0x11 || comp[2].hv != 0x11) return false;
-      if (comp[1].id != 2 && comp[1].id != comp[0].id + 1) return false;
-      if (comp[2].id != 3 && comp[2].id != comp[1].id + 1) return false;
+      if (comp[1].hv != 0x11) return "chroma sampling " + sampling(comp[1].hv);
+      if (comp[2].hv != 0x11) return "chroma sampling " + sampling(comp[2].hv);
+      if ((comp[1].id != 2 && comp[1].id != comp[0].id + 1) || (comp[2].id != 3 && comp[2].id != comp[1].id + 1))
+        return "component ids " + n(comp[0].id) + ", " + n(comp[1].id) + ", " + n(comp[2].id);
     }
-    return true;
+    return {};
   }
 };
 
@@ -96,7 +106,7 @@ inline void DecodeBlock(JPEGBitReader& reader, const JPEGHuffTable& dc, const JP
   const int t = br.DecodeSymbol(dc);
   int v = pred;
   if (t) {
-    if (t > 11) JPEGInvalid();
+    if (t > 11) Refuse("DC size %d", t);
     v += JPEGExtend(br.Get(t), t) * q[0];
   }
   pred = blk[0] = static_cast<int16_t>(v);
@@ -113,7 +123,7 @@ inline void DecodeBlock(JPEGBitReader& reader, const JPEGHuffTable& dc, const JP
     const int rs = br.DecodeSymbol(ac);
     const int r = rs >> 4, s = rs & 15;
     if (s) {
-      if (s > 10) JPEGInvalid();
+      if (s > 10) Refuse("AC size %d", s);
       k += r;
       const int e = JPEGExtend(br.Get(s), s);
       if (k > 63) break;
@@ -133,7 +143,7 @@ inline void DecodeDCFirst(JPEGBitReader& reader, const JPEGHuffTable& dc, int al
   const int t = br.DecodeSymbol(dc);
   int v = pred;
   if (t) {
-    if (t > 11) JPEGInvalid();
+    if (t > 11) Refuse("DC size %d", t);
     v += JPEGExtend(br.Get(t), t) * (1 << al);
   }
   pred = blk[0] = static_cast<int16_t>(v);
@@ -156,7 +166,7 @@ inline int DecodeACFirst(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss,
     const int rs = br.DecodeSymbol(ac);
     const int r = rs >> 4, s = rs & 15;
     if (s) {
-      if (s > 10) JPEGInvalid();
+      if (s > 10) Refuse("AC size %d", s);
       k += r;
       const int e = JPEGExtend(br.Get(s), s);
       if (k > 63) break;
@@ -308,7 +318,8 @@ private:
 
 int Decoder::NextMarker() {
   for (;;) {
-    if (Get() != 0xFF) JPEGInvalid();
+    const int b = Get();
+    if (b != 0xFF) Refuse("byte 0x%02X where a marker belongs", b);
     int m = Get();
     while (m == 0xFF) m = Get();  // fill bytes
     if (m != 0) return m;
@@ -320,7 +331,7 @@ int Decoder::MarkerAfterScan() {
   bits_.marker = 0;
   bits_.Reset();
   if (m) return m;
-  if (bits_.at_end) throw EReadError("Stream read error");
+  if (bits_.at_end) throw EReadError("Stream read error", "file ends after a scan");
   for (;;) {
     if (Get() != 0xFF) continue;
     m = Get();
@@ -330,7 +341,7 @@ int Decoder::MarkerAfterScan() {
 }
 
 bool Decoder::Run() {
-  if (Get() != 0xFF || Get() != 0xD8) JPEGInvalid();
+  if (Get() != 0xFF || Get() != 0xD8) Refuse("no SOI marker");
   int m = NextMarker();
   for (;;) {
     if (Standalone(m)) {
@@ -338,11 +349,11 @@ bool Decoder::Run() {
       continue;
     }
     if (m == 0xD9) {  // EOI, which has no length
-      if (mode_ == 0) JPEGInvalid();
+      if (mode_ == 0) Refuse("EOI before the scan");
       return Output();
     }
     const int length = Get16(sb_);
-    if (length < 2) JPEGInvalid();
+    if (length < 2) Refuse("segment 0x%02X of length %d", m, length);
     switch (m) {
       case 0xC0:
       case 0xC1:
@@ -351,7 +362,8 @@ bool Decoder::Run() {
         break;
       case 0xC3: case 0xC5: case 0xC6: case 0xC7: case 0xC9: case 0xCA:
       case 0xCB: case 0xCD: case 0xCE: case 0xCF:
-        JPEGInvalid();
+        Refuse("%s frame (SOF 0x%02X)",
+               m >= 0xC9 ? "arithmetic-coded" : m == 0xC3 || m == 0xC7 ? "lossless" : "hierarchical", m);
       case 0xC4:
         DefineHuffman(length);
         break;
@@ -359,7 +371,7 @@ bool Decoder::Run() {
         DefineQuant(length);
         break;
       case 0xDD:
-        if (length != 4) JPEGInvalid();
+        if (length != 4) Refuse("DRI of length %d", length);
         restart_interval_ = Get16(sb_);
         break;
       case 0xDA:
@@ -376,10 +388,11 @@ bool Decoder::Run() {
 }
 
 void Decoder::Frame(int marker, int length) {
-  if (have_frame_) JPEGInvalid();
+  if (have_frame_) Refuse("second frame header");
   FrameHeader f;
   f.Read(sb_, length);
-  if (!f.Supported()) JPEGInvalid();
+  const std::string fault = f.Fault();
+  if (!fault.empty()) Refuse("%s", fault.c_str());
   if (marker == 0xC2) mode_ = 1;
   have_frame_ = true;
   width_ = f.width;
@@ -423,18 +436,18 @@ void Decoder::ClearRest() {
 void Decoder::DefineHuffman(int length) {
   int left = length - 2;
   while (left > 0) {
-    if (left < 17) JPEGInvalid();
+    if (left < 17) Refuse("DHT ends inside a table");
     const int tc = Get();
-    if (tc & ~0x13) JPEGInvalid();
+    if (tc & ~0x13) Refuse("Huffman table 0x%02X", tc);
     uint8_t counts[16], values[256];
     int total = 0;
     for (int i = 0; i < 16; ++i) total += counts[i] = static_cast<uint8_t>(Get());
     left -= 17;
-    if (total > 256 || total > left) JPEGInvalid();
+    if (total > 256 || total > left) Refuse("Huffman table of %d codes", total);
     sb_.Read(values, total);
     left -= total;
     JPEGHuffTable& t = (tc >> 4) ? ac_[tc & 3] : dc_[tc & 3];
-    if (!BuildJPEGDecodeTable(counts, values, t)) JPEGInvalid();
+    if (!BuildJPEGDecodeTable(counts, values, t)) Refuse("over-subscribed Huffman table 0x%02X", tc);
   }
 }
 
@@ -445,7 +458,8 @@ void Decoder::DefineQuant(int length) {
     --left;
     const int tq = pq & 15;
     const bool wide = (pq >> 4) != 0;
-    if (tq > 3 || left < (wide ? 128 : 64)) JPEGInvalid();
+    if (tq > 3) Refuse("quantisation table %d", tq);
+    if (left < (wide ? 128 : 64)) Refuse("DQT ends inside a table");
     for (int k = 0; k < 64; ++k) qt_[tq][k] = static_cast<uint16_t>(wide ? Get16(sb_) : Get());
     left -= wide ? 128 : 64;
   }
@@ -479,16 +493,17 @@ void Decoder::AllocPlanes() {
 
 void Decoder::Restart() {
   // Whole bytes of data still unread mean the marker is not where it must be.
-  if (bits_.count >= 8) JPEGInvalid();
+  if (bits_.count >= 8) Refuse("data where restart marker %d belongs", next_rst_);
   int m = bits_.marker;
   bits_.marker = 0;
   if (!m) {
-    if (bits_.at_end) throw EReadError("Stream read error");
-    if (Get() != 0xFF) JPEGInvalid();
+    if (bits_.at_end) throw EReadError("Stream read error", "file ends before a restart marker");
+    const int b = Get();
+    if (b != 0xFF) Refuse("byte 0x%02X where restart marker %d belongs", b, next_rst_);
     m = Get();
     while (m == 0xFF) m = Get();
   }
-  if (m != 0xD0 + next_rst_) JPEGInvalid();
+  if (m != 0xD0 + next_rst_) Refuse("marker 0x%02X where restart marker %d belongs", m, next_rst_);
   next_rst_ = (next_rst_ + 1) & 7;
   restarts_left_ = restart_interval_;
   for (Comp& c : comp_) c.pred = 0;
@@ -523,7 +538,7 @@ void Decoder::DecodeBuffered(int c, int16_t* blk) {
 }
 
 bool Decoder::Scan(int length) {
-  if (!have_frame_) JPEGInvalid();
+  if (!have_frame_) Refuse("scan before the frame header");
   const int ns = Get();
   if (!scanned_) {
     scanned_ = true;
@@ -531,7 +546,8 @@ bool Decoder::Scan(int length) {
     if (mode_ != 0) AllocPlanes();
     SetDefaults();
   }
-  if (ns < 1 || ns > ncomp_ || length != ns * 2 + 6) JPEGInvalid();
+  if (ns < 1 || ns > ncomp_) Refuse("scan of %d components", ns);
+  if (length != ns * 2 + 6) Refuse("scan header of length %d", length);
   int scomp[3] = {};
   bool seen[3] = {};
   nlist_ = 0;
@@ -544,12 +560,14 @@ bool Decoder::Scan(int length) {
         break;
       }
     // A component listed twice would overrun the MCU's block list.
-    if (ci < 0 || seen[ci]) JPEGInvalid();
+    if (ci < 0) Refuse("scan component %d not in the frame", id);
+    if (seen[ci]) Refuse("scan component %d twice", id);
     seen[ci] = true;
     const int td = tt >> 4, ta = tt & 15;
-    if (ta > 3 || td > 3) JPEGInvalid();
-    if (mode_ == 0 && ci != i) JPEGInvalid();
-    if (mode_ != 1 && (qt_[comp_[ci].tq][0] == 0 || !dc_[td].defined || !ac_[ta].defined)) JPEGInvalid();
+    if (ta > 3 || td > 3) Refuse("Huffman tables %d and %d", td, ta);
+    if (mode_ == 0 && ci != i) Refuse("scan components out of order");
+    if (mode_ != 1 && qt_[comp_[ci].tq][0] == 0) Refuse("quantisation table %d undefined", comp_[ci].tq);
+    if (mode_ != 1 && (!dc_[td].defined || !ac_[ta].defined)) Refuse("Huffman tables %d and %d undefined", td, ta);
     comp_[ci].td = td;
     comp_[ci].ta = ta;
     scomp[i] = ci;
@@ -565,13 +583,13 @@ bool Decoder::Scan(int length) {
     type_ = 0;
   } else {
     type_ = ss_ == 0 ? (ah_ == 0 ? 1 : 2) : (ah_ == 0 ? 3 : 4);
-    if (type_ == 1 && se_ != 0) JPEGInvalid();
-    if (ss_ > se_ || se_ > 63 || al_ > 13 || (ah_ != 0 && ah_ != al_ + 1)) JPEGInvalid();
-    if (type_ >= 3 && ns != 1) JPEGInvalid();
+    if ((type_ == 1 && se_ != 0) || ss_ > se_ || se_ > 63) Refuse("spectral selection %d to %d", ss_, se_);
+    if (al_ > 13 || (ah_ != 0 && ah_ != al_ + 1)) Refuse("successive approximation %d, %d", ah_, al_);
+    if (type_ >= 3 && ns != 1) Refuse("AC scan of %d components", ns);
     for (int i = 0; i < ns; ++i) {
       const Comp& c = comp_[scomp[i]];
-      if (type_ == 1 && !dc_[c.td].defined) JPEGInvalid();
-      if (type_ >= 3 && !ac_[c.ta].defined) JPEGInvalid();
+      if (type_ == 1 && !dc_[c.td].defined) Refuse("DC table %d undefined", c.td);
+      if (type_ >= 3 && !ac_[c.ta].defined) Refuse("AC table %d undefined", c.ta);
     }
   }
   if (mode_ == 0)
@@ -658,11 +676,11 @@ void Decoder::Emit(int x, int y, const Rect& v, int16_t (*blocks)[64]) {
 
 bool Decoder::Output() {
   // EOI before any scan: there is nothing to show.
-  if (!scanned_) JPEGInvalid();
+  if (!scanned_) Refuse("EOI before any scan");
   int32_t qn[3][64];
   for (int c = 0; c < ncomp_; ++c) {
     const uint16_t* q = qt_[comp_[c].tq];
-    if (q[0] == 0) JPEGInvalid();
+    if (q[0] == 0) Refuse("quantisation table %d undefined", comp_[c].tq);
     for (int k = 0; k < 64; ++k) qn[c][JPEGZigzag[k]] = q[k];
   }
   auto dequantize = [](const int16_t* src, const int32_t* q, int16_t* dst) {
@@ -734,6 +752,10 @@ bool JPEGDecode(TStream* stream, Buffer& target, const JPEGHooks& hooks) {
   bool done;
   try {
     done = decoder->Run();
+  } catch (EReadError& e) {
+    decoder->ClearRest();
+    AddReason(e, "file ends before EOI");
+    throw;
   } catch (...) {
     decoder->ClearRest();
     throw;

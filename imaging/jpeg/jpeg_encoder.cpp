@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/jpeg/jpeg_encoder_detail.h"
 
 namespace rasteron {
@@ -269,10 +270,11 @@ void JPEGEncoderPortable(bool on) {
 
 bool JPEGEncode(const Buffer& source, TStream* stream, const JPEGEncodeOptions& options, bool (*step)(int)) {
   // Nothing to write is refused: a file of no bytes is no image.
-  if (!source.pixels || source.clip.Empty()) throw EInvalidImage("100");
+  if (!source.pixels || source.clip.Empty()) Refuse("no pixels");
   const int64_t width = int64_t{source.clip.right} - source.clip.left + 1;
   const int64_t height = int64_t{source.clip.bottom} - source.clip.top + 1;
-  if (width > 65535 || height > 65535) throw EInvalidImage("100");
+  if (width > 65535 || height > 65535)
+    Refuse("size %lldx%lld", static_cast<long long>(width), static_cast<long long>(height));
   Encoder e(source, stream, options, step);
   return e.Run();
 }

@@ -4,8 +4,6 @@
 
 namespace rasteron {
 
-void JPEGInvalid() { throw EInvalidImage("100"); }
-
 bool BuildJPEGDecodeTable(const uint8_t counts[16], const uint8_t* values, JPEGHuffTable& t) {
   t = JPEGHuffTable{};
   int code = 0, index = 0;

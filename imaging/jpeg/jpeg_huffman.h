@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/jpeg/jpeg_tables.h"
 #include "imaging/detail/streambuf.h"
 
@@ -159,9 +160,6 @@ private:
   int count_;
 };
 
-// Raises EInvalidImage "100".
-[[noreturn]] void JPEGInvalid();
-
 // The refill and the long-code path stay out of line so the decoding loops are
 // small; defined here so the library calls them directly, not as exports.
 [[gnu::noinline]] inline void JPEGBitReader::Fill() {
@@ -190,8 +188,8 @@ private:
 }
 
 inline void JPEGBitReader::Fail() const {
-  if (at_end) throw EReadError("Stream read error");
-  JPEGInvalid();
+  if (at_end) throw EReadError("Stream read error", "file ends in the scan data");
+  Refuse("marker 0x%02X inside the scan data", marker);
 }
 
 [[gnu::noinline]] inline int JPEGBitReader::DecodeSlow(const JPEGHuffTable& t) {
@@ -205,7 +203,7 @@ inline void JPEGBitReader::Fail() const {
   }
   // No code matches: damaged data, or the data ran out and the bits were invented.
   if (count < 16 && (marker || at_end)) Fail();
-  JPEGInvalid();
+  Refuse("invalid Huffman code");
 }
 
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/metafile/metafile.h"
 #include "imaging/metafile/metafile_dib.h"
 #include "imaging/metafile/metafile_player.h"
@@ -25,12 +26,13 @@ struct EmfHeader {
   size_t size = 0;
 };
 
-bool ReadHeader(const std::vector<unsigned char>& d, EmfHeader& h) {
-  if (d.size() < kMinHeader) return false;
+// Refuses a header that is not whole.
+void ReadHeader(const std::vector<unsigned char>& d, EmfHeader& h) {
+  if (d.size() < kMinHeader) Refuse("EMF of %zu bytes", d.size());
   const Record r(d.data(), d.size());
-  if (r.U32(0) != 1 || r.U32(40) != kEmfSignature) return false;
+  if (r.U32(0) != 1 || r.U32(40) != kEmfSignature) Refuse("no EMF signature");
   h.size = r.U32(4);
-  if (h.size < kMinHeader || h.size > d.size()) return false;
+  if (h.size < kMinHeader || h.size > d.size()) Refuse("EMF header of %zu bytes", h.size);
   for (int i = 0; i < 4; ++i) h.bounds[i] = r.I32(8 + 4 * i), h.frame[i] = r.I32(24 + 4 * i);
   h.bytes = r.U32(48);
   h.pal_entries = r.U32(68);
@@ -41,7 +43,6 @@ bool ReadHeader(const std::vector<unsigned char>& d, EmfHeader& h) {
     h.um[0] = r.I32(100), h.um[1] = r.I32(104);
     h.has_um = h.um[0] > 0 && h.um[1] > 0;
   }
-  return true;
 }
 
 // Where the picture lies in the recording's device space, and its size.
@@ -497,7 +498,7 @@ void EmfPlayer::Play(uint32_t type, const Record& r) {
 
 Info ExamineEmf(const std::vector<unsigned char>& data) {
   EmfHeader h;
-  if (!ReadHeader(data, h)) throw EInvalidImage("100");
+  ReadHeader(data, h);
   Info info;
   info.kind = Kind::kEmf;
   const Frame f = FrameOf(h);
@@ -510,7 +511,7 @@ Info ExamineEmf(const std::vector<unsigned char>& data) {
 
 void PlayEmf(const std::vector<unsigned char>& data, Buffer& target, const Rect& keep, const Info& info) {
   EmfHeader h;
-  if (!ReadHeader(data, h)) throw EInvalidImage("100");
+  ReadHeader(data, h);
   const Frame f = FrameOf(h);
   // Device units to the picture's pixels: through the frame, which the
   // picture's size fills.

@@ -1,6 +1,7 @@
 #include "imaging/metafile/metafile.h"
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 
 namespace rasteron::metafile {
 
@@ -75,21 +76,21 @@ Kind Sniff(const unsigned char* p, size_t n) {
 }
 
 void RaiseFor(Records r) {
-  if (r == Records::kTruncated) throw EReadError("Stream read error");
-  if (r == Records::kBroken) throw EInvalidImage("100");
+  if (r == Records::kTruncated) throw EReadError("Stream read error", "record past the end of the data");
+  if (r == Records::kBroken) Refuse("record of impossible size");
 }
 
 Info Examine(const std::vector<unsigned char>& data) {
   switch (Sniff(data.data(), data.size())) {
     case Kind::kWmf: return ExamineWmf(data);
     case Kind::kEmf: return ExamineEmf(data);
-    default: throw EInvalidImage("100");
+    default: Refuse("neither WMF nor EMF");
   }
 }
 
 void Play(const std::vector<unsigned char>& data, Buffer& target, const Rect& keep) {
   const Info info = Examine(data);
-  if (info.width < 1 || info.height < 1) throw EInvalidImage("100");
+  if (info.width < 1 || info.height < 1) Refuse("size %dx%d", info.width, info.height);
   if (info.kind == Kind::kWmf)
     PlayWmf(data, target, keep, info);
   else

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/base/stream.h"
 #include "imaging/bmp/bmp_dib.h"
 #include "imaging/metafile/metafile.h"
@@ -34,11 +35,12 @@ int Height(const Buffer& b) { return b.pixels ? b.Height() : 0; }
 
 std::vector<unsigned char> WriteEmf(Buffer& src) {
   const int w = Width(src), h = Height(src);
-  if (w < 1 || h < 1) throw EInvalidImage("100");
+  if (w < 1 || h < 1) Refuse("size %dx%d", w, h);
   const std::vector<unsigned char> dib = PackedDib(src);
   constexpr size_t kHeader = 108, kStretch = 80, kEof = 20;
   const uint64_t total = kHeader + kStretch + dib.size() + kEof;
-  if (total > UINT32_MAX) throw EInvalidImage("100");  // sizes are 32-bit fields
+  // Sizes are 32-bit fields.
+  if (total > UINT32_MAX) Refuse("file of %llu bytes", static_cast<unsigned long long>(total));
   std::vector<unsigned char> out(static_cast<size_t>(total), 0);
   unsigned char* p = out.data();
 
@@ -91,12 +93,12 @@ std::vector<unsigned char> WriteEmf(Buffer& src) {
 std::vector<unsigned char> WriteWmf(Buffer& src) {
   const int w = Width(src), h = Height(src);
   // Coordinates are 16-bit.
-  if (w < 1 || h < 1 || w > 32767 || h > 32767) throw EInvalidImage("100");
+  if (w < 1 || h < 1 || w > 32767 || h > 32767) Refuse("size %dx%d", w, h);
   const std::vector<unsigned char> dib = PackedDib(src);
   constexpr size_t kPlaceable = 22, kHeader = 18, kMapMode = 8, kWindow = 10, kStretch = 28, kEof = 6;
   const uint64_t stretch = kStretch + dib.size();
   const uint64_t total = kPlaceable + kHeader + kMapMode + 2 * kWindow + stretch + kEof;
-  if ((total - kPlaceable) / 2 > UINT32_MAX) throw EInvalidImage("100");
+  if ((total - kPlaceable) / 2 > UINT32_MAX) Refuse("file of %llu bytes", static_cast<unsigned long long>(total));
   std::vector<unsigned char> out(static_cast<size_t>(total), 0);
   unsigned char* p = out.data();
 

@@ -5,6 +5,7 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/detail/formats.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/metafile/metafile.h"
 
 namespace rasteron {
@@ -13,8 +14,8 @@ namespace {
 
 class WMFFile : public GFXFile {
 public:
-  WMFFile(const char* description, const char* extensions, bool enhanced_)
-      : GFXFile(description, extensions, Depth(24), 0, false, 0), enhanced(enhanced_) {}
+  WMFFile(const char* description_, const char* extensions_, bool enhanced_)
+      : GFXFile(description_, extensions_, Depth(24), 0, false, 0), enhanced(enhanced_) {}
 
   int TestStream(TInputStream* stream, GFXFileDesc* desc) override;
   bool LoadStream(Buffer& buf, TInputStream* stream, int image, GFXtra32* xtra, GFXFileDesc* desc) override;
@@ -79,7 +80,7 @@ int WMFFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
 bool WMFFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32*, GFXFileDesc* desc) {
   const std::vector<unsigned char> data = ReadRest(stream);
   const metafile::Info info = metafile::Examine(data);
-  if (info.width < 1 || info.height < 1) throw EInvalidImage("100");
+  if (info.width < 1 || info.height < 1) Refuse("size %dx%d", info.width, info.height);
   Describe(desc, info, true);
   if (PrStep && !PrStep(50)) return false;
   const Rect keep = PrepareTarget(buf, info.width, info.height);

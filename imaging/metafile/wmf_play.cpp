@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/metafile/metafile.h"
 #include "imaging/metafile/metafile_dib.h"
 #include "imaging/metafile/metafile_player.h"
@@ -28,21 +29,22 @@ struct WmfHeader {
   size_t records = 0;  // offset of the first record
 };
 
-bool ReadHeader(const std::vector<unsigned char>& d, WmfHeader& h) {
+// Refuses a header that is not whole.
+void ReadHeader(const std::vector<unsigned char>& d, WmfHeader& h) {
   size_t off = 0;
   if (d.size() >= 4 && Get32(d.data()) == kPlaceableKey) {
-    if (d.size() < kPlaceableSize) return false;
+    if (d.size() < kPlaceableSize) Refuse("placeable header cut short");
     h.placeable = true;
     for (int i = 0; i < 4; ++i) h.bbox[i] = static_cast<int16_t>(Get16(d.data() + 6 + 2 * i));
     h.inch = Get16(d.data() + 14);
     off = kPlaceableSize;
   }
-  if (d.size() < off + kHeaderSize) return false;
+  if (d.size() < off + kHeaderSize) Refuse("WMF header cut short");
   const unsigned char* m = d.data() + off;
   const unsigned type = Get16(m), words = Get16(m + 2), version = Get16(m + 4);
-  if ((type != 1 && type != 2) || words != 9 || (version != 0x0100 && version != 0x0300)) return false;
+  if ((type != 1 && type != 2) || words != 9 || (version != 0x0100 && version != 0x0300))
+    Refuse("WMF header type %u, %u words, version 0x%04X", type, words, version);
   h.records = off + kHeaderSize;
-  return true;
 }
 
 // The records: calls fn(function, record) for each up to the end record, or
@@ -438,7 +440,7 @@ void WmfPlayer::Play(unsigned fn, const Record& r) {
 
 Info ExamineWmf(const std::vector<unsigned char>& data) {
   WmfHeader h;
-  if (!ReadHeader(data, h)) throw EInvalidImage("100");
+  ReadHeader(data, h);
   Info info;
   info.kind = Kind::kWmf;
   const Frame f = FrameOf(data, h);
@@ -453,7 +455,7 @@ Info ExamineWmf(const std::vector<unsigned char>& data) {
 
 void PlayWmf(const std::vector<unsigned char>& data, Buffer& target, const Rect& keep, const Info& info) {
   WmfHeader h;
-  if (!ReadHeader(data, h)) throw EInvalidImage("100");
+  ReadHeader(data, h);
   const Frame f = FrameOf(data, h);
   // The picture's logical rectangle fills the image; the player starts with
   // the window and the viewport on it, as a caller playing a metafile into

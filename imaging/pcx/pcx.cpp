@@ -2,11 +2,13 @@
 #include "imaging/pcx/pcx.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "imaging/base/exception.h"
 #include "imaging/detail/byte_order.h"
 #include "imaging/detail/formats.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/colconv.h"
 
 namespace rasteron {
@@ -26,6 +28,7 @@ struct Header {
   unsigned xmin, ymin;
   int width, height;  // 0 when the window is inverted
   int result;         // as TestStream: 1 readable, -1 a variant not read
+  std::string reason;  // for -1: why not
 };
 
 Header Parse(const unsigned char* hd) {
@@ -45,7 +48,17 @@ Header Parse(const unsigned char* hd) {
                      (h.bpp == 1 && h.planes >= 1 && h.planes <= 4);
   // A scan line shorter than the width needs would leave pixels without data.
   const int need = h.bpp == 1 ? (h.width + 7) / 8 : h.width;
-  h.result = hd[2] == 1 && depth && window && h.bpl >= need ? 1 : -1;
+  h.result = -1;
+  if (hd[2] != 1)
+    h.reason = "encoding " + std::to_string(hd[2]);
+  else if (!depth)
+    h.reason = std::to_string(h.bpp) + " bits in " + std::to_string(h.planes) + " planes";
+  else if (!window)
+    h.reason = "inverted window";
+  else if (h.bpl < need)
+    h.reason = std::to_string(h.bpl) + " bytes a line for width " + std::to_string(h.width);
+  else
+    h.result = 1;
   return h;
 }
 
@@ -85,17 +98,18 @@ bool PCXFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   unsigned char hd[kHeaderSize];
   stream->ReadBuffer(hd, kHeaderSize);
   const Header h = Parse(hd);
-  if (hd[0] != 10 || h.result != 1) throw EInvalidImage("100");
+  if (hd[0] != 10) Refuse("manufacturer byte %d", hd[0]);
+  if (h.result != 1) Refuse("%s", h.reason.c_str());
   if (desc) Describe(h, desc);
 
   unsigned lut[256] = {};
   if (h.bpp == 8 && h.planes == 1) {
     const int64_t end = stream->Seek(0, soEnd);
-    if (end - start < kHeaderSize + kTrailerSize) throw EReadError("Stream read error");
+    if (end - start < kHeaderSize + kTrailerSize) throw EReadError("Stream read error", "no room for the palette");
     stream->Seek(end - kTrailerSize, soBeginning);
     unsigned char trailer[kTrailerSize];
     stream->ReadBuffer(trailer, kTrailerSize);
-    if (trailer[0] != 12) throw EInvalidImage("100");
+    if (trailer[0] != 12) Refuse("palette marker %d", trailer[0]);
     if (desc && desc->palette) std::memcpy(desc->palette, trailer + 1, 768);
     BGR24RGB32s(trailer + 1, lut, 256);
     stream->Seek(start + kHeaderSize, soBeginning);
@@ -117,7 +131,12 @@ bool PCXFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   StreamBuf in(stream, 2048);
   bool stopped = false;
   for (int r = 0; r < rows; ++r) {
-    PCXDecode(in, line.data(), line_bytes);
+    try {
+      PCXDecode(in, line.data(), line_bytes);
+    } catch (EReadError& e) {
+      AddReason(e, "file ends in row %d", r);
+      throw;
+    }
     if (r >= keep.top) {
       unsigned* dst = buf.PixelAt(keep.left, r);
       if (h.bpp == 1) {
@@ -144,16 +163,17 @@ bool PCXFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   return !stopped;
 }
 
-bool PCXFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32* xtra) {
+bool PCXFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32* xtra) {
   const int width = buf.pixels ? buf.Width() : 0;
   const int height = buf.pixels ? buf.Height() : 0;
-  const int bits = params->bits;
+  const int bits = save_params->bits;
   const int hot_x = xtra ? xtra->hot_x : 0;
   const int hot_y = xtra ? xtra->hot_y : 0;
   // The window's 16-bit corners must give the size back from the hot spot on.
   if (width < 1 || height < 1 || hot_x < 0 || hot_y < 0 || hot_x + width - 1 > 0xFFFF ||
-      hot_y + height - 1 > 0xFFFF || (bits != 1 && bits != 4 && bits != 8 && bits != 24))
-    throw EInvalidImage("100");
+      hot_y + height - 1 > 0xFFFF)
+    Refuse("size %dx%d at %d,%d", width, height, hot_x, hot_y);
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) Refuse("writes no %d-bit files", bits);
 
   unsigned char hd[kHeaderSize] = {10, 5, 1};
   Put16(hd + 4, static_cast<unsigned>(hot_x));
@@ -163,7 +183,7 @@ bool PCXFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
   Put16(hd + 12, 100);
   Put16(hd + 14, 100);
   Put16(hd + 68, 1);
-  const unsigned char* palette = params->palette;
+  const unsigned char* palette = save_params->palette;
   int planes, bpl;
   if (bits > 4) {
     hd[3] = 8;
@@ -174,10 +194,10 @@ bool PCXFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
     hd[3] = 1;
     planes = bits;
     bpl = (width + 7) / 8;
-    const int colors = params->colors < 0 ? 0 : params->colors > 16 ? 16 : params->colors;
+    const int colors = save_params->colors < 0 ? 0 : save_params->colors > 16 ? 16 : save_params->colors;
     if (palette) std::memcpy(hd + 16, palette, static_cast<size_t>(colors) * 3);
   }
-  if (bpl > 0xFFFF) throw EInvalidImage("100");  // 65536 bytes a plane do not fit the field
+  if (bpl > 0xFFFF) Refuse("%d bytes a plane", bpl);  // 65536 bytes a plane do not fit the field
   hd[65] = static_cast<unsigned char>(planes);
   Put16(hd + 66, static_cast<unsigned>(bpl));
   stream->WriteBuffer(hd, kHeaderSize);

@@ -1,7 +1,7 @@
 // Run-length code of PCX scan lines.
 #include <cstring>
 
-#include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/pcx/pcx.h"
 
 namespace rasteron {
@@ -40,7 +40,7 @@ void PCXDecode(StreamBuf& in, unsigned char* dst, int n) {
     }
     const int count = c & 0x3F;
     // Runs never cross the scan line: a longer one means a damaged file.
-    if (count > n - i) throw EInvalidImage("100");
+    if (count > n - i) Refuse("run of %d crosses the scan line", count);
     const unsigned char b = in.Get();
     std::memset(dst + i, b, static_cast<size_t>(count));
     i += count;

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/zlib/crc32.h"
 #include "imaging/detail/formats.h"
 #include "imaging/zlib/inflate.h"
@@ -17,17 +19,24 @@ namespace rasteron {
 
 namespace png {
 
-bool Header::Accepted() const {
-  if (compression != 0 || filter != 0 || interlace > 1) return false;
-  if (width < 1 || width > kMaxChunkLength || height < 1 || height > kMaxChunkLength) return false;
+std::string Header::Fault() const {
+  auto n = [](uint32_t v) { return std::to_string(v); };
+  if (compression != 0) return "compression method " + n(compression);
+  if (filter != 0) return "filter method " + n(filter);
+  if (interlace > 1) return "interlace method " + n(interlace);
+  if (width < 1 || width > kMaxChunkLength) return "width " + n(width);
+  if (height < 1 || height > kMaxChunkLength) return "height " + n(height);
+  bool depth_ok;
   switch (type) {
-    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 0: depth_ok = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
+    case 3: depth_ok = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
     case 2:
     case 4:
-    case 6: return depth == 8 || depth == 16;
-    default: return false;
+    case 6: depth_ok = depth == 8 || depth == 16; break;
+    default: return "colour type " + n(type);
   }
+  if (!depth_ok) return "depth " + n(depth) + " for colour type " + n(type);
+  return {};
 }
 
 void Header::Parse(const uint8_t* d) {
@@ -52,17 +61,29 @@ uint32_t ReadChunkHeader(TStream* stream, char type[4]) {
   std::memcpy(type, h + 4, 4);
   const uint32_t length = GetBE32(h);
   // Beyond this a length is no length at all; it would also let a skip run backwards.
-  if (length > kMaxChunkLength) throw EInvalidImage("100");
+  if (length > kMaxChunkLength) Refuse("%s chunk length %u", ChunkName(type).c_str(), length);
   return length;
 }
 
 uint32_t FindPNGChunk(TStream* stream, const char* type) {
-  for (;;) {
-    char t[4];
-    const uint32_t length = ReadChunkHeader(stream, t);
-    if (std::memcmp(t, type, 4) == 0) return length;
-    stream->Seek(int64_t{length} + 4, soCurrent);  // data and CRC, untested
+  try {
+    for (;;) {
+      char t[4];
+      const uint32_t length = ReadChunkHeader(stream, t);
+      if (std::memcmp(t, type, 4) == 0) return length;
+      stream->Seek(int64_t{length} + 4, soCurrent);  // data and CRC, untested
+    }
+  } catch (EReadError& e) {
+    AddReason(e, "file ends before %s", ChunkName(type).c_str());
+    throw;
   }
+}
+
+std::string ChunkName(const char type[4]) {
+  std::string name(type, 4);
+  for (char& c : name)
+    if (c < 0x20 || c > 0x7E) c = '?';
+  return name;
 }
 
 void WritePNGChunk(TStream* stream, const char* type, const void* data, uint32_t length) {
@@ -114,21 +135,36 @@ uint32_t CrcOfNext(TStream* s, int64_t n, uint32_t crc) {
 // Reads the rest of a chunk of `length` bytes whose type is `type` into data
 // (length bytes) and tests its CRC.
 void ReadChunkData(TStream* s, const char* type, uint8_t* data, uint32_t length) {
-  s->ReadBuffer(data, length);
-  if (ReadBE32(s) != Crc32(Crc32(0, type, 4), data, length)) throw EInvalidImage("100");
+  try {
+    s->ReadBuffer(data, length);
+    if (ReadBE32(s) != Crc32(Crc32(0, type, 4), data, length)) Refuse("bad %s CRC", ChunkName(type).c_str());
+  } catch (EReadError& e) {
+    AddReason(e, "file ends in %s", ChunkName(type).c_str());
+    throw;
+  }
 }
 
 // Finds IHDR and reads it with the whole of its data; false when it is too
-// short or its CRC does not match.
-bool ReadIHDR(TStream* s, Header& h) {
+// short or its CRC does not match, with *why (when non-null) saying which.
+bool ReadIHDR(TStream* s, Header& h, const char** why = nullptr) {
   const uint32_t length = FindPNGChunk(s, "IHDR");
-  if (length < 13) return false;
-  uint8_t d[13];
-  s->ReadBuffer(d, 13);
-  const uint32_t crc = CrcOfNext(s, length - 13, Crc32(Crc32(0, "IHDR", 4), d, 13));
-  if (ReadBE32(s) != crc) return false;
-  h.Parse(d);
-  return true;
+  const char* fault = nullptr;
+  if (length < 13) {
+    fault = "short IHDR";
+  } else {
+    uint8_t d[13];
+    try {
+      s->ReadBuffer(d, 13);
+      const uint32_t crc = CrcOfNext(s, length - 13, Crc32(Crc32(0, "IHDR", 4), d, 13));
+      if (ReadBE32(s) != crc) fault = "bad IHDR CRC";
+    } catch (EReadError& e) {
+      AddReason(e, "file ends in IHDR");
+      throw;
+    }
+    if (!fault) h.Parse(d);
+  }
+  if (why) *why = fault;
+  return !fault;
 }
 
 void Describe(GFXFileDesc* desc, const Header& h) {
@@ -165,19 +201,26 @@ class IdatInflater : public Inflater {
   int64_t Position() const { return pos_; }
   // Input ended at a chunk that is not IDAT (rather than at the end of the file).
   bool EndedAtOtherChunk() const { return other_chunk_; }
+  // That chunk's type.
+  const char* OtherChunk() const { return other_type_; }
 
   // After the zlib trailer: the rest of the current chunk is read into its CRC,
   // which is tested. Nothing after that chunk is read.
   void EndChunk() {
     if (crc_tested_) return;
-    if (truncated_) throw EReadError("Stream read error");
-    while (left_ > 0) {
-      const int64_t k = std::min(left_, kInputSize);
-      stream_->ReadBuffer(buf_.get(), k);
-      crc_ = Crc32(crc_, buf_.get(), k);
-      left_ -= k;
+    if (truncated_) throw EReadError("Stream read error", "file ends in IDAT");
+    try {
+      while (left_ > 0) {
+        const int64_t k = std::min(left_, kInputSize);
+        stream_->ReadBuffer(buf_.get(), k);
+        crc_ = Crc32(crc_, buf_.get(), k);
+        left_ -= k;
+      }
+      if (ReadBE32(stream_) != crc_) Refuse("bad IDAT CRC");
+    } catch (EReadError& e) {
+      AddReason(e, "file ends in IDAT");
+      throw;
     }
-    if (ReadBE32(stream_) != crc_) throw EInvalidImage("100");
     crc_tested_ = true;
   }
 
@@ -211,7 +254,7 @@ class IdatInflater : public Inflater {
       return;
     }
     pos_ += 4;
-    if (GetBE32(t) != crc_) throw EInvalidImage("100");
+    if (GetBE32(t) != crc_) Refuse("bad IDAT CRC");
     crc_tested_ = true;
     if (ReadUpTo(stream_, t + 4, 8) < 8) {
       done_ = true;  // no chunk follows; the compressed data must have ended
@@ -220,10 +263,11 @@ class IdatInflater : public Inflater {
     pos_ += 8;
     if (!IsType(reinterpret_cast<const char*>(t + 8), "IDAT")) {
       done_ = other_chunk_ = true;
+      std::memcpy(other_type_, t + 8, 4);
       return;
     }
     const uint32_t length = GetBE32(t + 4);
-    if (length > kMaxChunkLength) throw EInvalidImage("100");
+    if (length > kMaxChunkLength) Refuse("IDAT chunk length %u", length);
     left_ = length;  // an empty chunk is passed over at the next call
     crc_ = Crc32(0, "IDAT", 4);
     crc_tested_ = false;
@@ -235,6 +279,7 @@ class IdatInflater : public Inflater {
   int64_t pos_;
   std::unique_ptr<uint8_t[]> buf_;
   bool done_ = false, truncated_ = false, other_chunk_ = false, crc_tested_ = false;
+  char other_type_[4] = {};
 };
 
 // What becomes of transparency: dropped by the format's load; laid over
@@ -332,7 +377,7 @@ bool DecodeImage(Buffer& buf, TStream* stream, const Header& h, const Rect& keep
       for (int64_t y = p.first_row; y < height; y += p.row_step) {
         if (!h.interlace && y > last) return true;
         const int filter = in.NextByte();
-        if (filter > 4) throw EInvalidImage("100");
+        if (filter > 4) Refuse("row filter %d in row %lld", filter, static_cast<long long>(y));
         in.Read(cur, n);
         if (y <= last) {
           PNGUnfilterRow(filter, cur, prior, bpp, n);
@@ -349,7 +394,7 @@ bool DecodeImage(Buffer& buf, TStream* stream, const Header& h, const Rect& keep
     in.EndChunk();
   } catch (const EReadError&) {
     // The compressed data ran into another chunk: the file is damaged, not short.
-    if (in.EndedAtOtherChunk()) throw EInvalidImage("100");
+    if (in.EndedAtOtherChunk()) Refuse("image data ends at a %s chunk", ChunkName(in.OtherChunk()).c_str());
     throw;
   }
   return true;
@@ -396,10 +441,13 @@ namespace {
 
 bool LoadPNG(Buffer& buf, TStream* stream, GFXtra32* xtra, GFXFileDesc* desc, bool over_white) {
   uint8_t sig[8];
-  stream->ReadBuffer(sig, 8);
-  if (std::memcmp(sig, kSignature, 8) != 0) throw EInvalidImage("100");
+  if (ReadUpTo(stream, sig, 8) < 8) throw EReadError("Stream read error", "file ends in the signature");
+  if (std::memcmp(sig, kSignature, 8) != 0) Refuse("no PNG signature");
   Header h;
-  if (!ReadIHDR(stream, h) || !h.Accepted()) throw EInvalidImage("100");
+  const char* why = nullptr;
+  if (!ReadIHDR(stream, h, &why)) Refuse("%s", why);
+  const std::string fault = h.Fault();
+  if (!fault.empty()) Refuse("%s", fault.c_str());
   if (desc) {
     desc->Clear();
     Describe(desc, h);
@@ -411,15 +459,22 @@ bool LoadPNG(Buffer& buf, TStream* stream, GFXtra32* xtra, GFXFileDesc* desc, bo
   unsigned lut[256] = {};
   if (h.type == 3) {
     const uint32_t length = FindPNGChunk(stream, "PLTE");
-    if (length % 3 != 0 || length > 768) throw EInvalidImage("100");
+    if (length % 3 != 0 || length > 768) Refuse("PLTE of %u bytes", length);
     uint8_t pal[768];
-    stream->ReadBuffer(pal, length);
-    if (desc && desc->palette) {
-      std::memcpy(desc->palette, pal, length);
-      std::memset(desc->palette + length, 0, 768 - size_t{length});
+    uint32_t crc;
+    try {
+      stream->ReadBuffer(pal, length);
+      if (desc && desc->palette) {
+        std::memcpy(desc->palette, pal, length);
+        std::memset(desc->palette + length, 0, 768 - size_t{length});
+      }
+      BGR24RGB32s(pal, lut, static_cast<int>(length / 3));
+      crc = ReadBE32(stream);
+    } catch (EReadError& e) {
+      AddReason(e, "file ends in PLTE");
+      throw;
     }
-    BGR24RGB32s(pal, lut, static_cast<int>(length / 3));
-    if (ReadBE32(stream) != Crc32(Crc32(0, "PLTE", 4), pal, length)) throw EInvalidImage("100");
+    if (crc != Crc32(Crc32(0, "PLTE", 4), pal, length)) Refuse("bad PLTE CRC");
   } else if (!(h.type & 2)) {
     const int levels = 1 << std::min<int>(h.depth, 8);
     const unsigned scale = 255 / (levels - 1);
@@ -431,15 +486,21 @@ bool LoadPNG(Buffer& buf, TStream* stream, GFXtra32* xtra, GFXFileDesc* desc, bo
   t.over_white = over_white;
   for (;;) {
     char type[4];
-    const uint32_t length = ReadChunkHeader(stream, type);
+    uint32_t length;
+    try {
+      length = ReadChunkHeader(stream, type);
+    } catch (EReadError& e) {
+      AddReason(e, "file ends before IDAT");
+      throw;
+    }
     if (IsType(type, "bKGD") && xtra && !transparent) {
-      if (length > 6) throw EInvalidImage("100");
+      if (length > 6) Refuse("bKGD of %u bytes", length);
       uint8_t d[6] = {};
       ReadChunkData(stream, type, d, length);
       xtra->back_color = NamedColour(d, h, lut);
     } else if (IsType(type, "tRNS")) {
       if (h.type == 3) {
-        if (length > 256) throw EInvalidImage("100");
+        if (length > 256) Refuse("tRNS of %u bytes", length);
         uint8_t alpha[256];
         ReadChunkData(stream, type, alpha, length);
         if (over_white)
@@ -452,7 +513,7 @@ bool LoadPNG(Buffer& buf, TStream* stream, GFXtra32* xtra, GFXFileDesc* desc, bo
           if (xtra) xtra->back_color = lut[zero - alpha];
         }
       } else {
-        if (length > 6) throw EInvalidImage("100");
+        if (length > 6) Refuse("tRNS of %u bytes", length);
         uint8_t d[6] = {};
         ReadChunkData(stream, type, d, length);
         transparent = true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "imaging/detail/byte_order.h"
 #include "imaging/gfxfile.h"
@@ -54,7 +55,9 @@ struct Header {
 
   // A colour type and bit depth this reader loads, methods 0, interlace 0 or 1,
   // and sizes of 1 to 2^31 - 1.
-  bool Accepted() const;
+  bool Accepted() const { return Fault().empty(); }
+  // What the reader does not load in the header; empty when nothing.
+  std::string Fault() const;
   // Colour types 2 and 6 have three samples, types 4 and 6 an alpha sample.
   bool HasRGB() const { return type == 2 || type == 6; }
   int BitsPerPixel() const { return depth * (HasRGB() ? 3 : 1) + ((type & 4) ? depth : 0); }
@@ -70,6 +73,8 @@ uint32_t ReadBE32(TStream* stream);
 // Length of the next chunk of that type, the stream left at its data; chunks
 // before it are skipped untested. EReadError when it never comes.
 uint32_t FindPNGChunk(TStream* stream, const char* type);
+// The type of a chunk as text for a reason: its four bytes, unprintable ones as '?'.
+std::string ChunkName(const char type[4]);
 // Reads a chunk header; EInvalidImage for a length above kMaxChunkLength.
 uint32_t ReadChunkHeader(TStream* stream, char type[4]);
 void WritePNGChunk(TStream* stream, const char* type, const void* data, uint32_t length);

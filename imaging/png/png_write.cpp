@@ -6,6 +6,7 @@
 #include <new>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/zlib/crc32.h"
 #include "imaging/zlib/deflate.h"
 #include "imaging/png/png.h"
@@ -76,14 +77,15 @@ void IdatStream::Begin() {
 
 }  // namespace png
 
-bool PNGFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32* xtra) {
-  const int bits = params ? params->bits : 24;
+bool PNGFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32* xtra) {
+  const int bits = save_params ? save_params->bits : 24;
   const bool palette = bits >= 1 && bits <= 8;
-  if (palette ? (bits & (bits - 1)) != 0 : bits != 24) throw EInvalidImage("100");
+  if (palette ? (bits & (bits - 1)) != 0 : bits != 24) Refuse("writes no %d-bit files", bits);
   const int depth = palette ? bits : 8;
   const int64_t width = buf.pixels ? buf.Width() : 0, height = buf.pixels ? buf.Height() : 0;
-  if (width > kMaxChunkLength || height > kMaxChunkLength) throw EInvalidImage("100");
-  const bool interlaced = params && params->interlaced;
+  if (width > kMaxChunkLength || height > kMaxChunkLength)
+    Refuse("size %lldx%lld", static_cast<long long>(width), static_cast<long long>(height));
+  const bool interlaced = save_params && save_params->interlaced;
 
   stream->WriteBuffer(kSignature, 8);
   uint8_t ihdr[13];
@@ -98,9 +100,9 @@ bool PNGFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
 
   if (palette) {
     // A PLTE may not hold more entries than the depth can index.
-    const int colors = std::clamp<int>(params->colors, 0, 1 << depth);
+    const int colors = std::clamp<int>(save_params->colors, 0, 1 << depth);
     uint8_t pal[768] = {};
-    if (params->palette) std::memcpy(pal, params->palette, static_cast<size_t>(colors) * 3);
+    if (save_params->palette) std::memcpy(pal, save_params->palette, static_cast<size_t>(colors) * 3);
     WritePNGChunk(stream, "PLTE", pal, static_cast<uint32_t>(colors) * 3);
   }
   // Background, then the transparent colour: a palette index (the front end
@@ -114,7 +116,7 @@ bool PNGFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* para
     const uint8_t index = static_cast<uint8_t>(c >> 24);
     WritePNGChunk(stream, "bKGD", palette ? &index : named, palette ? 1 : 6);
   }
-  if (params && params->transparent) {
+  if (save_params && save_params->transparent) {
     const uint8_t zero = 0;
     if (palette)
       WritePNGChunk(stream, "tRNS", &zero, 1);

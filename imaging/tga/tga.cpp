@@ -4,6 +4,7 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/detail/formats.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/tga/tga_image.h"
 
 namespace rasteron {
@@ -26,9 +27,11 @@ void Describe(GFXFileDesc* desc, const TgaHeader& h, int result) {
 }
 
 // The header's verdict; an image without rows or columns has nothing to load.
-int Verdict(const TgaHeader& h) {
-  const int r = CheckTgaHeader(h);
-  return r != 0 && (h.width == 0 || h.height == 0) ? 0 : r;
+int Verdict(const TgaHeader& h, std::string* reason = nullptr) {
+  const int r = CheckTgaHeader(h, reason);
+  if (r == 0 || (h.width > 0 && h.height > 0)) return r;
+  if (reason) *reason = h.width == 0 ? "width 0" : "height 0";
+  return 0;
 }
 
 }  // namespace
@@ -65,7 +68,8 @@ bool TGAFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   unsigned char head[kTgaHeader];
   stream->ReadBuffer(head, kTgaHeader);
   const TgaHeader h = ParseTgaHeader(head);
-  if (Verdict(h) != 1) throw EInvalidImage("100");
+  std::string why;
+  if (Verdict(h, &why) != 1) Refuse("%s", why.c_str());
   Describe(desc, h, 1);
   stream->SetPosition(start);
   int x = 0, y = 0;
@@ -77,8 +81,8 @@ bool TGAFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   return result;
 }
 
-bool TGAFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32* xtra) {
-  return EncodeTga(buf, stream, params ? params->bits : 24, params ? params->palette : nullptr,
+bool TGAFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save_params, GFXtra32* xtra) {
+  return EncodeTga(buf, stream, save_params ? save_params->bits : 24, save_params ? save_params->palette : nullptr,
                    xtra ? xtra->hot_x : 0, xtra ? xtra->hot_y : 0);
 }
 

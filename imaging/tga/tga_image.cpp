@@ -6,6 +6,7 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/detail/pixel_rows.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/colconv.h"
 #include "imaging/tga/tga_rle.h"
 #include "imaging/gfxfile.h"
@@ -51,24 +52,31 @@ TgaHeader ParseTgaHeader(const unsigned char* p) {
   return h;
 }
 
-int CheckTgaHeader(const TgaHeader& h) {
-  if (h.map_type > 1) return 0;
+int CheckTgaHeader(const TgaHeader& h, std::string* reason) {
+  auto no = [&](int result, const std::string& why) {
+    if (reason) *reason = why;
+    return result;
+  };
+  const std::string depth = std::to_string(h.depth);
+  if (h.map_type > 1) return no(0, "colour map type " + std::to_string(h.map_type));
   switch (h.image_type) {
     case 1: case 9: {
       const int e = h.map_entry_bits;
-      if (h.map_first + h.map_length > 256 || h.depth < 1 || h.depth > 8) return 0;
-      if (e != 15 && e != 16 && e != 24 && e != 32) return 0;
+      if (h.map_first + h.map_length > 256)
+        return no(0, "colour map to entry " + std::to_string(h.map_first + h.map_length));
+      if (h.depth < 1 || h.depth > 8) return no(0, "colour-mapped depth " + depth);
+      if (e != 15 && e != 16 && e != 24 && e != 32) return no(0, "map entries of " + std::to_string(e) + " bits");
       break;
     }
     case 2: case 10:
-      if (h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32) return 0;
+      if (h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32) return no(0, "true-colour depth " + depth);
       break;
     case 3: case 11:
-      if (h.depth < 1 || h.depth > 8) return 0;
+      if (h.depth < 1 || h.depth > 8) return no(0, "grey depth " + depth);
       break;
-    default: return 0;
+    default: return no(0, "image type " + std::to_string(h.image_type));
   }
-  return h.Interleaved() ? -1 : 1;
+  return h.Interleaved() ? no(-1, "interleaved rows") : 1;
 }
 
 bool HasTgaFooter(TStream* stream) {
@@ -88,7 +96,8 @@ bool DecodeTga(Buffer& buf, TStream* stream, unsigned char* palette, int* x_orig
   unsigned char head[kTgaHeader];
   stream->ReadBuffer(head, kTgaHeader);
   const TgaHeader h = ParseTgaHeader(head);
-  if (CheckTgaHeader(h) != 1) throw EInvalidImage("100");
+  std::string why;
+  if (CheckTgaHeader(h, &why) != 1) Refuse("%s", why.c_str());
 
   const int bpp = (h.depth + 7) / 8;
   TGAStream in(stream, bpp, h.RunLength());
@@ -138,28 +147,35 @@ bool DecodeTga(Buffer& buf, TStream* stream, unsigned char* palette, int* x_orig
   unsigned prepared[3];
   RGB16PrepareMask(kRGB15Masks, prepared);
 
-  // Rows before the first kept one in the data: the image's top rows when it
-  // is stored top-down, else its bottom rows.
-  in.Skip(int64_t{h.TopDown() ? y0 : h.height - y1} * h.width);
-  for (int r = 0; r < kept_rows; ++r) {
-    const int y = h.TopDown() ? y0 + r : y1 - 1 - r;
-    if (h.RightToLeft()) {
-      in.Skip(h.width - x1);
-      in.ReadBack(bytes + bpp * kept_cols, kept_cols);
-      in.Skip(x0);
-    } else {
-      in.Skip(x0);
-      in.Read(bytes, kept_cols);
-      in.Skip(h.width - x1);
+  int reading = h.TopDown() ? y0 : y1 - 1;  // the row being read, for the reason of an early end
+  try {
+    // Rows before the first kept one in the data: the image's top rows when it
+    // is stored top-down, else its bottom rows.
+    in.Skip(int64_t{h.TopDown() ? y0 : h.height - y1} * h.width);
+    for (int r = 0; r < kept_rows; ++r) {
+      const int y = h.TopDown() ? y0 + r : y1 - 1 - r;
+      reading = y;
+      if (h.RightToLeft()) {
+        in.Skip(h.width - x1);
+        in.ReadBack(bytes + bpp * kept_cols, kept_cols);
+        in.Skip(x0);
+      } else {
+        in.Skip(x0);
+        in.Read(bytes, kept_cols);
+        in.Skip(h.width - x1);
+      }
+      unsigned* dst = buf.PixelAt(x0, y);
+      switch (bpp) {
+        case 1: LUTsd(bytes, dst, kept_cols, lut); break;
+        case 2: RGB16RGB32s(reinterpret_cast<const unsigned short*>(row.data()), dst, kept_cols, prepared); break;
+        case 3: RGB24RGB32s(bytes, dst, kept_cols); break;
+        default: RGB32RGB32s(row.data(), dst, kept_cols); break;
+      }
+      if (GFXFile::PrStep && !GFXFile::Progress(r, kept_rows)) return done(false);
     }
-    unsigned* dst = buf.PixelAt(x0, y);
-    switch (bpp) {
-      case 1: LUTsd(bytes, dst, kept_cols, lut); break;
-      case 2: RGB16RGB32s(reinterpret_cast<const unsigned short*>(row.data()), dst, kept_cols, prepared); break;
-      case 3: RGB24RGB32s(bytes, dst, kept_cols); break;
-      default: RGB32RGB32s(row.data(), dst, kept_cols); break;
-    }
-    if (GFXFile::PrStep && !GFXFile::Progress(r, kept_rows)) return done(false);
+  } catch (EReadError& e) {
+    AddReason(e, "file ends in row %d", reading);
+    throw;
   }
   return done(true);
 }
@@ -171,7 +187,7 @@ bool EncodeTga(Buffer& src, TStream* out, int bits, const unsigned char* palette
   // The header's fields are 16 bits; origins keep their sign through them.
   if (width > 65535 || height > 65535 || x_origin < -32768 || x_origin > 65535 ||
       y_origin < -32768 || y_origin > 65535)
-    throw EInvalidImage("100");
+    Refuse("size %dx%d at %d,%d", width, height, x_origin, y_origin);
   const bool mapped = bits <= 8;
   const int bpp = mapped ? 1 : 3;
   const int entries = mapped ? 1 << bits : 0;

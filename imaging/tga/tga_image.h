@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
@@ -35,8 +36,9 @@ inline constexpr int kTgaFooter = 26;
 
 TgaHeader ParseTgaHeader(const unsigned char* p);
 // 1: a header the reader loads; -1: a header it would load but for its
-// interleaving bits; 0: not a header of the variants read.
-int CheckTgaHeader(const TgaHeader& h);
+// interleaving bits; 0: not a header of the variants read. For a result
+// other than 1 *reason (when non-null) says what the header holds.
+int CheckTgaHeader(const TgaHeader& h, std::string* reason = nullptr);
 // True when the stream's last 26 bytes are a version 2 footer; the position is put back.
 bool HasTgaFooter(TStream* stream);
 

@@ -324,8 +324,8 @@ void Deflater::Step(int max) {
     if (max >= r + 4) {
       const uint32_t after = Load32(w + k + r);
       const int32_t c = Swap(s.heads_run, SlotOf(after ^ uint32_t(key) * 0x9E3779B9u), here);
-      int32_t er = Resolve(c, lim, [&](int32_t c) {
-        return s.run_key[c & kMask] == key && Load32(w + (c & kMask) + r) == after;
+      int32_t er = Resolve(c, lim, [&](int32_t cand) {
+        return s.run_key[cand & kMask] == key && Load32(w + (cand & kMask) + r) == after;
       });
       if (er == kUnknown) {
         er = e;
@@ -389,7 +389,8 @@ void Deflater::Step(int max) {
       if (size_t(max) < n || el < lim) {
         el = -1;
       } else {
-        const int32_t c = Resolve(c_long[l], lim, [&](int32_t c) { return SameBytes(w + (c & kMask), w + k, n); });
+        const int32_t c =
+            Resolve(c_long[l], lim, [&](int32_t cand) { return SameBytes(w + (cand & kMask), w + k, n); });
         if (c == kUnknown) {
           while (el >= lim && !SameBytes(w + (el & kMask), w + k, n)) el = shorter[el & kMask];
         } else {

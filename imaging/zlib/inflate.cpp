@@ -6,6 +6,7 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/base/stream.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/zlib/crc32.h"
 #include "imaging/zlib/deflate_tables.h"
 
@@ -29,8 +30,7 @@ constexpr int64_t kWindowBytes = kFillLimit + kMaxMatch + 16;
 // first) of a longer code in the low 16 bits.
 constexpr uint32_t kLong = 0x80000000u;
 
-[[noreturn]] void Damaged() { throw EInvalidImage("100"); }
-[[noreturn]] void Truncated() { throw EReadError("Stream read error"); }
+[[noreturn]] void Truncated() { throw EReadError("Stream read error", "compressed data ends early"); }
 
 }  // namespace
 
@@ -178,7 +178,7 @@ int Inflater::DecodeLong(const HuffTable& t, uint32_t entry) {
   int32_t code = int32_t(entry & 0xFFFF);
   int len = t.fast_bits;
   do {
-    if (len == kMaxBits) Damaged();  // no code of 15 bits or less matches
+    if (len == kMaxBits) Refuse("invalid Huffman code");  // no code of 15 bits or less matches
     code = code * 2 + int32_t((bits_ >> len) & 1);
     ++len;
   } while (code >= t.limit[len]);
@@ -204,8 +204,10 @@ int Inflater::DecodeSymbol(const HuffTable& t) {
 void Inflater::ReadZlibHeader() {
   const unsigned cmf = RawByte();
   const unsigned flg = RawByte();
-  if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (flg & 0x20) || (cmf * 256 + flg) % 31 != 0)
-    Damaged();
+  if ((cmf & 0x0F) != 8) Refuse("zlib method %u", cmf & 0x0F);
+  if ((cmf >> 4) > 7) Refuse("zlib window of 2^%u bytes", (cmf >> 4) + 8);
+  if (flg & 0x20) Refuse("zlib preset dictionary");
+  if ((cmf * 256 + flg) % 31 != 0) Refuse("bad zlib header check");
 }
 
 void Inflater::Finish() {
@@ -216,7 +218,7 @@ void Inflater::Finish() {
   out_pos_ = out_end_;
   uint32_t stored = 0;
   for (int i = 0; i < 4; ++i) stored = (stored << 8) | NextInputByte();
-  if (stored != Adler()) Damaged();
+  if (stored != Adler()) Refuse("bad Adler-32");
 }
 
 uint32_t Inflater::Adler() {
@@ -232,9 +234,10 @@ void Inflater::UpdateAdler() {
 // ---- output ----------------------------------------------------------------------
 
 uint8_t Inflater::NextByteSlow() {
-  if (state_ == kDone) Damaged();  // a byte asked for after the final block
+  // A byte asked for after the final block.
+  if (state_ == kDone) Refuse("deflate data ends after %lld bytes", static_cast<long long>(TotalOut()));
   Decode(kFillLimit);
-  if (out_pos_ == out_end_) Damaged();
+  if (out_pos_ == out_end_) Refuse("deflate data ends after %lld bytes", static_cast<long long>(TotalOut()));
   return window_[out_pos_++];
 }
 
@@ -257,7 +260,8 @@ int64_t Inflater::ReadSome(void* dst, int64_t count) {
 }
 
 void Inflater::Read(void* dst, int64_t count) {
-  if (count > 0 && ReadSome(dst, count) != count) Damaged();
+  if (count > 0 && ReadSome(dst, count) != count)
+    Refuse("deflate data ends after %lld bytes", static_cast<long long>(TotalOut()));
 }
 
 bool Inflater::AtEnd() {
@@ -305,7 +309,7 @@ void Inflater::ReadBlockHeader() {
       len |= unsigned(RawByte()) << 8;
       unsigned nlen = RawByte();
       nlen |= unsigned(RawByte()) << 8;
-      if ((len ^ nlen) != 0xFFFF) Damaged();
+      if ((len ^ nlen) != 0xFFFF) Refuse("stored length %u with check %u", len, nlen);
       stored_left_ = len;
       state_ = len ? kStored : final_ ? kDone : kHeader;
       return;
@@ -326,7 +330,7 @@ void Inflater::ReadBlockHeader() {
       return;
     }
     case 2: ReadDynamicTables(); return;
-    default: Damaged();
+    default: Refuse("block type 3");
   }
 }
 
@@ -334,7 +338,7 @@ void Inflater::ReadDynamicTables() {
   const int hlit = int(GetBits(5)) + 257;
   const int hdist = int(GetBits(5)) + 1;
   const int hclen = int(GetBits(4)) + 4;
-  if (hlit > 286) Damaged();
+  if (hlit > 286) Refuse("%d literal/length codes", hlit);
   uint8_t cl[19] = {};
   for (int i = 0; i < hclen; ++i) cl[kCodeLengthOrder[i]] = uint8_t(GetBits(3));
   HuffTable cl_table;
@@ -351,7 +355,7 @@ void Inflater::ReadDynamicTables() {
     uint8_t value = 0;
     int repeat;
     if (sym == 16) {
-      if (i == 0) Damaged();
+      if (i == 0) Refuse("code length repeat before the first");
       value = lens[i - 1];
       repeat = 3 + int(GetBits(2));
     } else if (sym == 17) {
@@ -359,7 +363,7 @@ void Inflater::ReadDynamicTables() {
     } else {
       repeat = 11 + int(GetBits(7));
     }
-    if (i + repeat > n) Damaged();
+    if (i + repeat > n) Refuse("code lengths past the %d declared", n);
     std::fill(lens + i, lens + i + repeat, value);
     i += repeat;
   }
@@ -458,7 +462,7 @@ void Inflater::DecodeHuffman(int64_t target) {
         state_ = final_ ? kDone : kHeader;
         break;
       }
-      if (sym > 285) Damaged();
+      if (sym > 285) Refuse("length code %d", sym);
       const int li = sym - 257;
       int len = kLengthBase[li];
       if (const int eb = kLengthExtra[li]) {
@@ -475,14 +479,14 @@ void Inflater::DecodeHuffman(int64_t target) {
         consume(int(e >> 16));
         dsym = int(e & 0xFFFF);
       }
-      if (dsym > 29) Damaged();
+      if (dsym > 29) Refuse("distance code %d", dsym);
       int64_t dist = kDistBase[dsym];
       if (const int eb = kDistExtra[dsym]) {
         dist += int64_t(bits & ((1u << eb) - 1));
         consume(eb);
       }
       if (nbits < pad) Truncated();
-      if (dist > op) Damaged();  // reaches back before the first byte
+      if (dist > op) Refuse("distance %lld after %lld bytes", static_cast<long long>(dist), static_cast<long long>(op));
       uint8_t* dst = w + op;
       const uint8_t* src = dst - dist;
       if (dist >= 8) {

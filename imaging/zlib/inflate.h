@@ -5,7 +5,7 @@
 // bytes are pulled one at a time with NextByte or in runs with Read.
 //
 // Damaged data raises EInvalidImage("100"); compressed data that ends early
-// raises EReadError. The decoder works ahead of the caller, but a failure is
+// raises EReadError. Both carry a reason saying what was wrong. The decoder works ahead of the caller, but a failure is
 // raised only when the caller asks for the first byte that could not be made,
 // so every byte before a fault is delivered. After that it only raises again.
 #pragma once

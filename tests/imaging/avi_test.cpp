@@ -6,6 +6,7 @@
 #include "imaging/avi/avi.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/codec_test_util.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 using namespace codec_test;
@@ -94,7 +95,8 @@ TEST(AviFile, FramesMatchTheReferenceDecoder) {
 TEST(AviFile, FrameIndexOutsideTheVideoIsRefused) {
   for (int frame : {12, 1000, -1}) {
     Buffer buf;
-    EXPECT_THROW(GFXFile::Load(buf, AviFile("raw24.avi"), nullptr, frame, nullptr), EInvalidImage) << frame;
+    EXPECT_TRUE(Refused([&] { GFXFile::Load(buf, AviFile("raw24.avi"), nullptr, frame, nullptr); },
+                        "frame " + std::to_string(frame) + " of 12"));
     EXPECT_EQ(buf.pixels, nullptr) << "refused before the target is touched";
   }
 }
@@ -104,15 +106,20 @@ TEST(AviFile, FilesWithoutAVideoItReadsAreRefused) {
   GFXFileDesc desc;
   EXPECT_FALSE(GFXFile::Test(AviFile("bad/sound.wav"), &desc));
   EXPECT_EQ(TestBytes(Avi(), ReadBytes(AviFile("bad/sound.wav")), nullptr), 0);
+  EXPECT_TRUE(Refused(AviFile("bad/sound.wav"), "no format knows the file"));
   // Sound only, or a codec this reader does not decode: AVI, but no frames to load.
-  for (const char* name : {"bad/sound.avi", "bad/grey_y800.avi"}) {
-    SCOPED_TRACE(name);
-    const Bytes b = ReadBytes(AviFile(name));
+  const struct {
+    const char* name;
+    const char* reason;
+  } refused[] = {{"bad/sound.avi", "no video stream"}, {"bad/grey_y800.avi", "codec Y800"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const Bytes b = ReadBytes(AviFile(c.name));
     GFXFileDesc d;
     EXPECT_EQ(TestBytes(Avi(), b, &d), -1);
     EXPECT_EQ(d.images, 0);
     Buffer buf;
-    EXPECT_THROW(LoadFrame(b, buf, 0), EInvalidImage);
+    EXPECT_TRUE(Refused([&] { LoadFrame(b, buf, 0); }, c.reason));
   }
   // Without a description the test only names the file.
   EXPECT_EQ(TestBytes(Avi(), ReadBytes(AviFile("raw24.avi")), nullptr), -1);
@@ -177,7 +184,7 @@ TEST(AviFile, IndexNamingOneChunkAgainAndAgainIsRefused) {
   }
   ASSERT_GT(12u * size, b.size());
   Buffer buf;
-  EXPECT_THROW(LoadFrame(b, buf, 11), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { LoadFrame(b, buf, 11); }, "frames 0 to 11 of more bytes than the file"));
   EXPECT_TRUE(LoadFrame(b, buf, 1));  // a short chain is read
 }
 

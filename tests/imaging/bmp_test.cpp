@@ -13,6 +13,7 @@
 #include "imaging/gfxfile.h"
 #include "imaging/detail/streambuf.h"
 #include "tests/imaging/codec_test_util.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 using namespace codec_test;
@@ -347,53 +348,60 @@ namespace {
 struct Corrupt {
   const char* what;
   Bytes file;
+  const char* reason;  // what the refusal says
 };
 
 std::vector<Corrupt> CorruptFiles() {
   const Bytes rows24(16, 0x55);  // 2 x 2 pixels at 24 bits, rows of 8 bytes
   const Bytes good = MakeBmp(2, 2, 24, BI_RGB, rows24);
   std::vector<Corrupt> v;
-  auto with = [&](const char* what, auto edit) {
+  auto with = [&](const char* what, const char* reason, auto edit) {
     Bytes b = good;
     edit(b);
-    v.push_back({what, b});
+    v.push_back({what, b, reason});
   };
-  with("bit count 2", [](Bytes& b) { Put16(b, 28, 2); });
-  with("bit count 0", [](Bytes& b) { Put16(b, 28, 0); });
-  with("two planes", [](Bytes& b) { Put16(b, 26, 2); });
-  with("RLE8 with 24 bits", [](Bytes& b) { Put32(b, 30, BI_RLE8); });
-  with("compression 4", [](Bytes& b) { Put32(b, 30, 4); });
-  with("header size 20", [](Bytes& b) { Put32(b, 14, 20); });
-  with("width 0", [](Bytes& b) { Put32(b, 18, 0); });
-  with("negative width", [](Bytes& b) { Put32(b, 18, static_cast<uint32_t>(-2)); });
-  with("height 0", [](Bytes& b) { Put32(b, 22, 0); });
-  with("pixel offset inside the header", [](Bytes& b) { Put32(b, 10, 40); });
-  with("pixel offset past the end", [](Bytes& b) { Put32(b, 10, 71); });
-  with("header size past the pixel offset", [](Bytes& b) { Put32(b, 14, 0x7FFFFFF0); });
-  v.push_back({"8 bits, 300 colours", MakeBmp(2, 2, 8, BI_RGB, Bytes(8), std::vector<unsigned>(300), 300)});
-  v.push_back({"1 bit, 3 colours", MakeBmp(2, 2, 1, BI_RGB, Bytes(8), {0, 1, 2}, 3)});
-  v.push_back({"table past the pixel offset", [] {
+  with("bit count 2", "2 bits per pixel", [](Bytes& b) { Put16(b, 28, 2); });
+  with("bit count 0", "0 bits per pixel", [](Bytes& b) { Put16(b, 28, 0); });
+  with("two planes", "2 planes", [](Bytes& b) { Put16(b, 26, 2); });
+  with("RLE8 with 24 bits", "compression 1 for 24 bits", [](Bytes& b) { Put32(b, 30, BI_RLE8); });
+  with("compression 4", "compression 4 for 24 bits", [](Bytes& b) { Put32(b, 30, 4); });
+  with("header size 20", "header size 20", [](Bytes& b) { Put32(b, 14, 20); });
+  with("width 0", "width 0", [](Bytes& b) { Put32(b, 18, 0); });
+  with("negative width", "width -2", [](Bytes& b) { Put32(b, 18, static_cast<uint32_t>(-2)); });
+  with("height 0", "height 0", [](Bytes& b) { Put32(b, 22, 0); });
+  with("pixel offset inside the header", "pixel offset 40 inside the header", [](Bytes& b) { Put32(b, 10, 40); });
+  with("pixel offset past the end", "pixel offset 71 past the end", [](Bytes& b) { Put32(b, 10, 71); });
+  with("header size past the pixel offset", "pixel offset 54 inside the header",
+       [](Bytes& b) { Put32(b, 14, 0x7FFFFFF0); });
+  v.push_back({"8 bits, 300 colours", MakeBmp(2, 2, 8, BI_RGB, Bytes(8), std::vector<unsigned>(300), 300),
+               "300 colours for 8 bits"});
+  v.push_back({"1 bit, 3 colours", MakeBmp(2, 2, 1, BI_RGB, Bytes(8), {0, 1, 2}, 3), "3 colours for 1 bits"});
+  v.push_back({"table past the pixel offset",
+               [] {
                  Bytes b = MakeBmp(2, 2, 8, BI_RGB, Bytes(8), std::vector<unsigned>(4), 4);
                  Put32(b, 46, 5);
                  return b;
-               }()});
-  v.push_back({"table of 2^bits entries missing", MakeBmp(2, 2, 4, BI_RGB, Bytes(8), std::vector<unsigned>(2))});
-  v.push_back({"top-down RLE8", MakeBmp(2, -2, 8, BI_RLE8, {2, 0, 0, 0, 2, 0, 0, 1}, {0, 1}, 2)});
-  v.push_back({"RLE4 with 8 bits", MakeBmp(2, 2, 8, BI_RLE4, {2, 0, 0, 1}, {0, 1}, 2)});
+               }(),
+               "pixel offset 70 inside the header"});
+  v.push_back({"table of 2^bits entries missing", MakeBmp(2, 2, 4, BI_RGB, Bytes(8), std::vector<unsigned>(2)),
+               "pixel offset 62 inside the header"});
+  v.push_back({"top-down RLE8", MakeBmp(2, -2, 8, BI_RLE8, {2, 0, 0, 0, 2, 0, 0, 1}, {0, 1}, 2),
+               "top-down run-length data"});
+  v.push_back({"RLE4 with 8 bits", MakeBmp(2, 2, 8, BI_RLE4, {2, 0, 0, 1}, {0, 1}, 2), "compression 2 for 8 bits"});
   auto fields = [](int bits, uint32_t r, uint32_t g, uint32_t b) {
     Bytes f = MakeBmp(2, 1, bits, BI_BITFIELDS, Bytes(8), {r, g, b});
     return f;
   };
-  v.push_back({"zero mask", fields(16, 0x7C00, 0, 0x1F)});
-  v.push_back({"overlapping masks", fields(32, 0xFF0000, 0xFFFF00, 0xFF)});
-  v.push_back({"mask outside a 16-bit pixel", fields(16, 0x7C00, 0x3E0, 0x10000)});
-  v.push_back({"bit fields with 24 bits", fields(24, 0xFF0000, 0xFF00, 0xFF)});
+  v.push_back({"zero mask", fields(16, 0x7C00, 0, 0x1F), "no bits in the green mask 0x0"});
+  v.push_back({"overlapping masks", fields(32, 0xFF0000, 0xFFFF00, 0xFF), "overlapping masks"});
+  v.push_back({"mask outside a 16-bit pixel", fields(16, 0x7C00, 0x3E0, 0x10000), "no bits in the blue mask 0x10000"});
+  v.push_back({"bit fields with 24 bits", fields(24, 0xFF0000, 0xFF00, 0xFF), "compression 3 for 24 bits"});
   Bytes core(26, 0);  // core header with 16 bits
   core[0] = 'B', core[1] = 'M';
   Put32(core, 10, 26), Put32(core, 14, 12), Put16(core, 18, 1), Put16(core, 20, 1), Put16(core, 22, 1),
       Put16(core, 24, 16);
   core.insert(core.end(), {0, 0, 0, 0});
-  v.push_back({"core header with 16 bits", core});
+  v.push_back({"core header with 16 bits", core, "16 bits in a core header"});
   return v;
 }
 
@@ -402,7 +410,7 @@ std::vector<Corrupt> CorruptFiles() {
 TEST(BmpRead, RefusesEveryDamagedOrUnreadHeader) {
   for (const Corrupt& c : CorruptFiles()) {
     Buffer buf;
-    EXPECT_THROW(LoadBytes(Bmp(), c.file, buf), EInvalidImage) << c.what;
+    EXPECT_TRUE(Refused([&] { LoadBytes(Bmp(), c.file, buf); }, c.reason)) << c.what;
     EXPECT_EQ(buf.pixels, nullptr) << c.what << ": nothing allocated";
     GFXFileDesc desc;
     EXPECT_EQ(TestBytes(Bmp(), c.file, &desc), -1) << c.what;
@@ -414,7 +422,7 @@ TEST(BmpRead, RefusedOutsideTheBitmapType) {
   Bytes file = MakeBmp(1, 1, 24, BI_RGB, {1, 2, 3, 0});
   file[1] = 'A';
   Buffer buf;
-  EXPECT_THROW(LoadBytes(Bmp(), file, buf), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { LoadBytes(Bmp(), file, buf); }, "no BM signature"));
   EXPECT_EQ(TestBytes(Bmp(), file, nullptr), 0);
   EXPECT_EQ(TestBytes(Bmp(), Bytes{'B'}, nullptr), 0);
 }
@@ -447,7 +455,7 @@ TEST(BmpRead, TruncatedDataKeepsTheRowsRead) {
   Bytes file = MakeBmp(2, 3, 24, BI_RGB, px);
   file.erase(file.end() - 8, file.end());
   Buffer buf;
-  EXPECT_THROW(LoadBytes(Bmp(), file, buf), EReadError);
+  EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(Bmp(), file, buf); }, "file ends in row 0"));
   ASSERT_NE(buf.pixels, nullptr);
   EXPECT_EQ(*buf.PixelAt(0, 2), 1u);
   EXPECT_EQ(*buf.PixelAt(0, 1), 2u);
@@ -456,7 +464,7 @@ TEST(BmpRead, TruncatedDataKeepsTheRowsRead) {
   // Run-length data that ends early.
   const Bytes rle = MakeBmp(4, 2, 8, BI_RLE8, {4, 1, 0, 0, 2}, {0, 0xFF}, 2);
   Buffer b2;
-  EXPECT_THROW(LoadBytes(Bmp(), rle, b2), EReadError);
+  EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(Bmp(), rle, b2); }, "run-length data ends in row 0"));
   ASSERT_NE(b2.pixels, nullptr);
   EXPECT_EQ(*b2.PixelAt(3, 1), 0xFFu);
   EXPECT_EQ(*b2.PixelAt(0, 0), 0u);
@@ -500,7 +508,8 @@ TEST(BitmapFromStream, DecodesAHeaderInMemoryAndPixelsInAStream) {
   // A block too short for its table is refused.
   Buffer b2;
   TCustomMemoryStream again(px.data(), static_cast<int64_t>(px.size()));
-  EXPECT_THROW(BitmapFromStream(b2, block.data(), &again, nullptr, 40 + 15 * 4), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { BitmapFromStream(b2, block.data(), &again, nullptr, 40 + 15 * 4); },
+                      "header block of 100 bytes"));
 }
 
 // ---- writing -----------------------------------------------------------------------

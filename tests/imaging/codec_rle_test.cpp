@@ -7,6 +7,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/iff/iff.h"
 #include "imaging/pcx/pcx.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 
@@ -86,7 +87,7 @@ TEST(PCXRle, DecodeRefusesRunsAcrossTheLineAndTakesZeroCounts) {
   TCustomMemoryStream s(cross.data(), 2);
   StreamBuf in(&s, 2048);
   Bytes out(2);
-  EXPECT_THROW(PCXDecode(in, out.data(), 2), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { PCXDecode(in, out.data(), 2); }, "run of 3 crosses the scan line"));
   // A count of 0 consumes its data byte and writes nothing.
   EXPECT_EQ(DecodeAll({0xC0, 0x77, 0xC2, 3}, 2, PCXDecode), (Bytes{3, 3}));
   // Data that ends inside the line.
@@ -120,11 +121,15 @@ TEST(IFFRle, RoundTripsWithinTheBound) {
 
 TEST(IFFRle, DecodeSkipsNoOpsAndRefusesOverlongControls) {
   EXPECT_EQ(DecodeAll({0x80, 1, 7, 8, 0x80, 0xFF, 9}, 4, IFFDecode), (Bytes{7, 8, 9, 9}));
-  for (const Bytes& bad : {Bytes{2, 1, 2, 3}, Bytes{0, 1, 0xFE, 4}}) {
-    TCustomMemoryStream s(bad.data(), static_cast<int64_t>(bad.size()));
+  const struct {
+    Bytes code;
+    const char* reason;
+  } bad[] = {{{2, 1, 2, 3}, "literal of 3 past the row"}, {{0, 1, 0xFE, 4}, "run of 3 past the row"}};
+  for (const auto& c : bad) {
+    TCustomMemoryStream s(c.code.data(), static_cast<int64_t>(c.code.size()));
     StreamBuf in(&s, 2048);
     Bytes out(2);
-    EXPECT_THROW(IFFDecode(in, out.data(), 2), EInvalidImage);
+    EXPECT_TRUE(Refused([&] { IFFDecode(in, out.data(), 2); }, c.reason));
   }
   EXPECT_THROW(DecodeAll({4, 1, 2}, 5, IFFDecode), EReadError);
 }

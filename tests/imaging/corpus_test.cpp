@@ -13,6 +13,7 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
+#include "tests/imaging/refused.h"
 #include "tests/support/data.h"
 #include "tests/support/temp_dir.h"
 
@@ -147,7 +148,8 @@ TEST_P(Corpus, LoadsOrIsRefusedAndSavesBack) {
     alike = desc;
     if (alike.bits > 32) {
       // A depth the format reads but does not write (32-bit BMP and TGA).
-      EXPECT_THROW(GFXFile::Save(image, dir / "alike", nullptr, &alike), EInvalidImage);
+      EXPECT_TRUE(Refused([&] { GFXFile::Save(image, dir / "alike", nullptr, &alike); },
+                          "writes no " + std::to_string(alike.bits) + "-bit files"));
     } else {
       SaveBack(path, image, desc.format, alike, dir);
     }

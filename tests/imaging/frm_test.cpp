@@ -6,6 +6,7 @@
 
 #include "imaging/base/exception.h"
 #include "tests/imaging/codec_test_util.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 using codec_test::ParamsGuard;
@@ -109,7 +110,8 @@ TEST(FRM, TestResults) {
   EXPECT_EQ(d.width, 7);
   EXPECT_EQ(d.height, 9);
   Buffer buf;
-  EXPECT_THROW(LoadBytes(Header(5, 7, 9), buf), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { LoadBytes(Header(5, 7, 9), buf); }, "version 5"));
+  EXPECT_TRUE(Refused([&] { LoadBytes("FRX\x01", buf); }, "no FRM signature"));
 
   EXPECT_EQ(TestBytes("FR", &d), 0);
   EXPECT_EQ(TestBytes("FRX\x01", &d), 0);
@@ -123,7 +125,7 @@ TEST(FRM, TestResults) {
 
 TEST(FRM, ZeroSizeIsNotAnImage) {
   Buffer buf;
-  EXPECT_THROW(LoadBytes(Header(3, 0, 4), buf), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { LoadBytes(Header(3, 0, 4), buf); }, "size 0x4"));
   EXPECT_EQ(buf.pixels, nullptr);
 }
 
@@ -163,7 +165,7 @@ TEST(FRM, TargetsSmallerLargerAndOffset) {
 TEST(FRM, TruncatedData) {
   std::string file = Header(4, 2, 3) + std::string(8, '\x11') + std::string(3, '\x22');
   Buffer buf;
-  EXPECT_THROW(LoadBytes(file, buf), EReadError);
+  EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(file, buf); }, "file ends in row 1"));
   ASSERT_NE(buf.pixels, nullptr);
   EXPECT_EQ(Pixels(buf), (std::vector<unsigned>{0x11111111, 0x11111111, 0, 0, 0, 0}));  // rows read so far
 
@@ -176,7 +178,7 @@ TEST(FRM, TruncatedData) {
   EXPECT_EQ(xtra.back_color, 9u);
 
   std::string header_only = Header(3, 2, 2).substr(0, 6);
-  EXPECT_THROW(LoadBytes(header_only, buf), EReadError);
+  EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(header_only, buf); }, "file ends in the header"));
 }
 
 TEST(FRM, WritesTheExactBytes) {
@@ -215,7 +217,7 @@ TEST(FRM, TooLargeForTheHeader) {
   Buffer wide;
   wide.Alloc(Pair<int>(65536, 1));
   std::fill(wide.pixels, wide.pixels + 65536, 0u);
-  EXPECT_THROW(GFXFile::Save(wide, dir / "w.frm", nullptr, nullptr), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { GFXFile::Save(wide, dir / "w.frm", nullptr, nullptr); }, "size 65536x1"));
   EXPECT_TRUE(dir.List().empty());
   Buffer edge(wide, Rect(0, 0, 65534, 0), false);
   EXPECT_TRUE(GFXFile::Save(edge, dir / "w.frm", nullptr, nullptr));

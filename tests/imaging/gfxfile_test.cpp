@@ -8,6 +8,7 @@
 
 #include "imaging/base/exception.h"
 #include "tests/imaging/codec_test_util.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 using codec_test::ParamsGuard;
@@ -230,12 +231,34 @@ TEST(SaveParams, CompletionAndCheck) {
     c.f->CompleteParams(p);
     const std::string what = c.f->description + " bits " + std::to_string(c.bits) + (c.grey ? " grey" : "");
     if (c.want_bits == 0) {
-      EXPECT_THROW(c.f->CheckParams(p), EInvalidImage) << what;
+      EXPECT_TRUE(Refused([&] { c.f->CheckParams(p); }, c.f->description)) << what;
       continue;
     }
     EXPECT_NO_THROW(c.f->CheckParams(p)) << what;
     EXPECT_EQ(p.bits, c.want_bits) << what;
     EXPECT_EQ(p.quality, c.want_quality) << what;
+  }
+}
+
+TEST(SaveParams, RefusalNamesTheDepth) {
+  const struct {
+    const char* ext;
+    int bits;
+    bool grey;
+    const char* reason;
+  } cases[] = {
+      {"x.frm", 8, false, "Dorvain Frame writes no 8-bit files"},
+      {"x.frm", -1, false, "Dorvain Frame writes no palette files"},
+      {"x.jpg", 4, true, "writes no 4-bit grey files"},
+      {"x.png", 0, true, "Portable Network Graphics writes no grey files"},
+      {"x.ico", 0, false, "Icon has no writer"},
+  };
+  for (const auto& c : cases) {
+    GFXSaveParams p;
+    p.bits = static_cast<int8_t>(c.bits);
+    p.grey = c.grey;
+    ByExt(c.ext)->CompleteParams(p);
+    EXPECT_TRUE(Refused([&] { ByExt(c.ext)->CheckParams(p); }, c.reason)) << c.ext << " " << c.bits;
   }
 }
 
@@ -412,7 +435,7 @@ TEST(Save, EmptyBufferOnlyForTheFrameFormat) {
   ParamsGuard keep(ByExt("x.frm"));
   SpyFile spy;
   Buffer empty;
-  EXPECT_THROW(GFXFile::Save(empty, dir / "e.spy", nullptr, nullptr), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { GFXFile::Save(empty, dir / "e.spy", nullptr, nullptr); }, "no pixels"));
   EXPECT_TRUE(GFXFile::Save(empty, dir / "e.frm", nullptr, nullptr));
   EXPECT_EQ(ReadFile(dir / "e.frm"), std::string("FRM\x04\0\0\0\0", 8));
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"e.frm"}));
@@ -531,7 +554,7 @@ TEST(Load, TargetAllocationAndEmptyResults) {
   EXPECT_EQ(*buf.PixelAt(1, 1), 0x123456u);
 
   Buffer target;
-  EXPECT_THROW(GFXFile::PrepareTarget(target, 0, 5), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { GFXFile::PrepareTarget(target, 0, 5); }, "size 0x5"));
   EXPECT_EQ(target.pixels, nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 
@@ -175,22 +176,24 @@ TEST(GIFLZW, BadCodesAreInvalidData) {
     std::string data;
     size_t pixels;
     bool read_error;
+    const char* reason;
   };
   const Case cases[] = {
-      {"code past the next free code", Pack({{4, 3}, {1, 3}, {7, 3}}), 3, false},
-      {"end code while pixels are needed", Pack({{4, 3}, {1, 3}, {5, 3}}), 3, false},
-      {"non-root after clear", Pack({{4, 3}, {6, 3}}), 2, false},
-      {"end code after clear", Pack({{4, 3}, {5, 3}}), 2, false},
-      {"non-root first code", Pack({{6, 3}}), 2, false},
-      {"terminator while pixels are needed", Pack({{4, 3}, {1, 3}, {2, 3}, {3, 3}}), 40, false},
-      {"data ends", Pack({{4, 3}, {1, 3}, {2, 3}}).substr(0, 2), 40, true},
+      {"code past the next free code", Pack({{4, 3}, {1, 3}, {7, 3}}), 3, false, "code 7 beyond the table's 6"},
+      {"end code while pixels are needed", Pack({{4, 3}, {1, 3}, {5, 3}}), 3, false, "end code before the last pixel"},
+      {"non-root after clear", Pack({{4, 3}, {6, 3}}), 2, false, "code 6 with the table empty"},
+      {"end code after clear", Pack({{4, 3}, {5, 3}}), 2, false, "end code before the last pixel"},
+      {"non-root first code", Pack({{6, 3}}), 2, false, "code 6 with the table empty"},
+      {"terminator while pixels are needed", Pack({{4, 3}, {1, 3}, {2, 3}, {3, 3}}), 40, false,
+       "pixel data ends early"},
+      {"data ends", Pack({{4, 3}, {1, 3}, {2, 3}}).substr(0, 2), 40, true, ""},  // the reader says where
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.read_error)
-      EXPECT_THROW(Decode(c.data, 2, c.pixels, 1), EReadError);
+      EXPECT_TRUE(Refused<EReadError>([&] { Decode(c.data, 2, c.pixels, 1); }, c.reason));
     else
-      EXPECT_THROW(Decode(c.data, 2, c.pixels, 1), EInvalidImage);
+      EXPECT_TRUE(Refused([&] { Decode(c.data, 2, c.pixels, 1); }, c.reason));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "tests/imaging/refused.h"
 #include "tests/support/data.h"
 #include "tests/support/files.h"
 #include "tests/support/pnm.h"
@@ -208,8 +209,9 @@ TEST(GIFFile, FrameIndexPastTheLastRaises) {
     SCOPED_TRACE(name);
     const std::string bytes = ReadFile(kData + name);
     Buffer buf;
-    EXPECT_THROW(LoadBytes(bytes, buf, frames), EInvalidImage);
-    EXPECT_THROW(LoadBytes(bytes, buf, -1), EInvalidImage);
+    EXPECT_TRUE(Refused([&] { LoadBytes(bytes, buf, frames); },
+                        "frame " + std::to_string(frames) + " of " + std::to_string(frames)));
+    EXPECT_TRUE(Refused([&] { LoadBytes(bytes, buf, -1); }, "frame -1"));
   }
 }
 
@@ -217,24 +219,25 @@ TEST(GIFFile, DamagedFilesRaiseAndKeepWhatWasDrawn) {
   struct Case {
     const char* file;
     int image;
-    const char* error;  // "read", "invalid", "memory" or "" (loads)
+    const char* error;   // "read", "invalid", "memory" or "" (loads)
+    const char* reason;  // what a read error or invalid data says
   };
   const Case cases[] = {
-      {"bad_base.gif", 1, ""},
-      {"bad/bad_signature.gif", 0, "invalid"},
-      {"bad/bad_short_header.gif", 0, "read"},
-      {"bad/bad_short_table.gif", 0, "read"},
-      {"bad/bad_short_data.gif", 0, "read"},
-      {"bad/bad_no_trailer.gif", 1, ""},
-      {"bad/bad_no_trailer.gif", 2, "read"},
-      {"bad/bad_block.gif", 0, "invalid"},
-      {"bad/bad_code_size_1.gif", 0, "invalid"},
-      {"bad/bad_code_size_12.gif", 0, "invalid"},
-      {"bad/bad_code.gif", 0, "invalid"},
-      {"bad/bad_early_end.gif", 0, "invalid"},
-      {"bad/bad_after_clear.gif", 0, "invalid"},
-      {"bad/bad_short_blocks.gif", 0, "invalid"},
-      {"bad/bad_huge_screen.gif", 0, "memory"},
+      {"bad_base.gif", 1, "", ""},
+      {"bad/bad_signature.gif", 0, "invalid", "no GIF signature"},
+      {"bad/bad_short_header.gif", 0, "read", "file ends in the header"},
+      {"bad/bad_short_table.gif", 0, "read", "file ends in a colour table"},
+      {"bad/bad_short_data.gif", 0, "read", "file ends in row 24 of frame 0"},
+      {"bad/bad_no_trailer.gif", 1, "", ""},
+      {"bad/bad_no_trailer.gif", 2, "read", "file ends in frame 2"},
+      {"bad/bad_block.gif", 0, "invalid", "block type 0x99"},
+      {"bad/bad_code_size_1.gif", 0, "invalid", "minimum code size 1"},
+      {"bad/bad_code_size_12.gif", 0, "invalid", "minimum code size 12"},
+      {"bad/bad_code.gif", 0, "invalid", "code 7 beyond the table's 6"},
+      {"bad/bad_early_end.gif", 0, "invalid", "end code before the last pixel"},
+      {"bad/bad_after_clear.gif", 0, "invalid", "code 6 with the table empty"},
+      {"bad/bad_short_blocks.gif", 0, "invalid", "pixel data ends early"},
+      {"bad/bad_huge_screen.gif", 0, "memory", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -244,16 +247,17 @@ TEST(GIFFile, DamagedFilesRaiseAndKeepWhatWasDrawn) {
     if (e.empty())
       EXPECT_TRUE(LoadBytes(bytes, buf, c.image));
     else if (e == "read")
-      EXPECT_THROW(LoadBytes(bytes, buf, c.image), EReadError);
+      EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(bytes, buf, c.image); }, c.reason));
     else if (e == "invalid")
-      EXPECT_THROW(LoadBytes(bytes, buf, c.image), EInvalidImage);
+      EXPECT_TRUE(Refused([&] { LoadBytes(bytes, buf, c.image); }, c.reason));
     else
       EXPECT_THROW(LoadBytes(bytes, buf, c.image), EOutOfMemory);
   }
   // A file cut inside its pixels keeps the rows decoded before the cut.
   Buffer good, cut;
   ASSERT_TRUE(LoadBytes(ReadFile(kData + "bad_base.gif"), good, 0));
-  EXPECT_THROW(LoadBytes(ReadFile(kData + "bad/bad_short_data.gif"), cut, 0), EReadError);
+  EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(ReadFile(kData + "bad/bad_short_data.gif"), cut, 0); },
+                                  "file ends in row"));
   ASSERT_EQ(cut.Width(), good.Width());
   for (int x = 0; x < good.Width(); ++x) EXPECT_EQ(*cut.PixelAt(x, 0), *good.PixelAt(x, 0)) << x;
 }
@@ -439,7 +443,7 @@ TEST(GIFFile, RefusesWhatItCannotWrite) {
   Buffer wide;
   wide.Alloc(Pair<int>(65536, 1));
   wide.Box(Rect(0, 0, 65535, 0), 0x808080);
-  EXPECT_THROW(GFXFile::Save(wide, dir / "wide.gif", nullptr, nullptr), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { GFXFile::Save(wide, dir / "wide.gif", nullptr, nullptr); }, "size 65536x1"));
   EXPECT_FALSE(std::filesystem::exists(dir / "wide.gif"));
 
   // Through the codec itself: an index past the depth, and a depth it does not write.
@@ -447,7 +451,8 @@ TEST(GIFFile, RefusesWhatItCannotWrite) {
   Buffer index;
   index.Alloc(Pair<int>(5, 1), words, 2);
   unsigned char palette[768] = {};
-  for (int bits : {1, 24}) {
+  const std::pair<int, const char*> refusals[] = {{1, "index beyond 1 in row 0"}, {24, "writes no 24-bit files"}};
+  for (const auto& [bits, reason] : refusals) {
     SCOPED_TRACE(bits);
     TMemoryStream mem;
     GFXFile::TOutputStream out(mem, "mem.gif");
@@ -455,7 +460,7 @@ TEST(GIFFile, RefusesWhatItCannotWrite) {
     p.bits = static_cast<int8_t>(bits);
     p.palette = palette;
     words[1] = bits == 1 ? 0x2 : 0x1;  // pixel 4 is index 2
-    EXPECT_THROW(Gif()->SaveStream(index, &out, &p, nullptr), EInvalidImage);
+    EXPECT_TRUE(Refused([&] { Gif()->SaveStream(index, &out, &p, nullptr); }, reason));
   }
 }
 

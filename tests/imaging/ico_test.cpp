@@ -6,6 +6,7 @@
 #include "imaging/ico/ico.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/codec_test_util.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 using namespace codec_test;
@@ -203,23 +204,24 @@ TEST(IcoFile, OtherDataIsNotClaimed) {
   struct Case {
     const char* what;
     Bytes data;
+    const char* reason;
   };
   const Case cases[] = {
-      {"a bitmap file", ReadBytes(DataPath("bmp/im_info_8.bmp"))},
-      {"reserved not 0", patched(0, {1})},
-      {"a cursor", patched(2, {2})},
-      {"no images", patched(4, {0, 0})},
-      {"a directory longer than the file", patched(4, {0xFF, 0})},
-      {"an image past the end", patched(14, {0xFF, 0x03})},
-      {"an image inside the directory", patched(18, {6})},
-      {"an image that is neither bitmap nor PNG", patched(22, {12})},
-      {"too short", Bytes(good.begin(), good.begin() + 5)},
+      {"a bitmap file", ReadBytes(DataPath("bmp/im_info_8.bmp")), "reserved word 19778"},
+      {"reserved not 0", patched(0, {1}), "reserved word 1"},
+      {"a cursor", patched(2, {2}), "resource type 2"},
+      {"no images", patched(4, {0, 0}), "no images"},
+      {"a directory longer than the file", patched(4, {0xFF, 0}), "directory of 255 images past the end"},
+      {"an image past the end", patched(14, {0xFF, 0x03}), "image 0 past the end"},
+      {"an image inside the directory", patched(18, {6}), "image 0 inside the directory"},
+      {"an image that is neither bitmap nor PNG", patched(22, {12}), "image 0 neither bitmap nor PNG"},
+      {"too short", Bytes(good.begin(), good.begin() + 5), "no icon header"},
   };
   for (const Case& c : cases) {
     GFXFileDesc desc;
     EXPECT_EQ(TestBytes(Ico(), c.data, &desc), 0) << c.what;
     Buffer buf;
-    EXPECT_THROW(LoadBytes(Ico(), c.data, buf), EInvalidImage) << c.what;
+    EXPECT_TRUE(Refused([&] { LoadBytes(Ico(), c.data, buf); }, c.reason)) << c.what;
   }
 }
 
@@ -229,10 +231,13 @@ TEST(IcoFile, ImagesItCannotDrawAreRefused) {
     const char* what;
     size_t at;
     uint32_t value;
+    const char* reason;
   };
   const Case cases[] = {
-      {"run-length data", 22 + 16, 1}, {"2 bits per pixel", 22 + 14, 2}, {"no colour rows", 22 + 8, 0},
-      {"more colours than 8 bits hold", 22 + 32, 300},
+      {"run-length data", 22 + 16, 1, "image 0: compression 1"},
+      {"2 bits per pixel", 22 + 14, 2, "image 0: 2 bits per pixel"},
+      {"no colour rows", 22 + 8, 0, "image 0: stored height 0"},
+      {"more colours than 8 bits hold", 22 + 32, 300, "image 0: 300 colours for 8 bits"},
   };
   for (const Case& c : cases) {
     Bytes b = ico;
@@ -245,7 +250,7 @@ TEST(IcoFile, ImagesItCannotDrawAreRefused) {
     EXPECT_EQ(desc.images, 0) << c.what;
     EXPECT_EQ(desc.width, c.at == 22 + 8 ? 0 : 2) << c.what;
     Buffer buf;
-    EXPECT_THROW(LoadBytes(Ico(), b, buf), EInvalidImage) << c.what;
+    EXPECT_TRUE(Refused([&] { LoadBytes(Ico(), b, buf); }, c.reason)) << c.what;
   }
   // A PNG image of a colour type PNG does not have.
   Bytes png = ReadBytes(IcoFile("png_key.ico"));
@@ -254,12 +259,13 @@ TEST(IcoFile, ImagesItCannotDrawAreRefused) {
   GFXFileDesc desc;
   EXPECT_EQ(TestBytes(Ico(), png, &desc), -1);
   Buffer buf;
-  EXPECT_THROW(LoadBytes(Ico(), png, buf), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { LoadBytes(Ico(), png, buf); }, "image 0: colour type 5"));
   // Colour rows cut short.
   Bytes cut = ico;
   Put32(cut, 14, 40 + 8 + 2);
   cut.resize(22 + 40 + 8 + 2);
   EXPECT_EQ(TestBytes(Ico(), cut, nullptr), -1);
+  EXPECT_TRUE(Refused([&] { LoadBytes(Ico(), cut, buf); }, "image 0: rows past the image's 50 bytes"));
 }
 
 TEST(IcoFile, TruncatedAndDamagedFilesAreSafe) {

@@ -7,6 +7,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/codec_test_util.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 using codec_test::Fill;
@@ -229,14 +230,19 @@ TEST(LBMFile, LoadStoresOnlyInsideTheClipRectangle) {
 TEST(LBMFile, RefusedVariantsAndDamagedFiles) {
   const struct {
     const char* file;
-    int test;          // 1 or -1
-    bool read_error;   // the load ends in EReadError rather than EInvalidImage
+    int test;            // 1 or -1
+    bool read_error;     // the load ends in EReadError rather than EInvalidImage
+    const char* reason;  // what the refusal says
   } cases[] = {
-      {"bad_pbm_mask.lbm", -1, false},   {"bad_planes9.iff", -1, false},
-      {"bad_compression.iff", -1, false}, {"bad_bmhd_len.iff", -1, false},
-      {"other_form.iff", -1, false},      {"bad_cmap.iff", 1, false},
-      {"bad_run.iff", 1, false},          {"bad_truncated.iff", 1, true},
-      {"bad_no_body.iff", 1, true},
+      {"bad_pbm_mask.lbm", -1, false, "PBM with a mask plane"},
+      {"bad_planes9.iff", -1, false, "9 planes"},
+      {"bad_compression.iff", -1, false, "compression 2"},
+      {"bad_bmhd_len.iff", -1, false, "BMHD of 10 bytes"},
+      {"other_form.iff", -1, false, "form type 8SVX"},
+      {"bad_cmap.iff", 1, false, "CMAP of 771 bytes"},
+      {"bad_run.iff", 1, false, "literal of 3 past the row"},
+      {"bad_truncated.iff", 1, true, "file ends in row 9"},
+      {"bad_no_body.iff", 1, true, "no BODY chunk"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -244,11 +250,10 @@ TEST(LBMFile, RefusedVariantsAndDamagedFiles) {
     ASSERT_TRUE(GFXFile::Test(IFF(std::string("bad/") + c.file), &desc));
     EXPECT_EQ(desc.format, IFFFormat());
     EXPECT_EQ(desc.images, c.test == 1 ? 1 : 0);
-    Buffer buf;
     if (c.read_error)
-      EXPECT_THROW(GFXFile::Load(buf, IFF(std::string("bad/") + c.file), nullptr, 0, nullptr), EReadError);
+      EXPECT_TRUE(Refused<EReadError>(IFF(std::string("bad/") + c.file), c.reason));
     else
-      EXPECT_THROW(GFXFile::Load(buf, IFF(std::string("bad/") + c.file), nullptr, 0, nullptr), EInvalidImage);
+      EXPECT_TRUE(Refused(IFF(std::string("bad/") + c.file), c.reason));
   }
 }
 
@@ -266,7 +271,8 @@ TEST(LBMFile, HugeChunkLengthsRunIntoTheEndSafely) {
     ASSERT_TRUE(GFXFile::Test((dir / "h.iff"), &desc));
     EXPECT_EQ(desc.images, 0);
     Buffer buf;
-    EXPECT_THROW(GFXFile::Load(buf, dir / "h.iff", nullptr, 0, nullptr), EReadError);
+    EXPECT_TRUE(Refused<EReadError>([&] { GFXFile::Load(buf, dir / "h.iff", nullptr, 0, nullptr); },
+                                    "no BMHD chunk"));
   }
 }
 
@@ -276,7 +282,7 @@ TEST(LBMFile, WriterRefusesSizesBeyondSixteenBits) {
   wide.Alloc(Pair<int>(65536, 1));
   wide.Box(Rect(0, 0, 65535, 0), 0x00FF00);
   GFXSaveParams p = Params(24);
-  EXPECT_THROW(GFXFile::Save(wide, dir / "w.iff", nullptr, &p), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { GFXFile::Save(wide, dir / "w.iff", nullptr, &p); }, "size 65536x1"));
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "imaging/base/stream.h"
 #include "tests/imaging/deflate_corpus.h"
 #include "tests/imaging/deflate_trace.h"
+#include "tests/imaging/refused.h"
 #include "tests/support/reference/zlib.h"
 
 using namespace rasteron;
@@ -147,7 +148,8 @@ TEST(Inflater, InputAndOutputRoutesAgree) {
     EXPECT_EQ(out, in) << i;
     EXPECT_EQ(bytewise.TotalOut(), int64_t(in.size()));
     EXPECT_TRUE(bytewise.AtEnd());
-    EXPECT_THROW(bytewise.NextByte(), EInvalidImage);  // nothing after the final block
+    // Nothing after the final block.
+    EXPECT_TRUE(Refused([&] { bytewise.NextByte(); }, "deflate data ends after " + std::to_string(in.size())));
     EXPECT_EQ(bytewise.Adler(), uint32_t(adler32(1, in.data(), uInt(in.size()))));
     bytewise.Finish();
   }
@@ -156,24 +158,27 @@ TEST(Inflater, InputAndOutputRoutesAgree) {
 TEST(Inflater, ZlibHeaderChecks) {
   struct Case {
     uint8_t cmf, flg;
-    bool ok;
+    const char* refusal;  // null: accepted
   };
   const Case cases[] = {
-      {0x78, 0x9C, true},  {0x78, 0xDA, true},  {0x78, 0x01, true},  {0x08, 0x1D, true},
-      {0x78, 0x9D, false},  // fails the check by 31
-      {0x78, 0xBB, false},  // preset dictionary
-      {0x77, 0x09, false},  // method 7
-      {0x88, 0x1C, false},  // window above 32 KB
+      {0x78, 0x9C, nullptr},
+      {0x78, 0xDA, nullptr},
+      {0x78, 0x01, nullptr},
+      {0x08, 0x1D, nullptr},
+      {0x78, 0x9D, "bad zlib header check"},
+      {0x78, 0xBB, "zlib preset dictionary"},
+      {0x77, 0x09, "zlib method 7"},
+      {0x88, 0x1C, "zlib window of 2^16 bytes"},
   };
   for (const Case& c : cases) {
     const Bytes z = {c.cmf, c.flg, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};  // empty fixed block
     Inflater inf(z.data(), int64_t(z.size()));
-    if (c.ok) {
+    if (!c.refusal) {
       EXPECT_NO_THROW(inf.ReadZlibHeader()) << int(c.cmf) << " " << int(c.flg);
       EXPECT_TRUE(inf.AtEnd());
       EXPECT_NO_THROW(inf.Finish());
     } else {
-      EXPECT_THROW(inf.ReadZlibHeader(), EInvalidImage) << int(c.cmf) << " " << int(c.flg);
+      EXPECT_TRUE(Refused([&] { inf.ReadZlibHeader(); }, c.refusal)) << int(c.cmf) << " " << int(c.flg);
     }
   }
 }
@@ -202,13 +207,14 @@ TEST(Inflater, DamagedStreamsRaise) {
     const char* name;
     Bytes raw;
     Bytes before;  // bytes delivered before the fault
+    std::string reason;
   };
   std::vector<Case> cases;
   {
     BitWriter w;
     w.Bits(1, 1);
     w.Bits(3, 2);
-    cases.push_back({"block type 3", w.bytes(), {}});
+    cases.push_back({"block type 3", w.bytes(), {}, "block type 3"});
   }
   {
     BitWriter w;
@@ -219,7 +225,7 @@ TEST(Inflater, DamagedStreamsRaise) {
     w.Byte(0xFC);
     w.Byte(0xFE);
     for (uint8_t b : {'a', 'b', 'c'}) w.Byte(b);
-    cases.push_back({"stored length check", w.bytes(), {}});
+    cases.push_back({"stored length check", w.bytes(), {}, "stored length 3 with check 65276"});
   }
   for (int dsym : {30, 31}) {
     BitWriter w;
@@ -229,7 +235,7 @@ TEST(Inflater, DamagedStreamsRaise) {
     FixedSymbol(w, 257);
     w.Code(uint32_t(dsym), 5);
     w.Bits(0, 16);
-    cases.push_back({"fixed distance symbol 30/31", w.bytes(), {'a'}});
+    cases.push_back({"fixed distance symbol 30/31", w.bytes(), {'a'}, "distance code " + std::to_string(dsym)});
   }
   {
     BitWriter w;
@@ -239,7 +245,7 @@ TEST(Inflater, DamagedStreamsRaise) {
     FixedSymbol(w, 257);
     w.Code(1, 5);  // distance 2, one byte of history
     w.Bits(0, 16);
-    cases.push_back({"distance before the start", w.bytes(), {'a'}});
+    cases.push_back({"distance before the start", w.bytes(), {'a'}, "distance 2 after 1 bytes"});
   }
   {
     BitWriter w;
@@ -250,7 +256,7 @@ TEST(Inflater, DamagedStreamsRaise) {
     w.Bits(15, 4);
     for (int i = 0; i < 19; ++i) w.Bits(4, 3);
     w.Bits(0, 32);
-    cases.push_back({"HLIT above 286", w.bytes(), {}});
+    cases.push_back({"HLIT above 286", w.bytes(), {}, "287 literal/length codes"});
   }
   {
     // Code-length code: symbols 16 and 0 of one bit each; 16 comes first.
@@ -263,7 +269,7 @@ TEST(Inflater, DamagedStreamsRaise) {
     for (int s : {16, 17, 18, 0}) w.Bits(s == 16 || s == 0 ? 1 : 0, 3);
     w.Code(1, 1);  // symbol 16 (code 1: 0 sorts first)
     w.Bits(0, 32);
-    cases.push_back({"repeat code 16 first", w.bytes(), {}});
+    cases.push_back({"repeat code 16 first", w.bytes(), {}, "code length repeat before the first"});
   }
   {
     // 258 lengths wanted; 18 with 138 zeros twice runs past them.
@@ -279,7 +285,7 @@ TEST(Inflater, DamagedStreamsRaise) {
     w.Code(1, 1);
     w.Bits(127, 7);
     w.Bits(0, 32);
-    cases.push_back({"repeat past the end", w.bytes(), {}});
+    cases.push_back({"repeat past the end", w.bytes(), {}, "code lengths past the 258 declared"});
   }
   {
     // An incomplete code: 'a' (1 bit) and end of block (2 bits). Its
@@ -292,13 +298,13 @@ TEST(Inflater, DamagedStreamsRaise) {
     w.Code(0, 1);
     w.Code(0, 1);
     w.Bits(0xFFFFFFFF, 32);
-    cases.push_back({"no code of 15 bits", w.bytes(), {'a', 'a'}});
+    cases.push_back({"no code of 15 bits", w.bytes(), {'a', 'a'}, "invalid Huffman code"});
   }
   for (const Case& c : cases) {
     Inflater inf(c.raw.data(), int64_t(c.raw.size()));
     for (uint8_t b : c.before) EXPECT_EQ(inf.NextByte(), b) << c.name;
-    EXPECT_THROW(inf.NextByte(), EInvalidImage) << c.name;
-    EXPECT_THROW(inf.NextByte(), EInvalidImage) << c.name << " (again)";
+    EXPECT_TRUE(Refused([&] { inf.NextByte(); }, c.reason)) << c.name;
+    EXPECT_TRUE(Refused([&] { inf.NextByte(); }, c.reason)) << c.name << " (again)";
   }
 }
 
@@ -324,7 +330,7 @@ TEST(Inflater, WrongAdlerRaises) {
   Bytes out(in.size());
   inf.Read(out.data(), int64_t(out.size()));
   EXPECT_EQ(out, in);
-  EXPECT_THROW(inf.Finish(), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { inf.Finish(); }, "bad Adler-32"));
 }
 
 // Every cut of a valid stream raises when all of it is read, and never reads

@@ -7,6 +7,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/jpeg/jpeg_tables.h"
 #include "tests/imaging/jpeg_test_util.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 using namespace jpegtest;
@@ -144,20 +145,24 @@ TEST(JPEGDecoder, TestOfOtherAndShortData) {
   JPEGInfo info;
   EXPECT_EQ(JPEGTest(&s, &info), -1);
   Buffer b;
-  EXPECT_THROW(Decode(twelve, b), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { Decode(twelve, b); }, "12-bit samples"));
 }
 
 TEST(JPEGDecoder, RefusedKindsRaiseInvalidImage) {
-  for (const char* f : {"refused_arith.jpg", "refused_1x2.jpg", "refused_rgb.jpg", "refused_cmyk.jpg",
-                        "restart_skipped.jpg"}) {
-    SCOPED_TRACE(f);
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"refused_arith.jpg", "arithmetic-coded frame (SOF 0xC9)"},
+      {"refused_1x2.jpg", "luminance sampling 1x2"},
+      {"refused_rgb.jpg", "first component id 82"},  // 'R'
+      {"refused_cmyk.jpg", "4 components"},
+      {"restart_skipped.jpg", "marker 0xD3 where restart marker 2 belongs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
     Buffer b;
-    try {
-      Decode(Fixture(std::string("bad/") + f), b);
-      ADD_FAILURE() << "loaded";
-    } catch (const EInvalidImage& e) {
-      EXPECT_STREQ(e.what(), "100");
-    }
+    EXPECT_TRUE(Refused([&] { Decode(Fixture(std::string("bad/") + c.file), b); }, c.reason));
   }
 }
 
@@ -199,7 +204,7 @@ TEST(JPEGDecoder, TruncatedSequentialKeepsDecodedRows) {
     const Bytes part(full.begin(), full.begin() + static_cast<ptrdiff_t>(cut));
     Buffer b;
     Marked(b, 61, 47);
-    EXPECT_THROW(Decode(part, b), EReadError);
+    EXPECT_TRUE(Refused<EReadError>([&] { Decode(part, b); }, "file ends in the scan data"));
     EXPECT_GT(CheckPartial(b, whole, 61, 47, 16, 16), 0);
   }
   // Without its EOI the file is still complete for the reader.
@@ -211,11 +216,14 @@ TEST(JPEGDecoder, TruncatedSequentialKeepsDecodedRows) {
 
 TEST(JPEGDecoder, TruncatedProgressiveRaisesReadError) {
   const Bytes full = Fixture("prog_420.jpg");
-  for (size_t cut : {size_t{700}, full.size() - 2}) {
+  // Inside a scan, and after the last one (where EOI would be).
+  const std::pair<size_t, const char*> cuts[] = {{700, "file ends in the scan data"},
+                                                 {full.size() - 2, "file ends after a scan"}};
+  for (const auto& [cut, reason] : cuts) {
     const Bytes part(full.begin(), full.begin() + static_cast<ptrdiff_t>(cut));
     Buffer b;
     Marked(b, 61, 47);
-    EXPECT_THROW(Decode(part, b), EReadError);
+    EXPECT_TRUE(Refused<EReadError>([&] { Decode(part, b); }, reason));
     // Nothing is placed before the end of a buffered image.
     EXPECT_EQ(b.CheckMask(0xFFFFFFFF), 0);
   }
@@ -390,9 +398,13 @@ TEST(JPEGDecoder, DamagedEntropyDataRaises) {
   Bytes marker_inside = GreyFile([](Writer& w) { w.Symbol(DCLuma(), 0); });
   marker_inside.resize(marker_inside.size() - 3);
   marker_inside.insert(marker_inside.end(), {0xFF, 0xD9});
-  for (const Bytes* d : {&big_dc, &big_ac, &no_code, static_cast<const Bytes*>(&marker_inside)}) {
+  const std::pair<const Bytes*, const char*> cases[] = {{&big_dc, "DC size 12"},
+                                                        {&big_ac, "AC size 11"},
+                                                        {&no_code, "invalid Huffman code"},
+                                                        {&marker_inside, "marker 0xD9 inside the scan data"}};
+  for (const auto& [d, reason] : cases) {
     Buffer b;
-    EXPECT_THROW(Decode(*d, b), EInvalidImage);
+    EXPECT_TRUE(Refused([&] { Decode(*d, b); }, reason));
   }
 }
 
@@ -405,29 +417,29 @@ TEST(JPEGDecoder, BadSegmentsRaiseInvalidImage) {
     return w.out;
   };
   const JPEGHuffSpec oversubscribed = {{3}, {0, 1, 2}};
-  const std::vector<Bytes> cases = {
-      file([](Writer& w) { w.Scan({1}); }),                                     // scan before a frame
-      file([](Writer& w) { w.Frame(0xC0, 8, 8, 1); w.Frame(0xC0, 8, 8, 1); }),  // second frame
-      file([](Writer& w) { w.Frame(0xC0, 8, 8, 1); }),                          // EOI, no scan
-      file([](Writer& w) { w.Frame(0xC2, 8, 8, 3); }),                          // progressive, no scan
-      file([&](Writer& w) { w.Huffman(0x00, oversubscribed); }),
-      file([](Writer& w) { w.Huffman(0x24, JPEGDefaultHuff[0]); }),             // class 2
-      file([](Writer& w) { w.Segment(0xDB, Bytes(65, 0)); w.out[w.out.size() - 65] = 4; }),  // table 4
-      file([](Writer& w) { w.Segment(0xDB, Bytes(60, 1)); }),                   // short table
-      file([](Writer& w) { w.Segment(0xDD, {0, 1, 0}); }),                      // DRI of 5 bytes
-      file([](Writer& w) { w.Frame(0xC2, 8, 8, 3); w.Scan({1, 1}, 0, 0, 0); }),  // component twice
-      file([](Writer& w) { w.Frame(0xC2, 8, 8, 3); w.Scan({1, 2}, 1, 5, 0); }),  // AC band of two
-      file([](Writer& w) { w.Frame(0xC2, 8, 8, 1); w.Scan({1}, 0, 0, 0x31); }),  // Ah not Al + 1
-      file([](Writer& w) { w.Frame(0xC0, 16, 8, 3); w.Scan({2, 1, 3}); }),       // direct mode, wrong order
-      file([](Writer& w) { w.Frame(0xC0, 8, 8, 1); w.Scan({7}); }),              // no such component
-      file([](Writer& w) { w.Marker(0xC3); w.out.insert(w.out.end(), {0, 2}); }),  // lossless
-      {0xFF, 0xD9},                                                                // no SOI
-      file([](Writer& w) { w.out.insert(w.out.end(), {0x12, 0x34}); }),           // no marker prefix
+  const std::vector<std::pair<Bytes, const char*>> cases = {  // the file, the reason
+      {file([](Writer& w) { w.Scan({1}); }), "scan before the frame header"},
+      {file([](Writer& w) { w.Frame(0xC0, 8, 8, 1); w.Frame(0xC0, 8, 8, 1); }), "second frame header"},
+      {file([](Writer& w) { w.Frame(0xC0, 8, 8, 1); }), "EOI before the scan"},
+      {file([](Writer& w) { w.Frame(0xC2, 8, 8, 3); }), "EOI before any scan"},  // progressive
+      {file([&](Writer& w) { w.Huffman(0x00, oversubscribed); }), "over-subscribed Huffman table 0x00"},
+      {file([](Writer& w) { w.Huffman(0x24, JPEGDefaultHuff[0]); }), "Huffman table 0x24"},  // class 2
+      {file([](Writer& w) { w.Segment(0xDB, Bytes(65, 0)); w.out[w.out.size() - 65] = 4; }), "quantisation table 4"},
+      {file([](Writer& w) { w.Segment(0xDB, Bytes(60, 1)); }), "DQT ends inside a table"},
+      {file([](Writer& w) { w.Segment(0xDD, {0, 1, 0}); }), "DRI of length 5"},
+      {file([](Writer& w) { w.Frame(0xC2, 8, 8, 3); w.Scan({1, 1}, 0, 0, 0); }), "scan component 1 twice"},
+      {file([](Writer& w) { w.Frame(0xC2, 8, 8, 3); w.Scan({1, 2}, 1, 5, 0); }), "AC scan of 2 components"},
+      {file([](Writer& w) { w.Frame(0xC2, 8, 8, 1); w.Scan({1}, 0, 0, 0x31); }), "successive approximation 3, 1"},
+      {file([](Writer& w) { w.Frame(0xC0, 16, 8, 3); w.Scan({2, 1, 3}); }), "scan components out of order"},
+      {file([](Writer& w) { w.Frame(0xC0, 8, 8, 1); w.Scan({7}); }), "scan component 7 not in the frame"},
+      {file([](Writer& w) { w.Marker(0xC3); w.out.insert(w.out.end(), {0, 2}); }), "lossless frame (SOF 0xC3)"},
+      {{0xFF, 0xD9}, "no SOI marker"},
+      {file([](Writer& w) { w.out.insert(w.out.end(), {0x12, 0x34}); }), "byte 0x12 where a marker belongs"},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
     Buffer b;
-    EXPECT_THROW(Decode(cases[i], b), EInvalidImage);
+    EXPECT_TRUE(Refused([&] { Decode(cases[i].first, b); }, cases[i].second));
   }
 }
 

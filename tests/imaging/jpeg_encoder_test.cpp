@@ -15,6 +15,7 @@
 #include "imaging/jpeg/jpeg_huffman.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/jpeg_test_util.h"
+#include "tests/imaging/refused.h"
 #include "tests/support/files.h"
 #include "tests/support/reference/libjpeg.h"
 #include "tests/support/temp_dir.h"
@@ -504,26 +505,27 @@ TEST(JPEGWriter, OptimalTablesStayWithinSixteenBits) {
 TEST(JPEGWriter, RefusesEmptyAndOversizedImagesBeforeWriting) {
   Buffer empty;
   TMemoryStream s;
-  EXPECT_THROW(JPEGEncode(empty, &s, {}, nullptr), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { JPEGEncode(empty, &s, {}, nullptr); }, "no pixels"));
   EXPECT_EQ(s.Size(), 0);
   // The format object itself, called without the front end.
   {
     GFXFile::TOutputStream out(s, "empty.jpg");
     GFXSaveParams p;
-    EXPECT_THROW(JPG()->SaveStream(empty, &out, &p, nullptr), EInvalidImage);
+    EXPECT_TRUE(Refused([&] { JPG()->SaveStream(empty, &out, &p, nullptr); }, "no pixels"));
   }
   EXPECT_EQ(s.Size(), 0);
   // The front end: an error and no file, not a file of no bytes.
   TempDir dir;
   const std::string path = dir / "empty.jpg";
-  EXPECT_THROW(GFXFile::Save(empty, path, nullptr, nullptr), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { GFXFile::Save(empty, path, nullptr, nullptr); }, "no pixels"));
   EXPECT_FALSE(std::filesystem::exists(path));
   // Sides above 65535 do not fit the frame header.
   for (Pair<int> size : {Pair<int>(65536, 1), Pair<int>(1, 65536)}) {
     Buffer big;
     big.Alloc(size);
     ASSERT_TRUE(big.pixels);
-    EXPECT_THROW(JPEGEncode(big, &s, {}, nullptr), EInvalidImage);
+    EXPECT_TRUE(Refused([&] { JPEGEncode(big, &s, {}, nullptr); },
+                        "size " + std::to_string(size.x) + "x" + std::to_string(size.y)));
     EXPECT_EQ(s.Size(), 0);
   }
   // 65535 is the largest side written.

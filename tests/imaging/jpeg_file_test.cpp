@@ -5,6 +5,7 @@
 #include "imaging/jpeg/jpeg_decoder.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/jpeg_test_util.h"
+#include "tests/imaging/refused.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -65,13 +66,7 @@ TEST(JPGFile, TestFindsJpegByContentAndRefusedKinds) {
   EXPECT_EQ(cmyk.format, JPG());
   EXPECT_EQ(cmyk.images, 0);
   EXPECT_EQ(cmyk.width, 61);
-  Buffer b;
-  try {
-    GFXFile::Load(b, DataPath("bad/refused_cmyk.jpg"), nullptr, 0, nullptr);
-    ADD_FAILURE() << "loaded";
-  } catch (const EInvalidImage& e) {
-    EXPECT_STREQ(e.what(), "100");
-  }
+  EXPECT_TRUE(Refused(DataPath("bad/refused_cmyk.jpg"), "4 components"));
 }
 
 TEST(JPGFile, TruncatedFileRaisesReadError) {
@@ -80,7 +75,8 @@ TEST(JPGFile, TruncatedFileRaisesReadError) {
   TempDir dir;
   WriteFile(dir / "cut.jpg", data);
   Buffer b;
-  EXPECT_THROW(GFXFile::Load(b, dir / "cut.jpg", nullptr, 0, nullptr), EReadError);
+  EXPECT_TRUE(Refused<EReadError>([&] { GFXFile::Load(b, dir / "cut.jpg", nullptr, 0, nullptr); },
+                                  "file ends in the scan data"));
   EXPECT_EQ(b.Width(), 61);  // the rows read so far stay in the target
 }
 

@@ -9,6 +9,7 @@
 #include "imaging/jpeg/jpeg_idct.h"
 #include "imaging/jpeg/jpeg_tables.h"
 #include "tests/imaging/jpeg_test_util.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 
@@ -161,12 +162,12 @@ TEST(JPEGHuffman, RunningOutOfDataIsReportedWhenBitsAreUsed) {
   EXPECT_EQ(r.br.Get(16), 0xABCD);
   r.br.Check();
   r.br.Get(1);
-  EXPECT_THROW(r.br.Check(), EReadError);
+  EXPECT_TRUE(Refused<EReadError>([&] { r.br.Check(); }, "file ends in the scan data"));
   // Fill bytes and a marker: the data stops there, and using more is damage.
   Reader m(jpegtest::Bytes{0x12, 0xFF, 0x00, 0xFF, 0xFF, 0xD9});
   m.br.Ensure(32);
   EXPECT_EQ(m.br.Get(16), 0x12FF);
   EXPECT_EQ(m.br.marker, 0xD9);
   m.br.Get(1);
-  EXPECT_THROW(m.br.Check(), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { m.br.Check(); }, "marker 0xD9 inside the scan data"));
 }

@@ -15,6 +15,7 @@
 #include "imaging/text/fontdc.h"
 #include "imaging/text/tfont.h"
 #include "tests/imaging/codec_test_util.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 using namespace codec_test;
@@ -303,7 +304,7 @@ TEST(MetafileWriter, PlainMetafileRefusesWhatItsCoordinatesCannotHold) {
   Buffer wide;
   wide.Alloc(Pair<int>(32768, 1));
   wide.Box(wide.clip, 0);
-  EXPECT_THROW(Wmf()->SaveStream(wide, nullptr, nullptr, nullptr), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { Wmf()->SaveStream(wide, nullptr, nullptr, nullptr); }, "size 32768x1"));
   // The enhanced one holds it.
   TMemoryStream mem;
   GFXFile::TOutputStream out(mem, "x.emf");
@@ -767,7 +768,7 @@ TEST(MetafileDamage, RecordsBeyondTheDataOrWithoutSize) {
   EXPECT_EQ(TestBytes(Emf(), cut, &d), -1);
   EXPECT_EQ(d.images, 0);
   Buffer b;
-  EXPECT_THROW(LoadBytes(Emf(), cut, b), EReadError);
+  EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(Emf(), cut, b); }, "record past the end of the data"));
   ASSERT_NE(b.pixels, nullptr);
   EXPECT_EQ(At(b, 2, 2), kBlue);
   EXPECT_EQ(At(b, 12, 12), kWhite);
@@ -777,7 +778,7 @@ TEST(MetafileDamage, RecordsBeyondTheDataOrWithoutSize) {
   const Bytes broken = EmfBuilder(24, 24).Raw(zero).Build();
   EXPECT_EQ(TestBytes(Emf(), broken, nullptr), -1);
   Buffer z;
-  EXPECT_THROW(LoadBytes(Emf(), broken, z), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { LoadBytes(Emf(), broken, z); }, "record of impossible size"));
   // A plain metafile without a placeable header or a window has no size.
   Bytes plain = ReadBytes(Meta("hand_plain.wmf"));
   plain.resize(18);
@@ -785,7 +786,7 @@ TEST(MetafileDamage, RecordsBeyondTheDataOrWithoutSize) {
   plain.insert(plain.end(), {3, 0, 0, 0, 0, 0});
   EXPECT_EQ(TestBytes(Wmf(), plain, nullptr), -1);
   Buffer p;
-  EXPECT_THROW(LoadBytes(Wmf(), plain, p), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { LoadBytes(Wmf(), plain, p); }, "size 0x0"));
 }
 
 TEST(MetafileDamage, CutAndFlippedFilesAreSafe) {

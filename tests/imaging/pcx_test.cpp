@@ -7,6 +7,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/codec_test_util.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 using codec_test::Fill;
@@ -219,19 +220,20 @@ TEST(PCXFile, RoundTripsEveryWrittenDepth) {
 TEST(PCXFile, RefusedVariantsAndDamagedFiles) {
   const struct {
     const char* file;
-    int test;         // 1, -1, or 0 when no format claims it
-    bool read_error;  // the load ends in EReadError rather than EInvalidImage
+    int test;            // 1, -1, or 0 when no format claims it
+    bool read_error;     // the load ends in EReadError rather than EInvalidImage
+    const char* reason;  // what the refusal says
   } cases[] = {
-      {"nb_packed.pcx", -1, false},       // 4 bits in one plane
-      {"bad_encoding.pcx", -1, false},
-      {"bad_depth.pcx", -1, false},
-      {"bad_bpl.pcx", -1, false},         // bytes per line below the width
-      {"bad_window.pcx", -1, false},      // xmax below xmin
-      {"bad_trailer.pcx", 1, false},
-      {"bad_truncated.pcx", 1, false},    // its trailer is gone with the end
-      {"bad_run.pcx", 1, false},          // a run across the scan line
-      {"bad_truncated24.pcx", 1, true},
-      {"bad_short.pcx", 0, false},        // shorter than the header
+      {"nb_packed.pcx", -1, false, "4 bits in 1 planes"},
+      {"bad_encoding.pcx", -1, false, "encoding 0"},
+      {"bad_depth.pcx", -1, false, "8 bits in 2 planes"},
+      {"bad_bpl.pcx", -1, false, "10 bytes a line for width 37"},
+      {"bad_window.pcx", -1, false, "inverted window"},  // xmax below xmin
+      {"bad_trailer.pcx", 1, false, "palette marker 11"},
+      {"bad_truncated.pcx", 1, false, "palette marker"},  // its trailer is gone with the end
+      {"bad_run.pcx", 1, false, "run of 3 crosses the scan line"},
+      {"bad_truncated24.pcx", 1, true, "file ends in row 1"},
+      {"bad_short.pcx", 0, false, "no format knows the file"},  // shorter than the header
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -242,18 +244,18 @@ TEST(PCXFile, RefusedVariantsAndDamagedFiles) {
       EXPECT_EQ(desc.format, PCXFormat());
       EXPECT_EQ(desc.images, c.test == 1 ? 1 : 0);
     }
-    Buffer buf;
     if (c.read_error)
-      EXPECT_THROW(GFXFile::Load(buf, PCX(std::string("bad/") + c.file), nullptr, 0, nullptr), EReadError);
+      EXPECT_TRUE(Refused<EReadError>(PCX(std::string("bad/") + c.file), c.reason));
     else
-      EXPECT_THROW(GFXFile::Load(buf, PCX(std::string("bad/") + c.file), nullptr, 0, nullptr), EInvalidImage);
+      EXPECT_TRUE(Refused(PCX(std::string("bad/") + c.file), c.reason));
   }
 }
 
 TEST(PCXFile, TruncatedFileKeepsTheRowsDecoded) {
   const Image ref = ReadPnm(PCX("srcrgb.ppm"));
   Buffer buf;
-  EXPECT_THROW(GFXFile::Load(buf, PCX("bad/bad_truncated24.pcx"), nullptr, 0, nullptr), EReadError);
+  EXPECT_TRUE(Refused<EReadError>([&] { GFXFile::Load(buf, PCX("bad/bad_truncated24.pcx"), nullptr, 0, nullptr); },
+                                  "file ends in row 1"));
   ASSERT_EQ(buf.Width(), ref.width);
   for (int x = 0; x < ref.width; ++x) ASSERT_EQ(*buf.PixelAt(x, 0), ref.At(x, 0)) << x;
   EXPECT_EQ(*buf.PixelAt(0, ref.height - 1), 0u);  // cleared, never reached
@@ -272,7 +274,8 @@ TEST(PCXFile, WriterRefusesWindowsBeyondSixteenBits) {
     xtra.hot_x = h.x;
     xtra.hot_y = h.y;
     GFXSaveParams p = Params(24);
-    EXPECT_THROW(GFXFile::Save(img, dir / "h.pcx", &xtra, &p), EInvalidImage);
+    EXPECT_TRUE(Refused([&] { GFXFile::Save(img, dir / "h.pcx", &xtra, &p); },
+                        "size 4x3 at " + std::to_string(h.x) + "," + std::to_string(h.y)));
   }
   // 65536 columns fill the window from origin 0, but at 8 bits a plane their
   // 65536 bytes per line do not fit the header; at 1 bit they do.
@@ -280,7 +283,7 @@ TEST(PCXFile, WriterRefusesWindowsBeyondSixteenBits) {
   wide.Alloc(Pair<int>(65536, 1));
   wide.Box(Rect(0, 0, 65535, 0), 0x0000FF);
   GFXSaveParams p24 = Params(24);
-  EXPECT_THROW(GFXFile::Save(wide, dir / "w24.pcx", nullptr, &p24), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { GFXFile::Save(wide, dir / "w24.pcx", nullptr, &p24); }, "65536 bytes a plane"));
   GFXSaveParams p1 = Params(1);
   ASSERT_TRUE(GFXFile::Save(wide, dir / "w1.pcx", nullptr, &p1));
   Buffer back;
@@ -289,7 +292,7 @@ TEST(PCXFile, WriterRefusesWindowsBeyondSixteenBits) {
   EXPECT_EQ(*back.PixelAt(65535, 0), 0x0000FFu);
   GFXtra32 xtra{};
   xtra.hot_x = 1;  // the window would end at 65536
-  EXPECT_THROW(GFXFile::Save(wide, dir / "w2.pcx", &xtra, &p1), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { GFXFile::Save(wide, dir / "w2.pcx", &xtra, &p1); }, "size 65536x1 at 1,0"));
   // 65535 columns from origin 1 end at 65535.
   Buffer w2;
   w2.Alloc(Pair<int>(65535, 1));

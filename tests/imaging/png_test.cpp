@@ -10,6 +10,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/zlib/crc32.h"
 #include "imaging/png/png_filter.h"
+#include "tests/imaging/refused.h"
 #include "tests/support/data.h"
 #include "tests/support/files.h"
 #include "tests/support/pnm.h"
@@ -58,7 +59,16 @@ std::vector<Entry> Manifest() {
     e.name = line.name;
     words >> e.result;
     std::string kv;
-    while (words >> kv) e.keys[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
+    while (words >> kv) {
+      const std::string key = kv.substr(0, kv.find('='));
+      std::string value = kv.substr(kv.find('=') + 1);
+      if (key == "reason") {  // the rest of the line
+        std::string rest;
+        std::getline(words, rest);
+        value += rest;
+      }
+      e.keys[key] = value;
+    }
     r.push_back(e);
   }
   EXPECT_FALSE(r.empty());
@@ -170,10 +180,12 @@ TEST(PNG, DamagedFilesRaiseTheirException) {
     Buffer buf;
     GFXtra32 xtra;
     GFXFileDesc d;
+    ASSERT_TRUE(e.keys.count("reason"));
+    const std::string& reason = e.keys.at("reason");
     if (e.result == "EReadError")
-      EXPECT_THROW(LoadBytes(bytes, buf, &xtra, &d), EReadError);
+      EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(bytes, buf, &xtra, &d); }, reason));
     else
-      EXPECT_THROW(LoadBytes(bytes, buf, &xtra, &d), EInvalidImage);
+      EXPECT_TRUE(Refused([&] { LoadBytes(bytes, buf, &xtra, &d); }, reason));
     // The test never raises; a refused header is PNG all the same, but not loadable.
     GFXFileDesc t;
     int result = 2;
@@ -261,7 +273,7 @@ TEST(PNG, ChunkLengthsNeverRunBackwards) {
   GFXFileDesc d;
   EXPECT_EQ(TestBytes(file, &d), -1);
   Buffer buf;
-  EXPECT_THROW(LoadBytes(file, buf), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { LoadBytes(file, buf); }, "zzZz chunk length 4294967284"));
 }
 
 TEST(PNG, TargetsSmallerThanTheImage) {
@@ -294,7 +306,8 @@ TEST(PNG, TruncatedFileKeepsTheRowsRead) {
   const std::string bytes = ReadFile(kData + "good/rgb8.png");
   const Image ref = ReadPnm(kData + "good/rgb8.ppm");
   Buffer buf;
-  EXPECT_THROW(LoadBytes(bytes.substr(0, bytes.size() * 3 / 4), buf), EReadError);
+  EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(bytes.substr(0, bytes.size() * 3 / 4), buf); },
+                                  "compressed data ends early"));
   ASSERT_NE(buf.pixels, nullptr);
   EXPECT_EQ(buf.pixels[0], ref.pixels[0]);
   EXPECT_EQ(buf.pixels[ref.width * ref.height - 1], 0u);  // the rest stays cleared
@@ -451,7 +464,7 @@ TEST(PNGWrite, EmptySourceHasNoImageData) {
   EXPECT_EQ(ChunkTypes(bytes), (std::vector<std::string>{"IHDR", "tEXt", "IEND"}));
   EXPECT_EQ(bytes.substr(0, 8), std::string(reinterpret_cast<const char*>(png::kSignature), 8));
   Buffer back;
-  EXPECT_THROW(LoadBytes(bytes, back), EInvalidImage);  // a width of 0
+  EXPECT_TRUE(Refused([&] { LoadBytes(bytes, back); }, "width 0"));
 }
 
 TEST(PNGWrite, StopsWhenAsked) {

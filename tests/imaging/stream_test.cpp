@@ -41,6 +41,22 @@ TEST(MemoryStream, ReadOnlyViewRefusesWrites) {
   EXPECT_EQ(std::string(buf, 3), "xyz");
 }
 
+TEST(Exception, ReasonBesideTheMessage) {
+  const EReadError plain("Stream read error");
+  EXPECT_EQ(plain.Reason(), "");
+  try {
+    throw EInvalidImage("100", "row filter 7");
+  } catch (const Exception& e) {  // copied when thrown, caught through the base class
+    EXPECT_STREQ(e.what(), "100");  // the text key the program looks up stays the message
+    EXPECT_EQ(e.Reason(), "row filter 7");
+    EXPECT_STREQ(e.ClassName(), "EInvalidImage");
+    EInvalidImage copy = dynamic_cast<const EInvalidImage&>(e);
+    EXPECT_EQ(copy.Reason(), "row filter 7");
+    copy = EInvalidImage("100");
+    EXPECT_EQ(copy.Reason(), "");
+  }
+}
+
 TEST(FileStream, OpenErrorsAreTyped) {
   const test_support::TempDir dir;
   EXPECT_THROW(TFileStream(dir / "missing", fmOpenRead), EFOpenError);

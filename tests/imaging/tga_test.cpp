@@ -11,6 +11,7 @@
 #include "imaging/tga/tga_rle.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/codec_test_util.h"
+#include "tests/imaging/refused.h"
 
 using namespace rasteron;
 using namespace codec_test;
@@ -236,6 +237,7 @@ TEST(TgaRead, RefusedHeaders) {
   struct Case {
     const char* what;
     Head h;
+    const char* reason;
   };
   auto mk = [](auto edit) {
     Head h;
@@ -243,24 +245,27 @@ TEST(TgaRead, RefusedHeaders) {
     return h;
   };
   const Case cases[] = {
-      {"map type 2", mk([](Head& h) { h.map_type = 2; })},
-      {"image type 4", mk([](Head& h) { h.type = 4; })},
-      {"image type 0", mk([](Head& h) { h.type = 0; })},
-      {"true colour of 8 bits", mk([](Head& h) { h.depth = 8; })},
-      {"grey of 16 bits", mk([](Head& h) { h.type = 3, h.depth = 16; })},
+      {"map type 2", mk([](Head& h) { h.map_type = 2; }), "colour map type 2"},
+      {"image type 4", mk([](Head& h) { h.type = 4; }), "image type 4"},
+      {"image type 0", mk([](Head& h) { h.type = 0; }), "image type 0"},
+      {"true colour of 8 bits", mk([](Head& h) { h.depth = 8; }), "true-colour depth 8"},
+      {"grey of 16 bits", mk([](Head& h) { h.type = 3, h.depth = 16; }), "grey depth 16"},
       {"colour map past 256 entries",
-       mk([](Head& h) { h.type = 1, h.depth = 8, h.map_type = 1, h.map_first = 200, h.map_length = 57, h.map_bits = 24; })},
+       mk([](Head& h) { h.type = 1, h.depth = 8, h.map_type = 1, h.map_first = 200, h.map_length = 57, h.map_bits = 24; }),
+       "colour map to entry 257"},
       {"colour map entries of 8 bits",
-       mk([](Head& h) { h.type = 9, h.depth = 8, h.map_type = 1, h.map_length = 2, h.map_bits = 8; })},
+       mk([](Head& h) { h.type = 9, h.depth = 8, h.map_type = 1, h.map_length = 2, h.map_bits = 8; }),
+       "map entries of 8 bits"},
       {"colour-mapped with 16-bit indices",
-       mk([](Head& h) { h.type = 1, h.depth = 16, h.map_type = 1, h.map_length = 2, h.map_bits = 24; })},
-      {"width 0", mk([](Head& h) { h.width = 0; })},
+       mk([](Head& h) { h.type = 1, h.depth = 16, h.map_type = 1, h.map_length = 2, h.map_bits = 24; }),
+       "colour-mapped depth 16"},
+      {"width 0", mk([](Head& h) { h.width = 0; }), "width 0"},
   };
   for (const Case& c : cases) {
     for (bool footer : {false, true}) {
       const Bytes file = MakeTga(c.h, Bytes(64, 0), footer);
       Buffer buf;
-      EXPECT_THROW(LoadBytes(Tga(), file, buf), EInvalidImage) << c.what;
+      EXPECT_TRUE(Refused([&] { LoadBytes(Tga(), file, buf); }, c.reason)) << c.what;
       GFXFileDesc desc;
       EXPECT_EQ(TestBytes(Tga(), file, &desc), footer ? -1 : 0) << c.what;
     }
@@ -273,7 +278,7 @@ TEST(TgaRead, RefusedHeaders) {
   EXPECT_TRUE(desc.interlaced);
   EXPECT_EQ(desc.images, 0);
   Buffer buf;
-  EXPECT_THROW(LoadBytes(Tga(), MakeTga(i, Bytes(3)), buf), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { LoadBytes(Tga(), MakeTga(i, Bytes(3)), buf); }, "interleaved rows"));
   // Too short for a header: not the format, and nothing escapes.
   EXPECT_EQ(TestBytes(Tga(), Bytes(10, 1), nullptr), 0);
 }
@@ -283,7 +288,7 @@ TEST(TgaRead, TruncatedDataRaisesAndKeepsTheRowsRead) {
   h.type = 10, h.width = 2, h.height = 3, h.descriptor = 0x20;
   const Bytes file = MakeTga(h, {0x81, 1, 2, 3, 0x81, 4, 5, 6});  // two rows of three
   Buffer buf;
-  EXPECT_THROW(LoadBytes(Tga(), file, buf), EReadError);
+  EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(Tga(), file, buf); }, "file ends in row 2"));
   ASSERT_NE(buf.pixels, nullptr);
   EXPECT_EQ(*buf.PixelAt(1, 1), 0x060504u);
   EXPECT_EQ(*buf.PixelAt(1, 2), 0u);
@@ -354,14 +359,14 @@ TEST(TgaWrite, RefusesSizesItsHeaderCannotHold) {
   Buffer wide;
   wide.Alloc(Pair<int>(65536, 1));
   wide.Box(wide.clip, 0);
-  EXPECT_THROW(GFXFile::Save(wide, dir / "w.tga", nullptr, nullptr), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { GFXFile::Save(wide, dir / "w.tga", nullptr, nullptr); }, "size 65536x1"));
   EXPECT_FALSE(std::filesystem::exists(dir / "w.tga"));
   TMemoryStream mem;
-  EXPECT_THROW(EncodeTga(wide, &mem, 24, nullptr, 0, 0), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { EncodeTga(wide, &mem, 24, nullptr, 0, 0); }, "size 65536x1 at 0,0"));
   Buffer one;
   one.Alloc(Pair<int>(1, 1));
-  EXPECT_THROW(EncodeTga(one, &mem, 24, nullptr, 65536, 0), EInvalidImage);
-  EXPECT_THROW(EncodeTga(one, &mem, 24, nullptr, 0, -32769), EInvalidImage);
+  EXPECT_TRUE(Refused([&] { EncodeTga(one, &mem, 24, nullptr, 65536, 0); }, "size 1x1 at 65536,0"));
+  EXPECT_TRUE(Refused([&] { EncodeTga(one, &mem, 24, nullptr, 0, -32769); }, "size 1x1 at 0,-32769"));
 }
 
 TEST(TgaWrite, StoppedSaveLeavesNoFile) {

@@ -100,12 +100,17 @@ TEST(RasteronTool, Failures) {
     std::string args;
     std::string err;  // "" : only the exit code is checked
   } cases[] = {
-      {"info " + dir / "junk.frm", "error: EInvalidImage: 100\n"},
-      {"decode " + dir / "junk.frm " + dir / "o.ppm", "error: EInvalidImage: 100\n"},
-      {"decode " + dir / "missing.frm " + dir / "o.ppm", "error: EFOpenError: "},
-      {"encode " + dir / "in.ppm " + dir / "x.ico", "error: EInvalidImage: 100\n"},
-      {"encode " + dir / "in.ppm " + dir / "x.frm bits=8", "error: EInvalidImage: 100\n"},
-      {"encode " + dir / "junk.frm " + dir / "x.frm", "error: EInvalidImage: "},
+      {"info " + dir / "junk.frm", "error: EInvalidImage: 100 (no format knows the file)\n"},
+      {"decode " + dir / "junk.frm " + dir / "o.ppm", "error: EInvalidImage: 100 (no format knows the file)\n"},
+      {"decode " + test_support::DataPath("png/bad/crc_ihdr.png") + " " + dir / "o.ppm",
+       "error: EInvalidImage: 100 (bad IHDR CRC)\n"},
+      // Without a reason the line ends with the message.
+      {"decode " + dir / "missing.frm " + dir / "o.ppm",
+       "error: EFOpenError: Cannot open file \"" + dir / "missing.frm\". No such file or directory\n"},
+      {"encode " + dir / "in.ppm " + dir / "x.ico", "error: EInvalidImage: 100 (Icon has no writer)\n"},
+      {"encode " + dir / "in.ppm " + dir / "x.frm bits=8",
+       "error: EInvalidImage: 100 (Dorvain Frame writes no 8-bit files)\n"},
+      {"encode " + dir / "junk.frm " + dir / "x.frm", "error: EInvalidImage: not a binary PPM or PGM file\n"},
       {"encode " + dir / "in.ppm " + dir / "x.frm speed=3", "error: "},
       {"formats extra", "error: "},
   };

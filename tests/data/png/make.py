@@ -14,7 +14,8 @@ bad/NAME.png     damaged or unsupported files.
 manifest.txt     one line per file: NAME RESULT [key=value ...], where RESULT
                  is ok, EInvalidImage or EReadError, and the keys give what the
                  load reports (bits, color, indexed, interlaced, transparent,
-                 back = GFXtra32::back_color in hex).
+                 back = GFXtra32::back_color in hex). A refused file ends with
+                 reason=TEXT: what the refusal's reason says (to the line's end).
 """
 import io
 import os
@@ -148,8 +149,12 @@ def save(folder, name, png, result="ok", ref=True, ref_png=None, **keys):
         im = reference(ref_png or png)
         with open(f"{folder}/{name}.ppm", "wb") as f:
             f.write(b"P6\n%d %d\n255\n" % im.size + im.tobytes())
+    reason = keys.pop("reason", None)
+    assert (reason is None) == (result == "ok"), name
     fields = " ".join(f"{k}={v}" for k, v in keys.items())
-    manifest.append(f"{folder}/{name} {result} {fields}".rstrip())
+    if reason:
+        fields += f" reason={reason}"
+    manifest.append(f"{folder}/{name} {result} {fields.strip()}".rstrip())
 
 
 def header_keys(png, transparent=0, back=None):
@@ -382,60 +387,78 @@ def main():
 
     n_idat = sum(1 for k, _ in chunks_of(ok) if k == b"IDAT")
     assert n_idat >= 3, n_idat
-    save(bad, "crc_ihdr", flip_crc(ok, b"IHDR"), "EInvalidImage")
-    save(bad, "crc_plte", flip_crc(okp, b"PLTE"), "EInvalidImage")
-    save(bad, "crc_trns", flip_crc(okp, b"tRNS"), "EInvalidImage")
+    save(bad, "crc_ihdr", flip_crc(ok, b"IHDR"), "EInvalidImage", reason="bad IHDR CRC")
+    save(bad, "crc_plte", flip_crc(okp, b"PLTE"), "EInvalidImage", reason="bad PLTE CRC")
+    save(bad, "crc_trns", flip_crc(okp, b"tRNS"), "EInvalidImage", reason="bad tRNS CRC")
     okp_opaque = assemble([(k, d) for k, d in chunks_of(okp) if k != b"tRNS"])
-    save(bad, "crc_bkgd", flip_crc(okp_opaque, b"bKGD"), "EInvalidImage")
-    save(bad, "crc_idat_first", flip_crc(ok, b"IDAT", 0), "EInvalidImage")
-    save(bad, "crc_idat_last", flip_crc(ok, b"IDAT", n_idat - 1), "EInvalidImage")
-    for cut in (4, 8, 20, 33, len(ok) // 2, len(ok) - 20, len(ok) - 14):
-        save(bad, f"truncated_{cut}", ok[:cut], "EReadError")
-    save(bad, "no_idat", assemble([(k, d) for k, d in chunks_of(ok) if k != b"IDAT"]), "EReadError")
-    save(bad, "no_plte", assemble([(k, d) for k, d in chunks_of(okp) if k != b"PLTE"]), "EReadError")
+    save(bad, "crc_bkgd", flip_crc(okp_opaque, b"bKGD"), "EInvalidImage", reason="bad bKGD CRC")
+    save(bad, "crc_idat_first", flip_crc(ok, b"IDAT", 0), "EInvalidImage", reason="bad IDAT CRC")
+    save(bad, "crc_idat_last", flip_crc(ok, b"IDAT", n_idat - 1), "EInvalidImage", reason="bad IDAT CRC")
+    # Cut in the signature, after it, in IHDR, before IDAT, in the compressed
+    # data, in its Adler-32 and in the last IDAT's CRC.
+    for cut, reason in ((4, "file ends in the signature"), (8, "file ends before IHDR"), (20, "file ends in IHDR"),
+                        (33, "file ends before IDAT"), (len(ok) // 2, "compressed data ends early"),
+                        (len(ok) - 20, "compressed data ends early"), (len(ok) - 14, "file ends in IDAT")):
+        save(bad, f"truncated_{cut}", ok[:cut], "EReadError", reason=reason)
+    save(bad, "no_idat", assemble([(k, d) for k, d in chunks_of(ok) if k != b"IDAT"]), "EReadError",
+         reason="file ends before IDAT")
+    save(bad, "no_plte", assemble([(k, d) for k, d in chunks_of(okp) if k != b"PLTE"]), "EReadError",
+         reason="file ends before PLTE")
     rows = bytearray(raw_data(rgb, W, H, 8, 2, 0, (0,)))
     rows[(W * 3 + 1) * 5] = 5  # row 5's filter type
-    save(bad, "filter_type_5", make(W, H, 8, 2, rgb, raw=bytes(rows)), "EInvalidImage")
+    save(bad, "filter_type_5", make(W, H, 8, 2, rgb, raw=bytes(rows)), "EInvalidImage", reason="row filter 5 in row 5")
     short_rows = raw_data(rgb, W, H - 2, 8, 2, 0, (1,))
-    save(bad, "too_few_rows", make(W, H, 8, 2, rgb, raw=short_rows), "EInvalidImage")
+    save(bad, "too_few_rows", make(W, H, 8, 2, rgb, raw=short_rows), "EInvalidImage",
+         reason=f"deflate data ends after {(H - 2) * (W * 3 + 1)} bytes")
+    # Rows 3 bytes short: read as whole rows, a pixel byte lands where row 3's
+    # filter type belongs before the data runs out.
     narrow = raw_data([r[:-1] for r in rgb], W - 1, H, 8, 2, 0, (2,))
-    save(bad, "rows_too_short", make(W, H, 8, 2, rgb, raw=narrow), "EInvalidImage")
+    save(bad, "rows_too_short", make(W, H, 8, 2, rgb, raw=narrow), "EInvalidImage", reason="row filter 163 in row 3")
     data = b"".join(d for k, d in chunks_of(ok) if k == b"IDAT")
-    for name, z in (("zlib_header", b"\x78\x9D" + data[2:]), ("zlib_dictionary", b"\x78\xBB" + data[2:]),
-                    ("zlib_method", b"\x79\x9C" + data[2:]),
-                    ("adler", data[:-1] + bytes([data[-1] ^ 1]))):
+    for name, z, reason in (("zlib_header", b"\x78\x9D" + data[2:], "bad zlib header check"),
+                            ("zlib_dictionary", b"\x78\xBB" + data[2:], "zlib preset dictionary"),
+                            ("zlib_method", b"\x79\x9C" + data[2:], "zlib method 9"),
+                            ("adler", data[:-1] + bytes([data[-1] ^ 1]), "bad Adler-32")):
         png = assemble([(b"IHDR", chunks_of(ok)[0][1]), (b"IDAT", z), (b"IEND", b"")])
-        save(bad, name, png, "EInvalidImage")
+        save(bad, name, png, "EInvalidImage", reason=reason)
     # The compressed data interrupted by another chunk.
     png = assemble([(b"IHDR", chunks_of(ok)[0][1]), (b"IDAT", data[:40]), (b"tEXt", b"a\0b"),
                     (b"IDAT", data[40:]), (b"IEND", b"")])
-    save(bad, "idat_interrupted", png, "EInvalidImage")
+    save(bad, "idat_interrupted", png, "EInvalidImage", reason="image data ends at a tEXt chunk")
     # Lengths: above 2^31 - 1 in a chunk the reader skips and in IDAT; wrong-sized chunks.
     big = struct.pack(">I", 0x80000000)
     i = ok.index(b"IDAT") - 4
-    save(bad, "length_2g_idat", ok[:i] + big + ok[i + 4:], "EInvalidImage")
+    save(bad, "length_2g_idat", ok[:i] + big + ok[i + 4:], "EInvalidImage", reason="IDAT chunk length 2147483648")
     i = okp.index(b"bKGD") - 4
-    save(bad, "length_2g_skipped", okp[:i] + struct.pack(">I", 0xFFFFFFF4) + okp[i + 4:], "EInvalidImage")
-    save(bad, "plte_not_triples", replace(okp, b"PLTE", bytes(47)), "EInvalidImage")
-    save(bad, "plte_too_long", replace(okp, b"PLTE", bytes(771)), "EInvalidImage")
-    save(bad, "trns_too_long", replace(okp, b"tRNS", bytes(257)), "EInvalidImage")
-    save(bad, "trns_grey_too_long", make(W, H, 2, 0, g2, before=[(b"tRNS", bytes(7))]), "EInvalidImage")
-    save(bad, "bkgd_too_long", replace(okp_opaque, b"bKGD", bytes(7)), "EInvalidImage")
+    save(bad, "length_2g_skipped", okp[:i] + struct.pack(">I", 0xFFFFFFF4) + okp[i + 4:], "EInvalidImage",
+         reason="bKGD chunk length 4294967284")
+    save(bad, "plte_not_triples", replace(okp, b"PLTE", bytes(47)), "EInvalidImage", reason="PLTE of 47 bytes")
+    save(bad, "plte_too_long", replace(okp, b"PLTE", bytes(771)), "EInvalidImage", reason="PLTE of 771 bytes")
+    save(bad, "trns_too_long", replace(okp, b"tRNS", bytes(257)), "EInvalidImage", reason="tRNS of 257 bytes")
+    save(bad, "trns_grey_too_long", make(W, H, 2, 0, g2, before=[(b"tRNS", bytes(7))]), "EInvalidImage",
+         reason="tRNS of 7 bytes")
+    save(bad, "bkgd_too_long", replace(okp_opaque, b"bKGD", bytes(7)), "EInvalidImage", reason="bKGD of 7 bytes")
     # After a tRNS that marked transparency a bKGD is skipped unread, so its length does not matter.
     png = replace(okp, b"bKGD", bytes(7))
     save(good, "bkgd_skipped_after_trns", png, **header_keys(png, 1, 0x030405))
-    save(bad, "ihdr_short", replace(ok, b"IHDR", chunks_of(ok)[0][1][:12]), "EInvalidImage")
+    save(bad, "ihdr_short", replace(ok, b"IHDR", chunks_of(ok)[0][1][:12]), "EInvalidImage", reason="short IHDR")
     # Headers the reader refuses (TestStream gives -1).
-    for name, (depth, ctype, comp, filt, il) in {
-            "colour_type_1": (8, 1, 0, 0, 0), "colour_type_5": (8, 5, 0, 0, 0), "colour_type_7": (8, 7, 0, 0, 0),
-            "rgb_depth_4": (4, 2, 0, 0, 0), "palette_depth_16": (16, 3, 0, 0, 0), "grey_depth_3": (3, 0, 0, 0, 0),
-            "compression_1": (8, 2, 1, 0, 0), "filter_method_1": (8, 2, 0, 1, 0), "interlace_2": (8, 2, 0, 0, 2)
+    for name, (depth, ctype, comp, filt, il, reason) in {
+            "colour_type_1": (8, 1, 0, 0, 0, "colour type 1"), "colour_type_5": (8, 5, 0, 0, 0, "colour type 5"),
+            "colour_type_7": (8, 7, 0, 0, 0, "colour type 7"),
+            "rgb_depth_4": (4, 2, 0, 0, 0, "depth 4 for colour type 2"),
+            "palette_depth_16": (16, 3, 0, 0, 0, "depth 16 for colour type 3"),
+            "grey_depth_3": (3, 0, 0, 0, 0, "depth 3 for colour type 0"),
+            "compression_1": (8, 2, 1, 0, 0, "compression method 1"),
+            "filter_method_1": (8, 2, 0, 1, 0, "filter method 1"),
+            "interlace_2": (8, 2, 0, 0, 2, "interlace method 2")
     }.items():
         save(bad, name, replace(ok, b"IHDR", struct.pack(">IIBBBBB", W, H, depth, ctype, comp, filt, il)),
-             "EInvalidImage", refused=1)
-    for name, (w, h) in {"width_0": (0, H), "height_0": (W, 0), "width_2g": (0x80000000, 1)}.items():
+             "EInvalidImage", refused=1, reason=reason)
+    for name, (w, h, reason) in {"width_0": (0, H, "width 0"), "height_0": (W, 0, "height 0"),
+                                 "width_2g": (0x80000000, 1, "width 2147483648")}.items():
         save(bad, name, replace(ok, b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)), "EInvalidImage",
-             refused=1)
+             refused=1, reason=reason)
 
     # Our writer's files: sound to pngcheck, and Pillow sees the pixels we wrote.
     tool = sys.argv[1]
