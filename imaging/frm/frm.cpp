@@ -7,6 +7,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/formats.h"
 #include "imaging/detail/streambuf.h"
+#include "imaging/detail/target_rows.h"
 
 namespace rasteron {
 
@@ -158,7 +159,8 @@ bool FRMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   Describe(desc, h, 8, 1);
   const int version = h[3];
   const int width = static_cast<int>(Word(h + 4)), height = static_cast<int>(Word(h + 6));
-  const Rect keep = PrepareTarget(buf, width, height);
+  TargetRows target(buf, width, height, TargetRows::kTopDown);
+  const Rect keep = target.Keep();
 
   const int pixel = kPixelSize[version];
   const int64_t row_bytes = int64_t{width} * pixel;
@@ -173,13 +175,9 @@ bool FRMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
     StreamBuf in(stream, 1 << 16);
     for (int y = keep.top; y <= keep.bottom; ++y) {
       in.Skip(before);
-      unsigned* dst = buf.PixelAt(keep.left, y);
-      try {
-        ReadPixels(in, version, dst, n);
-      } catch (...) {
-        std::fill_n(dst, n, 0u);  // no half-converted row: what was not read stays 0
-        throw;
-      }
+      // A row cut short is not counted, so it is cleared with the rows not read.
+      ReadPixels(in, version, buf.PixelAt(keep.left, y), n);
+      target.Stored();
       // The last row's tail is only read past when it is there: rows below
       // the clip and a missing trailer are not an error.
       if (y < keep.bottom) in.Skip(after);
