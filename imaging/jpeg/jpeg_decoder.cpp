@@ -21,7 +21,9 @@ namespace rasteron {
 
 namespace {
 
-constexpr int kBufferSize = 2048;
+// The decoder reads its data in large pieces; the format test reads only headers.
+constexpr int kBufferSize = 1 << 14;
+constexpr int kTestBufferSize = 2048;
 // Coefficient planes of the buffered modes above this are refused (as
 // EOutOfMemory) rather than attempted.
 constexpr uint64_t kMaxPlaneBytes = uint64_t{4} << 30;
@@ -273,6 +275,7 @@ private:
   void DecodeBuffered(int c, int16_t* blk);
 
   TStream* stream_;
+  int64_t stream_size_ = -1;
   StreamBuf sb_;
   JPEGBitReader bits_;
   Buffer& target_;
@@ -498,7 +501,8 @@ void Decoder::Restart() {
 
 bool Decoder::Step() {
   if (!hooks_.step) return true;
-  return hooks_.step(stream_->Position(), stream_->Size());
+  if (stream_size_ < 0) stream_size_ = stream_->Size();  // a file's size takes three seeks
+  return hooks_.step(stream_->Position(), stream_size_);
 }
 
 void Decoder::DecodeBuffered(int c, int16_t* blk) {
@@ -695,7 +699,7 @@ int JPEGTest(TStream* stream, JPEGInfo* info) {
   const int64_t start = stream->Position();
   int result = 0;
   try {
-    StreamBuf sb(stream, kBufferSize);
+    StreamBuf sb(stream, kTestBufferSize);
     if (sb.Get() == 0xFF && sb.Get() == 0xD8) {
       result = -1;
       if (info) {
