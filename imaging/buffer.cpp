@@ -1,5 +1,6 @@
 #include "imaging/buffer.h"
 
+#include "imaging/detail/large_block.h"
 #include "imaging/detail/line_walk.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ const char* Buffer::GetConfigFile() { return config_file; }
 
 namespace {
 
-BufferAllocator g_allocator{&std::malloc, &std::free};
+BufferAllocator g_allocator{&detail::AllocBlock, &std::free};
 uint64_t g_alloc_limit = uint64_t{4} << 30;
 
 Rect Intersect(const Rect& a, const Rect& b) {

@@ -6,6 +6,7 @@
 #include "imaging/base/strings.h"
 #include "imaging/detail/formats.h"
 #include "imaging/detail/refuse.h"
+#include "imaging/detail/target_rows.h"
 
 namespace rasteron {
 
@@ -177,17 +178,8 @@ bool GFXFile::Load(Buffer& buf, const std::string& name, GFXtra32* xtra, int ima
 }
 
 Rect GFXFile::PrepareTarget(Buffer& buf, int width, int height) {
-  if (width < 1 || height < 1) Refuse("size %dx%d", width, height);
-  if (!buf.pixels) {
-    buf.Alloc(Pair<int>(width, height));
-    if (!buf.pixels) throw EOutOfMemory("Out of memory");
-  }
-  const Rect image(0, 0, width - 1, height - 1);
-  buf.Box(image, 0);
-  const Rect& c = buf.clip;
-  const Rect keep(std::max(c.left, 0), std::max(c.top, 0), std::min(c.right, image.right),
-                  std::min(c.bottom, image.bottom));
-  return keep.Empty() ? EmptyRect : keep;
+  // Cleared at once: the reader may store its pixels in any order.
+  return TargetRows(buf, width, height, TargetRows::kAnyOrder).Keep();
 }
 
 bool GFXFile::Progress(int64_t done, int64_t total) {

@@ -177,9 +177,11 @@ bool GFXFile::Save(Buffer& buf, const std::string& file_name, GFXtra32* caller_x
     index_memory.Alloc(Pair<int>(words, height));
     if (!index_memory.pixels) throw EOutOfMemory("Out of memory");
     auto* indices = reinterpret_cast<unsigned char*>(index_memory.pixels);
-    std::memset(indices, 0, static_cast<size_t>(words) * 4 * static_cast<size_t>(height));
     index_image.Alloc(Pair<int>(width, height), index_memory.pixels, words);
     Quantize(buf, palette, p.colors, transparent, p.dither, indices, words * 4);
+    // Quantize writes every index; only the bytes that pad each row are cleared.
+    if (const int pad = words * 4 - width)
+      for (int y = 0; y < height; ++y) std::memset(indices + static_cast<size_t>(y) * words * 4 + width, 0, pad);
     source = &index_image;
   }
 

@@ -13,6 +13,8 @@ packages=(
   # tests, screenshots, and the reference libraries the tests and benchmarks compare with
   libgtest-dev libgmock-dev xvfb xauth
   zlib1g-dev libpng-dev libspng-dev libjpeg-dev libpixman-1-dev libimagequant-dev libgif-dev
+  # the command-line tools the whole-process benchmarks compare rasteron-tool with
+  libjpeg-turbo-progs
   # fuzzing: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
 )

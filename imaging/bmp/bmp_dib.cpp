@@ -12,6 +12,7 @@
 #include "imaging/colconv.h"
 #include "imaging/gfxfile.h"
 #include "imaging/detail/streambuf.h"
+#include "imaging/detail/target_rows.h"
 
 namespace rasteron {
 
@@ -123,12 +124,16 @@ bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size, TStr
   }
 
   // Kept columns [x0, x1) and rows [y0, y1): the image part inside the clip.
-  const Rect keep = GFXFile::PrepareTarget(buf, h.width, h.height);
+  // Run-length data may skip pixels; plain rows come whole, bottom up unless stored top down.
+  const bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;
+  TargetRows target(buf, h.width, h.height,
+                    rle ? TargetRows::kAnyOrder : h.top_down ? TargetRows::kTopDown : TargetRows::kBottomUp);
+  const Rect keep = target.Keep();
   if (keep.Empty()) return true;
   const int x0 = keep.left, x1 = keep.right + 1, y0 = keep.top, y1 = keep.bottom + 1;
   const int kept_cols = x1 - x0, kept_rows = y1 - y0;
 
-  if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
+  if (rle) {
     StreamBuf in(stream, 2048);
     int done = 0, finished = 0;
     BmpRleRows rows;
@@ -213,6 +218,7 @@ bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size, TStr
             break;
         }
       }
+      target.Stored();
       if (GFXFile::PrStep && !GFXFile::Progress(r, kept_rows)) return false;
     }
   } catch (EReadError& e) {

@@ -15,11 +15,14 @@
 //
 // Exit 0 on success; 1 with "error: CLASS: MESSAGE" on standard error on
 // failure; 2 when stopped (an interrupt stops a running load or save).
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -67,53 +70,122 @@ std::map<std::string, int> Options(const std::vector<std::string>& args, size_t 
 }
 
 // ---- PPM and PGM --------------------------------------------------------------
+//
+// Both directions go through a small buffer: the image is held once, in the
+// Buffer, never as a second whole copy in file form.
 
-int HeaderNumber(const std::vector<unsigned char>& d, size_t& p) {
+// Small enough to come from the heap rather than fresh pages of its own.
+constexpr size_t kChunk = size_t{1} << 16;
+
+// A file read through a buffer of its own: the header byte by byte, the
+// samples in blocks.
+class PNMReader {
+public:
+  explicit PNMReader(const std::string& name)
+      : file_(name, fmOpenRead), data_(std::make_unique_for_overwrite<unsigned char[]>(kChunk)) {}
+
+  // The next byte, or -1 at the end of the file.
+  int Peek() {
+    if (pos_ == end_ && !Fill()) return -1;
+    return data_[pos_];
+  }
+  void Skip() { ++pos_; }
+  // Bytes of the file not yet handed out.
+  int64_t Left() { return file_.Size() - file_.Position() + static_cast<int64_t>(end_ - pos_); }
+  void Read(unsigned char* dst, size_t n) {
+    const size_t held = std::min(n, end_ - pos_);
+    std::memcpy(dst, data_.get() + pos_, held);
+    pos_ += held;
+    if (n > held) file_.ReadBuffer(dst + held, static_cast<int64_t>(n - held));
+  }
+
+private:
+  bool Fill() {
+    pos_ = 0;
+    end_ = static_cast<size_t>(file_.Read(data_.get(), static_cast<int64_t>(kChunk)));
+    return end_ > 0;
+  }
+  TFileStream file_;
+  std::unique_ptr<unsigned char[]> data_;
+  size_t pos_ = 0, end_ = 0;
+};
+
+int HeaderNumber(PNMReader& in) {
   for (;;) {
-    while (p < d.size() && std::isspace(d[p])) ++p;
-    if (p < d.size() && d[p] == '#') {
-      while (p < d.size() && d[p] != '\n') ++p;
+    while (in.Peek() >= 0 && std::isspace(in.Peek())) in.Skip();
+    if (in.Peek() == '#') {
+      while (in.Peek() >= 0 && in.Peek() != '\n') in.Skip();
       continue;
     }
     break;
   }
-  if (p >= d.size() || !std::isdigit(d[p])) throw EInvalidImage("not a binary PPM or PGM file");
+  if (in.Peek() < 0 || !std::isdigit(in.Peek())) throw EInvalidImage("not a binary PPM or PGM file");
   long v = 0;
-  while (p < d.size() && std::isdigit(d[p])) {
-    v = v * 10 + (d[p++] - '0');
+  while (in.Peek() >= 0 && std::isdigit(in.Peek())) {
+    v = v * 10 + (in.Peek() - '0');
+    in.Skip();
     if (v > 0x7FFFFFFF) throw EInvalidImage("not a binary PPM or PGM file");
   }
   return static_cast<int>(v);
 }
 
 void ReadPNM(const std::string& name, Buffer& buf) {
-  TMemoryStream file;
-  file.LoadFromFile(name);
-  const auto* m = static_cast<const unsigned char*>(file.Memory());
-  const std::vector<unsigned char> d(m, m + file.Size());
-  if (d.size() < 2 || d[0] != 'P' || (d[1] != '6' && d[1] != '5'))
-    throw EInvalidImage("not a binary PPM or PGM file");
-  const bool colour = d[1] == '6';
-  size_t p = 2;
-  const int w = HeaderNumber(d, p), h = HeaderNumber(d, p), maxval = HeaderNumber(d, p);
+  PNMReader in(name);
+  const int p = in.Peek();
+  in.Skip();
+  const int kind = in.Peek();
+  in.Skip();
+  if (p != 'P' || (kind != '6' && kind != '5')) throw EInvalidImage("not a binary PPM or PGM file");
+  const bool colour = kind == '6';
+  const int w = HeaderNumber(in), h = HeaderNumber(in), maxval = HeaderNumber(in);
   if (w < 1 || h < 1 || maxval < 1 || maxval > 65535) throw EInvalidImage("bad PPM or PGM header");
-  ++p;  // the single white space after maxval
+  if (in.Peek() >= 0) in.Skip();  // the single white space after maxval
   const int sample = maxval > 255 ? 2 : 1;
-  const uint64_t need = uint64_t(w) * uint64_t(h) * (colour ? 3 : 1) * sample;
-  if (p > d.size() || d.size() - p < need) throw EReadError("Stream read error", "pixel data ends early");
+  const int channels = colour ? 3 : 1;
+  const uint64_t need = uint64_t(w) * uint64_t(h) * channels * sample;
+  if (static_cast<uint64_t>(in.Left()) < need) throw EReadError("Stream read error", "pixel data ends early");
   buf.Alloc(Pair<int>(w, h));
   if (!buf.pixels) throw EOutOfMemory("Out of memory");
-  const unsigned char* s = d.data() + p;
-  auto next = [&] {
-    unsigned v = sample == 2 ? (unsigned{s[0]} << 8 | s[1]) : s[0];
-    s += sample;
+
+  // Whole pixels at a time, rows continuing from one block to the next.
+  const size_t pixel_bytes = size_t(channels) * sample;
+  const size_t block_pixels = kChunk / pixel_bytes;
+  const auto block = std::make_unique_for_overwrite<unsigned char[]>(block_pixels * pixel_bytes);
+  auto scale = [&](const unsigned char* s) {
+    const unsigned v = sample == 2 ? (unsigned{s[0]} << 8 | s[1]) : s[0];
     return (v * 255 + unsigned(maxval) / 2) / unsigned(maxval);
   };
-  for (int y = 0; y < h; ++y) {
-    unsigned* row = buf.PixelAt(0, y);
-    for (int x = 0; x < w; ++x) {
-      const unsigned r = next(), g = colour ? next() : r, b = colour ? next() : r;
-      row[x] = r << 16 | g << 8 | b;
+  // n pixels of samples at s into dst.
+  auto convert = [&](const unsigned char* s, unsigned* dst, int n) {
+    if (maxval == 255 && colour) {
+      // Four bytes at a time, the fourth shifted out; the last pixel is read alone.
+      int i = 0;
+      for (; i < n - 1; ++i, s += 3) {
+        uint32_t v;
+        std::memcpy(&v, s, 4);
+        dst[i] = __builtin_bswap32(v) >> 8;
+      }
+      if (i < n) dst[i] = unsigned{s[0]} << 16 | unsigned{s[1]} << 8 | s[2];
+    } else if (maxval == 255) {
+      for (int i = 0; i < n; ++i) dst[i] = s[i] * 0x010101u;
+    } else {
+      for (int i = 0; i < n; ++i, s += pixel_bytes)
+        dst[i] = colour ? scale(s) << 16 | scale(s + sample) << 8 | scale(s + 2 * sample) : scale(s) * 0x010101u;
+    }
+  };
+  int x = 0, y = 0;
+  for (uint64_t left = uint64_t(w) * uint64_t(h); left > 0;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, block_pixels));
+    in.Read(block.get(), n * pixel_bytes);
+    left -= n;
+    const unsigned char* s = block.get();
+    for (size_t done = 0; done < n;) {
+      const int take = static_cast<int>(std::min<size_t>(n - done, size_t(w - x)));
+      convert(s, buf.PixelAt(x, y), take);
+      s += take * pixel_bytes;
+      done += take;
+      x += take;
+      if (x == w) x = 0, ++y;
     }
   }
 }
@@ -121,23 +193,29 @@ void ReadPNM(const std::string& name, Buffer& buf) {
 // Writes P6 of the low 24 bits; returns the number of pixels whose top byte is set.
 long WritePPM(const std::string& name, Buffer& buf) {
   const int w = buf.Width(), h = buf.Height();
-  std::string out = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
-  const size_t head = out.size();
-  out.resize(head + size_t(w) * size_t(h) * 3);
-  unsigned char* o = reinterpret_cast<unsigned char*>(out.data()) + head;
+  TFileStream file(name, fmCreate);
+  const std::string head = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+  file.WriteBuffer(head.data(), static_cast<int64_t>(head.size()));
+  const size_t block_bytes = kChunk / 3 * 3;
+  const auto block = std::make_unique_for_overwrite<unsigned char[]>(block_bytes);
+  unsigned char* o = block.get();
   long flagged = 0;
   for (int y = buf.clip.top; y <= buf.clip.bottom; ++y) {
     const unsigned* row = buf.PixelAt(buf.clip.left, y);
     for (int x = 0; x < w; ++x) {
       const unsigned v = row[x];
       flagged += (v >> 24) != 0;
-      *o++ = static_cast<unsigned char>(v >> 16);
-      *o++ = static_cast<unsigned char>(v >> 8);
-      *o++ = static_cast<unsigned char>(v);
+      o[0] = static_cast<unsigned char>(v >> 16);
+      o[1] = static_cast<unsigned char>(v >> 8);
+      o[2] = static_cast<unsigned char>(v);
+      o += 3;
+      if (o == block.get() + block_bytes) {
+        file.WriteBuffer(block.get(), static_cast<int64_t>(block_bytes));
+        o = block.get();
+      }
     }
   }
-  TFileStream file(name, fmCreate);
-  file.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+  file.WriteBuffer(block.get(), o - block.get());
   return flagged;
 }
 

@@ -8,6 +8,7 @@
 #include "imaging/detail/formats.h"
 #include "imaging/detail/refuse.h"
 #include "imaging/detail/streambuf.h"
+#include "imaging/detail/target_rows.h"
 
 namespace rasteron {
 
@@ -161,7 +162,8 @@ bool FRMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   Describe(desc, h, 8, 1);
   const int version = h[3];
   const int width = static_cast<int>(Word(h + 4)), height = static_cast<int>(Word(h + 6));
-  const Rect keep = PrepareTarget(buf, width, height);
+  TargetRows target(buf, width, height, TargetRows::kTopDown);
+  const Rect keep = target.Keep();
 
   const int pixel = kPixelSize[version];
   const int64_t row_bytes = int64_t{width} * pixel;
@@ -175,19 +177,15 @@ bool FRMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
     stream->SetPosition(pos);
     StreamBuf in(stream, 1 << 16);
     for (int y = keep.top; y <= keep.bottom; ++y) {
-      unsigned* dst = buf.PixelAt(keep.left, y);
-      // No half-converted row: what was not read stays 0.
+      // A row cut short is not counted, so it is cleared with the rows not read.
       try {
         in.Skip(before);
-        ReadPixels(in, version, dst, n);
+        ReadPixels(in, version, buf.PixelAt(keep.left, y), n);
       } catch (EReadError& e) {
-        std::fill_n(dst, n, 0u);
         AddReason(e, "file ends in row %d", y);
         throw;
-      } catch (...) {
-        std::fill_n(dst, n, 0u);
-        throw;
       }
+      target.Stored();
       // The last row's tail is only read past when it is there: rows below
       // the clip and a missing trailer are not an error.
       if (y < keep.bottom) in.Skip(after);

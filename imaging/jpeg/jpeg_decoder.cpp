@@ -11,6 +11,7 @@
 #include "imaging/jpeg/jpeg_huffman.h"
 #include "imaging/jpeg/jpeg_idct.h"
 #include "imaging/jpeg/jpeg_tables.h"
+#include "imaging/detail/large_block.h"
 #include "imaging/detail/streambuf.h"
 
 #if defined(__x86_64__)
@@ -21,7 +22,9 @@ namespace rasteron {
 
 namespace {
 
-constexpr int kBufferSize = 2048;
+// The decoder reads its data in large pieces; the format test reads only headers.
+constexpr int kBufferSize = 1 << 14;
+constexpr int kTestBufferSize = 2048;
 // Coefficient planes of the buffered modes above this are refused (as
 // EOutOfMemory) rather than attempted.
 constexpr uint64_t kMaxPlaneBytes = uint64_t{4} << 30;
@@ -248,10 +251,6 @@ class Decoder {
 public:
   Decoder(TStream* stream, Buffer& target, const JPEGHooks& hooks)
       : stream_(stream), sb_(stream, kBufferSize), bits_(sb_), target_(target), hooks_(hooks) {}
-  ~Decoder() {
-    std::free(planes_);
-    std::free(nonzero_);
-  }
   Decoder(const Decoder&) = delete;
   Decoder& operator=(const Decoder&) = delete;
 
@@ -286,6 +285,7 @@ private:
   void DecodeBuffered(int c, int16_t* blk);
 
   TStream* stream_;
+  int64_t stream_size_ = -1;
   StreamBuf sb_;
   JPEGBitReader bits_;
   Buffer& target_;
@@ -307,6 +307,9 @@ private:
   // rows from done_y_ (done_h_ high) the columns left of done_x_.
   bool framed_ = false;
   int done_x_ = 0, done_y_ = 0, done_h_ = 0;
+  // Coefficients of the buffered modes; they start at zero, since scans add
+  // to them and a component no scan names stays zero.
+  detail::ZeroedBlock plane_block_, nonzero_block_;
   int16_t* planes_ = nullptr;
   int16_t* plane_[3] = {};
   uint64_t* nonzero_ = nullptr;  // progressive: per block, its non-zero coefficients
@@ -478,11 +481,11 @@ void Decoder::AllocPlanes() {
   const uint64_t blocks = mcus * static_cast<uint64_t>(ny_) + (ncomp_ == 3 ? 2 * mcus : 0);
   const uint64_t bytes = blocks * 64 * sizeof(int16_t);
   if (bytes > kMaxPlaneBytes) throw EOutOfMemory("Out of memory");
-  planes_ = static_cast<int16_t*>(std::calloc(static_cast<size_t>(blocks), 64 * sizeof(int16_t)));
-  if (!planes_) throw EOutOfMemory("Out of memory");
+  if (!plane_block_.Alloc(blocks, 64 * sizeof(int16_t))) throw EOutOfMemory("Out of memory");
+  planes_ = static_cast<int16_t*>(plane_block_.Data());
   if (mode_ == 1) {
-    nonzero_ = static_cast<uint64_t*>(std::calloc(static_cast<size_t>(blocks), sizeof(uint64_t)));
-    if (!nonzero_) throw EOutOfMemory("Out of memory");
+    if (!nonzero_block_.Alloc(blocks, sizeof(uint64_t))) throw EOutOfMemory("Out of memory");
+    nonzero_ = static_cast<uint64_t*>(nonzero_block_.Data());
   }
   plane_[0] = planes_;
   if (ncomp_ == 3) {
@@ -513,7 +516,8 @@ void Decoder::Restart() {
 
 bool Decoder::Step() {
   if (!hooks_.step) return true;
-  return hooks_.step(stream_->Position(), stream_->Size());
+  if (stream_size_ < 0) stream_size_ = stream_->Size();  // a file's size takes three seeks
+  return hooks_.step(stream_->Position(), stream_size_);
 }
 
 void Decoder::DecodeBuffered(int c, int16_t* blk) {
@@ -713,7 +717,7 @@ int JPEGTest(TStream* stream, JPEGInfo* info) {
   const int64_t start = stream->Position();
   int result = 0;
   try {
-    StreamBuf sb(stream, kBufferSize);
+    StreamBuf sb(stream, kTestBufferSize);
     if (sb.Get() == 0xFF && sb.Get() == 0xD8) {
       result = -1;
       if (info) {

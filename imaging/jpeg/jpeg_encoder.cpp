@@ -3,10 +3,10 @@
 #include "imaging/jpeg/jpeg_encoder.h"
 
 #include <algorithm>
-#include <new>
-#include <vector>
+#include <memory>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/large_block.h"
 #include "imaging/detail/refuse.h"
 #include "imaging/jpeg/jpeg_encoder_detail.h"
 
@@ -121,16 +121,18 @@ public:
 
   bool Run() {
     // The progressive coefficient store comes first: without it nothing is written.
-    std::unique_ptr<int16_t[]> store;
+    // Every coefficient is written before it is read: nothing is cleared.
+    std::unique_ptr<int16_t[], detail::FreeBlock> store;
     if (progressive_) {
       const uint64_t n = uint64_t{static_cast<unsigned>(bw_)} * static_cast<unsigned>(bh_) * 64 * comps_;
-      store.reset(new (std::nothrow) int16_t[n]);
+      store.reset(static_cast<int16_t*>(detail::AllocBlock(static_cast<size_t>(n * sizeof(int16_t)))));
       if (!store) throw EOutOfMemory("Out of memory");
       planes_.components = comps_;
       planes_.blocks = static_cast<size_t>(bw_) * static_cast<size_t>(bh_);
       for (int c = 0; c < comps_; ++c) planes_.plane[c] = store.get() + c * planes_.blocks * 64;
     }
-    strip_.assign(static_cast<size_t>(bw_) * 64 * comps_, 0);
+    // ConvertStrip writes every sample of the strip.
+    strip_ = std::make_unique_for_overwrite<int16_t[]>(static_cast<size_t>(bw_) * 64 * comps_);
 
     w_.Bytes(kHeader, sizeof kHeader);
     WriteDQT(w_, 0, tables_[0]);
@@ -146,7 +148,7 @@ public:
   }
 
 private:
-  int16_t* Strip(int c) { return strip_.data() + static_cast<size_t>(c) * bw_ * 64; }
+  int16_t* Strip(int c) { return strip_.get() + static_cast<size_t>(c) * bw_ * 64; }
 
   // Samples of block row `by` into the strip; what lies outside the image is
   // black (Y -128, Cb and Cr 0).
@@ -248,7 +250,7 @@ private:
   int width_ = 0, height_ = 0, bw_ = 0, bh_ = 0;
   uint8_t tables_[2][64];
   JPEGQuantizer quant_[2];
-  std::vector<int16_t> strip_;
+  std::unique_ptr<int16_t[]> strip_;
   JPEGPlanes planes_;
 };
 

@@ -13,6 +13,7 @@
 #include "imaging/detail/formats.h"
 #include "imaging/zlib/inflate.h"
 #include "imaging/png/png_filter.h"
+#include "imaging/detail/target_rows.h"
 #include "imaging/colconv.h"
 
 namespace rasteron {
@@ -344,8 +345,9 @@ void StoreRow(const Header& h, const unsigned* lut, const uint8_t* row, int64_t 
 
 // Inflates, unfilters and stores the image data that starts with an IDAT
 // chunk of `length` bytes.
-bool DecodeImage(Buffer& buf, TStream* stream, const Header& h, const Rect& keep, const unsigned* lut,
+bool DecodeImage(Buffer& buf, TStream* stream, const Header& h, TargetRows& target, const unsigned* lut,
                  uint32_t length, const Transparency& t) {
+  const Rect& keep = target.Keep();
   IdatInflater in(stream, length);
   const int64_t full = h.RowBytes(h.width);
   if (full > kMaxRowBytes) throw EOutOfMemory("Out of memory");
@@ -381,10 +383,12 @@ bool DecodeImage(Buffer& buf, TStream* stream, const Header& h, const Rect& keep
         in.Read(cur, n);
         if (y <= last) {
           PNGUnfilterRow(filter, cur, prior, bpp, n);
-          if (y >= keep.top && i1 >= i0)
+          if (y >= keep.top && i1 >= i0) {
             StoreRow(h, lut, cur, i0, i1 - i0 + 1,
                      buf.PixelAt(static_cast<int>(p.first_col + i0 * p.col_step), static_cast<int>(y)), p.col_step,
                      t);
+            target.Stored();
+          }
           std::swap(cur, prior);
         }
         if (GFXFile::PrStep && !GFXFile::Progress(in.Position(), total)) return false;
@@ -453,7 +457,9 @@ bool LoadPNG(Buffer& buf, TStream* stream, GFXtra32* xtra, GFXFileDesc* desc, bo
     Describe(desc, h);
     desc->images = 1;
   }
-  const Rect keep = GFXFile::PrepareTarget(buf, static_cast<int>(h.width), static_cast<int>(h.height));
+  // Interlaced passes store scattered pixels.
+  TargetRows target(buf, static_cast<int>(h.width), static_cast<int>(h.height),
+                    h.interlace ? TargetRows::kAnyOrder : TargetRows::kTopDown);
 
   // Palette entries, or grey levels for grey images; entries a file does not name stay black.
   unsigned lut[256] = {};
@@ -524,7 +530,7 @@ bool LoadPNG(Buffer& buf, TStream* stream, GFXtra32* xtra, GFXFileDesc* desc, bo
       }
     } else if (IsType(type, "IDAT")) {
       if (desc && h.interlace) desc->interlaced = true;
-      return DecodeImage(buf, stream, h, keep, lut, length, t);
+      return DecodeImage(buf, stream, h, target, lut, length, t);
     } else {
       stream->Seek(int64_t{length} + 4, soCurrent);
     }

@@ -461,6 +461,20 @@ TEST(BmpRead, TruncatedDataKeepsTheRowsRead) {
   EXPECT_EQ(*buf.PixelAt(0, 1), 2u);
   EXPECT_EQ(*buf.PixelAt(0, 0), 0u);
 
+  // Top-down 32-bit rows are read straight into the target: a row cut short
+  // is cleared, not left as raw bytes with their fourth byte set.
+  Bytes px32;
+  for (int s = 0; s < 3; ++s) px32.insert(px32.end(), {static_cast<unsigned char>(s + 1), 0, 0, 0xFF, 7, 0, 0, 0xFF});
+  Bytes top_down = MakeBmp(2, -3, 32, BI_RGB, px32);
+  top_down.erase(top_down.end() - 12, top_down.end());
+  Buffer b32;
+  EXPECT_THROW(LoadBytes(Bmp(), top_down, b32), EReadError);
+  ASSERT_NE(b32.pixels, nullptr);
+  EXPECT_EQ(*b32.PixelAt(0, 0), 1u);
+  EXPECT_EQ(*b32.PixelAt(1, 0), 7u);
+  for (int y : {1, 2})
+    for (int x : {0, 1}) EXPECT_EQ(*b32.PixelAt(x, y), 0u) << x << "," << y;
+
   // Run-length data that ends early.
   const Bytes rle = MakeBmp(4, 2, 8, BI_RLE8, {4, 1, 0, 0, 2}, {0, 0xFF}, 2);
   Buffer b2;

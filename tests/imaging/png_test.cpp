@@ -303,14 +303,24 @@ TEST(PNG, TargetsSmallerThanTheImage) {
 }
 
 TEST(PNG, TruncatedFileKeepsTheRowsRead) {
-  const std::string bytes = ReadFile(kData + "good/rgb8.png");
-  const Image ref = ReadPnm(kData + "good/rgb8.ppm");
-  Buffer buf;
-  EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(bytes.substr(0, bytes.size() * 3 / 4), buf); },
-                                  "compressed data ends early"));
-  ASSERT_NE(buf.pixels, nullptr);
-  EXPECT_EQ(buf.pixels[0], ref.pixels[0]);
-  EXPECT_EQ(buf.pixels[ref.width * ref.height - 1], 0u);  // the rest stays cleared
+  // The target already holds pixels: what the file does not reach must be cleared by the reader.
+  for (const char* name : {"rgb8", "rgb8i"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = ReadFile(kData + "good/" + name + ".png");
+    const Image ref = ReadPnm(kData + "good/" + name + ".ppm");
+    Buffer buf;
+    buf.Alloc(Pair<int>(ref.width, ref.height));
+    buf.Box(buf.clip, 0x123456);
+    EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(bytes.substr(0, bytes.size() * 3 / 4), buf); },
+                                    "compressed data ends early"));
+    EXPECT_EQ(buf.pixels[0], ref.pixels[0]);
+    int cleared = 0;
+    for (size_t i = 0; i < ref.pixels.size(); ++i) {
+      ASSERT_TRUE(buf.pixels[i] == ref.pixels[i] || buf.pixels[i] == 0) << "pixel " << i;
+      cleared += buf.pixels[i] != ref.pixels[i];
+    }
+    EXPECT_GT(cleared, 0);
+  }
 }
 
 TEST(PNG, StopsWhenAsked) {

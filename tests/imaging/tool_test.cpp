@@ -92,6 +92,21 @@ TEST(RasteronTool, EncodeInfoDecodeConvert) {
   EXPECT_EQ(r.out, "flagged=3\n");  // the three marked entries
 }
 
+// Images larger than the harness's file buffer, with rows that straddle it,
+// go through encode and decode unchanged.
+TEST(RasteronTool, LargeImageRoundTrips) {
+  TempDir dir;
+  const int w = 301, h = 250;
+  std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+  for (int i = 0; i < w * h * 3; ++i) ppm += static_cast<char>((i * 7 + i / 997) & 0xFF);
+  WriteFile(dir / "big.ppm", ppm);
+  Result r = Tool(dir, "encode " + dir / "big.ppm " + dir / "big.frm bits=24");
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = Tool(dir, "decode " + dir / "big.frm " + dir / "out.ppm");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(ReadFile(dir / "out.ppm") == ppm);
+}
+
 TEST(RasteronTool, Failures) {
   TempDir dir;
   WriteFile(dir / "junk.frm", "not an image");
