@@ -191,15 +191,37 @@ int QtFlags(unsigned Flags) {
 }
 
 int Measure(const QFontMetrics& fm, const QString& Text, QRect& Rect, unsigned Flags) {
-  // Measured against the rectangle's width when breaking words, else free.
-  const QRect bounds = (Flags & DT_WORDBREAK) ? QRect(Rect.left(), Rect.top(), std::max(1, Rect.width()), 1 << 20)
-                                              : QRect(Rect.left(), Rect.top(), 1 << 20, 1 << 20);
-  const int qf = (QtFlags(Flags) & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom)) |
-                 Qt::AlignLeft | Qt::AlignTop;
-  const QRect r = fm.boundingRect(bounds, qf, Text);
-  const int height = Text.isEmpty() ? 0 : std::max(r.height(), fm.height());
+  int width = 0, height = 0;
+  if (!Text.isEmpty()) {
+    const int qf = (QtFlags(Flags) & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom)) |
+                   Qt::AlignLeft | Qt::AlignTop;
+    if (Flags & DT_WORDBREAK) {
+      // Broken against the rectangle's width; whole lines of the font's height.
+      const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, Rect.width()), 1 << 20), qf, Text);
+      width = std::min(r.width(), std::max(1, Rect.width()));
+      height = std::max(1, qRound(double(r.height()) / fm.lineSpacing())) * fm.height();
+    } else {
+      // Lines at their advance, as the system measures text.
+      const QStringList lines = (Flags & DT_SINGLELINE) ? QStringList{Text} : Text.split(u'\n');
+      for (QString line : lines) {
+        line.remove(u'\r');
+        if (Flags & DT_EXPANDTABS) line.replace(u'\t', QStringLiteral("        "));
+        if (!(Flags & DT_NOPREFIX)) {
+          QString shown;
+          for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line[i] == u'&' && i + 1 < line.size()) ++i;
+            else if (line[i] == u'&') continue;
+            shown += line[i];
+          }
+          line = shown;
+        }
+        width = std::max(width, fm.horizontalAdvance(line));
+      }
+      height = int(lines.size()) * fm.height();
+    }
+  }
   if (Flags & DT_CALCRECT) {
-    Rect.setRight(Rect.left() + (Text.isEmpty() ? 0 : r.width()) - 1);
+    Rect.setRight(Rect.left() + width - 1);
     Rect.setBottom(Rect.top() + height - 1);
   }
   return height;
