@@ -27,8 +27,9 @@ public:
   void SetCursors(TCursor Index, const QCursor& Cursor);
   // The slot holds the default cursor still (nothing was put there).
   bool IsDefaultCursor(TCursor Index) const;
-  // Empties a slot again.
+  // Empties a slot again; every slot.
   void ClearCursor(TCursor Index);
+  void ClearCursors() { cursors_.clear(); }
 
   // The cursor shown over the whole application; crDefault lets every
   // control show its own.

@@ -35,7 +35,8 @@ TKitCustomLabel::TKitCustomLabel(TComponent* AOwner, QWidget* AParent) : TGraphi
   SetControlStyle(ControlStyle() | csOpaque | csReplicatable);
   InitColor(clWindow, true);
   SetBounds(Left(), Top(), 65, 17);
-  QObject::connect(qApp, &QApplication::focusChanged, this,
+  if (qApp)
+    QObject::connect(qApp, &QApplication::focusChanged, this,
                    [this](QWidget*, QWidget* now) { Guarded(this, [&] { FocusChanged(now); }); });
 }
 
