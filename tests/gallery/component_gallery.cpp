@@ -54,7 +54,7 @@ TCustomForm* ControlsPage() {
   auto* form = new TForm(Application());
   form->SetBorderStyle(bsDialog);
   form->SetCaption("Controls");
-  form->SetBounds(40, 40, 560, 400);
+  form->SetBounds(40, 40, 560, 340);
 
   Heading(form, 12, 10, "Spin edits");
   Spin(form, 12, 30, KitSpin::vtInt, 42);
@@ -69,7 +69,7 @@ TCustomForm* ControlsPage() {
   Heading(form, 12, 66, "Shadow labels");
   const QString names[] = {"LeftTop", "LeftBottom", "RightBottom", "RightTop"};
   for (int i = 0; i < 4; ++i)
-    ShadowLabel(form, 12 + i * 130, 88, names[i], KitCtrls::TShadowPosition(i), 2);
+    ShadowLabel(form, 12 + i * 130, 88, names[i], KitCtrls::TShadowPosition(i), 1);
   auto* flat = ShadowLabel(form, 12, 120, "Size &X (shadow 0)", KitCtrls::spLeftTop, 0);
   flat->SetFocusControl(standard);
   auto* disabled = ShadowLabel(form, 200, 120, "Disabled", KitCtrls::spLeftTop, 0);
@@ -89,7 +89,7 @@ TCustomForm* ControlsPage() {
   file->SetBounds(12, 226, 230, 16);
   file->SetFileName("/home/ann/Pictures/Holidays/2023/Coast/Image.bmp");
 
-  Heading(form, 12, 256, "Status bar with children");
+  Heading(form, 12, form->ClientHeight() - 40, "Status bar with children: a progress bar and a button");
   auto* bar = new DsCtrls::TFriendlyStatusBar(form, form);
   const int widths[] = {44, 72, 110, 50};
   for (int i = 0; i < 4; ++i) {
