@@ -207,3 +207,24 @@ TEST(Resources, LookupsComeBeforeTheProgramsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Focus, CanFocusNeedsAShownEnabledChainAndTabStopOnlyTab) {
+  TForm form(nullptr);
+  auto* edit = new TEdit(&form, &form);
+  auto* label = new TLabel(&form, &form);
+  EXPECT_TRUE(edit->TabStop());
+  EXPECT_FALSE(label->TabStop());
+  EXPECT_FALSE(edit->CanFocus());  // the form is hidden
+  form.Show();
+  EXPECT_TRUE(edit->CanFocus());
+  EXPECT_FALSE(label->CanFocus());
+  edit->SetTabStop(false);
+  EXPECT_FALSE(edit->TabStop());
+  EXPECT_TRUE(edit->CanFocus());  // a click still focuses it
+  form.SetEnabled(false);
+  EXPECT_FALSE(edit->CanFocus());
+}
+
+}  // namespace
