@@ -36,7 +36,7 @@ protected:
   void Show() {
     form->Show();
     form->activateWindow();
-    QTest::qWaitForWindowActive(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     spin->SetFocus();
   }
 
