@@ -8,6 +8,7 @@
 #include "platform/exceptions.h"
 #include "platform/graphics.h"
 #include "platform/messages.h"
+#include "platform/screen.h"
 
 namespace platform {
 
@@ -82,8 +83,10 @@ TApplication::TApplication(int& argc, char** argv)
 }
 
 TApplication::~TApplication() {
-  // Free the forms while the application is still whole.
+  // Free the forms while the application is still whole, and the cursors
+  // (their pictures are the window system's) before it goes.
   DestroyComponents();
+  Screen()->ClearCursors();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,7 +1,11 @@
-// Track bars and page controls.
+// Track bars, page controls, up-down buttons and status bars.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <QSlider>
+#include <QTimer>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -134,6 +138,149 @@ private:
   TTabPosition tabPosition_ = tpTop;
   bool multiLine_ = false;
   int changing_ = 0;
+};
+
+enum TUDBtnType { btNext, btPrev };
+enum TUDOrientation { udHorizontal, udVertical };
+
+using TUDClickEvent = std::function<void(TComponent* Sender, TUDBtnType Button)>;
+
+// The system's up-down control: two arrow buttons that step Position by
+// Increment within Min..Max (around with Wrap). A press steps at once and
+// again while held (after 400 ms, then every 100 ms); each step sends the
+// scroll notification (ScrollNotify) that raises OnClick.
+class TCustomUpDown : public QWidget, public TControl {
+  Q_OBJECT
+  PLATFORM_CONTROL_PROPERTIES
+public:
+  explicit TCustomUpDown(TComponent* AOwner, QWidget* AParent = nullptr);
+  ~TCustomUpDown() override;
+
+  int Min() const { return min_; }
+  void SetMin(int v) { min_ = v; }
+  int Max() const { return max_; }
+  void SetMax(int v) { max_ = v; }
+  int Position() const { return position_; }
+  void SetPosition(int v);
+  int Increment() const { return increment_; }
+  void SetIncrement(int v) { increment_ = v; }
+  bool Wrap() const { return wrap_; }
+  void SetWrap(bool v) { wrap_ = v; }
+  TUDOrientation Orientation() const { return orientation_; }
+  void SetOrientation(TUDOrientation v);
+
+  // What a press on an arrow does: the step and its notification.
+  void Press(TUDBtnType Button);
+  // The arrow under a client point.
+  TUDBtnType ButtonAt(QPoint P) const;
+  // The arrow shown pressed; -1 for none.
+  int PressedButton() const { return pressed_; }
+
+  TUDClickEvent OnClick;
+  std::function<void(TComponent* Sender, bool& AllowChange)> OnChanging;
+
+protected:
+  virtual bool CanChange();
+  virtual void Click(TUDBtnType Button);
+  // The notification after the user changed the position (SB_THUMBPOSITION
+  // with the new position): the base raises OnClick for the direction.
+  virtual void ScrollNotify(int ScrollCode, int Pos, TUDBtnType Button);
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QTimer repeat_;
+  int min_ = 0;
+  int max_ = 100;
+  int position_ = 0;
+  int increment_ = 1;
+  int pressed_ = -1;
+  TUDOrientation orientation_ = udVertical;
+  bool wrap_ = false;
+};
+
+enum : int { SB_THUMBPOSITION = 4, SB_ENDSCROLL = 8 };
+
+enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
+enum TStatusPanelStyle { psText, psOwnerDraw };
+
+class TStatusBar;
+
+class TStatusPanel {
+public:
+  explicit TStatusPanel(TStatusBar* Bar) : bar_(Bar) {}
+  QString Text() const { return text_; }
+  void SetText(const QString& v);
+  // The last panel reaches the bar's right edge.
+  int Width() const { return width_; }
+  void SetWidth(int v);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment v);
+  TStatusPanelBevel Bevel() const { return bevel_; }
+  void SetBevel(TStatusPanelBevel v);
+  TStatusPanelStyle Style() const { return style_; }
+  void SetStyle(TStatusPanelStyle v);
+  int Index() const;
+
+private:
+  void Changed();
+  TStatusBar* bar_;
+  QString text_;
+  int width_ = 50;
+  TAlignment alignment_ = taLeftJustify;
+  TStatusPanelBevel bevel_ = pbLowered;
+  TStatusPanelStyle style_ = psText;
+};
+
+class TStatusPanels {
+public:
+  explicit TStatusPanels(TStatusBar* Bar) : bar_(Bar) {}
+  int Count() const { return int(items_.size()); }
+  TStatusPanel* Items(int Index) const;
+  TStatusPanel* Add();
+  void Clear();
+
+private:
+  friend class TStatusPanel;
+  TStatusBar* bar_;
+  std::vector<std::unique_ptr<TStatusPanel>> items_;
+};
+
+using TDrawPanelEvent = std::function<void(TStatusBar* StatusBar, TStatusPanel* Panel, const QRect& Rect)>;
+
+// A bar of panels along the bottom of its parent (alBottom, 19 pixels high),
+// with a size grip; with SimplePanel one text over the whole bar.
+class TStatusBar : public QWidget, public TControl {
+  Q_OBJECT
+  PLATFORM_CONTROL_PROPERTIES
+  PLATFORM_COLOR_PROPERTIES
+  Q_PROPERTY(bool SimplePanel READ SimplePanel WRITE SetSimplePanel)
+  Q_PROPERTY(QString SimpleText READ SimpleText WRITE SetSimpleText)
+  Q_PROPERTY(bool SizeGrip READ SizeGrip WRITE SetSizeGrip)
+public:
+  explicit TStatusBar(TComponent* AOwner, QWidget* AParent = nullptr);
+
+  TStatusPanels* Panels() const { return panels_.get(); }
+  bool SimplePanel() const { return simplePanel_; }
+  void SetSimplePanel(bool v);
+  QString SimpleText() const { return simpleText_; }
+  void SetSimpleText(const QString& v);
+  bool SizeGrip() const { return sizeGrip_; }
+  void SetSizeGrip(bool v);
+  // A panel's rectangle on the bar (inside its bevel ring).
+  QRect PanelRect(int Index) const;
+
+  TDrawPanelEvent OnDrawPanel;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  std::unique_ptr<TStatusPanels> panels_;
+  QString simpleText_;
+  bool simplePanel_ = false;
+  bool sizeGrip_ = true;
 };
 
 }  // namespace platform

@@ -95,7 +95,7 @@ protected:
 private:
   friend void PostMessage(TComponent*, unsigned, std::uintptr_t, std::intptr_t);
   friend bool HasPostedMessage(const TComponent*, unsigned, unsigned);
-  friend int RemovePostedMessages(TComponent*, unsigned, unsigned);
+  friend int RemovePostedMessages(TComponent*, unsigned, unsigned, int);
   friend bool DeliverPostedMessage(QObject*, QEvent*);
 
   void CollectLoading(std::vector<TComponent*>& list);

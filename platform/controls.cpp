@@ -9,6 +9,7 @@
 
 #include "platform/drag.h"
 #include "platform/exceptions.h"
+#include "platform/forms.h"
 #include "platform/keys.h"
 
 namespace platform {
@@ -48,6 +49,18 @@ QString StripAccelChars(const QString& caption) {
     }
   }
   return out;
+}
+
+bool IsAccel(char16_t Key, const QString& Caption) {
+  for (qsizetype i = 0; i + 1 < Caption.size(); ++i) {
+    if (Caption[i] != u'&') continue;
+    if (Caption[i + 1] == u'&') {
+      ++i;  // "&&" is a plain "&"
+      continue;
+    }
+    return QChar(Caption[i + 1]).toUpper() == QChar(Key).toUpper();
+  }
+  return false;
 }
 
 TClientArea::TClientArea(TControl* control, QWidget* parent) : QWidget(parent), control_(control) {}
@@ -288,6 +301,31 @@ void TControl::Click() {
   if (OnClick) OnClick(this);
 }
 
+bool TControl::TabStop() const { return (widget_->focusPolicy() & Qt::TabFocus) != 0; }
+
+void TControl::SetTabStop(bool Value) {
+  const Qt::FocusPolicy policy = widget_->focusPolicy();
+  if (Value) widget_->setFocusPolicy(Qt::StrongFocus);
+  else if (policy != Qt::NoFocus) widget_->setFocusPolicy(Qt::ClickFocus);
+}
+
+bool TControl::CanFocus() const {
+  if (widget_->focusPolicy() == Qt::NoFocus) return false;
+  const TCustomForm* form = GetParentForm(this);
+  // isVisible and isEnabled look at every parent up to the window.
+  return form && form->isVisible() && form->isEnabled() && widget_->isVisible() &&
+         widget_->isEnabled();
+}
+
+bool TControl::Focused() const { return widget_->hasFocus(); }
+
+void TControl::SetFocus() {
+  if (QWidget* w = widget_->window(); w && !w->isActiveWindow()) w->activateWindow();
+  widget_->setFocus(Qt::OtherFocusReason);
+}
+
+bool TControl::DialogChar(char16_t) { return false; }
+
 void TControl::BeginDrag(bool Immediate, int Threshold) {
   TDragEngine::Begin(this, Immediate, Threshold);
 }
@@ -371,6 +409,15 @@ bool TControl::HandleKey(QKeyEvent* event) {
   TControl* form = ControlOf(widget_->window());
   if (form == this || (form && !form->WantsKeyPreview())) form = nullptr;
   const TShiftState shift = ShiftStateOf(event->modifiers());
+  // Alt with a letter or digit is an accelerator of the form's controls first.
+  if (event->type() == QEvent::KeyPress && (event->modifiers() & Qt::AltModifier) &&
+      !(event->modifiers() & Qt::ControlModifier))
+    if (const char16_t ch = AccelCharOf(event))
+      if (TCustomForm* f = GetParentForm(this); f && f != this) {
+        bool taken = false;
+        Guarded(this, [&] { taken = f->DialogChar(ch); });
+        if (taken) return true;
+      }
   bool eaten = false;
   Guarded(this, [&] {
     std::uint16_t key = VirtualKeyOf(event);

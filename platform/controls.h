@@ -148,6 +148,23 @@ public:
   // Raises OnClick.
   virtual void Click();
 
+  TControlStyle ControlStyle() const { return controlStyle_; }
+  void SetControlStyle(TControlStyle Value) { controlStyle_ = Value; }
+
+  // Whether Tab reaches the control. Off, a control that takes the focus
+  // still takes it by a click.
+  bool TabStop() const;
+  void SetTabStop(bool Value);
+  // The control takes the focus and it and every parent up to its form are
+  // shown and enabled.
+  bool CanFocus() const;
+  bool Focused() const;
+  void SetFocus();
+
+  // An Alt accelerator typed on the control's form (CM_DIALOGCHAR): true
+  // when the control took it. The base takes none.
+  virtual bool DialogChar(char16_t Key);
+
   // With dmAutomatic a left press begins a drag (waiting for the threshold,
   // so clicks still work).
   TDragMode DragMode() const { return dragMode_; }
@@ -257,6 +274,7 @@ private:
   TAlign align_ = alNone;
   TColor color_ = clWindow;
   TDragMode dragMode_ = dmManual;
+  TControlStyle controlStyle_;
   TCursor dragCursor_ = crDrag;
   bool visible_ = true;
   bool parentColor_ = true;
@@ -277,6 +295,10 @@ TControl* ControlOf(QWidget* widget);
 // alTop, alBottom, alLeft, alRight, then alClient, each taking its share of
 // what is left and keeping the size it set itself across the aligned side.
 void AlignChildControls(QWidget* container, TControl* AControl = nullptr);
+
+// Whether Key is the accelerator of the caption: the character after a
+// single "&", compared ignoring case.
+bool IsAccel(char16_t Key, const QString& Caption);
 
 // A caption as shown: "&&" stands for "&", a single "&" marks the next
 // letter as the accelerator and is not shown.
@@ -314,6 +336,9 @@ private:
 #define PLATFORM_DRAG_PROPERTIES                                                    \
   Q_PROPERTY(int DragCursor READ DragCursor WRITE SetDragCursor)                    \
   Q_PROPERTY(platform::TDragMode DragMode READ DragMode WRITE SetDragMode)
+
+#define PLATFORM_TABSTOP_PROPERTY                                                   \
+  Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
 
 #define PLATFORM_COLOR_PROPERTIES                                                   \
   Q_PROPERTY(platform::TColor Color READ Color WRITE SetColor)                      \

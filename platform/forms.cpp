@@ -7,6 +7,8 @@
 #include <QPointer>
 
 #include "platform/exceptions.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
 #include "platform/stdctrls.h"
 
 namespace platform {
@@ -15,9 +17,11 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TFrameWindow(AOwner) {
   InitColor(clBtnFace, false);
   SetParentFont(false);
   SetInitialVisible(false);
+  Screen()->AddForm(this);
 }
 
 TCustomForm::~TCustomForm() {
+  Screen()->RemoveForm(this);
   if (OnDestroy) Guarded(this, [this] { OnDestroy(this); });
   if (modalLoop_) modalLoop_->exit();
 }
@@ -117,24 +121,38 @@ TButton* DialogButton(QWidget* form, bool (TButton::*which)() const) {
 
 }  // namespace
 
+bool TCustomForm::DialogKey(std::uint16_t Key) {
+  TButton* button = nullptr;
+  if (Key == VK_ESCAPE) {
+    button = DialogButton(this, &TButton::Cancel);
+  } else if (Key == VK_RETURN) {
+    // A focused button takes Enter itself, as the default button would.
+    button = dynamic_cast<TButton*>(QApplication::focusWidget());
+    if (!button || button->window() != this) button = DialogButton(this, &TButton::Default);
+  }
+  if (!button) return false;
+  button->Click();
+  return true;
+}
+
+bool TCustomForm::DialogChar(char16_t Key) {
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (w->window() != this) continue;
+    if (auto* c = dynamic_cast<TControl*>(w); c && c->DialogChar(Key)) return true;
+  }
+  return false;
+}
+
 void TCustomForm::keyPressEvent(QKeyEvent* event) {
   const auto mods = event->modifiers() & ~Qt::KeypadModifier;
   const int key = event->key();
+  bool taken = false;
   if (mods == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
-    TButton* button = nullptr;
-    if (key == Qt::Key_Escape) {
-      button = DialogButton(this, &TButton::Cancel);
-    } else {
-      // A focused button takes Enter itself, as the default button would.
-      button = dynamic_cast<TButton*>(QApplication::focusWidget());
-      if (!button || button->window() != this) button = DialogButton(this, &TButton::Default);
-    }
-    if (button) {
-      Guarded(button, [button] { button->Click(); });
-      return;
-    }
+    Guarded(this, [&] { taken = DialogKey(key == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN); });
+  } else if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier)) {
+    if (const char16_t ch = AccelCharOf(event)) Guarded(this, [&] { taken = DialogChar(ch); });
   }
-  TFrameWindow::keyPressEvent(event);
+  if (!taken) TFrameWindow::keyPressEvent(event);
 }
 
 TCustomForm* GetParentForm(const TControl* Control) {

@@ -44,6 +44,13 @@ public:
   // Frees the form once the current event is done.
   void Release();
 
+  // A dialog key (CM_DIALOGKEY): Enter clicks the focused button or else the
+  // default button, Escape the cancel button; true when a button was clicked.
+  bool DialogKey(std::uint16_t Key);
+  // An Alt accelerator (CM_DIALOGCHAR) offered to every control of the form
+  // in turn; true when one took it.
+  bool DialogChar(char16_t Key) override;
+
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;
   TNotifyEvent OnActivate;

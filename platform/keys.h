@@ -32,6 +32,10 @@ std::uint16_t VirtualKeyOf(const QKeyEvent* event);
 // code; 0 for none.
 int QtKeyOfVirtualKey(std::uint16_t vk);
 
+// The letter or digit of a key (upper case), whatever text the event
+// carries with Alt held; 0 for other keys.
+char16_t AccelCharOf(const QKeyEvent* event);
+
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
 
 }  // namespace platform

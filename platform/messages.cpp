@@ -58,11 +58,11 @@ bool HasPostedMessage(const TComponent* target, unsigned MsgFirst, unsigned MsgL
   });
 }
 
-int RemovePostedMessages(TComponent* target, unsigned MsgFirst, unsigned MsgLast) {
+int RemovePostedMessages(TComponent* target, unsigned MsgFirst, unsigned MsgLast, int MaxCount) {
   if (!target) return 0;
   int removed = 0;
   auto& list = target->posted_;
-  for (auto it = list.begin(); it != list.end();) {
+  for (auto it = list.begin(); it != list.end() && removed != MaxCount;) {
     if (InRange((*it)->Message.Msg, MsgFirst, MsgLast)) {
       (*it)->Removed = true;
       it = list.erase(it);

@@ -34,9 +34,9 @@ std::intptr_t SendMessage(TComponent* target, unsigned Msg, std::uintptr_t WPara
 // Whether a message numbered MsgFirst..MsgLast is queued for the target.
 bool HasPostedMessage(const TComponent* target, unsigned MsgFirst, unsigned MsgLast);
 
-// Drops the queued messages numbered MsgFirst..MsgLast for the target;
-// returns how many.
-int RemovePostedMessages(TComponent* target, unsigned MsgFirst, unsigned MsgLast);
+// Drops the queued messages numbered MsgFirst..MsgLast for the target, the
+// oldest first and at most MaxCount of them (-1: all); returns how many.
+int RemovePostedMessages(TComponent* target, unsigned MsgFirst, unsigned MsgLast, int MaxCount = -1);
 
 // The Qt event type of posted messages.
 QEvent::Type MessageEventType();

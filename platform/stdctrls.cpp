@@ -112,6 +112,12 @@ TButton::TButton(TComponent* AOwner, QWidget* AParent)
   connect(this, &QPushButton::clicked, this, [this] { Guarded(this, [this] { Click(); }); });
 }
 
+bool TButton::DialogChar(char16_t Key) {
+  if (!IsAccel(Key, text()) || !isVisible() || !isEnabled()) return false;
+  Click();
+  return true;
+}
+
 void TButton::Click() {
   if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(modalResult_);
   TControl::Click();

@@ -84,6 +84,8 @@ public:
 
   // Gives the parent form the button's ModalResult, then raises OnClick.
   void Click() override;
+  // Its accelerator clicks an enabled, shown button.
+  bool DialogChar(char16_t Key) override;
 
 protected:
   QString GetTextBuf() const override { return text(); }

@@ -98,6 +98,13 @@ enum TShiftStateFlag {
 Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
 Q_FLAG_NS(TShiftState)
 
+// The class library's control styles that the components here test.
+enum TControlStyleFlag {
+  csAcceptsControls = 1 << 0, csCaptureMouse = 1 << 1, csOpaque = 1 << 2, csReplicatable = 1 << 3,
+  csSetCaption = 1 << 4
+};
+Q_DECLARE_FLAGS(TControlStyle, TControlStyleFlag)
+
 // The caption buttons a form asks for.
 enum TBorderIcon { biSystemMenu = 1 << 0, biMinimize = 1 << 1, biMaximize = 1 << 2, biHelp = 1 << 3 };
 Q_DECLARE_FLAGS(TBorderIcons, TBorderIcon)
@@ -116,3 +123,4 @@ constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry 
 Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TFontStyles)
 Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TShiftState)
 Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TBorderIcons)
+Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TControlStyle)

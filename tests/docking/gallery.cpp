@@ -8,39 +8,18 @@
 #include <functional>
 #include <vector>
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QMetaEnum>
-#include <QScreen>
-#include <QThread>
 
 #include "components/docking/caption_painter.h"
 #include "components/docking/gradient_form.h"
 #include "platform/application.h"
 #include "platform/extctrls.h"
 #include "platform/stdctrls.h"
+#include "tests/support/gallery_shot.h"
 
 using namespace platform;
 
 namespace {
-
-// Runs the event loop until the condition holds or a second has passed.
-bool WaitFor(const std::function<bool()>& condition) {
-  QDeadlineTimer deadline(1000);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  QCoreApplication::processEvents();
-  return true;
-}
-
-bool Activate(TCustomForm* form) {
-  form->activateWindow();
-  form->raise();
-  return WaitFor([form] { return form->isActiveWindow(); });
-}
 
 QString StyleName(TFormBorderStyle style) {
   return QString::fromLatin1(QMetaEnum::fromType<TFormBorderStyle>().valueToKey(style));
@@ -95,9 +74,7 @@ CapPaint::TCaptionPainter* AddPainter(TCustomForm* form, const QString& title) {
 
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
-  QString shotDir;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (QString::fromLocal8Bit(argv[i]) == "--shot") shotDir = QString::fromLocal8Bit(argv[i + 1]);
+  const QString shotDir = gallery::ShotDir(argc, argv);
 
   struct Shot {
     TCustomForm* form;
@@ -143,21 +120,16 @@ int main(int argc, char** argv) {
   for (TCustomForm* f : all) f->Show();
 
   if (shotDir.isEmpty()) {
-    Activate(gradient);
+    gallery::Activate(gradient);
     return app.exec();
   }
-  QDir().mkpath(shotDir);
   int failures = 0;
   auto save = [&](TCustomForm* form, const QString& name) {
     form->UpdateFrame();
-    const QString path = QDir(shotDir).filePath(name + ".png");
-    if (!form->grab().save(path)) {
-      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-      ++failures;
-    }
+    if (!gallery::SaveShot(form, shotDir, name)) ++failures;
   };
   auto activate = [&](TCustomForm* form) {
-    if (!Activate(form)) std::fprintf(stderr, "%s did not become active\n", qPrintable(form->Caption()));
+    if (!gallery::Activate(form)) std::fprintf(stderr, "%s did not become active\n", qPrintable(form->Caption()));
   };
   activate(gradient);
   save(gradient, "gradient_active");
@@ -174,10 +146,7 @@ int main(int argc, char** argv) {
     save(s.form, s.name);
   }
   activate(gradient);
-  WaitFor([] { return false; });  // let everything repaint
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QString path = QDir(shotDir).filePath("screen.png");
-    if (!screen->grabWindow(0).save(path)) ++failures;
-  }
+  gallery::WaitFor([] { return false; });  // let everything repaint
+  if (!gallery::SaveScreen(shotDir, "screen")) ++failures;
   return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,11 @@
+#include "components/docking/friendly_status_bar.h"
+
+using namespace platform;
+
+namespace DsCtrls {
+
+TFriendlyStatusBar::TFriendlyStatusBar(TComponent* AOwner, QWidget* AParent) : TStatusBar(AOwner, AParent) {
+  SetControlStyle(ControlStyle() | csAcceptsControls);
+}
+
+}  // namespace DsCtrls
