@@ -44,10 +44,8 @@ void TImageWindow::ShowDocument(QPoint topLeft) {
   const QRect area = platform::DesktopWorkArea();
   SetBounds(topLeft.x(), topLeft.y(), 200, 100);
   const int extraW = Width() - ClientWidth(), extraH = Height() - ClientHeight();
-  const int maxW = std::max(192, area.right() + 1 - topLeft.x()),
-            maxH = std::max(96, area.bottom() + 1 - topLeft.y());
-  SetBounds(topLeft.x(), topLeft.y(), std::clamp(w + extraW, 192, maxW),
-            std::clamp(h + extraH, 96, maxH));
+  const int maxW = std::max(192, area.right() + 1 - topLeft.x()), maxH = std::max(96, area.bottom() + 1 - topLeft.y());
+  SetBounds(topLeft.x(), topLeft.y(), std::clamp(w + extraW, 192, maxW), std::clamp(h + extraH, 96, maxH));
   Show();
   // The newest window is the active one, as when the user opens an image.
   raise();

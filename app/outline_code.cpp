@@ -77,8 +77,7 @@ bool TOutlineReader::NextOutline(int& x, int& y) {
   std::uint32_t v[2] = {0, 0};
   for (int k = 0; k < 2; ++k) {
     if (end_ - p_ < 4) return false;
-    v[k] = std::uint32_t(p_[0]) | std::uint32_t(p_[1]) << 8 | std::uint32_t(p_[2]) << 16 |
-           std::uint32_t(p_[3]) << 24;
+    v[k] = std::uint32_t(p_[0]) | std::uint32_t(p_[1]) << 8 | std::uint32_t(p_[2]) << 16 | std::uint32_t(p_[3]) << 24;
     p_ += 4;
     if (k == 0 && std::int32_t(v[0]) == -1) return false;
   }

@@ -14,8 +14,8 @@ namespace {
 
 // The selection box clipped to the buffer's pixels.
 rasteron::Rect SelectionBox(const UDBuffer& b) {
-  rasteron::Rect r(std::max(b.SelLeft, b.clip.left), std::max(b.SelTop, b.clip.top),
-                   std::min(b.SelRight, b.clip.right), std::min(b.SelBottom, b.clip.bottom));
+  rasteron::Rect r(std::max(b.SelLeft, b.clip.left), std::max(b.SelTop, b.clip.top), std::min(b.SelRight, b.clip.right),
+                   std::min(b.SelBottom, b.clip.bottom));
   if (!b.pixels) r = rasteron::EmptyRect;
   return r;
 }
@@ -56,15 +56,33 @@ private:
     do {
       int alx, aly, arx, ary;  // the pixels ahead on the left and on the right
       switch (dir) {
-        case odRight: alx = cx;     aly = cy - 1; arx = cx;     ary = cy;     break;
-        case odDown:  alx = cx;     aly = cy;     arx = cx - 1; ary = cy;     break;
-        case odLeft:  alx = cx - 1; aly = cy;     arx = cx - 1; ary = cy - 1; break;
-        default:      alx = cx - 1; aly = cy - 1; arx = cx;     ary = cy - 1; break;
+        case odRight:
+          alx = cx;
+          aly = cy - 1;
+          arx = cx;
+          ary = cy;
+          break;
+        case odDown:
+          alx = cx;
+          aly = cy;
+          arx = cx - 1;
+          ary = cy;
+          break;
+        case odLeft:
+          alx = cx - 1;
+          aly = cy;
+          arx = cx - 1;
+          ary = cy - 1;
+          break;
+        default:
+          alx = cx - 1;
+          aly = cy - 1;
+          arx = cx;
+          ary = cy - 1;
+          break;
       }
-      if (!In(arx, ary))
-        dir = (dir + 2) & 7;  // also where two region pixels meet only at this corner
-      else if (In(alx, aly))
-        dir = (dir + 6) & 7;
+      if (!In(arx, ary)) dir = (dir + 2) & 7;  // also where two region pixels meet only at this corner
+      else if (In(alx, aly)) dir = (dir + 6) & 7;
       if (dir != runDir) {
         if (!code_.PutRun(runDir, run)) return End();
         runDir = dir;
@@ -154,8 +172,14 @@ bool ScaleOutline(const TOutlineCode& src, std::int64_t f, std::int64_t g, TOutl
       switch (dir) {
         case odRight: m = f * length + cx; break;
         case odLeft: m = cx - f * length; break;
-        case odDown: m = cy + f * length; carry = &cy; break;
-        default: m = cy - f * length; carry = &cy; break;
+        case odDown:
+          m = cy + f * length;
+          carry = &cy;
+          break;
+        default:
+          m = cy - f * length;
+          carry = &cy;
+          break;
       }
       const std::int64_t whole = m / g;  // toward zero
       *carry = m - whole * g;
@@ -182,8 +206,7 @@ void ZoomSelectionOutline(UDBuffer& buffer, std::uint32_t zoomRatio) {
     Shell().SetActivityTimer(false);
     buffer.ZoomedOutline.Free();
     if (buffer.ZoomedOutline.Start()) {
-      ScaleOutline(buffer.Outline, ZoomNumerator(zoomRatio), ZoomDenominator(zoomRatio),
-                   buffer.ZoomedOutline);
+      ScaleOutline(buffer.Outline, ZoomNumerator(zoomRatio), ZoomDenominator(zoomRatio), buffer.ZoomedOutline);
       buffer.ZoomedOutline.PutTerminator();
     }
   }
@@ -287,9 +310,7 @@ void DrawSelectionOutline(UDBuffer& buffer, bool advance) {
 
 void ClearSelection(UDBuffer& buffer, bool undo) {
   if (!buffer.Outline) return;
-  if (undo)
-    Shell().PushUndo(buffer, "DelSel", buffer.SelLeft, buffer.SelTop, buffer.SelRight,
-                     buffer.SelBottom);
+  if (undo) Shell().PushUndo(buffer, "DelSel", buffer.SelLeft, buffer.SelTop, buffer.SelRight, buffer.SelBottom);
   Shell().SetActivityTimer(false);
   buffer.Outline.Free();
   buffer.ZoomedOutline.Free();

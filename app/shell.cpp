@@ -29,12 +29,10 @@ bool TShellServices::PushUndo(UDBuffer&, const std::string&, int, int, int, int)
 
 std::string TShellServices::LangText(const std::string& key) { return key; }
 
-int TShellServices::LangMessageBox(const std::string& key, const std::string& captionKey,
-                                   unsigned flags) {
+int TShellServices::LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) {
   platform::TApplication* app = platform::Application();
   if (!app) return platform::IDCANCEL;
-  return app->MessageBox(QString::fromStdString(LangText(key)),
-                         QString::fromStdString(LangText(captionKey)), flags);
+  return app->MessageBox(QString::fromStdString(LangText(key)), QString::fromStdString(LangText(captionKey)), flags);
 }
 
 namespace {

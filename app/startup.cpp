@@ -27,13 +27,13 @@ std::string ExecutableFolder() {
 QString LoadErrorText(const std::string& fileName, const std::exception& e) {
   QString reason;
   if (dynamic_cast<const rasteron::EInvalidImage*>(&e))
-    reason = QStringLiteral("The file is not an image in a format Pixmora reads, or its data is "
-                            "damaged (%1).")
+    reason = QStringLiteral(
+                 "The file is not an image in a format Pixmora reads, or its data is "
+                 "damaged (%1).")
                  .arg(QString::fromUtf8(e.what()));
   else if (dynamic_cast<const rasteron::EReadError*>(&e))
     reason = QStringLiteral("The file ends before its image does (%1).").arg(QString::fromUtf8(e.what()));
-  else
-    reason = QString::fromUtf8(e.what());
+  else reason = QString::fromUtf8(e.what());
   return QString::fromStdString(fileName) + QStringLiteral("\n\n") + reason;
 }
 
@@ -43,8 +43,7 @@ constexpr int NewImageWidth = 384, NewImageHeight = 288;
 
 // The offset between cascaded image windows.
 int CascadeStep() {
-  return platform::GetSystemMetrics(platform::SM_CYCAPTION) +
-         platform::GetSystemMetrics(platform::SM_CYBORDER) + 4;
+  return platform::GetSystemMetrics(platform::SM_CYCAPTION) + platform::GetSystemMetrics(platform::SM_CYBORDER) + 4;
 }
 
 // Loads the file into a new window; false after showing why it could not.
@@ -101,8 +100,8 @@ int WinMain(int argc, char** argv) {
 
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen || screen->depth() < MinDisplayDepth) {
-    app.MessageBox(QStringLiteral("First switch to HiColor or True Color display mode"),
-                   QStringLiteral("Pixmora"), platform::MB_OK | platform::MB_ICONWARNING);
+    app.MessageBox(QStringLiteral("First switch to HiColor or True Color display mode"), QStringLiteral("Pixmora"),
+                   platform::MB_OK | platform::MB_ICONWARNING);
     return 0;
   }
   ProgramDir = ExecutableFolder();

@@ -98,8 +98,7 @@ std::string DisplayName(const UDBuffer& buffer) {
 bool AdoptOpenPreview(UDBuffer& buffer, rasteron::GFXFileDesc& desc) {
   bool adopt = true;
   if (OpenPreviewPartial != 0)
-    adopt = Shell().LangMessageBox("ErrLoadImg", "Err",
-                                   platform::MB_YESNO | platform::MB_ICONEXCLAMATION) ==
+    adopt = Shell().LangMessageBox("ErrLoadImg", "Err", platform::MB_YESNO | platform::MB_ICONEXCLAMATION) ==
             platform::IDYES;
   if (adopt) {
     buffer.TakeOver(OpenPreviewImage);

@@ -83,15 +83,15 @@ std::string DisplayName(const UDBuffer& buffer);
 bool AdoptOpenPreview(UDBuffer& buffer, rasteron::GFXFileDesc& desc);
 
 // The program-wide document buffers, constructed in this order.
-extern UDBuffer ClipView;          // where tools draw into the current image
+extern UDBuffer ClipView;  // where tools draw into the current image
 extern UDBuffer UserBrush;
 extern UDBuffer PaintBrush;        // the recoloured brush that is printed
 extern UDBuffer OpenPreviewImage;  // decoded by the open panel
 extern UDBuffer OpenPreviewView;   // its scaled copy shown there
 
-extern std::uint8_t OpenPreviewValid;     // OpenPreviewImage holds the selected file
-extern int OpenPreviewPartial;            // ... and that decoding reported an error
+extern std::uint8_t OpenPreviewValid;          // OpenPreviewImage holds the selected file
+extern int OpenPreviewPartial;                 // ... and that decoding reported an error
 extern rasteron::GFXFileDesc OpenPreviewDesc;  // what the decoding reported
-extern int AntsPhase;                     // phase of the moving outline, 0..11
+extern int AntsPhase;                          // phase of the moving outline, 0..11
 
 }  // namespace pixmora

@@ -41,8 +41,8 @@ TZoomCells ZoomCells(const QRect& update, unsigned f, unsigned g, int imageWidth
   c.y0 = int(FloorDiv(update.top(), f));
   c.x1 = int(FloorDiv(update.right(), f));
   c.y1 = int(FloorDiv(update.bottom(), f));
-  c.screen = QRect(int(std::int64_t(f) * c.x0), int(std::int64_t(f) * c.y0),
-                   int(std::int64_t(f) * (c.x1 - c.x0 + 1)), int(std::int64_t(f) * (c.y1 - c.y0 + 1)));
+  c.screen = QRect(int(std::int64_t(f) * c.x0), int(std::int64_t(f) * c.y0), int(std::int64_t(f) * (c.x1 - c.x0 + 1)),
+                   int(std::int64_t(f) * (c.y1 - c.y0 + 1)));
   const std::int64_t l = std::max<std::int64_t>(std::int64_t(g) * c.x0, 0);
   const std::int64_t t = std::max<std::int64_t>(std::int64_t(g) * c.y0, 0);
   const std::int64_t r = std::min<std::int64_t>(std::int64_t(g) * (c.x1 + 1) - 1, imageWidth - 1);
@@ -84,15 +84,14 @@ void CopyOpaque(std::uint32_t* __restrict out, const std::uint32_t* __restrict s
 }
 
 inline std::uint32_t Corrected(std::uint32_t p, const TGammaTable& t) {
-  return 0xFF000000u | std::uint32_t(t.red[(p >> 16) & 0xFF]) << 16 |
-         std::uint32_t(t.green[(p >> 8) & 0xFF]) << 8 | t.blue[p & 0xFF];
+  return 0xFF000000u | std::uint32_t(t.red[(p >> 16) & 0xFF]) << 16 | std::uint32_t(t.green[(p >> 8) & 0xFF]) << 8 |
+         t.blue[p & 0xFF];
 }
 
 }  // namespace
 
-void RenderZoomed(const rasteron::Buffer& buffer, unsigned f, unsigned g, const QRect& screen,
-                  std::uint32_t* dest, std::ptrdiff_t destStride, std::uint32_t background,
-                  const TGammaTable* gamma) {
+void RenderZoomed(const rasteron::Buffer& buffer, unsigned f, unsigned g, const QRect& screen, std::uint32_t* dest,
+                  std::ptrdiff_t destStride, std::uint32_t background, const TGammaTable* gamma) {
   const int w = screen.width(), h = screen.height();
   if (w <= 0 || h <= 0) return;
   const int W = buffer.pixels ? buffer.Width() : 0, H = buffer.pixels ? buffer.Height() : 0;
@@ -198,7 +197,7 @@ bool TBuffer::PrepareHeader() {
   }
   header_.Size = platform::DIB_V4_HEADER_SIZE;
   header_.CSType = platform::DIB_LCS_CALIBRATED_RGB;
-  auto point = [](const std::int32_t (&xyz)[3]) { return platform::TCIEXYZ{xyz[0], xyz[1], xyz[2]}; };
+  auto point = [](const std::int32_t(&xyz)[3]) { return platform::TCIEXYZ{xyz[0], xyz[1], xyz[2]}; };
   header_.EndpointRed = point(ciexyzRed);
   header_.EndpointGreen = point(ciexyzGreen);
   header_.EndpointBlue = point(ciexyzBlue);
@@ -210,8 +209,7 @@ bool TBuffer::PrepareHeader() {
 
 QImage& TBuffer::Scratch(int width, int height) {
   if (scratch_.width() < width || scratch_.height() < height)
-    scratch_ = QImage(std::max(width, scratch_.width()), std::max(height, scratch_.height()),
-                      QImage::Format_RGB32);
+    scratch_ = QImage(std::max(width, scratch_.width()), std::max(height, scratch_.height()), QImage::Format_RGB32);
   return scratch_;
 }
 
@@ -239,8 +237,8 @@ bool TBuffer::PaintStretchPatch(QPainter& painter, const QRect& screen, unsigned
   header_.Width = int(part.stride);
   header_.Height = -screen.height();
   QImage& img = Scratch(screen.width(), screen.height());
-  RenderZoomed(part, 1, 1, QRect(0, 0, screen.width(), screen.height()),
-               reinterpret_cast<std::uint32_t*>(img.bits()), img.bytesPerLine() / 4, back, gamma);
+  RenderZoomed(part, 1, 1, QRect(0, 0, screen.width(), screen.height()), reinterpret_cast<std::uint32_t*>(img.bits()),
+               img.bytesPerLine() / 4, back, gamma);
   painter.drawImage(screen.topLeft(), img, QRect(0, 0, screen.width(), screen.height()));
   return true;
 }
@@ -250,8 +248,7 @@ void TBuffer::PaintPixels(QPainter& painter, const QRect& rect, const TGammaTabl
   const TZoomCells cells = ZoomCells(rect, f, g, buffer_->Width(), buffer_->Height());
   if (cells.screen.isEmpty()) return;
   if (StretchPatch && f != g && std::int64_t(f) <= std::int64_t(g) * StretchPatchMax &&
-      std::int64_t(g) <= std::int64_t(f) * StretchPatchMin &&
-      PaintStretchPatch(painter, cells.screen, f, g, gamma))
+      std::int64_t(g) <= std::int64_t(f) * StretchPatchMin && PaintStretchPatch(painter, cells.screen, f, g, gamma))
     return;
   // Bands of whole cell rows, small enough to stay in the cache between
   // rendering and drawing.
@@ -263,8 +260,8 @@ void TBuffer::PaintPixels(QPainter& painter, const QRect& rect, const TGammaTabl
   for (int top = cells.screen.top(); top <= cells.screen.bottom(); top += band) {
     const QRect part(cells.screen.left(), top, w, std::min(band, cells.screen.bottom() + 1 - top));
     header_.Height = -int(std::int64_t(part.height()) / f * g);
-    RenderZoomed(*buffer_, f, g, part, reinterpret_cast<std::uint32_t*>(img.bits()),
-                 img.bytesPerLine() / 4, back, gamma);
+    RenderZoomed(*buffer_, f, g, part, reinterpret_cast<std::uint32_t*>(img.bits()), img.bytesPerLine() / 4, back,
+                 gamma);
     painter.drawImage(part.topLeft(), img, QRect(0, 0, part.width(), part.height()));
   }
 }
@@ -279,11 +276,10 @@ void TBuffer::paintEvent(QPaintEvent* event) {
       // 108-byte form carries the gamma the pixels were made for.
       TGammaTable table;
       const bool icm = PrepareHeader();
-      const TGammaTable* gamma =
-          icm && header_.Size == platform::DIB_V4_HEADER_SIZE &&
-                  MakeGammaTable(header_.GammaRed, header_.GammaGreen, header_.GammaBlue, table)
-              ? &table
-              : nullptr;
+      const TGammaTable* gamma = icm && header_.Size == platform::DIB_V4_HEADER_SIZE &&
+                                         MakeGammaTable(header_.GammaRed, header_.GammaGreen, header_.GammaBlue, table)
+                                     ? &table
+                                     : nullptr;
       const QRegion& region = event->region();
       // Many small rectangles cost more than their bounding one.
       if (region.rectCount() > 10) {
@@ -312,15 +308,13 @@ void TBuffer::Paint() {
 }
 
 void TBuffer::MouseEnter() {
-  if (OnMouseEnter)
-    OnMouseEnter(this);
+  if (OnMouseEnter) OnMouseEnter(this);
   else if (TControl* parent = Parent())
     platform::SendMessage(parent, CM_MOUSEENTER, 0, reinterpret_cast<std::intptr_t>(this));
 }
 
 void TBuffer::MouseLeave() {
-  if (OnMouseLeave)
-    OnMouseLeave(this);
+  if (OnMouseLeave) OnMouseLeave(this);
   else if (TControl* parent = Parent())
     platform::SendMessage(parent, CM_MOUSELEAVE, 0, reinterpret_cast<std::intptr_t>(this));
 }

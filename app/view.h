@@ -22,9 +22,7 @@
 namespace pixmora {
 
 // ---- the zoom ratio ----
-constexpr unsigned ZoomNumerator(std::uint32_t zoom) {
-  return (zoom & 0xFFFF) ? (zoom & 0xFFFF) : 1;
-}
+constexpr unsigned ZoomNumerator(std::uint32_t zoom) { return (zoom & 0xFFFF) ? (zoom & 0xFFFF) : 1; }
 constexpr unsigned ZoomDenominator(std::uint32_t zoom) { return (zoom >> 16) ? (zoom >> 16) : 1; }
 constexpr std::uint32_t MakeZoom(unsigned f, unsigned g) { return (f & 0xFFFF) | (g & 0xFFFF) << 16; }
 // What SetZoom stores: reduced by the greatest common divisor, a denominator
@@ -55,9 +53,8 @@ bool MakeGammaTable(std::uint32_t red, std::uint32_t green, std::uint32_t blue, 
 // screen pixel (X, Y) shows image pixel (X * g / f, Y * g / f) relative to
 // the buffer's top-left; pixels beyond the image get background. Reads only
 // pixels inside the buffer's rectangle.
-void RenderZoomed(const rasteron::Buffer& buffer, unsigned f, unsigned g, const QRect& screen,
-                  std::uint32_t* dest, std::ptrdiff_t destStride, std::uint32_t background,
-                  const TGammaTable* gamma = nullptr);
+void RenderZoomed(const rasteron::Buffer& buffer, unsigned f, unsigned g, const QRect& screen, std::uint32_t* dest,
+                  std::ptrdiff_t destStride, std::uint32_t background, const TGammaTable* gamma = nullptr);
 
 class TBuffer : public platform::TCustomControl {
   Q_OBJECT
@@ -131,8 +128,7 @@ private:
   // Sets the header up for a paint; true when colour management is on.
   bool PrepareHeader();
   void PaintPixels(QPainter& painter, const QRect& rect, const TGammaTable* gamma);
-  bool PaintStretchPatch(QPainter& painter, const QRect& screen, unsigned f, unsigned g,
-                         const TGammaTable* gamma);
+  bool PaintStretchPatch(QPainter& painter, const QRect& screen, unsigned f, unsigned g, const TGammaTable* gamma);
   QImage& Scratch(int width, int height);
 
   rasteron::Buffer* buffer_ = nullptr;
@@ -144,7 +140,7 @@ private:
   bool useGlobalGammaCorr_ = true;
   QRect paintRect_;
   platform::TBitmapV4Header header_;  // reused by every paint; keeps the last form
-  QImage scratch_;  // reused by every paint
+  QImage scratch_;                    // reused by every paint
 };
 
 // Class-library notices a view passes to its parent control.

@@ -156,7 +156,8 @@ Bytes LineArt() {
 Bytes Noise(int values, int bpp) {
   std::mt19937 rng(4);
   return PngRows(kW, kH, bpp, [&](int, uint8_t* row) {
-    for (int x = 0; x < kW * bpp; ++x) row[x] = uint8_t(values >= 256 ? rng() : rng() % unsigned(values) * (255 / (values - 1)));
+    for (int x = 0; x < kW * bpp; ++x)
+      row[x] = uint8_t(values >= 256 ? rng() : rng() % unsigned(values) * (255 / (values - 1)));
   });
 }
 

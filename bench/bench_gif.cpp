@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "imaging/gif/gif_lzw.h"
-#include "imaging/gfxfile.h"
 #include "imaging/detail/streambuf.h"
+#include "imaging/gfxfile.h"
+#include "imaging/gif/gif_lzw.h"
 #include "tests/support/reference/giflib.h"
 
 using namespace rasteron;

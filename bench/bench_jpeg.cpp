@@ -75,15 +75,19 @@ int main() {
   for (bool progressive : {false, true}) {
     const std::vector<uint8_t> data = Encode(rgb, progressive);
     if (data.empty()) return 1;
-    const double t_ours = bench::BestSeconds([&] {
-      rasteron::TCustomMemoryStream s(data.data(), static_cast<int64_t>(data.size()));
-      rasteron::JPEGDecode(&s, ours, {});
-      bench::Consume(ours.pixels);
-    }, 5);
-    const double t_ref = bench::BestSeconds([&] {
-      if (!reference::LibjpegDecode(data.data(), data.size(), ref, as_pixels)) std::abort();
-      bench::Consume(ref.samples.data());
-    }, 5);
+    const double t_ours = bench::BestSeconds(
+        [&] {
+          rasteron::TCustomMemoryStream s(data.data(), static_cast<int64_t>(data.size()));
+          rasteron::JPEGDecode(&s, ours, {});
+          bench::Consume(ours.pixels);
+        },
+        5);
+    const double t_ref = bench::BestSeconds(
+        [&] {
+          if (!reference::LibjpegDecode(data.data(), data.size(), ref, as_pixels)) std::abort();
+          bench::Consume(ref.samples.data());
+        },
+        5);
     char name[64];
     std::snprintf(name, sizeof name, "%s (%.1f MB)", progressive ? "progressive" : "baseline", data.size() / 1e6);
     bench::Row(name, t_ours, t_ref);

@@ -69,15 +69,18 @@ int main() {
   for (bool progressive : {false, true})
     for (int quality : {75, 90}) {
       size_t ours_size = 0, ref_size = 0;
-      const double t_ours = bench::BestSeconds([&] {
-        rasteron::TMemoryStream s;
-        rasteron::JPEGEncodeOptions o;
-        o.quality = quality;
-        o.progressive = progressive;
-        rasteron::JPEGEncode(picture, &s, o, nullptr);
-        ours_size = static_cast<size_t>(s.Size());
-      }, 5);
-      const double t_ref = bench::BestSeconds([&] { ref_size = EncodeReference(picture, quality, progressive).size(); }, 5);
+      const double t_ours = bench::BestSeconds(
+          [&] {
+            rasteron::TMemoryStream s;
+            rasteron::JPEGEncodeOptions o;
+            o.quality = quality;
+            o.progressive = progressive;
+            rasteron::JPEGEncode(picture, &s, o, nullptr);
+            ours_size = static_cast<size_t>(s.Size());
+          },
+          5);
+      const double t_ref =
+          bench::BestSeconds([&] { ref_size = EncodeReference(picture, quality, progressive).size(); }, 5);
       char name[64];
       std::snprintf(name, sizeof name, "%s q%d time", progressive ? "progressive" : "baseline", quality);
       bench::Row(name, t_ours, t_ref);

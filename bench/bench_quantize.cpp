@@ -66,8 +66,10 @@ void MakePhoto(Buffer& img) {
   const Fractal hills{11}, texture{23}, clouds{37};
   struct Ball {
     double x, y, r, cr, cg, cb;
-  } balls[] = {{900, 2000, 420, 200, 40, 30}, {2500, 2200, 600, 240, 200, 40},
-               {3300, 1500, 300, 60, 90, 210}, {1700, 2550, 250, 230, 230, 220}};
+  } balls[] = {{900, 2000, 420, 200, 40, 30},
+               {2500, 2200, 600, 240, 200, 40},
+               {3300, 1500, 300, 60, 90, 210},
+               {1700, 2550, 250, 230, 230, 220}};
   for (int y = 0; y < kH; ++y) {
     unsigned* row = img.PixelAt(0, y);
     for (int x = 0; x < kW; ++x) {
@@ -102,8 +104,7 @@ void MakePhoto(Buffer& img) {
       const double vignette = 1 - 0.6 * (vx * vx + vy * vy);
       const uint32_t h = Hash(x, y, 99);
       const double grain = ((h & 0xFF) + ((h >> 8) & 0xFF)) / 64.0 - 4;  // about +-4
-      row[x] = (Clamp(r * vignette + grain) << 16) | (Clamp(g * vignette + grain) << 8) |
-               Clamp(b * vignette + grain);
+      row[x] = (Clamp(r * vignette + grain) << 16) | (Clamp(g * vignette + grain) << 8) | Clamp(b * vignette + grain);
     }
   }
 }
@@ -148,8 +149,8 @@ int main(int argc, char** argv) {
 
   std::vector<unsigned char> ours_idx(static_cast<size_t>(kW) * kH), ref_idx(ours_idx.size());
   unsigned char ours_pal[768], ref_pal[768];
-  std::printf("%d x %d photograph-like image to 256 colours; libimagequant %d on %d thread(s)\n", kW, kH,
-              liq_version(), threads);
+  std::printf("%d x %d photograph-like image to 256 colours; libimagequant %d on %d thread(s)\n", kW, kH, liq_version(),
+              threads);
   bench::Header("liq (ms)");
   double mse[2][2];
   for (int dither = 0; dither < 2; ++dither) {

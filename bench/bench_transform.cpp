@@ -30,8 +30,8 @@ void FillNoise(Buffer& b) {
 }
 
 pixman_image_t* Wrap(Buffer& b) {
-  return pixman_image_create_bits(PIXMAN_x8r8g8b8, b.Width(), b.Height(),
-                                  reinterpret_cast<uint32_t*>(b.pixels), b.stride * 4);
+  return pixman_image_create_bits(PIXMAN_x8r8g8b8, b.Width(), b.Height(), reinterpret_cast<uint32_t*>(b.pixels),
+                                  b.stride * 4);
 }
 
 // Time of pixman drawing src through a destination-to-source transform into
@@ -44,8 +44,7 @@ double Pixman(Buffer& src, Buffer& dst, const pixman_f_transform& to_src, pixman
   pixman_image_set_transform(s, &t);
   pixman_image_set_filter(s, filter, nullptr, 0);
   const double secs = bench::BestSeconds([&] {
-    pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, dst.Width(),
-                             dst.Height());
+    pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, dst.Width(), dst.Height());
     bench::Consume(dst.pixels);
   });
   pixman_image_unref(s);
@@ -57,8 +56,7 @@ double Pixman(Buffer& src, Buffer& dst, const pixman_f_transform& to_src, pixman
 double Agreement(const Buffer& a, const Buffer& b) {
   long same = 0, all = 0;
   for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x, ++all)
-      same += ((*a.PixelAt(x, y) ^ *b.PixelAt(x, y)) & 0x00FFFFFFu) == 0;
+    for (int x = 0; x < a.Width(); ++x, ++all) same += ((*a.PixelAt(x, y) ^ *b.PixelAt(x, y)) & 0x00FFFFFFu) == 0;
   return 100.0 * same / all;
 }
 

@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
     });
 
     // The image pixels under the rectangle, as the view maps them.
-    const QRectF src(double(rect.left()) * z.g / z.f, double(rect.top()) * z.g / z.f,
-                     double(w) * z.g / z.f, double(h) * z.g / z.f);
+    const QRectF src(double(rect.left()) * z.g / z.f, double(rect.top()) * z.g / z.f, double(w) * z.g / z.f,
+                     double(h) * z.g / z.f);
     const double t2 = bench::BestSeconds([&] {
       QPainter p(&theirs);
       p.drawImage(QRectF(0, 0, w, h), source, src);

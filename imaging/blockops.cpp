@@ -15,23 +15,22 @@ using detail::Rect64;
 namespace {
 
 Rect64 Intersect(const Rect64& a, const Rect& b) {
-  return {std::max<int64_t>(a.left, b.left), std::max<int64_t>(a.top, b.top),
-          std::min<int64_t>(a.right, b.right), std::min<int64_t>(a.bottom, b.bottom)};
+  return {std::max<int64_t>(a.left, b.left), std::max<int64_t>(a.top, b.top), std::min<int64_t>(a.right, b.right),
+          std::min<int64_t>(a.bottom, b.bottom)};
 }
 
 }  // namespace
 
 void Buffer::Copy(const Buffer& src, Pair<int> pos, unsigned key) {
   if (!pixels || !src.pixels) return;
-  const Rect64 moved{int64_t{src.clip.left} + pos.x, int64_t{src.clip.top} + pos.y,
-                     int64_t{src.clip.right} + pos.x, int64_t{src.clip.bottom} + pos.y};
+  const Rect64 moved{int64_t{src.clip.left} + pos.x, int64_t{src.clip.top} + pos.y, int64_t{src.clip.right} + pos.x,
+                     int64_t{src.clip.bottom} + pos.y};
   const Rect64 t = Intersect(moved, clip);
   if (t.Empty()) return;
   const int w = static_cast<int>(t.right - t.left + 1);
   const int h = static_cast<int>(t.bottom - t.top + 1);
   unsigned* d = PixelAt(static_cast<int>(t.left), static_cast<int>(t.top));
-  const unsigned* s =
-      src.PixelAt(static_cast<int>(t.left - pos.x), static_cast<int>(t.top - pos.y));
+  const unsigned* s = src.PixelAt(static_cast<int>(t.left - pos.x), static_cast<int>(t.top - pos.y));
   if (d == s && stride == src.stride) return;  // the same pixels onto themselves
 
   // Copying towards higher addresses runs backwards, so that overlapping views
@@ -69,8 +68,7 @@ void Buffer::Swap(Buffer& other) {
   const int w = static_cast<int>(t.right - t.left + 1);
   unsigned* a = PixelAt(static_cast<int>(t.left), static_cast<int>(t.top));
   unsigned* b = other.PixelAt(static_cast<int>(t.left), static_cast<int>(t.top));
-  for (int64_t y = t.top; y <= t.bottom; ++y, a += stride, b += other.stride)
-    std::swap_ranges(a, a + w, b);
+  for (int64_t y = t.top; y <= t.bottom; ++y, a += stride, b += other.stride) std::swap_ranges(a, a + w, b);
 }
 
 void Buffer::CopyLine(const Buffer& src, Pair<int> p1, Pair<int> p2, Pair<int> offset) {
@@ -78,9 +76,7 @@ void Buffer::CopyLine(const Buffer& src, Pair<int> p1, Pair<int> p2, Pair<int> o
   if (p1.x == p2.x || p1.y == p2.y) {
     Buffer view;
     view.Alloc(const_cast<Buffer&>(src),
-               Rect(std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x),
-                    std::max(p1.y, p2.y)),
-               true);
+               Rect(std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x), std::max(p1.y, p2.y)), true);
     Copy(view, offset, kNoKey);
     return;
   }
@@ -136,10 +132,8 @@ void Outline(Buffer& buf, unsigned b, IsRegion is_region, Writable writable) {
   near_region(buf.pixels, here);
   for (int y = 0; y < h; ++y) {
     unsigned* row = buf.pixels + static_cast<ptrdiff_t>(y) * buf.stride;
-    if (y + 1 < h)
-      near_region(row + buf.stride, below);
-    else
-      std::fill_n(below, w, 0);
+    if (y + 1 < h) near_region(row + buf.stride, below);
+    else std::fill_n(below, w, 0);
     for (int x = 0; x < w; ++x)
       if ((above[x] | here[x] | below[x]) && writable(row[x])) row[x] = b;
     std::swap(above, here);  // here becomes the next row's above

@@ -84,10 +84,8 @@ Buffer& Buffer::operator=(Buffer&& src) { return *this = src; }
 
 void Buffer::Free() {
   if (pixels) {
-    if (own == 0)
-      g_allocator.release(pixels);
-    else if (own == -1)
-      g_allocator.release(reinterpret_cast<unsigned char*>(pixels) - 4);
+    if (own == 0) g_allocator.release(pixels);
+    else if (own == -1) g_allocator.release(reinterpret_cast<unsigned char*>(pixels) - 4);
   }
   pixels = nullptr;
   stride = 0;
@@ -128,8 +126,8 @@ void Buffer::Alloc(Buffer& src, Rect r, bool keep) {
       ox = inter.left;
       oy = inter.top;
     }
-    clip = Rect(static_cast<int>(inter.left - ox), static_cast<int>(inter.top - oy),
-                static_cast<int>(inter.right - ox), static_cast<int>(inter.bottom - oy));
+    clip = Rect(static_cast<int>(inter.left - ox), static_cast<int>(inter.top - oy), static_cast<int>(inter.right - ox),
+                static_cast<int>(inter.bottom - oy));
   }
 }
 
@@ -147,10 +145,8 @@ void Buffer::Alloc(Pair<int> size, unsigned* memory, int stride_) {
 namespace {
 
 inline void Plot(unsigned* p, unsigned color) {
-  if (color & 0x80000000u)
-    *p ^= color & 0x7FFFFFFFu;
-  else
-    *p = color;
+  if (color & 0x80000000u) *p ^= color & 0x7FFFFFFFu;
+  else *p = color;
 }
 
 }  // namespace
@@ -220,10 +216,8 @@ void Buffer::Line(Pair<int> p1, Pair<int> p2, unsigned color) {
   const unsigned x_bits = color & 0x7FFFFFFFu;
   uint32_t acc = w.acc;
   for (int64_t n = w.count;;) {
-    if (x_or)
-      *p ^= x_bits;
-    else
-      *p = color;
+    if (x_or) *p ^= x_bits;
+    else *p = color;
     if (--n == 0) break;
     const uint32_t next = acc + w.step;  // a carry out of 32 bits moves the minor axis
     p += d_major;
@@ -276,27 +270,36 @@ int Buffer::CheckMask(unsigned mask) {
 void Buffer::Bool(int op, unsigned value) {
   switch (op) {
     case 1:
-      ForEachRow(*this, [=](unsigned* row, int w) { for (int i = 0; i < w; ++i) row[i] &= value; });
+      ForEachRow(*this, [=](unsigned* row, int w) {
+        for (int i = 0; i < w; ++i) row[i] &= value;
+      });
       break;
     case 2:
-      ForEachRow(*this, [=](unsigned* row, int w) { for (int i = 0; i < w; ++i) row[i] |= value; });
+      ForEachRow(*this, [=](unsigned* row, int w) {
+        for (int i = 0; i < w; ++i) row[i] |= value;
+      });
       break;
     case 3:
-      ForEachRow(*this, [=](unsigned* row, int w) { for (int i = 0; i < w; ++i) row[i] ^= value; });
+      ForEachRow(*this, [=](unsigned* row, int w) {
+        for (int i = 0; i < w; ++i) row[i] ^= value;
+      });
       break;
     case 4: {
       const int v = static_cast<int>(value);
       if (v > 0) {
         const unsigned s = static_cast<unsigned>(v) % 32;
-        ForEachRow(*this, [=](unsigned* row, int w) { for (int i = 0; i < w; ++i) row[i] <<= s; });
+        ForEachRow(*this, [=](unsigned* row, int w) {
+          for (int i = 0; i < w; ++i) row[i] <<= s;
+        });
       } else if (v < 0) {
         const unsigned s = static_cast<unsigned>(-static_cast<int64_t>(v)) % 32;
-        ForEachRow(*this, [=](unsigned* row, int w) { for (int i = 0; i < w; ++i) row[i] >>= s; });
+        ForEachRow(*this, [=](unsigned* row, int w) {
+          for (int i = 0; i < w; ++i) row[i] >>= s;
+        });
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -87,8 +87,7 @@ public:
   // Scan-converts a quadrilateral (corners in order around it) against the clip
   // rectangle: one span per row in mode 0, two per row (upper and lower
   // sub-row, in half-pixel columns) otherwise. Null when no row is covered.
-  std::unique_ptr<Span[]> Render(const Pair<double>* corners, Pair<int>& origin, int& rows,
-                                 int mode);
+  std::unique_ptr<Span[]> Render(const Pair<double>* corners, Pair<int>& origin, int& rows, int mode);
   void OutlineEQ(unsigned a, unsigned b);
   void OutlineNE(unsigned a, unsigned b);
 

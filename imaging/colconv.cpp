@@ -96,13 +96,11 @@ void BGR24RGB24s(const unsigned char* src, unsigned char* dst, int n) {
 }
 
 void BGR24RGB32s(const unsigned char* src, unsigned* dst, int n) {
-  for (int i = 0; i < n; ++i, src += 3)
-    dst[i] = (unsigned{src[0]} << 16) | (unsigned{src[1]} << 8) | src[2];
+  for (int i = 0; i < n; ++i, src += 3) dst[i] = (unsigned{src[0]} << 16) | (unsigned{src[1]} << 8) | src[2];
 }
 
 void RGB24RGB32s(const unsigned char* src, unsigned* dst, int n) {
-  for (int i = 0; i < n; ++i, src += 3)
-    dst[i] = (unsigned{src[2]} << 16) | (unsigned{src[1]} << 8) | src[0];
+  for (int i = 0; i < n; ++i, src += 3) dst[i] = (unsigned{src[2]} << 16) | (unsigned{src[1]} << 8) | src[0];
 }
 
 void BGR32RGB32s(const unsigned* src, unsigned* dst, int n) {

@@ -67,8 +67,7 @@ RASTERON_API void RGB16RGB32s(const unsigned short* src, unsigned* dst, int n, c
 // dst[i] = lut[src[i]]; lut has 256 entries.
 RASTERON_API void LUTsd(const unsigned char* src, unsigned* dst, int n, const unsigned* lut);
 // Three planes of bytes -> pixels r << 16 | g << 8 | b.
-RASTERON_API void RGB32(const unsigned char* r, const unsigned char* g, const unsigned char* b, unsigned* dst,
-                        int n);
+RASTERON_API void RGB32(const unsigned char* r, const unsigned char* g, const unsigned char* b, unsigned* dst, int n);
 
 // From the red, green and blue bit masks (low 16 bits used) makes three words:
 // mask in bits 0-15, rotate count in 16-23, width in 24-31. A zero mask gives a

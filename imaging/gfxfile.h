@@ -49,7 +49,7 @@ struct GFXFileDesc {
   bool indexed = false;  // palette indices (neither colour nor indexed: grey)
   uint8_t bits = 0;      // bits per pixel of the file
   uint8_t sample_bits = 0;
-  int images = 0;        // 0: of the format but not loadable
+  int images = 0;  // 0: of the format but not loadable
   GFXFile* format = nullptr;
   bool interlaced = false;
   bool transparent = false;
@@ -65,16 +65,16 @@ struct GFXFileDesc {
 
 // Save options; all zero means the format's defaults.
 struct RASTERON_API GFXSaveParams {
-  int8_t bits = 0;         // 0: highest depth; negative: smallest palette depth that holds the palette
+  int8_t bits = 0;  // 0: highest depth; negative: smallest palette depth that holds the palette
   bool grey = false;
-  uint8_t quality = 0;     // 1..100; 0: 75 for lossy formats, else 100
+  uint8_t quality = 0;  // 1..100; 0: 75 for lossy formats, else 100
   bool interlaced = false;
-  int16_t colors = 0;      // 0: as many as the depth allows; > 0: at most; < 0: -colors given entries
+  int16_t colors = 0;  // 0: as many as the depth allows; > 0: at most; < 0: -colors given entries
   bool dither = false;
-  bool transparent = false;  // GFXtra32::back_color is the transparent colour
-  GFXFile* format = nullptr;     // null: by the file name's extension
+  bool transparent = false;          // GFXtra32::back_color is the transparent colour
+  GFXFile* format = nullptr;         // null: by the file name's extension
   unsigned char* palette = nullptr;  // R, G, B; null: computed
-  Buffer* work = nullptr;        // scratch the palette computation may use
+  Buffer* work = nullptr;            // scratch the palette computation may use
 
   // The parameters that write a loaded file back alike, for desc.format.
   GFXSaveParams& operator=(const GFXFileDesc& desc);
@@ -140,17 +140,17 @@ public:
   };
 
   GFXFile* next = nullptr;
-  std::string description;     // shown in file dialogs
-  std::string extensions;      // ';'-separated upper-case patterns; the first names saved files
-  uint32_t color_depths = 0;   // bit n - 1: writes n bits per pixel in colour
-  uint8_t grey_depths = 0;     // bit n - 1: writes n-bit grey
-  bool interlace = false;      // writes interlaced or progressive files
-  int8_t lossy = 0;            // > 0: quality applies
-  GFXSaveParams params;        // defaults, then the completed parameters of the last save
+  std::string description;    // shown in file dialogs
+  std::string extensions;     // ';'-separated upper-case patterns; the first names saved files
+  uint32_t color_depths = 0;  // bit n - 1: writes n bits per pixel in colour
+  uint8_t grey_depths = 0;    // bit n - 1: writes n-bit grey
+  bool interlace = false;     // writes interlaced or progressive files
+  int8_t lossy = 0;           // > 0: quality applies
+  GFXSaveParams params;       // defaults, then the completed parameters of the last save
 
   // Appends the format to the list; a format that writes gets completed defaults.
-  GFXFile(const char* description, const char* extensions, uint32_t color_depths, uint8_t grey_depths,
-          bool interlace, int8_t lossy);
+  GFXFile(const char* description, const char* extensions, uint32_t color_depths, uint8_t grey_depths, bool interlace,
+          int8_t lossy);
   // Takes the format out of the list.
   virtual ~GFXFile();
   GFXFile(const GFXFile&) = delete;

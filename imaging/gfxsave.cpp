@@ -48,18 +48,14 @@ void GFXFile::CompleteParams(GFXSaveParams& p) const {
     // Several palette depths: the smallest one that holds the palette, decided on saving.
     if (h >= 1 && h <= 8 && (color_depths & 0xFF & ~(1u << (h - 1)))) p.bits = -1;
   }
-  if (p.quality == 0)
-    p.quality = lossy > 0 ? 75 : 100;
-  else if (lossy == 0 || p.quality > 100)
-    p.quality = 100;
+  if (p.quality == 0) p.quality = lossy > 0 ? 75 : 100;
+  else if (lossy == 0 || p.quality > 100) p.quality = 100;
 }
 
 void GFXFile::CheckParams(const GFXSaveParams& p) const {
   bool valid = false;
-  if (p.bits < 0)
-    valid = (color_depths & 0xFF) != 0;
-  else if (p.bits > 0)
-    valid = p.grey ? WritesGreyDepth(p.bits) : WritesColorDepth(p.bits);
+  if (p.bits < 0) valid = (color_depths & 0xFF) != 0;
+  else if (p.bits > 0) valid = p.grey ? WritesGreyDepth(p.bits) : WritesColorDepth(p.bits);
   if (valid) return;
   if (p.bits == 0) Refuse(p.grey ? "%s writes no grey files" : "%s has no writer", description.c_str());
   if (p.bits < 0) Refuse("%s writes no palette files", description.c_str());
@@ -186,10 +182,8 @@ bool GFXFile::Save(Buffer& buf, const std::string& file_name, GFXtra32* caller_x
   }
 
   const bool result = f->SaveStream(*source, &stream, &p, xtra);
-  if (result)
-    stream.Commit();
-  else
-    stream.Discard();
+  if (result) stream.Commit();
+  else stream.Discard();
   return result;
 }
 

@@ -132,8 +132,7 @@ size_t Partition(unsigned* px, size_t begin, size_t end, int c, unsigned split) 
       }
     }
     const size_t num = std::min(num_l, num_r);
-    for (size_t k = 0; k < num; ++k)
-      std::swap(px[l + off_l[start_l + k]], px[r - 1 - off_r[start_r + k]]);
+    for (size_t k = 0; k < num; ++k) std::swap(px[l + off_l[start_l + k]], px[r - 1 - off_r[start_r + k]]);
     num_l -= num;
     num_r -= num;
     start_l += num;
@@ -178,8 +177,7 @@ int CreatePalette(Buffer& src, unsigned char* palette, int count, unsigned T, Bu
   unsigned* scratch = nullptr;
   std::unique_ptr<unsigned[]> own_scratch;
   if (total > 0) {
-    if (work && work->pixels && !work->clip.Empty() &&
-        (work->stride == work->Width() || work->Height() == 1) &&
+    if (work && work->pixels && !work->clip.Empty() && (work->stride == work->Width() || work->Height() == 1) &&
         static_cast<uint64_t>(work->Width()) * static_cast<uint64_t>(work->Height()) >= total) {
       scratch = work->pixels;
     } else {
@@ -408,8 +406,8 @@ inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 }  // namespace
 
-void Quantize(Buffer& src, unsigned char* palette, int count, unsigned T, bool dither,
-              unsigned char* dst, int dst_stride) {
+void Quantize(Buffer& src, unsigned char* palette, int count, unsigned T, bool dither, unsigned char* dst,
+              int dst_stride) {
   if (!src.pixels || src.clip.Empty()) return;
   count = std::min(count, 256);
   const Transparency transparency(T);
@@ -422,11 +420,9 @@ void Quantize(Buffer& src, unsigned char* palette, int count, unsigned T, bool d
       unsigned* row = src.PixelAt(src.clip.left, src.clip.top + y);
       unsigned char* out = dst ? dst + static_cast<ptrdiff_t>(y) * dst_stride : nullptr;
       for (int x = 0; x < w; ++x) {
-        if (out)
-          out[x] = 0;
+        if (out) out[x] = 0;
         else if (count > 0 && !transparency.LeavesOut(row[x]))
-          row[x] = (row[x] & 0xFF000000u) | (unsigned{palette[0]} << 16) | (unsigned{palette[1]} << 8) |
-                   palette[2];
+          row[x] = (row[x] & 0xFF000000u) | (unsigned{palette[0]} << 16) | (unsigned{palette[1]} << 8) | palette[2];
       }
     }
     return;
@@ -471,11 +467,10 @@ void Quantize(Buffer& src, unsigned char* palette, int count, unsigned T, bool d
       } else {
         i = nearest.Find(r, g, b);
       }
-      if (out)
-        out[x] = static_cast<unsigned char>(i);
+      if (out) out[x] = static_cast<unsigned char>(i);
       else
-        row[x] = (p & 0xFF000000u) | (unsigned{palette[3 * i]} << 16) |
-                 (unsigned{palette[3 * i + 1]} << 8) | palette[3 * i + 2];
+        row[x] = (p & 0xFF000000u) | (unsigned{palette[3 * i]} << 16) | (unsigned{palette[3 * i + 1]} << 8) |
+                 palette[3 * i + 2];
     }
   }
 }

@@ -26,7 +26,7 @@ RASTERON_API unsigned char Quantize(unsigned color, unsigned char* palette, int 
 // index 0 (in place they stay as they are); other pixels never get the
 // transparent entry 0 unless it is the only one. dither diffuses each pixel's error, half to the next
 // pixel and half to the same column of the next row.
-RASTERON_API void Quantize(Buffer& src, unsigned char* palette, int count, unsigned T, bool dither,
-                           unsigned char* dst, int dst_stride);
+RASTERON_API void Quantize(Buffer& src, unsigned char* palette, int count, unsigned T, bool dither, unsigned char* dst,
+                           int dst_stride);
 
 }  // namespace rasteron

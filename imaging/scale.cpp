@@ -28,8 +28,7 @@ struct Axis {
   std::vector<int> first, second;  // second: the other sub-sample when averaging
 
   // n: target extent, s: source extent, pos: target start, size: signed size.
-  bool Set(int64_t n, int64_t s, int64_t pos, int size, int64_t clip_lo, int64_t clip_hi,
-           bool average) {
+  bool Set(int64_t n, int64_t s, int64_t pos, int size, int64_t clip_lo, int64_t clip_hi, bool average) {
     lo = std::max(pos, clip_lo);
     hi = std::min(pos + n - 1, clip_hi);
     if (hi < lo) return false;
@@ -41,8 +40,7 @@ struct Axis {
     if (average) second.resize(count);
     // Walk the target from the end the sample offsets start at.
     const int64_t o0 = mirror ? n - 1 - (hi - pos) : lo - pos;
-    u128 p = average ? (static_cast<u128>(4 * o0 + 1) * step) / 4
-                     : (static_cast<u128>(2 * o0 + 1) * step) / 2;
+    u128 p = average ? (static_cast<u128>(4 * o0 + 1) * step) / 4 : (static_cast<u128>(2 * o0 + 1) * step) / 2;
     const uint64_t half = step / 2;
     for (size_t k = 0; k < count; ++k, p += step) {
       const size_t at = mirror ? count - 1 - k : k;
@@ -55,8 +53,8 @@ struct Axis {
 
 // One averaged row without a key: target x takes the sub-samples at columns
 // c1[x] and c2[x] of rows s1 and s2. Walked from x_begin towards x_end.
-void AverageRow(unsigned* d, const unsigned* s1, const unsigned* s2, const int* c1, const int* c2,
-                int w, bool backwards) {
+void AverageRow(unsigned* d, const unsigned* s1, const unsigned* s2, const int* c1, const int* c2, int w,
+                bool backwards) {
   int x = 0, n = w;  // pixels [x, n) still to do, in walking order
 #if defined(__SSE2__)
   // Four pixels at a time, channels widened to 16 bits: the same sums, the
@@ -66,24 +64,21 @@ void AverageRow(unsigned* d, const unsigned* s1, const unsigned* s2, const int* 
   auto four = [&](int at) {
     const int a0 = c1[at], a1 = c1[at + 1], a2 = c1[at + 2], a3 = c1[at + 3];
     const int b0 = c2[at], b1 = c2[at + 1], b2 = c2[at + 2], b3 = c2[at + 3];
-    const __m128i p = _mm_setr_epi32(static_cast<int>(s1[a0]), static_cast<int>(s1[a1]),
-                                     static_cast<int>(s1[a2]), static_cast<int>(s1[a3]));
-    const __m128i q = _mm_setr_epi32(static_cast<int>(s1[b0]), static_cast<int>(s1[b1]),
-                                     static_cast<int>(s1[b2]), static_cast<int>(s1[b3]));
-    const __m128i r = _mm_setr_epi32(static_cast<int>(s2[a0]), static_cast<int>(s2[a1]),
-                                     static_cast<int>(s2[a2]), static_cast<int>(s2[a3]));
-    const __m128i t = _mm_setr_epi32(static_cast<int>(s2[b0]), static_cast<int>(s2[b1]),
-                                     static_cast<int>(s2[b2]), static_cast<int>(s2[b3]));
-    __m128i lo =
-        _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero)),
-                      _mm_add_epi16(_mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi8(t, zero)));
-    __m128i hi =
-        _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero)),
-                      _mm_add_epi16(_mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi8(t, zero)));
+    const __m128i p = _mm_setr_epi32(static_cast<int>(s1[a0]), static_cast<int>(s1[a1]), static_cast<int>(s1[a2]),
+                                     static_cast<int>(s1[a3]));
+    const __m128i q = _mm_setr_epi32(static_cast<int>(s1[b0]), static_cast<int>(s1[b1]), static_cast<int>(s1[b2]),
+                                     static_cast<int>(s1[b3]));
+    const __m128i r = _mm_setr_epi32(static_cast<int>(s2[a0]), static_cast<int>(s2[a1]), static_cast<int>(s2[a2]),
+                                     static_cast<int>(s2[a3]));
+    const __m128i t = _mm_setr_epi32(static_cast<int>(s2[b0]), static_cast<int>(s2[b1]), static_cast<int>(s2[b2]),
+                                     static_cast<int>(s2[b3]));
+    __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero)),
+                               _mm_add_epi16(_mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi8(t, zero)));
+    __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero)),
+                               _mm_add_epi16(_mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi8(t, zero)));
     lo = _mm_srli_epi16(_mm_add_epi16(lo, two), 2);
     hi = _mm_srli_epi16(_mm_add_epi16(hi, two), 2);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
-                     _mm_and_si128(_mm_packus_epi16(lo, hi), rgb));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm_and_si128(_mm_packus_epi16(lo, hi), rgb));
   };
   if (!backwards) {
     for (; x + 4 <= n; x += 4) four(x);
@@ -107,8 +102,7 @@ void Buffer::Scale(const Buffer& src, Pair<int> size, Pair<int> pos, unsigned ke
   const int64_t sw = int64_t{src.clip.right} - src.clip.left + 1;
   const int64_t sh = int64_t{src.clip.bottom} - src.clip.top + 1;
   if (sw < 1 || sh < 1) return;
-  if (mode < 0)
-    mode = (2 * sw < 3 * W && 2 * sh < 3 * H && 2 * W < 3 * sw && 2 * H < 3 * sh) ? 0 : 1;
+  if (mode < 0) mode = (2 * sw < 3 * W && 2 * sh < 3 * H && 2 * W < 3 * sw && 2 * H < 3 * sh) ? 0 : 1;
   const bool average = mode != 0;
 
   Axis ax, ay;

@@ -1,7 +1,7 @@
 // What happens when the library is loaded: the format objects join the list
 // in their fixed order, then the configuration is read once.
-#include "imaging/detail/formats.h"
 #include "imaging/config.h"
+#include "imaging/detail/formats.h"
 
 namespace rasteron {
 

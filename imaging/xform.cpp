@@ -50,8 +50,7 @@ struct Line {
 
 class Scan {
 public:
-  Scan(const Rect& clip, int mode)
-      : clip_(clip), average_(mode != 0), f_(mode == 0 ? 0.5f : 0.25f) {}
+  Scan(const Rect& clip, int mode) : clip_(clip), average_(mode != 0), f_(mode == 0 ? 0.5f : 0.25f) {}
 
   // False when a corner is not a finite single-precision value.
   bool SetCorners(const Pair<double>* c) {
@@ -61,8 +60,7 @@ public:
       const Pair<double>& b = c[(k + 1) % 4];
       float ax = static_cast<float>(a.x), ay = static_cast<float>(a.y);
       float bx = static_cast<float>(b.x), by = static_cast<float>(b.y);
-      if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
-        return false;
+      if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return false;
       if (ay == by) continue;  // horizontal edges cross no sample line
       if (by < ay) {
         std::swap(ax, bx);
@@ -121,8 +119,7 @@ public:
         // Half-pixel columns: the left half of the first pixel only when its
         // sample lies right of min, the right half of the last only when its
         // sample lies left of max.
-        const int64_t sub_first =
-            2 * first + (static_cast<float>(first) + 0.25f <= line.min ? 1 : 0);
+        const int64_t sub_first = 2 * first + (static_cast<float>(first) + 0.25f <= line.min ? 1 : 0);
         const int64_t sub_last = 2 * last + (static_cast<float>(last) + 0.75f < line.max ? 1 : 0);
         if (sub_first > sub_last) continue;
         out[j] = Span{static_cast<int>(sub_first), static_cast<int>(sub_last)};
@@ -145,8 +142,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Span[]> Buffer::Render(const Pair<double>* corners, Pair<int>& origin, int& rows,
-                                       int mode) {
+std::unique_ptr<Span[]> Buffer::Render(const Pair<double>* corners, Pair<int>& origin, int& rows, int mode) {
   origin = Pair<int>(0, 0);
   rows = 0;
   if (clip.Empty() || !corners) return nullptr;
@@ -171,8 +167,7 @@ std::unique_ptr<Span[]> Buffer::Render(const Pair<double>* corners, Pair<int>& o
   min_col = std::numeric_limits<int64_t>::max();
   for (int64_t y = lo; y <= hi; ++y) {
     int64_t row_min = std::numeric_limits<int64_t>::max();
-    if (scan.Row(y, &spans[static_cast<size_t>((y - lo) * per_row)], row_min))
-      min_col = std::min(min_col, row_min);
+    if (scan.Row(y, &spans[static_cast<size_t>((y - lo) * per_row)], row_min)) min_col = std::min(min_col, row_min);
   }
   origin = Pair<int>(static_cast<int>(min_col), static_cast<int>(lo));
   rows = static_cast<int>(count);
@@ -237,8 +232,7 @@ struct Sampler {
 
 }  // namespace
 
-void Buffer::XFormLin(const Buffer& src, const Matrix2D& m, Pair<int> offset, unsigned key,
-                      int mode) {
+void Buffer::XFormLin(const Buffer& src, const Matrix2D& m, Pair<int> offset, unsigned key, int mode) {
   if (!pixels || !src.pixels) return;
   const int64_t sw = int64_t{src.clip.right} - src.clip.left + 1;
   const int64_t sh = int64_t{src.clip.bottom} - src.clip.top + 1;
@@ -247,8 +241,7 @@ void Buffer::XFormLin(const Buffer& src, const Matrix2D& m, Pair<int> offset, un
   const double det = m.xx * m.yy - m.xy * m.yx;
   if (det == 0 || !std::isfinite(det)) return;  // a flat image: nothing to draw
   const double ixx = m.yy / det, ixy = -m.xy / det, iyx = -m.yx / det, iyy = m.xx / det;
-  if (!std::isfinite(ixx) || !std::isfinite(ixy) || !std::isfinite(iyx) || !std::isfinite(iyy))
-    return;
+  if (!std::isfinite(ixx) || !std::isfinite(ixy) || !std::isfinite(iyx) || !std::isfinite(iyy)) return;
   if (mode < 0) {
     const double lx = std::sqrt(m.xx * m.xx + m.xy * m.xy);
     const double ly = std::sqrt(m.yx * m.yx + m.yy * m.yy);
@@ -262,8 +255,8 @@ void Buffer::XFormLin(const Buffer& src, const Matrix2D& m, Pair<int> offset, un
   const double pts[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
   Pair<double> corners[4];
   for (int k = 0; k < 4; ++k)
-    corners[k] = Pair<double>(pts[k][0] * m.xx + pts[k][1] * m.yx + offset.x,
-                              pts[k][0] * m.xy + pts[k][1] * m.yy + offset.y);
+    corners[k] =
+        Pair<double>(pts[k][0] * m.xx + pts[k][1] * m.yx + offset.x, pts[k][0] * m.xy + pts[k][1] * m.yy + offset.y);
   Pair<int> origin;
   int rows = 0;
   const std::unique_ptr<Span[]> spans = Render(corners, origin, rows, mode);
@@ -294,8 +287,7 @@ void Buffer::XFormLin(const Buffer& src, const Matrix2D& m, Pair<int> offset, un
         if (!keyed || v != key) d[k] = v;
       };
       // Ends where the stepped position has drifted out: the nearest edge pixel.
-      for (int64_t k = 0; k < n && k < k0; ++k)
-        put(k, smp.Clamped(ax + k * i128{col_x}, ay + k * i128{col_y}));
+      for (int64_t k = 0; k < n && k < k0; ++k) put(k, smp.Clamped(ax + k * i128{col_x}, ay + k * i128{col_y}));
       if (k0 <= k1) {
         int64_t fx = static_cast<int64_t>(ax + k0 * i128{col_x});
         int64_t fy = static_cast<int64_t>(ay + k0 * i128{col_y});
@@ -337,10 +329,9 @@ void Buffer::XFormLin(const Buffer& src, const Matrix2D& m, Pair<int> offset, un
     // fetch(q) gives the source pixel of sub-sample q of the current pixel.
     auto blend = [&](int64_t k, auto fetch) {
       const int64_t sub = 2 * (x0 + k);
-      const bool in[4] = {has_up && sub >= up.first && sub <= up.last,
-                          has_up && sub + 1 >= up.first && sub + 1 <= up.last,
-                          has_dn && sub >= dn.first && sub <= dn.last,
-                          has_dn && sub + 1 >= dn.first && sub + 1 <= dn.last};
+      const bool in[4] = {
+          has_up && sub >= up.first && sub <= up.last, has_up && sub + 1 >= up.first && sub + 1 <= up.last,
+          has_dn && sub >= dn.first && sub <= dn.last, has_dn && sub + 1 >= dn.first && sub + 1 <= dn.last};
       // Sub-samples outside the figure, or keyed, show what lies under it.
       const unsigned under = d[k];
       unsigned v[4];
@@ -372,15 +363,12 @@ void Buffer::XFormLin(const Buffer& src, const Matrix2D& m, Pair<int> offset, un
       }
       int64_t px = static_cast<int64_t>(ax + k0 * i128{col_x});
       int64_t py = static_cast<int64_t>(ay + k0 * i128{col_y});
-      auto inside = [&](int64_t k) {
-        blend(k, [&](int q) { return smp.At(px + off_x[q], py + off_y[q]); });
-      };
+      auto inside = [&](int64_t k) { blend(k, [&](int q) { return smp.At(px + off_x[q], py + off_y[q]); }); };
       int64_t k = k0;
       for (; k < f0; ++k, px += col_x, py += col_y) inside(k);
       for (; k <= f1; ++k, px += col_x, py += col_y) {
         unsigned v0 = smp.At(px, py), v1 = smp.At(px + off_x[1], py + off_y[1]);
-        unsigned v2 = smp.At(px + off_x[2], py + off_y[2]),
-                 v3 = smp.At(px + off_x[3], py + off_y[3]);
+        unsigned v2 = smp.At(px + off_x[2], py + off_y[2]), v3 = smp.At(px + off_x[3], py + off_y[3]);
         if (keyed) {
           const unsigned under = d[k];
           if (v0 == key) v0 = under;

@@ -11,12 +11,9 @@ namespace {
 // a Qt child of the container and realigns it on every resize.
 class AlignState : public QObject {
 public:
-  explicit AlignState(QWidget* container) : QObject(container) {
-    container->installEventFilter(this);
-  }
+  explicit AlignState(QWidget* container) : QObject(container) { container->installEventFilter(this); }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == parent() && event->type() == QEvent::Resize)
-      AlignChildControls(static_cast<QWidget*>(watched));
+    if (watched == parent() && event->type() == QEvent::Resize) AlignChildControls(static_cast<QWidget*>(watched));
     return false;
   }
   int disabled = 0;
@@ -47,8 +44,7 @@ void AlignIn(QWidget* container, TControl* AControl, QRect& Rect) {
   std::vector<TControl*> children;
   for (QObject* o : container->children())
     if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
-      if (auto* c = dynamic_cast<TControl*>(w); c && c->Visible() && c->Align() != alNone)
-        children.push_back(c);
+      if (auto* c = dynamic_cast<TControl*>(w); c && c->Visible() && c->Align() != alNone) children.push_back(c);
 
   for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
     std::vector<TControl*> list;
@@ -125,9 +121,7 @@ void AlignChildControls(QWidget* container, TControl* AControl) {
 
 void TControl::AdjustClientRect(QRect& Rect) const { Rect = ClientWidget()->contentsRect(); }
 
-void TControl::AlignControls(TControl* AControl, QRect& Rect) {
-  AlignIn(ClientWidget(), AControl, Rect);
-}
+void TControl::AlignControls(TControl* AControl, QRect& Rect) { AlignIn(ClientWidget(), AControl, Rect); }
 
 void TControl::ReleaseAlignState() { delete StateOf(widget_, false); }
 

@@ -14,8 +14,7 @@ namespace platform {
 
 TMessageBoxService::~TMessageBoxService() = default;
 
-int TQtMessageBoxService::Show(QWidget* parent, const QString& Text, const QString& Caption,
-                               unsigned Flags) {
+int TQtMessageBoxService::Show(QWidget* parent, const QString& Text, const QString& Caption, unsigned Flags) {
   using B = QMessageBox::StandardButton;
   struct Choice {
     B button;
@@ -24,9 +23,7 @@ int TQtMessageBoxService::Show(QWidget* parent, const QString& Text, const QStri
   std::vector<Choice> choices;
   switch (Flags & MB_TYPEMASK) {
     case MB_OKCANCEL: choices = {{B::Ok, IDOK}, {B::Cancel, IDCANCEL}}; break;
-    case MB_ABORTRETRYIGNORE:
-      choices = {{B::Abort, IDABORT}, {B::Retry, IDRETRY}, {B::Ignore, IDIGNORE}};
-      break;
+    case MB_ABORTRETRYIGNORE: choices = {{B::Abort, IDABORT}, {B::Retry, IDRETRY}, {B::Ignore, IDIGNORE}}; break;
     case MB_YESNOCANCEL: choices = {{B::Yes, IDYES}, {B::No, IDNO}, {B::Cancel, IDCANCEL}}; break;
     case MB_YESNO: choices = {{B::Yes, IDYES}, {B::No, IDNO}}; break;
     case MB_RETRYCANCEL: choices = {{B::Retry, IDRETRY}, {B::Cancel, IDCANCEL}}; break;
@@ -57,8 +54,7 @@ int TQtMessageBoxService::Show(QWidget* parent, const QString& Text, const QStri
 void PreferXcbUnderWayland() {
   // Own-frame windows place and move themselves, which Wayland does not let
   // a client do; XWayland does.
-  if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    return;
+  if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
   qputenv("QT_QPA_PLATFORM", "xcb");
 }
 

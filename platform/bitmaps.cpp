@@ -42,8 +42,7 @@ void TBitmap::SetMonochrome(bool Value) {
   if (Value && !image_.isNull()) {
     for (int y = 0; y < image_.height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-      for (int x = 0; x < image_.width(); ++x)
-        line[x] = qGray(line[x]) < 128 ? 0xFF000000u : 0xFFFFFFFFu;
+      for (int x = 0; x < image_.width(); ++x) line[x] = qGray(line[x]) < 128 ? 0xFF000000u : 0xFFFFFFFFu;
     }
   }
   Changed();
@@ -218,9 +217,7 @@ void TImageList::Clear() {
   Changed();
 }
 
-QImage TImageList::Image(int Index) const {
-  return Index >= 0 && Index < Count() ? images_[size_t(Index)] : QImage();
-}
+QImage TImageList::Image(int Index) const { return Index >= 0 && Index < Count() ? images_[size_t(Index)] : QImage(); }
 
 void TImageList::GetBitmap(int Index, TBitmap* Image) const {
   if (!Image || Index < 0 || Index >= Count()) return;
@@ -237,8 +234,7 @@ QImage TImageList::MaskImage(int Index) const {
   if (image.isNull()) return image;
   QImage mask(image.size(), QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      mask.setPixel(x, y, qAlpha(image.pixel(x, y)) ? 0xFF000000u : 0xFFFFFFFFu);
+    for (int x = 0; x < image.width(); ++x) mask.setPixel(x, y, qAlpha(image.pixel(x, y)) ? 0xFF000000u : 0xFFFFFFFFu);
   return mask;
 }
 

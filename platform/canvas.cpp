@@ -26,8 +26,7 @@ QPolygon LinePoints(QPoint p0, QPoint p1) {
 }
 
 TCanvas::TCanvas()
-    : font_(std::make_unique<TFont>()), brush_(std::make_unique<TBrush>()),
-      pen_(std::make_unique<TPen>()) {}
+    : font_(std::make_unique<TFont>()), brush_(std::make_unique<TBrush>()), pen_(std::make_unique<TPen>()) {}
 
 TCanvas::~TCanvas() = default;
 
@@ -69,8 +68,7 @@ void TCanvas::Polyline(const QPolygon& Points) {
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
-  const QRect r(QPoint(std::min(X1, X2), std::min(Y1, Y2)),
-                QPoint(std::max(X1, X2) - 1, std::max(Y1, Y2) - 1));
+  const QRect r(QPoint(std::min(X1, X2), std::min(Y1, Y2)), QPoint(std::max(X1, X2) - 1, std::max(Y1, Y2) - 1));
   Paint([&](QPainter& p) {
     if (brush_->Style() != bsClear) p.fillRect(r, brush_->ToQBrush());
     if (pen_->Style() == psClear) return;

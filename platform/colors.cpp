@@ -49,42 +49,32 @@ struct Metric {
 
 // Classic metrics at 96 pixels per inch with the standard caption font.
 constexpr Metric kMetrics[] = {
-    {SM_CXVSCROLL, 16},  {SM_CYHSCROLL, 16},   {SM_CYCAPTION, 19},   {SM_CXBORDER, 1},
-    {SM_CYBORDER, 1},    {SM_CXDLGFRAME, 3},   {SM_CYDLGFRAME, 3},   {SM_CYVTHUMB, 16},
-    {SM_CXHTHUMB, 16},   {SM_CXICON, 32},      {SM_CYICON, 32},      {SM_CXCURSOR, 32},
-    {SM_CYCURSOR, 32},   {SM_CYMENU, 19},      {SM_CYVSCROLL, 16},   {SM_CXHSCROLL, 16},
-    {SM_CXMIN, 112},     {SM_CYMIN, 27},       {SM_CXSIZE, 18},      {SM_CYSIZE, 18},
-    {SM_CXFRAME, 4},     {SM_CYFRAME, 4},      {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 27},
-    {SM_CXDOUBLECLK, 4}, {SM_CYDOUBLECLK, 4},  {SM_CXEDGE, 2},       {SM_CYEDGE, 2},
-    {SM_CXSMICON, 16},   {SM_CYSMICON, 16},    {SM_CYSMCAPTION, 16}, {SM_CXSMSIZE, 12},
-    {SM_CYSMSIZE, 15},   {SM_CXMENUSIZE, 18},  {SM_CYMENUSIZE, 18},  {SM_CXDRAG, 4},
-    {SM_CYDRAG, 4},      {SM_CXMENUCHECK, 13}, {SM_CYMENUCHECK, 13},
+    {SM_CXVSCROLL, 16},   {SM_CYHSCROLL, 16}, {SM_CYCAPTION, 19},   {SM_CXBORDER, 1},     {SM_CYBORDER, 1},
+    {SM_CXDLGFRAME, 3},   {SM_CYDLGFRAME, 3}, {SM_CYVTHUMB, 16},    {SM_CXHTHUMB, 16},    {SM_CXICON, 32},
+    {SM_CYICON, 32},      {SM_CXCURSOR, 32},  {SM_CYCURSOR, 32},    {SM_CYMENU, 19},      {SM_CYVSCROLL, 16},
+    {SM_CXHSCROLL, 16},   {SM_CXMIN, 112},    {SM_CYMIN, 27},       {SM_CXSIZE, 18},      {SM_CYSIZE, 18},
+    {SM_CXFRAME, 4},      {SM_CYFRAME, 4},    {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 27},  {SM_CXDOUBLECLK, 4},
+    {SM_CYDOUBLECLK, 4},  {SM_CXEDGE, 2},     {SM_CYEDGE, 2},       {SM_CXSMICON, 16},    {SM_CYSMICON, 16},
+    {SM_CYSMCAPTION, 16}, {SM_CXSMSIZE, 12},  {SM_CYSMSIZE, 15},    {SM_CXMENUSIZE, 18},  {SM_CYMENUSIZE, 18},
+    {SM_CXDRAG, 4},       {SM_CYDRAG, 4},     {SM_CXMENUCHECK, 13}, {SM_CYMENUCHECK, 13},
 };
 
 QScreen* PrimaryScreen() {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-             ? QGuiApplication::primaryScreen()
-             : nullptr;
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
 }
 
 }  // namespace
 
-TColor GetSysColor(int index) {
-  return index >= 0 && index < COLOR_COUNT ? kSysColors[index] : 0;
-}
+TColor GetSysColor(int index) { return index >= 0 && index < COLOR_COUNT ? kSysColors[index] : 0; }
 
-TColor ColorToRGB(TColor color) {
-  return color < 0 ? GetSysColor(color & 0xFF) : color;
-}
+TColor ColorToRGB(TColor color) { return color < 0 ? GetSysColor(color & 0xFF) : color; }
 
 QColor ColorToQColor(TColor color) {
   const TColor c = ColorToRGB(color);
   return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-TColor QColorToColor(const QColor& color) {
-  return RGB(color.red(), color.green(), color.blue());
-}
+TColor QColorToColor(const QColor& color) { return RGB(color.red(), color.green(), color.blue()); }
 
 QPalette ClassicPalette() {
   QPalette p;
@@ -129,8 +119,7 @@ int GetSystemMetrics(int index) {
       const int n = PrimaryScreen() ? int(QGuiApplication::screens().size()) : 1;
       return n > 0 ? n : 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

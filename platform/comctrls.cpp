@@ -11,8 +11,7 @@ namespace platform {
 
 // --- TTrackBar
 
-TTrackBar::TTrackBar(TComponent* AOwner, QWidget* AParent)
-    : QSlider(Qt::Horizontal, AParent), TControl(this, AOwner) {
+TTrackBar::TTrackBar(TComponent* AOwner, QWidget* AParent) : QSlider(Qt::Horizontal, AParent), TControl(this, AOwner) {
   resize(150, 45);
   SetClickOnMouseUp(false);
   setRange(0, 10);
@@ -65,9 +64,7 @@ void TTrackBar::Changed() {
 
 // --- TTabSheet
 
-TTabSheet::TTabSheet(TComponent* AOwner) : QWidget(nullptr), TControl(this, AOwner) {
-  InitColor(clBtnFace, true);
-}
+TTabSheet::TTabSheet(TComponent* AOwner) : QWidget(nullptr), TControl(this, AOwner) { InitColor(clBtnFace, true); }
 
 TTabSheet::~TTabSheet() {
   if (pageControl_) pageControl_->RemovePage(this, false);
@@ -115,8 +112,7 @@ void TTabSheet::SetTextBuf(const QString& v) {
 
 // --- TPageControl
 
-TPageControl::TPageControl(TComponent* AOwner, QWidget* AParent)
-    : QTabWidget(AParent), TControl(this, AOwner) {
+TPageControl::TPageControl(TComponent* AOwner, QWidget* AParent) : QTabWidget(AParent), TControl(this, AOwner) {
   resize(289, 193);
   tabBar()->installEventFilter(this);
   connect(this, &QTabWidget::currentChanged, this, [this] {
@@ -130,8 +126,7 @@ TPageControl::~TPageControl() {
 }
 
 TTabSheet* TPageControl::Pages(int Index) const {
-  if (Index < 0 || Index >= PageCount())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  if (Index < 0 || Index >= PageCount()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
   return pages_[size_t(Index)];
 }
 
@@ -141,8 +136,7 @@ TTabSheet* TPageControl::ActivePage() const {
 }
 
 void TPageControl::SetActivePage(TTabSheet* v) {
-  if (v && v->pageControl_ != this)
-    throw EInvalidOperation(QStringLiteral("Tab sheet is not on this page control"));
+  if (v && v->pageControl_ != this) throw EInvalidOperation(QStringLiteral("Tab sheet is not on this page control"));
   ++changing_;
   setCurrentIndex(v ? v->PageIndex() : -1);
   --changing_;
@@ -150,9 +144,7 @@ void TPageControl::SetActivePage(TTabSheet* v) {
 
 int TPageControl::ActivePageIndex() const { return ActivePage() ? currentIndex() : -1; }
 
-void TPageControl::SetActivePageIndex(int v) {
-  SetActivePage(v >= 0 && v < PageCount() ? pages_[size_t(v)] : nullptr);
-}
+void TPageControl::SetActivePageIndex(int v) { SetActivePage(v >= 0 && v < PageCount() ? pages_[size_t(v)] : nullptr); }
 
 void TPageControl::SetMultiLine(bool v) {
   multiLine_ = v;
@@ -161,8 +153,8 @@ void TPageControl::SetMultiLine(bool v) {
 
 void TPageControl::SetTabPosition(TTabPosition v) {
   tabPosition_ = v;
-  setTabPosition(v == tpBottom ? QTabWidget::South
-                 : v == tpLeft ? QTabWidget::West
+  setTabPosition(v == tpBottom  ? QTabWidget::South
+                 : v == tpLeft  ? QTabWidget::West
                  : v == tpRight ? QTabWidget::East
                                 : QTabWidget::North);
 }

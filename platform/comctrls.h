@@ -5,8 +5,8 @@
 #include <vector>
 
 #include <QSlider>
-#include <QTimer>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/controls.h"

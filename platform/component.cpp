@@ -17,9 +17,7 @@ void Erase(std::vector<TComponent*>& list, TComponent* c) {
 
 bool IsIdentifier(const QString& s) {
   if (s.isEmpty()) return true;
-  auto letter = [](QChar ch) {
-    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || ch == u'_';
-  };
+  auto letter = [](QChar ch) { return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || ch == u'_'; };
   if (!letter(s[0])) return false;
   for (QChar ch : s)
     if (!letter(ch) && !(ch >= u'0' && ch <= u'9')) return false;
@@ -50,8 +48,7 @@ TComponent::~TComponent() {
 QString TComponent::Name() const { return self_->objectName(); }
 
 void TComponent::ValidateRename(const QString& NewName) const {
-  if (!IsIdentifier(NewName))
-    throw EComponentError(QStringLiteral("'%1' is not a valid component name").arg(NewName));
+  if (!IsIdentifier(NewName)) throw EComponentError(QStringLiteral("'%1' is not a valid component name").arg(NewName));
   if (owner_ && !NewName.isEmpty()) {
     const TComponent* other = owner_->FindComponent(NewName);
     if (other && other != this)
@@ -170,8 +167,7 @@ QString ClassName(const QObject* object) {
 
 TComponent* ComponentOf(QObject* object) { return dynamic_cast<TComponent*>(object); }
 
-TNonVisualComponent::TNonVisualComponent(TComponent* AOwner)
-    : QObject(nullptr), TComponent(this, AOwner) {}
+TNonVisualComponent::TNonVisualComponent(TComponent* AOwner) : QObject(nullptr), TComponent(this, AOwner) {}
 
 TNonVisualComponent::~TNonVisualComponent() = default;
 

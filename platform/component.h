@@ -116,8 +116,8 @@ QString ClassName(const QObject* object);
 // The component an object is part of, or null.
 TComponent* ComponentOf(QObject* object);
 
-#define PLATFORM_COMPONENT_PROPERTIES                       \
-  Q_PROPERTY(QString Name READ Name WRITE SetName)          \
+#define PLATFORM_COMPONENT_PROPERTIES              \
+  Q_PROPERTY(QString Name READ Name WRITE SetName) \
   Q_PROPERTY(qintptr Tag READ Tag WRITE SetTag)
 
 // A component that is no control: timers, menus, scanners, caption painters.

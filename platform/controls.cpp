@@ -17,9 +17,7 @@ namespace platform {
 class TControl::Filter : public QObject {
 public:
   explicit Filter(TControl* control) : control_(control) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    return control_->HandleEvent(watched, event);
-  }
+  bool eventFilter(QObject* watched, QEvent* event) override { return control_->HandleEvent(watched, event); }
 
 private:
   TControl* control_;
@@ -72,7 +70,9 @@ TControl* ControlOf(QWidget* widget) {
 }
 
 TControl::TControl(QWidget* self, TComponent* AOwner)
-    : TComponent(self, AOwner), widget_(self), filter_(std::make_unique<Filter>(this)),
+    : TComponent(self, AOwner),
+      widget_(self),
+      filter_(std::make_unique<Filter>(this)),
       font_(std::make_unique<TFont>()) {
   // Made on a control that keeps an inner client area: it goes there.
   if (QWidget* p = widget_->parentWidget(); p && !widget_->isWindow())
@@ -84,8 +84,7 @@ TControl::TControl(QWidget* self, TComponent* AOwner)
   ApplyFont();
   ApplyColor();
   // A control made on a parent that is already shown appears at once.
-  if (QWidget* p = widget_->parentWidget(); p && p->isVisible() && !widget_->isWindow())
-    widget_->show();
+  if (QWidget* p = widget_->parentWidget(); p && p->isVisible() && !widget_->isWindow()) widget_->show();
 }
 
 TControl::~TControl() {
@@ -102,15 +101,12 @@ TControl::~TControl() {
   const bool wasAligned = align_ != alNone && visible_;
   align_ = alNone;
   if (wasAligned)
-    if (TControl* p = Parent(); p && !p->destroying_ && !p->Destroying())
-      AlignChildControls(ParentWidget());
+    if (TControl* p = Parent(); p && !p->destroying_ && !p->Destroying()) AlignChildControls(ParentWidget());
 }
 
 TControl* TControl::Parent() const { return ControlOf(widget_->parentWidget()); }
 
-QWidget* TControl::ParentWidget() const {
-  return widget_->isWindow() ? nullptr : widget_->parentWidget();
-}
+QWidget* TControl::ParentWidget() const { return widget_->isWindow() ? nullptr : widget_->parentWidget(); }
 
 void TControl::SetParent(QWidget* AParent) {
   QWidget* target = AParent;
@@ -313,8 +309,7 @@ bool TControl::CanFocus() const {
   if (widget_->focusPolicy() == Qt::NoFocus) return false;
   const TCustomForm* form = GetParentForm(this);
   // isVisible and isEnabled look at every parent up to the window.
-  return form && form->isVisible() && form->isEnabled() && widget_->isVisible() &&
-         widget_->isEnabled();
+  return form && form->isVisible() && form->isEnabled() && widget_->isVisible() && widget_->isEnabled();
 }
 
 bool TControl::Focused() const { return widget_->hasFocus(); }
@@ -326,9 +321,7 @@ void TControl::SetFocus() {
 
 bool TControl::DialogChar(char16_t) { return false; }
 
-void TControl::BeginDrag(bool Immediate, int Threshold) {
-  TDragEngine::Begin(this, Immediate, Threshold);
-}
+void TControl::BeginDrag(bool Immediate, int Threshold) { TDragEngine::Begin(this, Immediate, Threshold); }
 
 void TControl::EndDrag(bool Drop) {
   if (Dragging()) DragDone(Drop);
@@ -439,8 +432,8 @@ bool TControl::HandleKey(QKeyEvent* event) {
     eaten = true;
     if (ch == 0) return;
     // The handler changed the character: the control gets the new one.
-    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(QChar(ch)),
-                       event->isAutoRepeat(), ushort(event->count()));
+    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(QChar(ch)), event->isAutoRepeat(),
+                       ushort(event->count()));
     resending_ = true;
     QCoreApplication::sendEvent(widget_, &replaced);
     resending_ = false;
@@ -467,34 +460,21 @@ bool TControl::HandleEvent(QObject* watched, QEvent* event) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
       case QEvent::FocusIn:
-      case QEvent::FocusOut:
-        break;
-      default:
-        return false;
+      case QEvent::FocusOut: break;
+      default: return false;
     }
   }
   switch (type) {
-    case QEvent::ToolTip:
-      return !HintShown();  // swallowed: no hint pops up
+    case QEvent::ToolTip: return !HintShown();  // swallowed: no hint pops up
     case QEvent::ParentChange:
       if (parentFont_) SyncParentFont();
       ApplyColor();
       return false;
-    case QEvent::Resize:
-      Guarded(this, [&] { Resize(); });
-      return false;
-    case QEvent::Enter:
-      Guarded(this, [&] { MouseEnter(); });
-      return false;
-    case QEvent::Leave:
-      Guarded(this, [&] { MouseLeave(); });
-      return false;
-    case QEvent::FocusIn:
-      Guarded(this, [&] { DoEnter(); });
-      return false;
-    case QEvent::FocusOut:
-      Guarded(this, [&] { DoExit(); });
-      return false;
+    case QEvent::Resize: Guarded(this, [&] { Resize(); }); return false;
+    case QEvent::Enter: Guarded(this, [&] { MouseEnter(); }); return false;
+    case QEvent::Leave: Guarded(this, [&] { MouseLeave(); }); return false;
+    case QEvent::FocusIn: Guarded(this, [&] { DoEnter(); }); return false;
+    case QEvent::FocusOut: Guarded(this, [&] { DoExit(); }); return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
       // Only where the key first arrives: Qt hands unused keys on to the
@@ -512,8 +492,7 @@ bool TControl::HandleEvent(QObject* watched, QEvent* event) {
       if (!MouseToClient(static_cast<QWidget*>(watched), p)) return false;
       TShiftState shift = ShiftStateOf(me->modifiers(), me->buttons());
       Guarded(this, [&] {
-        if (type != QEvent::MouseButtonRelease && button == mbLeft && dragMode_ == dmAutomatic &&
-            !Dragging())
+        if (type != QEvent::MouseButtonRelease && button == mbLeft && dragMode_ == dmAutomatic && !Dragging())
           BeginAutoDrag();
         if (type == QEvent::MouseButtonRelease) {
           MouseUp(button, shift, p.x(), p.y());
@@ -536,8 +515,7 @@ bool TControl::HandleEvent(QObject* watched, QEvent* event) {
       Guarded(this, [&] { MouseMove(ShiftStateOf(me->modifiers(), me->buttons()), p.x(), p.y()); });
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

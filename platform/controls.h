@@ -26,8 +26,7 @@ namespace platform {
 
 class TControl;
 
-using TMouseEvent =
-    std::function<void(TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent = std::function<void(TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TComponent* Sender, TShiftState Shift, int X, int Y)>;
 // Key is a virtual-key code; a handler that sets it to 0 keeps the key from
 // the control.
@@ -38,8 +37,8 @@ using TKeyPressEvent = std::function<void(TComponent* Sender, char16_t& Key)>;
 // Drag and drop between controls (platform/drag.h). X and Y are in the
 // client coordinates of Sender (of Target for OnEndDrag). A drag-over handler
 // finds Accept true and clears it to refuse the drop.
-using TDragOverEvent = std::function<void(TComponent* Sender, TComponent* Source, int X, int Y,
-                                          TDragState State, bool& Accept)>;
+using TDragOverEvent =
+    std::function<void(TComponent* Sender, TComponent* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TDragDropEvent = std::function<void(TComponent* Sender, TComponent* Source, int X, int Y)>;
 // Target is the control that took the drop; null when the drag was cancelled
 // or nothing took it (X and Y are then 0).
@@ -317,31 +316,30 @@ private:
   TControl* control_;
 };
 
-#define PLATFORM_CONTROL_PROPERTIES                                                 \
-  PLATFORM_COMPONENT_PROPERTIES                                                     \
-  Q_PROPERTY(int Left READ Left WRITE SetLeft)                                      \
-  Q_PROPERTY(int Top READ Top WRITE SetTop)                                         \
-  Q_PROPERTY(int Width READ Width WRITE SetWidth)                                   \
-  Q_PROPERTY(int Height READ Height WRITE SetHeight)                                \
-  Q_PROPERTY(platform::TAlign Align READ Align WRITE SetAlign)                      \
-  Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)                            \
-  Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)                            \
-  Q_PROPERTY(QString Hint READ Hint WRITE SetHint)                                  \
-  Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)                         \
-  Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint)       \
-  Q_PROPERTY(platform::TFont* Font READ Font WRITE SetFont)                         \
+#define PLATFORM_CONTROL_PROPERTIES                                           \
+  PLATFORM_COMPONENT_PROPERTIES                                               \
+  Q_PROPERTY(int Left READ Left WRITE SetLeft)                                \
+  Q_PROPERTY(int Top READ Top WRITE SetTop)                                   \
+  Q_PROPERTY(int Width READ Width WRITE SetWidth)                             \
+  Q_PROPERTY(int Height READ Height WRITE SetHeight)                          \
+  Q_PROPERTY(platform::TAlign Align READ Align WRITE SetAlign)                \
+  Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)                      \
+  Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)                      \
+  Q_PROPERTY(QString Hint READ Hint WRITE SetHint)                            \
+  Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)                   \
+  Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint) \
+  Q_PROPERTY(platform::TFont* Font READ Font WRITE SetFont)                   \
   Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
 
 // Published by the controls that offer dragging in the form files.
-#define PLATFORM_DRAG_PROPERTIES                                                    \
-  Q_PROPERTY(int DragCursor READ DragCursor WRITE SetDragCursor)                    \
+#define PLATFORM_DRAG_PROPERTIES                                 \
+  Q_PROPERTY(int DragCursor READ DragCursor WRITE SetDragCursor) \
   Q_PROPERTY(platform::TDragMode DragMode READ DragMode WRITE SetDragMode)
 
-#define PLATFORM_TABSTOP_PROPERTY                                                   \
-  Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+#define PLATFORM_TABSTOP_PROPERTY Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
 
-#define PLATFORM_COLOR_PROPERTIES                                                   \
-  Q_PROPERTY(platform::TColor Color READ Color WRITE SetColor)                      \
+#define PLATFORM_COLOR_PROPERTIES                              \
+  Q_PROPERTY(platform::TColor Color READ Color WRITE SetColor) \
   Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
 
 }  // namespace platform

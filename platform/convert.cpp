@@ -25,9 +25,8 @@ std::optional<std::int64_t> Parse(const QString& text, int bits) {
     i += 2;
   }
   if (i >= n) return std::nullopt;
-  const std::uint64_t limit =
-      base == 16 ? (bits == 32 ? 0xFFFFFFFFull : ~0ull)
-                 : (bits == 32 ? 0x7FFFFFFFull : 0x7FFFFFFFFFFFFFFFull) + (negative ? 1 : 0);
+  const std::uint64_t limit = base == 16 ? (bits == 32 ? 0xFFFFFFFFull : ~0ull)
+                                         : (bits == 32 ? 0x7FFFFFFFull : 0x7FFFFFFFFFFFFFFFull) + (negative ? 1 : 0);
   std::uint64_t value = 0;
   for (; i < n; ++i) {
     const char16_t ch = text[i].unicode();

@@ -7,8 +7,7 @@
 
 namespace platform {
 
-TCustomControl::TCustomControl(TComponent* AOwner, QWidget* AParent)
-    : QWidget(AParent), TControl(this, AOwner) {
+TCustomControl::TCustomControl(TComponent* AOwner, QWidget* AParent) : QWidget(AParent), TControl(this, AOwner) {
   InitColor(clBtnFace, true);
 }
 

@@ -9,8 +9,8 @@
 namespace platform {
 
 enum : std::uint32_t { DIB_INFO_HEADER_SIZE = 40, DIB_V4_HEADER_SIZE = 108 };
-enum : std::uint32_t { DIB_BI_RGB = 0 };               // uncompressed
-enum : std::uint32_t { DIB_LCS_CALIBRATED_RGB = 0 };   // colour-space type
+enum : std::uint32_t { DIB_BI_RGB = 0 };              // uncompressed
+enum : std::uint32_t { DIB_LCS_CALIBRATED_RGB = 0 };  // colour-space type
 
 // A CIE XYZ point, each coordinate 2.30 fixed point.
 struct TCIEXYZ {

@@ -138,8 +138,8 @@ void TDragEngine::Start(QPoint Global) {
   // Moves over other windows come here too; with a button held the window
   // system does that by itself, a drag begun from code needs the grab. The
   // offscreen platform has no grab (and would warn on every drag).
-  if (QWidget* w = source->Widget(); w->isVisible() && !QWidget::mouseGrabber() &&
-                                     QGuiApplication::platformName() != u"offscreen") {
+  if (QWidget* w = source->Widget();
+      w->isVisible() && !QWidget::mouseGrabber() && QGuiApplication::platformName() != u"offscreen") {
     w->grabMouse();
     d.grabbed = w;
   }
@@ -209,8 +209,7 @@ void TDragEngine::ControlDestroyed(TControl* Control) {
     // The target may show that it would take the drop; it hears the drag
     // left, with no source to look at. Not while a handler runs: that
     // handler freed the source itself.
-    if (started && target && target != Control && !inHandler)
-      Over(target, nullptr, d.pos, dsDragLeave);
+    if (started && target && target != Control && !inHandler) Over(target, nullptr, d.pos, dsDragLeave);
   } else if (Control == d.target) {
     d.target = nullptr;
     d.accepted = false;
@@ -228,8 +227,7 @@ void TDragEngine::To(QPoint Global) {
   if (!d.source || d.handlers > 0) return;
   if (!d.started) {
     const QPoint delta = Global - d.start;
-    if (std::max(std::abs(delta.x()), std::abs(delta.y())) > d.threshold)
-      Start(Global);
+    if (std::max(std::abs(delta.x()), std::abs(delta.y())) > d.threshold) Start(Global);
     return;
   }
   Move(Global);
@@ -309,8 +307,7 @@ bool TDragFilter::eventFilter(QObject* watched, QEvent* event) {
       if (!d.started || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
       DragDone(false);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -18,8 +18,8 @@ void Ring(QPainter& p, const QRect& r, TColor topLeft, TColor bottomRight, unsig
 }
 
 QRect Shrink(const QRect& r, unsigned sides) {
-  return r.adjusted((sides & BF_LEFT) ? 1 : 0, (sides & BF_TOP) ? 1 : 0,
-                    (sides & BF_RIGHT) ? -1 : 0, (sides & BF_BOTTOM) ? -1 : 0);
+  return r.adjusted((sides & BF_LEFT) ? 1 : 0, (sides & BF_TOP) ? 1 : 0, (sides & BF_RIGHT) ? -1 : 0,
+                    (sides & BF_BOTTOM) ? -1 : 0);
 }
 
 }  // namespace
@@ -141,8 +141,7 @@ bool DrawFrameControl(QPainter& painter, const QRect& rect, unsigned type, unsig
   const bool pushed = (state & (DFCS_PUSHED | DFCS_CHECKED)) != 0;
   QRect inside = rect;
   DrawEdge(painter, inside, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
-  if (glyph == &kClose && (inside.width() < kClose.width || inside.height() < kClose.height))
-    glyph = &kCloseSmall;
+  if (glyph == &kClose && (inside.width() < kClose.width || inside.height() < kClose.height)) glyph = &kCloseSmall;
   painter.save();
   painter.setClipRect(inside, Qt::IntersectClip);
   // Classic sizes show the glyphs pixel for pixel; big buttons scale them.

@@ -9,16 +9,16 @@
 
 namespace platform {
 
-using rasteron::Exception;
 using rasteron::EOutOfMemory;
+using rasteron::Exception;
 
-#define PLATFORM_EXCEPTION(Name, Base)                                            \
-  class Name : public Base {                                                      \
-  public:                                                                         \
-    using Base::Base;                                                             \
-    explicit Name(const char* message) : Base(std::string(message)) {}            \
-    explicit Name(const QString& message) : Base(message.toStdString()) {}        \
-    const char* ClassName() const noexcept override { return #Name; }             \
+#define PLATFORM_EXCEPTION(Name, Base)                                     \
+  class Name : public Base {                                               \
+  public:                                                                  \
+    using Base::Base;                                                      \
+    explicit Name(const char* message) : Base(std::string(message)) {}     \
+    explicit Name(const QString& message) : Base(message.toStdString()) {} \
+    const char* ClassName() const noexcept override { return #Name; }      \
   }
 
 // Raised by Abort(): ends the current operation without a message.

@@ -73,8 +73,7 @@ void TPanel::paintEvent(QPaintEvent*) {
   if (borderStyle_ == bsSingle) DrawEdge(p, r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   auto bevel = [&](TBevelCut cut) {
     const bool lowered = cut == bvLowered;
-    Frame3D(p, r, lowered ? clBtnShadow : clBtnHighlight, lowered ? clBtnHighlight : clBtnShadow,
-            bevelWidth_);
+    Frame3D(p, r, lowered ? clBtnShadow : clBtnHighlight, lowered ? clBtnHighlight : clBtnShadow, bevelWidth_);
   };
   if (bevelOuter_ != bvNone) bevel(bevelOuter_);
   Frame3D(p, r, Color(), Color(), borderWidth_);
@@ -92,8 +91,7 @@ void TPanel::paintEvent(QPaintEvent*) {
 // --- TShape
 
 TShape::TShape(TComponent* AOwner, QWidget* AParent)
-    : QWidget(AParent), TControl(this, AOwner), brush_(std::make_unique<TBrush>()),
-      pen_(std::make_unique<TPen>()) {
+    : QWidget(AParent), TControl(this, AOwner), brush_(std::make_unique<TBrush>()), pen_(std::make_unique<TPen>()) {
   resize(65, 65);
   brush_->OnChange = [this] { update(); };
   pen_->OnChange = [this] { update(); };
@@ -138,9 +136,7 @@ void TShape::paintEvent(QPaintEvent*) {
 
 // --- TImage
 
-TImage::TImage(TComponent* AOwner, QWidget* AParent) : QWidget(AParent), TControl(this, AOwner) {
-  resize(105, 105);
-}
+TImage::TImage(TComponent* AOwner, QWidget* AParent) : QWidget(AParent), TControl(this, AOwner) { resize(105, 105); }
 
 void TImage::SetPicture(const QImage& v) {
   picture_ = v;

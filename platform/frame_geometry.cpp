@@ -48,8 +48,7 @@ bool HasCaption(const TWindowStyle& s) { return (s.Style & WS_CAPTION) == WS_CAP
 bool HasSizingFrame(const TWindowStyle& s) { return (s.Style & WS_THICKFRAME) != 0; }
 
 QSize FrameThickness(const TWindowStyle& s) {
-  if (HasSizingFrame(s))
-    return QSize(GetSystemMetrics(SM_CXSIZEFRAME), GetSystemMetrics(SM_CYSIZEFRAME));
+  if (HasSizingFrame(s)) return QSize(GetSystemMetrics(SM_CXSIZEFRAME), GetSystemMetrics(SM_CYSIZEFRAME));
   if ((s.Style & WS_DLGFRAME) || (s.ExStyle & WS_EX_DLGMODALFRAME))
     return QSize(GetSystemMetrics(SM_CXFIXEDFRAME), GetSystemMetrics(SM_CYFIXEDFRAME));
   if (s.Style & WS_BORDER) return QSize(GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER));
@@ -76,12 +75,10 @@ QRect CaptionRectOf(const TWindowStyle& s, QSize window) {
 }
 
 QRect SysMenuRectOf(const TWindowStyle& s, QSize window) {
-  if (!(s.Style & WS_SYSMENU) || (s.ExStyle & (WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME)))
-    return QRect();
+  if (!(s.Style & WS_SYSMENU) || (s.ExStyle & (WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME))) return QRect();
   const QRect cap = CaptionRectOf(s, window);
   if (cap.isEmpty()) return QRect();
-  return QRect(cap.left(), cap.top(), std::min(GetSystemMetrics(SM_CXSIZE), cap.width()),
-               cap.height());
+  return QRect(cap.left(), cap.top(), std::min(GetSystemMetrics(SM_CXSIZE), cap.width()), cap.height());
 }
 
 std::vector<TCaptionButton> CaptionButtons(const TWindowStyle& s, QSize window) {
@@ -152,8 +149,7 @@ unsigned SizingEdgeOfHit(int hit) {
   }
 }
 
-QRect SizeTrackRect(const QRect& Start, unsigned Edge, QPoint Delta, QPoint MinTrack,
-                    QPoint MaxTrack) {
+QRect SizeTrackRect(const QRect& Start, unsigned Edge, QPoint Delta, QPoint MinTrack, QPoint MaxTrack) {
   int l = Start.left(), t = Start.top();
   int r = l + Start.width(), b = t + Start.height();
   const bool moveL = Edge == WMSZ_LEFT || Edge == WMSZ_TOPLEFT || Edge == WMSZ_BOTTOMLEFT;

@@ -17,14 +17,24 @@ namespace platform {
 
 // Window style bits, with their classic values.
 enum : unsigned {
-  WS_OVERLAPPED = 0x00000000u, WS_POPUP = 0x80000000u, WS_CHILD = 0x40000000u,
-  WS_MINIMIZE = 0x20000000u, WS_VISIBLE = 0x10000000u, WS_MAXIMIZE = 0x01000000u,
-  WS_BORDER = 0x00800000u, WS_DLGFRAME = 0x00400000u, WS_CAPTION = 0x00C00000u,
-  WS_SYSMENU = 0x00080000u, WS_THICKFRAME = 0x00040000u, WS_MINIMIZEBOX = 0x00020000u,
+  WS_OVERLAPPED = 0x00000000u,
+  WS_POPUP = 0x80000000u,
+  WS_CHILD = 0x40000000u,
+  WS_MINIMIZE = 0x20000000u,
+  WS_VISIBLE = 0x10000000u,
+  WS_MAXIMIZE = 0x01000000u,
+  WS_BORDER = 0x00800000u,
+  WS_DLGFRAME = 0x00400000u,
+  WS_CAPTION = 0x00C00000u,
+  WS_SYSMENU = 0x00080000u,
+  WS_THICKFRAME = 0x00040000u,
+  WS_MINIMIZEBOX = 0x00020000u,
   WS_MAXIMIZEBOX = 0x00010000u
 };
 enum : unsigned {
-  WS_EX_DLGMODALFRAME = 0x001u, WS_EX_TOOLWINDOW = 0x080u, WS_EX_WINDOWEDGE = 0x100u,
+  WS_EX_DLGMODALFRAME = 0x001u,
+  WS_EX_TOOLWINDOW = 0x080u,
+  WS_EX_WINDOWEDGE = 0x100u,
   WS_EX_CONTEXTHELP = 0x400u
 };
 
@@ -35,23 +45,54 @@ struct TWindowStyle {
 
 // Hit-test codes (WM_NCHITTEST).
 enum : int {
-  HTERROR = -2, HTTRANSPARENT = -1, HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTSYSMENU = 3,
-  HTGROWBOX = 4, HTMENU = 5, HTHSCROLL = 6, HTVSCROLL = 7, HTMINBUTTON = 8, HTMAXBUTTON = 9,
-  HTLEFT = 10, HTRIGHT = 11, HTTOP = 12, HTTOPLEFT = 13, HTTOPRIGHT = 14, HTBOTTOM = 15,
-  HTBOTTOMLEFT = 16, HTBOTTOMRIGHT = 17, HTBORDER = 18, HTCLOSE = 20, HTHELP = 21
+  HTERROR = -2,
+  HTTRANSPARENT = -1,
+  HTNOWHERE = 0,
+  HTCLIENT = 1,
+  HTCAPTION = 2,
+  HTSYSMENU = 3,
+  HTGROWBOX = 4,
+  HTMENU = 5,
+  HTHSCROLL = 6,
+  HTVSCROLL = 7,
+  HTMINBUTTON = 8,
+  HTMAXBUTTON = 9,
+  HTLEFT = 10,
+  HTRIGHT = 11,
+  HTTOP = 12,
+  HTTOPLEFT = 13,
+  HTTOPRIGHT = 14,
+  HTBOTTOM = 15,
+  HTBOTTOMLEFT = 16,
+  HTBOTTOMRIGHT = 17,
+  HTBORDER = 18,
+  HTCLOSE = 20,
+  HTHELP = 21
 };
 
 // System commands (WM_SYSCOMMAND). The low four bits are the command's own:
 // SC_MOVE + HTCAPTION drags with the mouse, SC_SIZE + a WMSZ_ edge sizes.
 enum : unsigned {
-  SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030,
-  SC_CLOSE = 0xF060, SC_KEYMENU = 0xF100, SC_RESTORE = 0xF120, SC_CONTEXTHELP = 0xF180
+  SC_SIZE = 0xF000,
+  SC_MOVE = 0xF010,
+  SC_MINIMIZE = 0xF020,
+  SC_MAXIMIZE = 0xF030,
+  SC_CLOSE = 0xF060,
+  SC_KEYMENU = 0xF100,
+  SC_RESTORE = 0xF120,
+  SC_CONTEXTHELP = 0xF180
 };
 
 // Edges of WM_SIZING.
 enum : unsigned {
-  WMSZ_LEFT = 1, WMSZ_RIGHT = 2, WMSZ_TOP = 3, WMSZ_TOPLEFT = 4, WMSZ_TOPRIGHT = 5,
-  WMSZ_BOTTOM = 6, WMSZ_BOTTOMLEFT = 7, WMSZ_BOTTOMRIGHT = 8
+  WMSZ_LEFT = 1,
+  WMSZ_RIGHT = 2,
+  WMSZ_TOP = 3,
+  WMSZ_TOPLEFT = 4,
+  WMSZ_TOPRIGHT = 5,
+  WMSZ_BOTTOM = 6,
+  WMSZ_BOTTOMLEFT = 7,
+  WMSZ_BOTTOMRIGHT = 8
 };
 
 // WM_GETMINMAXINFO: sizes are points (x the width, y the height), positions
@@ -110,8 +151,7 @@ unsigned SizingEdgeOfHit(int hit);
 
 // The rectangle of a size loop: the edges of Edge moved by Delta from Start,
 // the width and height held between the track sizes by the moving edges.
-QRect SizeTrackRect(const QRect& Start, unsigned Edge, QPoint Delta, QPoint MinTrack,
-                    QPoint MaxTrack);
+QRect SizeTrackRect(const QRect& Start, unsigned Edge, QPoint Delta, QPoint MinTrack, QPoint MaxTrack);
 
 // The system's answer to WM_GETMINMAXINFO: maximised, the frame lies just
 // outside the work area; the tracking sizes run from the classic minimum to

@@ -53,8 +53,7 @@ public:
       case QEvent::Close:
         if (o == window_.data()) End();
         return false;
-      default:
-        return false;
+      default: return false;
     }
   }
 
@@ -124,7 +123,8 @@ TWindowDC::~TWindowDC() {
 // --- TFrameWindow
 
 TFrameWindow::TFrameWindow(TComponent* AOwner)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), TControl(this, AOwner),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      TControl(this, AOwner),
       client_(new TClientArea(this, this)) {
   WindowProc = [this](TMessage& m) { WndProc(m); };
   style_ = FormWindowStyle(borderStyle_, borderIcons_);
@@ -257,8 +257,7 @@ QString TFrameWindow::GetTextBuf() const {
   const std::intptr_t length = self->Perform(WM_GETTEXTLENGTH);
   if (length <= 0) return {};
   std::vector<char16_t> buffer(std::size_t(length) + 1);
-  const std::intptr_t n =
-      self->Perform(WM_GETTEXT, buffer.size(), reinterpret_cast<std::intptr_t>(buffer.data()));
+  const std::intptr_t n = self->Perform(WM_GETTEXT, buffer.size(), reinterpret_cast<std::intptr_t>(buffer.data()));
   return QString::fromUtf16(buffer.data(), std::clamp<qsizetype>(n, 0, length));
 }
 
@@ -330,8 +329,7 @@ void TFrameWindow::PaintDefaultFrame(const QRegion* region) {
   }
   const QRect cap = CaptionRectOf(style_, size());
   if (cap.isEmpty()) return;
-  FillRect(p, QRect(cap.left(), cap.bottom() + 1, cap.width(), CaptionHeight(style_) - cap.height()),
-           clBtnFace);
+  FillRect(p, QRect(cap.left(), cap.bottom() + 1, cap.width(), CaptionHeight(style_) - cap.height()), clBtnFace);
   PaintDefaultCaption(p, cap);
 }
 
@@ -398,9 +396,7 @@ void TFrameWindow::DefaultHandler(TMessage& m) {
       *r = ClientRectOf(style_, r->size()).translated(r->topLeft());
       return;
     }
-    case WM_NCPAINT:
-      PaintDefaultFrame(reinterpret_cast<const QRegion*>(m.WParam));
-      return;
+    case WM_NCPAINT: PaintDefaultFrame(reinterpret_cast<const QRegion*>(m.WParam)); return;
     case WM_NCACTIVATE:
       frameActive_ = m.WParam != 0;
       PaintDefaultFrame(nullptr);
@@ -412,12 +408,8 @@ void TFrameWindow::DefaultHandler(TMessage& m) {
       RedrawFrame();
       m.Result = 1;
       return;
-    case WM_GETTEXT:
-      m.Result = CopyTextToBuffer(windowText_, m.WParam, m.LParam);
-      return;
-    case WM_GETTEXTLENGTH:
-      m.Result = windowText_.size();
-      return;
+    case WM_GETTEXT: m.Result = CopyTextToBuffer(windowText_, m.WParam, m.LParam); return;
+    case WM_GETTEXTLENGTH: m.Result = windowText_.size(); return;
     case WM_SETCURSOR: {
       const int hit = std::int16_t(LoWord(m.LParam));
       if (hit == HTCLIENT) unsetCursor();
@@ -456,20 +448,14 @@ void TFrameWindow::DefaultHandler(TMessage& m) {
     case WM_NCLBUTTONDBLCLK:
       if (m.WParam == HTCAPTION && (style_.Style & WS_MAXIMIZEBOX))
         Perform(WM_SYSCOMMAND, zoomed_ ? SC_RESTORE : SC_MAXIMIZE, m.LParam);
-      else if (m.WParam == HTSYSMENU)
-        Perform(WM_SYSCOMMAND, SC_CLOSE, m.LParam);
+      else if (m.WParam == HTSYSMENU) Perform(WM_SYSCOMMAND, SC_CLOSE, m.LParam);
       return;
     case WM_NCRBUTTONUP:
       if (m.WParam == HTCAPTION || m.WParam == HTSYSMENU) ShowSystemMenu(LParamToPoint(m.LParam));
       return;
-    case WM_SYSCOMMAND:
-      HandleSysCommand(m);
-      return;
-    case WM_CLOSE:
-      close();
-      return;
-    default:
-      TControl::DefaultHandler(m);
+    case WM_SYSCOMMAND: HandleSysCommand(m); return;
+    case WM_CLOSE: close(); return;
+    default: TControl::DefaultHandler(m);
   }
 }
 
@@ -524,8 +510,8 @@ void TFrameWindow::ShowWindow(int CmdShow) {
 
 void TFrameWindow::Zoom() {
   if (zoomed_) return;
-  TMinMaxInfo info = DefaultMinMaxInfo(
-      style_, DesktopWorkArea(), QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  TMinMaxInfo info =
+      DefaultMinMaxInfo(style_, DesktopWorkArea(), QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
   Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&info));
   normal_ = geometry();
   zoomed_ = true;
@@ -602,17 +588,14 @@ void TFrameWindow::mouseDoubleClickEvent(QMouseEvent* event) {
   MouseToMessage(event, WM_NCLBUTTONDBLCLK, WM_LBUTTONDBLCLK);
 }
 
-void TFrameWindow::mouseReleaseEvent(QMouseEvent* event) {
-  MouseToMessage(event, WM_NCLBUTTONUP, WM_LBUTTONUP);
-}
+void TFrameWindow::mouseReleaseEvent(QMouseEvent* event) { MouseToMessage(event, WM_NCLBUTTONUP, WM_LBUTTONUP); }
 
 void TFrameWindow::mouseMoveEvent(QMouseEvent* event) {
   const QPoint global = event->globalPosition().toPoint();
   messagePos_ = global;
   Guarded(this, [&] {
     if (capture_) {
-      Perform(WM_MOUSEMOVE, MouseKeys(event),
-              PointToLParam(client_->mapFrom(this, event->position().toPoint())));
+      Perform(WM_MOUSEMOVE, MouseKeys(event), PointToLParam(client_->mapFrom(this, event->position().toPoint())));
       return;
     }
     const int hit = int(Perform(WM_NCHITTEST, 0, PointToLParam(global)));
@@ -709,8 +692,8 @@ void TFrameWindow::RunTracking(const std::function<void(QEvent*, bool&)>& handle
 
 void TFrameWindow::RunMoveSize(bool sizing, unsigned edge, bool withMouse, QPoint start) {
   if (tracking_ || zoomed_ || isMinimized() || (sizing && !HasSizingFrame(style_))) return;
-  TMinMaxInfo info = DefaultMinMaxInfo(
-      style_, DesktopWorkArea(), QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  TMinMaxInfo info =
+      DefaultMinMaxInfo(style_, DesktopWorkArea(), QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
   Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&info));
   QPointer<TFrameWindow> alive(this);
   Perform(WM_ENTERSIZEMOVE);
@@ -778,8 +761,7 @@ void TFrameWindow::RunMoveSize(bool sizing, unsigned edge, bool withMouse, QPoin
           track();
           return;
         }
-        default:
-          return;
+        default: return;
       }
     });
   });
@@ -818,8 +800,7 @@ void TFrameWindow::TrackCaptionButton(int hit, QPoint start) {
           done = true;
         }
         return;
-      default:
-        return;
+      default: return;
     }
   });
   if (!alive) return;

@@ -58,8 +58,14 @@ namespace platform {
 
 // ShowWindow commands.
 enum : int {
-  SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_MAXIMIZE = 3, SW_SHOWNOACTIVATE = 4,
-  SW_SHOW = 5, SW_MINIMIZE = 6, SW_RESTORE = 9
+  SW_HIDE = 0,
+  SW_SHOWNORMAL = 1,
+  SW_SHOWMINIMIZED = 2,
+  SW_MAXIMIZE = 3,
+  SW_SHOWNOACTIVATE = 4,
+  SW_SHOW = 5,
+  SW_MINIMIZE = 6,
+  SW_RESTORE = 9
 };
 
 struct TCreateParams {

@@ -28,8 +28,7 @@ void TFont::Assign(const TFont& s) {
 }
 
 bool TFont::Equals(const TFont& o) const {
-  return charset_ == o.charset_ && color_ == o.color_ && height_ == o.height_ &&
-         name_ == o.name_ && style_ == o.style_;
+  return charset_ == o.charset_ && color_ == o.color_ && height_ == o.height_ && name_ == o.name_ && style_ == o.style_;
 }
 
 void TFont::SetCharset(int v) {
@@ -76,9 +75,9 @@ void TBrush::SetStyle(TBrushStyle v) {
 }
 
 QBrush TBrush::ToQBrush() const {
-  static constexpr Qt::BrushStyle styles[] = {
-      Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,   Qt::VerPattern,
-      Qt::FDiagPattern, Qt::BDiagPattern,    Qt::CrossPattern, Qt::DiagCrossPattern};
+  static constexpr Qt::BrushStyle styles[] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
+                                              Qt::VerPattern,   Qt::FDiagPattern,    Qt::BDiagPattern,
+                                              Qt::CrossPattern, Qt::DiagCrossPattern};
   return QBrush(ColorToQColor(color_), styles[style_]);
 }
 
@@ -100,9 +99,8 @@ void TPen::SetWidth(int v) {
 }
 
 QPen TPen::ToQPen() const {
-  static constexpr Qt::PenStyle styles[] = {Qt::SolidLine,      Qt::DashLine, Qt::DotLine,
-                                            Qt::DashDotLine,    Qt::DashDotDotLine,
-                                            Qt::NoPen,          Qt::SolidLine};
+  static constexpr Qt::PenStyle styles[] = {Qt::SolidLine,      Qt::DashLine, Qt::DotLine,  Qt::DashDotLine,
+                                            Qt::DashDotDotLine, Qt::NoPen,    Qt::SolidLine};
   QPen pen(ColorToQColor(color_), width_ < 1 ? 1 : width_, styles[style_]);
   pen.setJoinStyle(Qt::MiterJoin);
   return pen;

@@ -30,8 +30,8 @@ QByteArray Stamp(const QString& path) {
   struct stat st {};
   if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
   return QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino)) + ':' +
-         QByteArray::number(qlonglong(st.st_size)) + ':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) +
-         '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
+         QByteArray::number(qlonglong(st.st_size)) + ':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
+         QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
 }
 
 }  // namespace
@@ -113,9 +113,7 @@ QStringList TIniFile::ReadSection(const QString& Section) { return List(File().R
 
 QStringList TIniFile::ReadSections() { return List(File().ReadSections()); }
 
-QStringList TIniFile::ReadSectionValues(const QString& Section) {
-  return List(File().ReadSectionValues(S(Section)));
-}
+QStringList TIniFile::ReadSectionValues(const QString& Section) { return List(File().ReadSectionValues(S(Section))); }
 
 bool TIniFile::SectionExists(const QString& Section) { return File().SectionExists(S(Section)); }
 

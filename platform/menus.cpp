@@ -59,8 +59,7 @@ void TMenuItem::SetChecked(bool v) {
   UpdateAction();
   if (v && radioItem_ && parent_)
     for (TMenuItem* other : parent_->items_)
-      if (other != this && other->radioItem_ && other->groupIndex_ == groupIndex_)
-        other->SetChecked(false);
+      if (other != this && other->radioItem_ && other->groupIndex_ == groupIndex_) other->SetChecked(false);
 }
 
 void TMenuItem::SetDefault(bool v) {
@@ -74,8 +73,7 @@ void TMenuItem::SetShortCut(int v) {
 }
 
 TMenuItem* TMenuItem::Items(int Index) const {
-  if (Index < 0 || Index >= Count())
-    throw EMenuError(QStringLiteral("Menu index out of range"));
+  if (Index < 0 || Index >= Count()) throw EMenuError(QStringLiteral("Menu index out of range"));
   return items_[size_t(Index)];
 }
 
@@ -149,8 +147,7 @@ void TMenuItem::Click() {
 
 // --- TMenu
 
-TMenu::TMenu(TComponent* AOwner, QWidget* container)
-    : TNonVisualComponent(AOwner), items_(new TMenuItem(this)) {
+TMenu::TMenu(TComponent* AOwner, QWidget* container) : TNonVisualComponent(AOwner), items_(new TMenuItem(this)) {
   items_->rootOf_ = this;
   items_->container_ = container;
 }
@@ -159,9 +156,7 @@ QWidget* TMenu::Container() const { return items_->container_; }
 
 // --- TPopupMenu
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner, new QMenu) {
-  menu_ = static_cast<QMenu*>(Container());
-}
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner, new QMenu) { menu_ = static_cast<QMenu*>(Container()); }
 
 TPopupMenu::~TPopupMenu() { delete menu_; }
 
@@ -169,8 +164,7 @@ void TPopupMenu::Popup(int X, int Y) {
   if (OnPopup) OnPopup(this);
   bool any = false;
   for (int i = 0; i < Items()->Count(); ++i)
-    if (const TMenuItem* item = Items()->Items(i); item->Visible() && item->Caption() != u"-")
-      any = true;
+    if (const TMenuItem* item = Items()->Items(i); item->Visible() && item->Caption() != u"-") any = true;
   if (!any || !menu_) return;
   QPoint at(X, Y);
   const int width = menu_->sizeHint().width();
@@ -181,9 +175,7 @@ void TPopupMenu::Popup(int X, int Y) {
 
 // --- TMainMenu
 
-TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner, new QMenuBar) {
-  bar_ = static_cast<QMenuBar*>(Container());
-}
+TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner, new QMenuBar) { bar_ = static_cast<QMenuBar*>(Container()); }
 
 TMainMenu::~TMainMenu() { delete bar_; }
 

@@ -102,7 +102,7 @@ private:
   QPointer<QMenu> menu_;
   QPointer<QWidget> container_;  // where the sub-items' actions go
   TMenuItem* parent_ = nullptr;
-  TMenu* rootOf_ = nullptr;       // for the root item of a menu
+  TMenu* rootOf_ = nullptr;  // for the root item of a menu
   std::vector<TMenuItem*> items_;
   int groupIndex_ = 0;
   int helpContext_ = 0;

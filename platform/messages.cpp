@@ -40,8 +40,7 @@ void PostMessage(TComponent* target, unsigned Msg, std::uintptr_t WParam, std::i
   QCoreApplication::postEvent(target->Object(), new TMessageEvent(std::move(posted)));
 }
 
-std::intptr_t SendMessage(TComponent* target, unsigned Msg, std::uintptr_t WParam,
-                          std::intptr_t LParam) {
+std::intptr_t SendMessage(TComponent* target, unsigned Msg, std::uintptr_t WParam, std::intptr_t LParam) {
   if (!target) return 0;
   TMessage m;
   m.Msg = Msg;
@@ -53,9 +52,8 @@ std::intptr_t SendMessage(TComponent* target, unsigned Msg, std::uintptr_t WPara
 
 bool HasPostedMessage(const TComponent* target, unsigned MsgFirst, unsigned MsgLast) {
   if (!target) return false;
-  return std::any_of(target->posted_.begin(), target->posted_.end(), [&](const auto& p) {
-    return InRange(p->Message.Msg, MsgFirst, MsgLast);
-  });
+  return std::any_of(target->posted_.begin(), target->posted_.end(),
+                     [&](const auto& p) { return InRange(p->Message.Msg, MsgFirst, MsgLast); });
 }
 
 int RemovePostedMessages(TComponent* target, unsigned MsgFirst, unsigned MsgLast, int MaxCount) {

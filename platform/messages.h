@@ -24,12 +24,10 @@ constexpr unsigned WM_USER = 0x0400;
 // Queues the message for the target; it reaches target->Dispatch on a later
 // turn of the event loop (the application's notify delivers it). Messages to
 // a target that is freed before then are dropped.
-void PostMessage(TComponent* target, unsigned Msg, std::uintptr_t WParam = 0,
-                 std::intptr_t LParam = 0);
+void PostMessage(TComponent* target, unsigned Msg, std::uintptr_t WParam = 0, std::intptr_t LParam = 0);
 
 // Calls target->Dispatch at once and returns the message's Result.
-std::intptr_t SendMessage(TComponent* target, unsigned Msg, std::uintptr_t WParam = 0,
-                          std::intptr_t LParam = 0);
+std::intptr_t SendMessage(TComponent* target, unsigned Msg, std::uintptr_t WParam = 0, std::intptr_t LParam = 0);
 
 // Whether a message numbered MsgFirst..MsgLast is queued for the target.
 bool HasPostedMessage(const TComponent* target, unsigned MsgFirst, unsigned MsgLast);

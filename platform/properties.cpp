@@ -23,9 +23,8 @@ QList<QMetaProperty> PublishedProperties(const QObject* object) {
     const QMetaProperty prop = mo->property(i);
     if (!IsPublished(prop)) continue;
     // A class that publishes a name again replaces the ancestor's entry.
-    const auto same = std::find_if(list.begin(), list.end(), [&](const QMetaProperty& p) {
-      return qstricmp(p.name(), prop.name()) == 0;
-    });
+    const auto same = std::find_if(list.begin(), list.end(),
+                                   [&](const QMetaProperty& p) { return qstricmp(p.name(), prop.name()) == 0; });
     if (same != list.end()) *same = prop;
     else list.push_back(prop);
   }
@@ -37,9 +36,7 @@ QMetaProperty FindPublishedProperty(const QObject* object, const QString& name) 
   const QMetaObject* mo = object->metaObject();
   for (int i = mo->propertyCount() - 1; i >= 0; --i) {
     const QMetaProperty prop = mo->property(i);
-    if (IsPublished(prop) &&
-        QString::compare(QLatin1String(prop.name()), name, Qt::CaseInsensitive) == 0)
-      return prop;
+    if (IsPublished(prop) && QString::compare(QLatin1String(prop.name()), name, Qt::CaseInsensitive) == 0) return prop;
   }
   return {};
 }
@@ -59,35 +56,25 @@ TTypeKind PropertyKind(const QMetaProperty& prop) {
   if (prop.isEnumType()) return prop.isFlagType() ? tkSet : tkEnumeration;
   const QMetaType type = prop.metaType();
   switch (type.id()) {
-    case QMetaType::Bool:
-      return tkEnumeration;
+    case QMetaType::Bool: return tkEnumeration;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::SChar:
-    case QMetaType::UChar:
-      return tkInteger;
+    case QMetaType::UChar: return tkInteger;
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-      return tkInt64;
-    case QMetaType::Char:
-      return tkChar;
-    case QMetaType::QChar:
-      return tkWChar;
+    case QMetaType::ULongLong: return tkInt64;
+    case QMetaType::Char: return tkChar;
+    case QMetaType::QChar: return tkWChar;
     case QMetaType::Float:
-    case QMetaType::Double:
-      return tkFloat;
-    case QMetaType::QString:
-      return tkString;
-    case QMetaType::QStringList:
-      return tkClass;
-    case QMetaType::QVariant:
-      return tkVariant;
-    default:
-      return type.flags().testFlag(QMetaType::PointerToQObject) ? tkClass : tkUnknown;
+    case QMetaType::Double: return tkFloat;
+    case QMetaType::QString: return tkString;
+    case QMetaType::QStringList: return tkClass;
+    case QMetaType::QVariant: return tkVariant;
+    default: return type.flags().testFlag(QMetaType::PointerToQObject) ? tkClass : tkUnknown;
   }
 }
 
@@ -110,8 +97,7 @@ std::vector<Identifier> Identifiers(const QMetaProperty& prop) {
   std::vector<Identifier> ids;
   if (prop.isEnumType()) {
     const QMetaEnum e = prop.enumerator();
-    for (int i = 0; i < e.keyCount(); ++i)
-      ids.push_back({QString::fromLatin1(e.key(i)), e.value(i)});
+    for (int i = 0; i < e.keyCount(); ++i) ids.push_back({QString::fromLatin1(e.key(i)), e.value(i)});
     std::stable_sort(ids.begin(), ids.end(),
                      [](const Identifier& a, const Identifier& b) { return a.value < b.value; });
   } else if (prop.metaType().id() == QMetaType::Bool) {
@@ -150,16 +136,13 @@ bool SetPropertyText(QObject* object, const QString& name, const QString& text) 
   const QMetaProperty prop = FindPublishedProperty(object, name);
   if (!prop.isValid() || !prop.isWritable()) return false;
   switch (PropertyKind(prop)) {
-    case tkString:
-      return prop.write(object, text);
-    case tkInteger:
-      return prop.write(object, StrToInt(text));
-    case tkInt64:
-      return prop.write(object, qint64(StrToInt64(text)));
+    case tkString: return prop.write(object, text);
+    case tkInteger: return prop.write(object, StrToInt(text));
+    case tkInt64: return prop.write(object, qint64(StrToInt64(text)));
     case tkClass: {
       if (!IsStringListProperty(prop))
-        throw EConvertError(QStringLiteral("Cannot assign a TStringList to a %1")
-                                .arg(ClassName(prop.read(object).value<QObject*>())));
+        throw EConvertError(
+            QStringLiteral("Cannot assign a TStringList to a %1").arg(ClassName(prop.read(object).value<QObject*>())));
       const QMetaProperty index = FindPublishedProperty(object, QStringLiteral("ItemIndex"));
       const QVariant oldIndex = index.isValid() ? index.read(object) : QVariant();
       const bool done = prop.write(object, SplitListText(text));
@@ -169,8 +152,7 @@ bool SetPropertyText(QObject* object, const QString& name, const QString& text) 
       }
       return done;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -15,8 +15,17 @@ namespace platform {
 
 // The kinds of the class library's type information that properties here take.
 enum TTypeKind {
-  tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkWChar,
-  tkVariant, tkInt64
+  tkUnknown,
+  tkInteger,
+  tkChar,
+  tkEnumeration,
+  tkFloat,
+  tkString,
+  tkSet,
+  tkClass,
+  tkWChar,
+  tkVariant,
+  tkInt64
 };
 
 bool IsPublished(const QMetaProperty& prop);

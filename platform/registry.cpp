@@ -258,9 +258,7 @@ double TRegistry::ReadFloat(const QString& Name) {
   return d;
 }
 
-void TRegistry::WriteFloat(const QString& Name, double Number) {
-  WriteBinaryData(Name, &Number, int(sizeof Number));
-}
+void TRegistry::WriteFloat(const QString& Name, double Number) { WriteBinaryData(Name, &Number, int(sizeof Number)); }
 
 int TRegistry::ReadBinaryData(const QString& Name, void* Buffer, int BufSize) {
   const Value* v = GetValue(Name);

@@ -127,17 +127,17 @@ public:
 
   QString FileName() const override { return fileName_; }
 
-  using TRegistry::ReadString;
-  using TRegistry::WriteString;
-  using TRegistry::ReadInteger;
-  using TRegistry::WriteInteger;
-  using TRegistry::ReadBool;
-  using TRegistry::WriteBool;
-  using TCustomIniFile::WriteInteger;
   using TCustomIniFile::ReadBool;
   using TCustomIniFile::WriteBool;
+  using TCustomIniFile::WriteInteger;
   using TRegistry::DeleteKey;
+  using TRegistry::ReadBool;
+  using TRegistry::ReadInteger;
+  using TRegistry::ReadString;
   using TRegistry::ValueExists;
+  using TRegistry::WriteBool;
+  using TRegistry::WriteInteger;
+  using TRegistry::WriteString;
 
   QString ReadString(const QString& Section, const QString& Ident, const QString& Default) override;
   void WriteString(const QString& Section, const QString& Ident, const QString& Value) override;

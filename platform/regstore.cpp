@@ -51,10 +51,8 @@ void AppendQuoted(QString& out, const QString& s) {
       case u'\r': out += QStringLiteral("\\r"); break;
       case u'\t': out += QStringLiteral("\\t"); break;
       default:
-        if (IsControl(c))
-          out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
-        else
-          out += c;
+        if (IsControl(c)) out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+        else out += c;
     }
   }
   out += u'"';
@@ -63,10 +61,8 @@ void AppendQuoted(QString& out, const QString& s) {
 void AppendKey(QString& out, const Key& key, const QString& path) {
   if (!path.isEmpty() || !key.values.empty()) out += u'[' + path + QStringLiteral("]\n");
   for (const Value& v : key.values) {
-    if (v.name.isEmpty())
-      out += u'@';
-    else
-      AppendQuoted(out, v.name);
+    if (v.name.isEmpty()) out += u'@';
+    else AppendQuoted(out, v.name);
     out += u'=';
     switch (v.type) {
       case rdInteger: out += QStringLiteral("dword:%1").arg(v.dword, 8, 16, QChar(u'0')); break;
@@ -83,8 +79,7 @@ void AppendKey(QString& out, const Key& key, const QString& path) {
     }
     out += u'\n';
   }
-  for (const auto& sub : key.subkeys)
-    AppendKey(out, *sub, path.isEmpty() ? sub->name : path + u'\\' + sub->name);
+  for (const auto& sub : key.subkeys) AppendKey(out, *sub, path.isEmpty() ? sub->name : path + u'\\' + sub->name);
 }
 
 int HexDigit(QChar c) {
@@ -172,8 +167,7 @@ QString ReadValue(const QString& line, Value& v) {
     if (bytes.isEmpty()) return {};
     for (const QString& b : bytes.split(u',')) {
       const QString t = b.trimmed();
-      if (t.size() != 2 || HexDigit(t[0]) < 0 || HexDigit(t[1]) < 0)
-        return QStringLiteral("the bytes do not read");
+      if (t.size() != 2 || HexDigit(t[0]) < 0 || HexDigit(t[1]) < 0) return QStringLiteral("the bytes do not read");
       v.data.append(char(HexDigit(t[0]) * 16 + HexDigit(t[1])));
     }
     return {};
@@ -202,9 +196,7 @@ const Value* Key::Find(const QString& n) const {
   return nullptr;
 }
 
-Value* Key::Find(const QString& n) {
-  return const_cast<Value*>(static_cast<const Key*>(this)->Find(n));
-}
+Value* Key::Find(const QString& n) { return const_cast<Value*>(static_cast<const Key*>(this)->Find(n)); }
 
 QStringList SplitPath(const QString& path, bool& ok) {
   ok = false;
@@ -253,8 +245,7 @@ std::unique_ptr<Key> Store::Parse(const QByteArray& text, QStringList& problems)
       problem(QStringLiteral("not UTF-8 text"));
       continue;
     }
-    while (!line.isEmpty() && (line.back() == u'\r' || line.back() == u' ' || line.back() == u'\t'))
-      line.chop(1);
+    while (!line.isEmpty() && (line.back() == u'\r' || line.back() == u' ' || line.back() == u'\t')) line.chop(1);
     if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
     if (!signature) {
       signature = true;
@@ -385,8 +376,9 @@ void Store::Load() {
     writable_ = false;
     refusal_ = QStringLiteral("The settings file %1 cannot be read: %2")
                    .arg(file_, QString::fromLocal8Bit(std::strerror(err)));
-    ReportProblem(file_, QStringLiteral("cannot be read (%1); settings are not saved")
-                      .arg(QString::fromLocal8Bit(std::strerror(err))));
+    ReportProblem(
+        file_,
+        QStringLiteral("cannot be read (%1); settings are not saved").arg(QString::fromLocal8Bit(std::strerror(err))));
     return;
   }
   if (problems.isEmpty()) root_ = Parse(text, problems);
@@ -395,17 +387,16 @@ void Store::Load() {
 
   // Damaged: keep the file for inspection under a name of its own.
   QString aside = file_ + QStringLiteral(".damaged");
-  for (int i = 2; QFileInfo::exists(aside) && i < 1000; ++i)
-    aside = file_ + QStringLiteral(".damaged.%1").arg(i);
+  for (int i = 2; QFileInfo::exists(aside) && i < 1000; ++i) aside = file_ + QStringLiteral(".damaged.%1").arg(i);
   if (QFileInfo::exists(aside) || ::rename(name.constData(), QFile::encodeName(aside).constData()) != 0) {
     writable_ = false;
     refusal_ = QStringLiteral("The damaged settings file %1 could not be set aside").arg(file_);
     ReportProblem(file_, QStringLiteral("is damaged (%1) and could not be set aside; settings are not saved")
-                      .arg(problems.join(QStringLiteral("; "))));
+                             .arg(problems.join(QStringLiteral("; "))));
     return;
   }
   ReportProblem(file_, QStringLiteral("is damaged (%1); it was renamed %2 and what could be read is kept")
-                    .arg(problems.join(QStringLiteral("; ")), aside));
+                           .arg(problems.join(QStringLiteral("; ")), aside));
   sig_ = Stat(file_);
   try {
     Save();
@@ -425,8 +416,8 @@ void Store::Save() {
     if (const auto& hook = CommitHook()) hook(QFile::decodeName(out.FileName().c_str()));
     out.Commit();
   } catch (const std::exception& e) {
-    throw ERegistryException(QStringLiteral("Failed to save the settings file %1: %2")
-                                 .arg(file_, QString::fromUtf8(e.what())));
+    throw ERegistryException(
+        QStringLiteral("Failed to save the settings file %1: %2").arg(file_, QString::fromUtf8(e.what())));
   }
   sig_ = Stat(file_);
 }

@@ -29,16 +29,14 @@ std::optional<QByteArray> ProgramResource(int Type, const TResID& Id) {
     case RT_ANICURSOR: folder = "anicursor", ext = "ani"; break;
     default: return std::nullopt;
   }
-  QFile file(QStringLiteral(":/module/%1/%2.%3")
-                 .arg(QLatin1String(folder), Id.Text().toUpper(), QLatin1String(ext)));
+  QFile file(QStringLiteral(":/module/%1/%2.%3").arg(QLatin1String(folder), Id.Text().toUpper(), QLatin1String(ext)));
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   return file.readAll();
 }
 
 unsigned Get16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 std::uint32_t Get32(const unsigned char* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-         (std::uint32_t(p[3]) << 24);
+  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
 // The AND mask of the first image of an icon, when it is a bitmap with one:

@@ -36,8 +36,7 @@ struct TResID {
 };
 
 // Gives a resource's bytes, or nothing when the module has no such resource.
-using TResourceLookup =
-    std::function<std::optional<QByteArray>(HINSTANCE Module, int Type, const TResID& Id)>;
+using TResourceLookup = std::function<std::optional<QByteArray>(HINSTANCE Module, int Type, const TResID& Id)>;
 // Lookups are asked newest first, then the program's Qt resources.
 void AddResourceLookup(TResourceLookup Lookup);
 

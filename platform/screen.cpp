@@ -26,7 +26,8 @@ Qt::CursorShape ShapeOf(TCursor c) {
     case crUpArrow: return Qt::UpArrowCursor;
     case crHourGlass: return Qt::WaitCursor;
     case crDrag: return Qt::DragCopyCursor;
-    case crNoDrop: case crNo: return Qt::ForbiddenCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
     case crHSplit: return Qt::SplitHCursor;
     case crVSplit: return Qt::SplitVCursor;
     case crMultiDrag: return Qt::DragMoveCursor;
@@ -76,14 +77,11 @@ void TScreen::SetCursor(TCursor Value) {
 }
 
 TCustomForm* TScreen::Forms(int Index) const {
-  if (Index < 0 || Index >= FormCount())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  if (Index < 0 || Index >= FormCount()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
   return forms_[size_t(Index)];
 }
 
-TCustomForm* TScreen::ActiveForm() const {
-  return dynamic_cast<TCustomForm*>(QApplication::activeWindow());
-}
+TCustomForm* TScreen::ActiveForm() const { return dynamic_cast<TCustomForm*>(QApplication::activeWindow()); }
 
 TControl* TScreen::ActiveControl() const { return ControlOf(QApplication::focusWidget()); }
 

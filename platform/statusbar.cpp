@@ -35,8 +35,7 @@ int TStatusPanel::Index() const {
 }
 
 TStatusPanel* TStatusPanels::Items(int Index) const {
-  if (Index < 0 || Index >= Count())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  if (Index < 0 || Index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
   return items_[size_t(Index)].get();
 }
 
@@ -88,7 +87,9 @@ void TStatusBar::paintEvent(QPaintEvent*) {
   auto text = [&](QRect r, const QString& s, TAlignment a) {
     r.adjust(2, 0, -2, 0);
     const unsigned flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
-                           (a == taCenter ? DT_CENTER : a == taRightJustify ? DT_RIGHT : DT_LEFT);
+                           (a == taCenter         ? DT_CENTER
+                            : a == taRightJustify ? DT_RIGHT
+                                                  : DT_LEFT);
     DrawText(p, s, r, flags);
   };
   if (simplePanel_) {

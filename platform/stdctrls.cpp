@@ -50,8 +50,7 @@ void TLabel::SetAlignment(TAlignment v) {
 
 void TLabel::SetLayout(TTextLayout v) {
   layout_ = v;
-  const Qt::Alignment vertical =
-      v == tlCenter ? Qt::AlignVCenter : v == tlBottom ? Qt::AlignBottom : Qt::AlignTop;
+  const Qt::Alignment vertical = v == tlCenter ? Qt::AlignVCenter : v == tlBottom ? Qt::AlignBottom : Qt::AlignTop;
   setAlignment(HorizontalOf(alignment_) | vertical);
 }
 
@@ -104,8 +103,7 @@ void TLabel::AdjustBounds() {
 
 // --- TButton
 
-TButton::TButton(TComponent* AOwner, QWidget* AParent)
-    : QPushButton(AParent), TControl(this, AOwner) {
+TButton::TButton(TComponent* AOwner, QWidget* AParent) : QPushButton(AParent), TControl(this, AOwner) {
   setAutoDefault(false);
   SetClickOnMouseUp(false);
   resize(75, 25);
@@ -147,8 +145,7 @@ void TEdit::DoEnter() {
 
 // --- TMemo
 
-TMemo::TMemo(TComponent* AOwner, QWidget* AParent)
-    : QPlainTextEdit(AParent), TControl(this, AOwner) {
+TMemo::TMemo(TComponent* AOwner, QWidget* AParent) : QPlainTextEdit(AParent), TControl(this, AOwner) {
   resize(185, 89);
   InitColor(clWindow, false);
   SetScrollBars(ssNone);
@@ -174,9 +171,7 @@ void TMemo::SetScrollBars(TScrollStyle v) {
   setVerticalScrollBarPolicy(vert ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-void TMemo::SetWordWrap(bool v) {
-  setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-}
+void TMemo::SetWordWrap(bool v) { setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
 
 void TMemo::Change() {
   if (OnChange) OnChange(this);
@@ -184,8 +179,7 @@ void TMemo::Change() {
 
 // --- TCheckBox
 
-TCheckBox::TCheckBox(TComponent* AOwner, QWidget* AParent)
-    : QCheckBox(AParent), TControl(this, AOwner) {
+TCheckBox::TCheckBox(TComponent* AOwner, QWidget* AParent) : QCheckBox(AParent), TControl(this, AOwner) {
   resize(97, 17);
   SetClickOnMouseUp(false);
   InitColor(clBtnFace, true);
@@ -214,8 +208,7 @@ void TCheckBox::SetState(TCheckBoxState v) {
 
 // --- TRadioButton
 
-TRadioButton::TRadioButton(TComponent* AOwner, QWidget* AParent)
-    : QRadioButton(AParent), TControl(this, AOwner) {
+TRadioButton::TRadioButton(TComponent* AOwner, QWidget* AParent) : QRadioButton(AParent), TControl(this, AOwner) {
   resize(113, 17);
   SetClickOnMouseUp(false);
   InitColor(clBtnFace, true);
@@ -226,8 +219,7 @@ TRadioButton::TRadioButton(TComponent* AOwner, QWidget* AParent)
 
 // --- TComboBox
 
-TComboBox::TComboBox(TComponent* AOwner, QWidget* AParent)
-    : QComboBox(AParent), TControl(this, AOwner) {
+TComboBox::TComboBox(TComponent* AOwner, QWidget* AParent) : QComboBox(AParent), TControl(this, AOwner) {
   resize(145, 21);
   SetClickOnMouseUp(false);
   InitColor(clWindow, false);
@@ -294,8 +286,7 @@ void TComboBox::Change() {
 
 // --- TListBox
 
-TListBox::TListBox(TComponent* AOwner, QWidget* AParent)
-    : QListWidget(AParent), TControl(this, AOwner) {
+TListBox::TListBox(TComponent* AOwner, QWidget* AParent) : QListWidget(AParent), TControl(this, AOwner) {
   resize(121, 97);
   SetClickOnMouseUp(false);
   InitColor(clWindow, false);
@@ -306,7 +297,7 @@ TListBox::TListBox(TComponent* AOwner, QWidget* AParent)
 }
 
 void TListBox::ApplySelectionMode() {
-  setSelectionMode(!multiSelect_    ? QAbstractItemView::SingleSelection
+  setSelectionMode(!multiSelect_     ? QAbstractItemView::SingleSelection
                    : extendedSelect_ ? QAbstractItemView::ExtendedSelection
                                      : QAbstractItemView::MultiSelection);
 }
@@ -355,14 +346,12 @@ void TListBox::SetItemIndex(int v) {
 }
 
 bool TListBox::Selected(int Index) const {
-  if (Index < 0 || Index >= count())
-    throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  if (Index < 0 || Index >= count()) throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
   return item(Index)->isSelected();
 }
 
 void TListBox::SetSelected(int Index, bool Value) {
-  if (Index < 0 || Index >= count())
-    throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  if (Index < 0 || Index >= count()) throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
   ++changing_;
   if (multiSelect_) item(Index)->setSelected(Value);
   else if (Value) setCurrentRow(Index);
@@ -372,8 +361,7 @@ void TListBox::SetSelected(int Index, bool Value) {
 
 // --- TGroupBox
 
-TGroupBox::TGroupBox(TComponent* AOwner, QWidget* AParent)
-    : QGroupBox(AParent), TControl(this, AOwner) {
+TGroupBox::TGroupBox(TComponent* AOwner, QWidget* AParent) : QGroupBox(AParent), TControl(this, AOwner) {
   resize(185, 105);
   InitColor(clBtnFace, true);
 }
@@ -403,24 +391,20 @@ void TScrollBar::SetKind(TScrollBarKind v) {
 }
 
 void TScrollBar::SetPageSize(int v) {
-  if (v < 0 || v > max_ - min_ + 1)
-    throw EInvalidOperation(QStringLiteral("Scroll bar property out of range"));
+  if (v < 0 || v > max_ - min_ + 1) throw EInvalidOperation(QStringLiteral("Scroll bar property out of range"));
   pageSize_ = v;
   ApplyRange();
 }
 
 void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
-  if (AMax < AMin || AMax < pageSize_)
-    throw EInvalidOperation(QStringLiteral("Scroll bar property out of range"));
+  if (AMax < AMin || AMax < pageSize_) throw EInvalidOperation(QStringLiteral("Scroll bar property out of range"));
   min_ = AMin;
   max_ = AMax;
   ApplyRange();
   setValue(APosition);
 }
 
-void TScrollBar::ApplyRange() {
-  setRange(min_, pageSize_ > 0 ? std::max(min_, max_ - pageSize_ + 1) : max_);
-}
+void TScrollBar::ApplyRange() { setRange(min_, pageSize_ > 0 ? std::max(min_, max_ - pageSize_ + 1) : max_); }
 
 void TScrollBar::Change() {
   if (OnChange) OnChange(this);

@@ -8,8 +8,7 @@
 
 namespace platform {
 
-TCustomUpDown::TCustomUpDown(TComponent* AOwner, QWidget* AParent)
-    : QWidget(AParent), TControl(this, AOwner) {
+TCustomUpDown::TCustomUpDown(TComponent* AOwner, QWidget* AParent) : QWidget(AParent), TControl(this, AOwner) {
   resize(GetSystemMetrics(SM_CXVSCROLL), 24);
   setFocusPolicy(Qt::NoFocus);
   SetClickOnMouseUp(false);

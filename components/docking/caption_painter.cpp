@@ -219,8 +219,7 @@ void TCaptionPainter::CalculateCaption() {
     frameWidth_ = GetSystemMetrics(SM_CXFIXEDFRAME);
     frameHeight_ = GetSystemMetrics(SM_CYFIXEDFRAME);
   }
-  captionHeight_ =
-      borderStyle_ == bsNone ? 0 : GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION) - 1;
+  captionHeight_ = borderStyle_ == bsNone ? 0 : GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION) - 1;
   const int winWidth = form_->width();
   captionRect_ = QRect(frameWidth_, frameHeight_, std::max(0, winWidth - 2 * frameWidth_), captionHeight_);
   const int capLeft = captionRect_.left(), capTop = captionRect_.top();
@@ -249,15 +248,15 @@ void TCaptionPainter::CalculateCaption() {
     if (tool) {
       buttonsWidth = GetSystemMetrics(SM_CXSMSIZE);
     } else {
-      const int count = 1 + (shownIcons_.testFlag(biMinimize) ? 1 : 0) +
-                        (shownIcons_.testFlag(biMaximize) ? 1 : 0) + (shownIcons_.testFlag(biHelp) ? 1 : 0);
+      const int count = 1 + (shownIcons_.testFlag(biMinimize) ? 1 : 0) + (shownIcons_.testFlag(biMaximize) ? 1 : 0) +
+                        (shownIcons_.testFlag(biHelp) ? 1 : 0);
       buttonsWidth = (sysWidth - 2) * count + 2;
     }
   }
   buttonsRect_ = QRect(capRight - buttonsWidth, capTop + 2, buttonsWidth, std::max(0, capHeight - 4));
   const int titleLeft = iconRect_.left() + iconRect_.width() + 2;
-  titleRect_ = QRect(titleLeft, capTop + 2, std::max(0, buttonsRect_.left() - 2 - titleLeft),
-                     std::max(0, capHeight - 4));
+  titleRect_ =
+      QRect(titleLeft, capTop + 2, std::max(0, buttonsRect_.left() - 2 - titleLeft), std::max(0, capHeight - 4));
 
   for (auto& b : buttons_)
     if (b) b->shown_ = false;
@@ -403,12 +402,8 @@ void TCaptionPainter::CaptionPainterWindowProc(TMessage& m) {
       Repaint();
       m.Result = 1;
       return;
-    case WM_GETTEXT:
-      m.Result = CopyTextToBuffer(captionText_, m.WParam, m.LParam);
-      return;
-    case WM_GETTEXTLENGTH:
-      m.Result = captionText_.size();
-      return;
+    case WM_GETTEXT: m.Result = CopyTextToBuffer(captionText_, m.WParam, m.LParam); return;
+    case WM_GETTEXTLENGTH: m.Result = captionText_.size(); return;
     case WM_NCPAINT: {
       Paint(WindowIsActive());
       const auto* region = reinterpret_cast<const QRegion*>(m.WParam);
@@ -437,8 +432,8 @@ void TCaptionPainter::CaptionPainterWindowProc(TMessage& m) {
       return;
     case WM_COMMAND: {
       const unsigned cmd = unsigned(m.WParam) & 0xFFF0;
-      if (cmd == SC_SIZE || cmd == SC_MOVE || cmd == SC_MINIMIZE || cmd == SC_MAXIMIZE ||
-          cmd == SC_CLOSE || cmd == SC_RESTORE) {
+      if (cmd == SC_SIZE || cmd == SC_MOVE || cmd == SC_MINIMIZE || cmd == SC_MAXIMIZE || cmd == SC_CLOSE ||
+          cmd == SC_RESTORE) {
         form_->Perform(WM_SYSCOMMAND, cmd, PointToLParam(form_->MessagePos()));
         return;
       }
@@ -541,8 +536,7 @@ bool TCaptionPainter::CaptionMouse(TMessage& m) {
       menuPending_ = false;
       OpenSystemMenu(screen);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

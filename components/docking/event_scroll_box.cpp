@@ -19,7 +19,8 @@ void TEventScrollBox::Watch(QScrollBar* bar, bool& userAction, TNotifyEvent TEve
   // before this later connection runs.
   connect(bar, &QAbstractSlider::actionTriggered, this, [this, &userAction] {
     userAction = true;
-    QMetaObject::invokeMethod(this, [&userAction] { userAction = false; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [&userAction] { userAction = false; }, Qt::QueuedConnection);
   });
   connect(bar, &QAbstractSlider::valueChanged, this, [this, &userAction, event] {
     if (!userAction) return;

@@ -26,8 +26,7 @@ int Channel(int begin, double step, int d) {
 
 }  // namespace
 
-TGradientForm::TGradientForm(TComponent* AOwner)
-    : TForm(AOwner), captionFont_(std::make_unique<TFont>()) {
+TGradientForm::TGradientForm(TComponent* AOwner) : TForm(AOwner), captionFont_(std::make_unique<TFont>()) {
   const TSystemVersion v = SystemVersion();
   newerSystem_ = v.Major > 4 || (v.Major == 4 && v.Minor != 0);
   display16_ = ScreenColorBits() == 4;
@@ -181,8 +180,8 @@ void TGradientForm::CalculateColors() {
     const double sg = (GetGValue(e) - GetGValue(b)) / double(n - 1);
     const double sb = (GetBValue(e) - GetBValue(b)) / double(n - 1);
     for (int d = 0; d < n; ++d)
-      out[std::size_t(d)] = RGB(Channel(GetRValue(b), sr, d), Channel(GetGValue(b), sg, d),
-                                Channel(GetBValue(b), sb, d));
+      out[std::size_t(d)] =
+          RGB(Channel(GetRValue(b), sr, d), Channel(GetGValue(b), sg, d), Channel(GetBValue(b), sb, d));
   };
   table(colors_[0], inactiveStartColor_, inactiveStopColor_);
   table(colors_[1], startColor_, stopColor_);
@@ -241,8 +240,7 @@ void TGradientForm::DrawCaption(QPainter& DC, bool Active, QRect& R) {
       FillRectSolid(p, w, inactiveStartColor_, startColor_, Active);
       PaintMenuIcon(p, w, Active);
     }
-    const QRect logoRect =
-        QRect(right ? R.width() - logo.width() : 0, 0, logo.width(), R.height()).intersected(w);
+    const QRect logoRect = QRect(right ? R.width() - logo.width() : 0, 0, logo.width(), R.height()).intersected(w);
     QRect rest = w;
     if (!logoRect.isEmpty()) {
       if (right) rest.setRight(logoRect.left() - 1);
@@ -283,8 +281,7 @@ void TGradientForm::PaintMenuIcon(QPainter& DC, QRect& R, bool) {
   R.setLeft(R.left() + s + 1);
 }
 
-void TGradientForm::FillRectSolid(QPainter& DC, const QRect& R, TColor InactiveColor,
-                                  TColor ActiveColor, bool Active) {
+void TGradientForm::FillRectSolid(QPainter& DC, const QRect& R, TColor InactiveColor, TColor ActiveColor, bool Active) {
   FillRect(DC, R, Active ? ActiveColor : InactiveColor);
 }
 
@@ -423,12 +420,8 @@ void TGradientForm::Dispatch(TMessage& m) {
       if (!settingCaption_)
         SetCaptionText(m.LParam ? QString::fromUtf16(reinterpret_cast<const char16_t*>(m.LParam)) : QString());
       return;
-    case WM_GETTEXT:
-      m.Result = CopyTextToBuffer(captionText_, m.WParam, m.LParam);
-      return;
-    case WM_GETTEXTLENGTH:
-      m.Result = captionText_.size();
-      return;
+    case WM_GETTEXT: m.Result = CopyTextToBuffer(captionText_, m.WParam, m.LParam); return;
+    case WM_GETTEXTLENGTH: m.Result = captionText_.size(); return;
     case WM_SETTINGCHANGE:
       if (m.WParam == SPI_SETNONCLIENTMETRICS) UpdateCaptionFont();
       TForm::Dispatch(m);
@@ -457,8 +450,7 @@ void TGradientForm::Dispatch(TMessage& m) {
       TForm::Dispatch(m);
       Draw(IsActiveWindow());
       return;
-    default:
-      TForm::Dispatch(m);
+    default: TForm::Dispatch(m);
   }
 }
 

@@ -28,8 +28,7 @@ Q_ENUM_NS(TGFLogoAlign)
 
 // Paints into the title before the text; R is the room left for the text,
 // which the handler may change. Canvas has the caption font.
-using TGFOnCaptionPaint =
-    std::function<void(platform::TComponent* Sender, QPainter& Canvas, QRect& R)>;
+using TGFOnCaptionPaint = std::function<void(platform::TComponent* Sender, QPainter& Canvas, QRect& R)>;
 
 class TGradientForm : public platform::TForm {
   Q_OBJECT
@@ -39,14 +38,13 @@ class TGradientForm : public platform::TForm {
   Q_PROPERTY(bool UseSystemCaptionFont READ UseSystemCaptionFont WRITE SetUseSystemCaptionFont)
   Q_PROPERTY(int GradientColors READ GradientColors WRITE SetGradientColors)
   Q_PROPERTY(platform::TColor CaptionTextColor READ CaptionTextColor WRITE SetCaptionTextColor)
-  Q_PROPERTY(platform::TColor InactiveCaptionTextColor READ InactiveCaptionTextColor WRITE
-                 SetInactiveCaptionTextColor)
+  Q_PROPERTY(platform::TColor InactiveCaptionTextColor READ InactiveCaptionTextColor WRITE SetInactiveCaptionTextColor)
   Q_PROPERTY(platform::TColor GradientStartColor READ GradientStartColor WRITE SetGradientStartColor)
   Q_PROPERTY(platform::TColor GradientStopColor READ GradientStopColor WRITE SetGradientStopColor)
-  Q_PROPERTY(platform::TColor GradientInactiveStartColor READ GradientInactiveStartColor WRITE
-                 SetGradientInactiveStartColor)
-  Q_PROPERTY(platform::TColor GradientInactiveStopColor READ GradientInactiveStopColor WRITE
-                 SetGradientInactiveStopColor)
+  Q_PROPERTY(
+      platform::TColor GradientInactiveStartColor READ GradientInactiveStartColor WRITE SetGradientInactiveStartColor)
+  Q_PROPERTY(
+      platform::TColor GradientInactiveStopColor READ GradientInactiveStopColor WRITE SetGradientInactiveStopColor)
   Q_PROPERTY(GradForm::TGFPaintWhen PaintGradient READ PaintGradient WRITE SetPaintGradient)
   Q_PROPERTY(bool UseWin98Gradient READ UseWin98Gradient WRITE SetUseWin98Gradient)
   Q_PROPERTY(bool UseDithering READ UseDithering WRITE SetUseDithering)
@@ -122,8 +120,8 @@ public:
   // Draws the title into the window's frame; R becomes its rectangle.
   virtual void DrawCaption(QPainter& DC, bool Active, QRect& R);
   virtual void PaintMenuIcon(QPainter& DC, QRect& R, bool Active);
-  virtual void FillRectSolid(QPainter& DC, const QRect& R, platform::TColor InactiveColor,
-                             platform::TColor ActiveColor, bool Active);
+  virtual void FillRectSolid(QPainter& DC, const QRect& R, platform::TColor InactiveColor, platform::TColor ActiveColor,
+                             bool Active);
   virtual void FillRectGradient(QPainter& DC, const QRect& R, bool Active, bool Dithered);
   virtual void PaintCaptionText(QPainter& DC, const QRect& R, bool Active);
   virtual void PaintCaptionButtons(QPainter& DC, QRect& R);

@@ -35,9 +35,7 @@ QString WithoutExtension(const QString& name) {
 TRegIniFile* AsRegistry(TCustomIniFile* ini) { return dynamic_cast<TRegIniFile*>(ini); }
 TIniFile* AsIniFile(TCustomIniFile* ini) { return dynamic_cast<TIniFile*>(ini); }
 // The object when it is one of the two kinds.
-TCustomIniFile* Known(TCustomIniFile* ini) {
-  return AsRegistry(ini) || AsIniFile(ini) ? ini : nullptr;
-}
+TCustomIniFile* Known(TCustomIniFile* ini) { return AsRegistry(ini) || AsIniFile(ini) ? ini : nullptr; }
 
 void CheckLength(const QString& s) {
   if (s.size() > 4096) throw platform::Exception("Line too long");
@@ -61,8 +59,7 @@ QString GetDefaultSection(platform::TComponent* Component) {
   if (!Component) return QString();
   if (dynamic_cast<platform::TCustomForm*>(Component)) return Component->ClassName();
   if (auto* control = dynamic_cast<platform::TControl*>(Component)) {
-    if (platform::TCustomForm* form = platform::GetParentForm(control))
-      return form->ClassName() + Component->Name();
+    if (platform::TCustomForm* form = platform::GetParentForm(control)) return form->ClassName() + Component->Name();
     if (platform::TControl* parent = control->Parent()) return parent->Name() + Component->Name();
     return Component->Name();
   }
@@ -83,7 +80,7 @@ void IniWriteString(TCustomIniFile* Ini, const QString& Section, const QString& 
     reg->WriteString(Section, Ident, Value);
   } else if (TIniFile* ini = AsIniFile(Ini)) {
     const bool quoted = Value.size() >= 1 && ((Value.front() == u'"' && Value.back() == u'"') ||
-                                               (Value.front() == u'\'' && Value.back() == u'\''));
+                                              (Value.front() == u'\'' && Value.back() == u'\''));
     ini->WriteString(Section, Ident, quoted ? u'"' + Value + u'"' : Value);
   }
 }

@@ -39,8 +39,7 @@ QString IniReadString(platform::TCustomIniFile* Ini, const QString& Section, con
                       const QString& Default);
 // In an INI file a value enclosed in quotes gets one more pair of double
 // quotes, so that reading (which strips a pair) gives it back whole.
-void IniWriteString(platform::TCustomIniFile* Ini, const QString& Section, const QString& Ident,
-                    const QString& Value);
+void IniWriteString(platform::TCustomIniFile* Ini, const QString& Section, const QString& Ident, const QString& Value);
 int IniReadInteger(platform::TCustomIniFile* Ini, const QString& Section, const QString& Ident, int Default);
 void IniWriteInteger(platform::TCustomIniFile* Ini, const QString& Section, const QString& Ident, int Value);
 bool IniReadBool(platform::TCustomIniFile* Ini, const QString& Section, const QString& Ident, bool Default);

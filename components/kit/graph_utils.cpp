@@ -5,8 +5,8 @@
 
 #include <QFontMetrics>
 
-#include "platform/drawing.h"
 #include "platform/customctrl.h"
+#include "platform/drawing.h"
 #include "platform/graphics.h"
 
 using namespace platform;
@@ -21,8 +21,9 @@ QRgb Rgb(TColor c) { return ColorToQColor(c).rgb(); }
 TColor EffectiveTransparent(TBitmap* Bitmap, TColor TransparentColor) {
   if (TransparentColor == clNone) return clNone;
   if (Bitmap->Monochrome()) return clWhite;
-  if (TransparentColor == clDefault) return Bitmap->Image().isNull() ? clNone
-      : QColorToColor(QColor::fromRgb(Bitmap->Image().pixel(0, Bitmap->Height() - 1)));
+  if (TransparentColor == clDefault)
+    return Bitmap->Image().isNull() ? clNone
+                                    : QColorToColor(QColor::fromRgb(Bitmap->Image().pixel(0, Bitmap->Height() - 1)));
   return ColorToRGB(TransparentColor);
 }
 
@@ -48,15 +49,15 @@ std::unique_ptr<TBitmap>& WriteTextBitmap() {
 
 }  // namespace
 
-void StretchBltTransparent(QPainter& Dst, int DstX, int DstY, int DstW, int DstH, const QImage& Src,
-                           int SrcX, int SrcY, int SrcW, int SrcH, TColor TransparentColor) {
+void StretchBltTransparent(QPainter& Dst, int DstX, int DstY, int DstW, int DstH, const QImage& Src, int SrcX, int SrcY,
+                           int SrcW, int SrcH, TColor TransparentColor) {
   const QImage part = Src.copy(SrcX, SrcY, SrcW, SrcH);
   Dst.drawImage(QRect(DstX, DstY, DstW, DstH), MakeTransparent(part, ColorToRGB(TransparentColor)));
 }
 
 void DrawTransparentBitmap(QPainter& Dst, const QImage& Bitmap, int DstX, int DstY, TColor TransparentColor) {
-  StretchBltTransparent(Dst, DstX, DstY, Bitmap.width(), Bitmap.height(), Bitmap, 0, 0, Bitmap.width(),
-                        Bitmap.height(), TransparentColor);
+  StretchBltTransparent(Dst, DstX, DstY, Bitmap.width(), Bitmap.height(), Bitmap, 0, 0, Bitmap.width(), Bitmap.height(),
+                        TransparentColor);
 }
 
 void DrawBitmapTransparent(TCanvas* Dest, int XOrigin, int YOrigin, TBitmap* Bitmap, TColor TransparentColor) {
@@ -211,8 +212,7 @@ void CopyParentImage(TControl* Control, TCanvas* Dest) {
 
 bool PointInRect(QPoint P, const QRect& R) {
   // QRect's right and bottom are one less than the class library's.
-  return P.x() >= R.left() && P.x() <= R.left() + R.width() && P.y() >= R.top() &&
-         P.y() <= R.top() + R.height();
+  return P.x() >= R.left() && P.x() <= R.left() + R.width() && P.y() >= R.top() && P.y() <= R.top() + R.height();
 }
 
 bool PointInPolyRgn(QPoint P, const QPolygon& Points) { return Points.containsPoint(P, Qt::WindingFill); }
@@ -269,8 +269,8 @@ QString MinimizeText(const QString& Text, TCanvas* Canvas, int MaxWidth) {
   return result;
 }
 
-void GradientFillRect(TCanvas* Canvas, const QRect& ARect, TColor StartColor, TColor EndColor,
-                      TFillDirection Direction, int Colors) {
+void GradientFillRect(TCanvas* Canvas, const QRect& ARect, TColor StartColor, TColor EndColor, TFillDirection Direction,
+                      int Colors) {
   if (ARect.isEmpty()) return;
   Canvas->Pen()->SetStyle(psSolid);
   if (Colors < 2) {
@@ -284,9 +284,7 @@ void GradientFillRect(TCanvas* Canvas, const QRect& ARect, TColor StartColor, TC
   const int bands = std::max(2, std::min(Colors, size));
   const int band = size / bands;
   if (band == 0) return;
-  auto component = [&](int a, int b, int i) {
-    return std::clamp(a + MulDiv(i, b - a, bands - 1), 0, 255);
-  };
+  auto component = [&](int a, int b, int i) { return std::clamp(a + MulDiv(i, b - a, bands - 1), 0, 255); };
   Canvas->Paint([&](QPainter& p) {
     QColor c;
     for (int i = 0; i < bands; ++i) {

@@ -37,10 +37,9 @@ private:
 
 // A source rectangle stretched into a destination rectangle; the source's
 // pixels of the transparent colour leave the destination as it was.
-void StretchBltTransparent(QPainter& Dst, int DstX, int DstY, int DstW, int DstH, const QImage& Src,
-                           int SrcX, int SrcY, int SrcW, int SrcH, platform::TColor TransparentColor);
-void DrawTransparentBitmap(QPainter& Dst, const QImage& Bitmap, int DstX, int DstY,
-                           platform::TColor TransparentColor);
+void StretchBltTransparent(QPainter& Dst, int DstX, int DstY, int DstW, int DstH, const QImage& Src, int SrcX, int SrcY,
+                           int SrcW, int SrcH, platform::TColor TransparentColor);
+void DrawTransparentBitmap(QPainter& Dst, const QImage& Bitmap, int DstX, int DstY, platform::TColor TransparentColor);
 // For these three, clNone draws without transparency and clDefault takes
 // the bitmap's bottom-left pixel; a monochrome bitmap's white is see-through.
 void DrawBitmapTransparent(platform::TCanvas* Dest, int XOrigin, int YOrigin, platform::TBitmap* Bitmap,
@@ -52,8 +51,7 @@ void StretchBitmapRectTransparent(platform::TCanvas* Dest, int X, int Y, int W, 
 
 // The cell Index (row by row) of a source cut into Cols x Rows cells.
 void AssignBitmapCell(platform::TGraphic* Source, platform::TBitmap* Dest, int Cols, int Rows, int Index);
-platform::TBitmap* ChangeBitmapColor(platform::TBitmap* Bitmap, platform::TColor Color,
-                                     platform::TColor NewColor);
+platform::TBitmap* ChangeBitmapColor(platform::TBitmap* Bitmap, platform::TColor Color, platform::TColor NewColor);
 // An embossed copy: BackColor, HighlightColor one pixel right of and below
 // the pixels of OutlineColor (when DrawHighlight), ShadowColor on them.
 platform::TBitmap* CreateDisabledBitmapEx(platform::TBitmap* FOriginal, platform::TColor OutlineColor,
@@ -103,12 +101,10 @@ void GradientFillRect(platform::TCanvas* Canvas, const QRect& ARect, platform::T
 void WriteText(platform::TCanvas* ACanvas, const QRect& ARect, int DX, int DY, const QString& Text,
                platform::TAlignment Alignment, bool WordWrap, bool ARightToLeft = false);
 void DrawCellTextEx(platform::TCanvas* Canvas, int ACol, int ARow, const QString& S, const QRect& ARect,
-                    platform::TAlignment Align, TVertAlignment VertAlign, bool WordWrap,
-                    bool ARightToLeft = false);
+                    platform::TAlignment Align, TVertAlignment VertAlign, bool WordWrap, bool ARightToLeft = false);
 void DrawCellText(platform::TCanvas* Canvas, int ACol, int ARow, const QString& S, const QRect& ARect,
                   platform::TAlignment Align, TVertAlignment VertAlign, bool ARightToLeft = false);
-void DrawCellBitmap(platform::TCanvas* Canvas, int ACol, int ARow, platform::TGraphic* Graphic,
-                    const QRect& Rect);
+void DrawCellBitmap(platform::TCanvas* Canvas, int ACol, int ARow, platform::TGraphic* Graphic, const QRect& Rect);
 // Frees the shared bitmap WriteText draws through (the kit's shut-down).
 void FreeWriteTextBitmap();
 

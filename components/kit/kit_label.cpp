@@ -37,7 +37,7 @@ TKitCustomLabel::TKitCustomLabel(TComponent* AOwner, QWidget* AParent) : TGraphi
   SetBounds(Left(), Top(), 65, 17);
   if (qApp)
     QObject::connect(qApp, &QApplication::focusChanged, this,
-                   [this](QWidget*, QWidget* now) { Guarded(this, [&] { FocusChanged(now); }); });
+                     [this](QWidget*, QWidget* now) { Guarded(this, [&] { FocusChanged(now); }); });
 }
 
 TKitCustomLabel::~TKitCustomLabel() = default;
@@ -135,8 +135,7 @@ TColor TKitCustomLabel::GetDefaultFontColor() const { return Font()->Color(); }
 
 void TKitCustomLabel::DoDrawText(TCanvas& Canvas, QRect& Rect, unsigned Flags) {
   QString text = GetLabelCaption();
-  if ((Flags & DT_CALCRECT) && (text.isEmpty() || (showAccelChar_ && text == QLatin1String("&"))))
-    text += u' ';
+  if ((Flags & DT_CALCRECT) && (text.isEmpty() || (showAccelChar_ && text == QLatin1String("&")))) text += u' ';
   if (!showAccelChar_) Flags |= DT_NOPREFIX;
   Canvas.Font()->Assign(*Font());
   Canvas.Font()->SetColor(GetDefaultFontColor());

@@ -24,9 +24,12 @@ std::unique_ptr<TBitmap> KitGlyph(const char* name) {
 int StandardButtonWidth() { return std::min(GetSystemMetrics(SM_CXVSCROLL), 15); }
 
 TKitSpinButton::TKitSpinButton(TComponent* AOwner, QWidget* AParent)
-    : TGraphicControl(AOwner, AParent), upGlyph_(KitGlyph("KITSPINUP")),
-      downGlyph_(KitGlyph("KITSPINDOWN")), topDownFace_(std::make_unique<TBitmap>()),
-      bottomDownFace_(std::make_unique<TBitmap>()), notDownFace_(std::make_unique<TBitmap>()) {
+    : TGraphicControl(AOwner, AParent),
+      upGlyph_(KitGlyph("KITSPINUP")),
+      downGlyph_(KitGlyph("KITSPINDOWN")),
+      topDownFace_(std::make_unique<TBitmap>()),
+      bottomDownFace_(std::make_unique<TBitmap>()),
+      notDownFace_(std::make_unique<TBitmap>()) {
   SetClickOnMouseUp(false);
   SetBounds(0, 0, 20, 20);
   upGlyph_->SetTransparent(true);
@@ -77,11 +80,11 @@ void TKitSpinButton::changeEvent(QEvent* event) {
 
 void TKitSpinButton::Paint() {
   if (!Enabled()) dragging_ = false;
-  if (notDownFace_->Width() != Width() || notDownFace_->Height() != Height() || redrawFaces_)
-    DrawAllBitmap();
+  if (notDownFace_->Width() != Width() || notDownFace_->Height() != Height() || redrawFaces_) DrawAllBitmap();
   redrawFaces_ = false;
-  TBitmap* face = down_ == sbTopDown ? topDownFace_.get()
-                  : down_ == sbBottomDown ? bottomDownFace_.get() : notDownFace_.get();
+  TBitmap* face = down_ == sbTopDown      ? topDownFace_.get()
+                  : down_ == sbBottomDown ? bottomDownFace_.get()
+                                          : notDownFace_.get();
   Canvas()->drawImage(0, 0, face->Image());
 }
 

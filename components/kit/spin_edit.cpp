@@ -32,8 +32,7 @@ QChar DecimalSeparator() {
 // A decimal number with an optional exponent and blanks around it; false for
 // anything else (the system's floating-point reading accepts no more).
 bool ParseFloat(const QString& text, Extended& out) {
-  static const QRegularExpression pattern(
-      QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+  static const QRegularExpression pattern(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
   QString t = text;
   const QChar sep = DecimalSeparator();
   if (sep != u'.') {
@@ -87,9 +86,7 @@ void TKitSpinEdit::SetArrowKeys(bool Value) {
   ResizeButton();
 }
 
-TSpinButtonKind TKitSpinEdit::ButtonKind() const {
-  return SystemVersion().Major >= 4 ? buttonKind_ : bkDiagonal;
-}
+TSpinButtonKind TKitSpinEdit::ButtonKind() const { return SystemVersion().Major >= 4 ? buttonKind_ : bkDiagonal; }
 
 void TKitSpinEdit::SetButtonKind(TSpinButtonKind Value) {
   if (Value == buttonKind_) return;
@@ -151,10 +148,8 @@ QString TKitSpinEdit::FormatValue(Extended Value) const {
       else s = QString::asprintf("%.14LE", Value);
       return s.replace(u'.', DecimalSeparator());
     }
-    case vtHex:
-      return QString::number(quint64(Round64(Value)), 16).toUpper();
-    default:
-      return QString::number(qint64(Round64(Value)));
+    case vtHex: return QString::number(quint64(Round64(Value)), 16).toUpper();
+    default: return QString::number(qint64(Round64(Value)));
   }
 }
 

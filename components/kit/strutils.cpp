@@ -54,13 +54,20 @@ constexpr char16_t kOem[128] = {
 
 int RomanValue(char c) {
   switch (c) {
-    case 'I': case 'i': return 1;
-    case 'V': case 'v': return 5;
-    case 'X': case 'x': return 10;
-    case 'L': case 'l': return 50;
-    case 'C': case 'c': return 100;
-    case 'D': case 'd': return 500;
-    case 'M': case 'm': return 1000;
+    case 'I':
+    case 'i': return 1;
+    case 'V':
+    case 'v': return 5;
+    case 'X':
+    case 'x': return 10;
+    case 'L':
+    case 'l': return 50;
+    case 'C':
+    case 'c': return 100;
+    case 'D':
+    case 'd': return 500;
+    case 'M':
+    case 'm': return 1000;
     default: return 0;
   }
 }
@@ -463,8 +470,7 @@ std::string XorEncode(std::string_view Key, std::string_view Source) {
   std::string r;
   r.reserve(Source.size() * 2);
   for (size_t i = 0; i < Source.size(); ++i) {
-    const unsigned char c =
-        static_cast<unsigned char>(Key.empty() ? Source[i] : char(Source[i] ^ Key[i % Key.size()]));
+    const unsigned char c = static_cast<unsigned char>(Key.empty() ? Source[i] : char(Source[i] ^ Key[i % Key.size()]));
     r += digits[c >> 4];
     r += digits[c & 15];
   }

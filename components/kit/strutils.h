@@ -106,8 +106,7 @@ std::string IntToBin(int Value, int Digits, int Spaces);
 // one of SwitchChars (any first character when SwitchChars is empty);
 // empty when there is none. Params are the program's arguments after its name.
 std::string GetCmdLineArg(std::string_view Switch, const TCharSet& SwitchChars);
-std::string GetCmdLineArg(std::string_view Switch, const TCharSet& SwitchChars,
-                          const std::vector<std::string>& Params);
+std::string GetCmdLineArg(std::string_view Switch, const TCharSet& SwitchChars, const std::vector<std::string>& Params);
 // Src combined with Key by exclusive or (both cut to 255 bytes).
 std::string XorString(std::string_view Key, std::string_view Src);
 // The same combination written as lower-case hexadecimal pairs, and back.

@@ -14,16 +14,13 @@ using platform::GetTickCount;
 
 namespace {
 
-[[noreturn]] void NegativeInterval() {
-  throw platform::EInvalidOperation("Timer interval must not be negative");
-}
+[[noreturn]] void NegativeInterval() { throw platform::EInvalidOperation("Timer interval must not be negative"); }
 
 }  // namespace
 
 // ---- TKitTimerEvent -------------------------------------------------------------
 
-TKitTimerEvent::TKitTimerEvent(platform::TComponent* AOwner)
-    : TNonVisualComponent(AOwner), lastTick_(GetTickCount()) {}
+TKitTimerEvent::TKitTimerEvent(platform::TComponent* AOwner) : TNonVisualComponent(AOwner), lastTick_(GetTickCount()) {}
 
 TKitTimerEvent::~TKitTimerEvent() {
   OnTimer = nullptr;

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <sys/utsname.h>
 
@@ -36,8 +36,7 @@ TCursor savedCursor = crDefault;
 class TInvertOverlay : public QWidget {
 public:
   TInvertOverlay(const QRect& r, int frame)
-      : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput),
-        frame_(frame) {
+      : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput), frame_(frame) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setGeometry(r);
@@ -241,7 +240,8 @@ int MsgDlg(const QString& Msg, TMsgDlgType Type, unsigned Buttons, int) {
     case mtCustom: break;
   }
   static const char* captions[] = {"Warning", "Error", "Information", "Confirm", ""};
-  const QString caption = Type == mtCustom && Application() ? Application()->Title() : QString::fromLatin1(captions[Type]);
+  const QString caption =
+      Type == mtCustom && Application() ? Application()->Title() : QString::fromLatin1(captions[Type]);
   // IDOK ... IDNO are the modal results of the same numbers.
   return MsgBox(caption, Msg, flags);
 }
@@ -254,9 +254,9 @@ void NotImplemented() {
 
 void RaiseWin32Error(int Code) {
   if (Code == 0) return;
-  throw EWin32Error(Code, ResStr(QStringLiteral("Win32 Error.  Code: %1.\n%2"))
-                              .arg(Code)
-                              .arg(QString::fromLocal8Bit(std::strerror(Code))));
+  throw EWin32Error(
+      Code,
+      ResStr(QStringLiteral("Win32 Error.  Code: %1.\n%2")).arg(Code).arg(QString::fromLocal8Bit(std::strerror(Code))));
 }
 
 void CheckWin32(bool OK) {

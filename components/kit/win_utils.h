@@ -19,8 +19,7 @@ namespace KitUtils {
 // The class library's error of a system call, with its code.
 class EWin32Error : public platform::Exception {
 public:
-  EWin32Error(int code, const QString& message)
-      : platform::Exception(message.toStdString()), ErrorCode(code) {}
+  EWin32Error(int code, const QString& message) : platform::Exception(message.toStdString()), ErrorCode(code) {}
   const char* ClassName() const noexcept override { return "EWin32Error"; }
   int ErrorCode;
 };
@@ -44,8 +43,7 @@ void CenterWindow(QWidget* Wnd);
 // Makes the form a borderless child of the container: hidden, no border or
 // border icons; aligned by Align, or kept at its position less the
 // container's client origin; then shown as Show says.
-void MergeForm(platform::TControl* Container, platform::TCustomForm* Form, platform::TAlign Align,
-               bool Show);
+void MergeForm(platform::TControl* Container, platform::TCustomForm* Form, platform::TAlign Align, bool Show);
 
 // The window's class name (its class library name), at most 255 characters.
 QString WindowClassName(QWidget* Wnd);

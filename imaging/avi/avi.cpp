@@ -38,7 +38,8 @@ int AVIFile::TestStream(TInputStream* stream, GFXFileDesc* desc) {
   const int64_t start = stream->Position();
   int result = 0;
   unsigned char h[12];
-  if (stream->ReadUpTo(h, 12) == 12 && codec_rows::Get32(h) == 0x46464952 /* RIFF */ && std::equal(h + 8, h + 12, "AVI ")) {
+  if (stream->ReadUpTo(h, 12) == 12 && codec_rows::Get32(h) == 0x46464952 /* RIFF */ &&
+      std::equal(h + 8, h + 12, "AVI ")) {
     // Without a description the file is only named; reading its index is left to the load.
     result = -1;
     if (desc) {

@@ -44,8 +44,8 @@ struct AviVideo {
   int width = 0, height = 0;          // height always positive
   int bits = 0;
   uint32_t compression = 0;
-  AviCodec codec = AviCodec::kNone;   // kNone: a codec this reader does not decode
-  std::vector<AviChunk> frames;       // in order; a chunk of size 0 repeats the frame before
+  AviCodec codec = AviCodec::kNone;  // kNone: a codec this reader does not decode
+  std::vector<AviChunk> frames;      // in order; a chunk of size 0 repeats the frame before
   std::vector<AviPaletteChange> palette_changes;
 };
 
@@ -59,8 +59,7 @@ bool ReadAvi(TStream* stream, AviVideo& video);
 // Applies one run-length coded frame to an index picture of width x height
 // (bottom row first): pixels the frame skips keep their value. rle4 selects
 // 4-bit data.
-void ApplyAviRle(const unsigned char* data, int64_t size, bool rle4, unsigned char* canvas, int width,
-                              int height);
+void ApplyAviRle(const unsigned char* data, int64_t size, bool rle4, unsigned char* canvas, int width, int height);
 
 // Whether this reader decodes the video's frames: a codec it knows, a frame
 // format it takes, and at least one frame. AviFault says what is missing

@@ -9,13 +9,13 @@
 #include <new>
 #include <string>
 
-#include "imaging/base/exception.h"
 #include "imaging/avi/avi.h"
+#include "imaging/base/exception.h"
 #include "imaging/bmp/bmp_dib.h"
-#include "imaging/jpeg/jpeg_decoder.h"
+#include "imaging/colconv.h"
 #include "imaging/detail/pixel_rows.h"
 #include "imaging/detail/refuse.h"
-#include "imaging/colconv.h"
+#include "imaging/jpeg/jpeg_decoder.h"
 
 namespace rasteron {
 
@@ -125,7 +125,8 @@ bool DecodeRle(Buffer& buf, TStream* s, const AviVideo& v, int index) {
   unsigned char table[1024];
   TableAt(v, index, s, table);
   unsigned lut[256];
-  for (int i = 0; i < 256; ++i) lut[i] = table[4 * i] | unsigned{table[4 * i + 1]} << 8 | unsigned{table[4 * i + 2]} << 16;
+  for (int i = 0; i < 256; ++i)
+    lut[i] = table[4 * i] | unsigned{table[4 * i + 1]} << 8 | unsigned{table[4 * i + 2]} << 16;
 
   // From the last frame that stands alone up to the one asked for. Those
   // chunks lie apart in the file; more data than the file holds is an index
@@ -216,13 +217,13 @@ bool DecodeMjpeg(Buffer& buf, TStream* s, const AviVideo& v, int index) {
   const Rect keep = GFXFile::PrepareTarget(buf, v.width, v.height);
 
   // Interlaced video: two images of half the frame's height, one per field.
-  const int64_t second = info.height < v.height && 2 * info.height >= v.height - 1 ? SecondField(data.data(), size) : -1;
+  const int64_t second =
+      info.height < v.height && 2 * info.height >= v.height - 1 ? SecondField(data.data(), size) : -1;
   if (second < 0) return JPEGDecode(&first, buf, hooks);
   const bool swap = SecondFieldOnTop(data.data(), size);
   TCustomMemoryStream next(data.data() + second, size - second);
   Buffer fields[2];
-  if (!JPEGDecode(&first, fields[swap ? 1 : 0], hooks) || !JPEGDecode(&next, fields[swap ? 0 : 1], hooks))
-    return false;
+  if (!JPEGDecode(&first, fields[swap ? 1 : 0], hooks) || !JPEGDecode(&next, fields[swap ? 0 : 1], hooks)) return false;
   if (keep.Empty()) return true;
   for (int y = keep.top; y <= keep.bottom; ++y) {
     const Buffer& f = fields[y & 1];
@@ -249,8 +250,7 @@ void ApplyAviRle(const unsigned char* d, int64_t size, bool rle4, unsigned char*
       }
       const int64_t take = std::min<int64_t>(n, width - x);
       unsigned char* p = canvas + y * width + x;
-      if (a == b)
-        std::memset(p, static_cast<int>(a), static_cast<size_t>(take));
+      if (a == b) std::memset(p, static_cast<int>(a), static_cast<size_t>(take));
       else
         for (int64_t k = 0; k < take; ++k) p[k] = static_cast<unsigned char>(((k + phase) & 1) ? b : a);
       phase = static_cast<int>((phase + take) & 1);
@@ -263,10 +263,8 @@ void ApplyAviRle(const unsigned char* d, int64_t size, bool rle4, unsigned char*
     const int n = d[i], c = d[i + 1];
     i += 2;
     if (n > 0) {
-      if (rle4)
-        put(n, c >> 4, c & 15);
-      else
-        put(n, c, c);
+      if (rle4) put(n, c >> 4, c & 15);
+      else put(n, c, c);
     } else if (c == 0) {  // end of line: the rest of the row is kept
       x = 0;
       ++y;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "imaging/base/exception.h"
 #include "imaging/avi/avi.h"
+#include "imaging/base/exception.h"
 #include "imaging/bmp/bmp_dib.h"
 #include "imaging/detail/pixel_rows.h"
 #include "imaging/detail/refuse.h"
@@ -33,8 +33,8 @@ constexpr int64_t kMaxFormat = 1 << 20;   // stream formats beyond this are dama
 struct Chunk {
   uint32_t id = 0;
   int64_t data = 0, size = 0;
-  int64_t end = 0;            // data + size, clamped to the enclosing list
-  int64_t next = 0;           // where the next chunk starts (data padded to even)
+  int64_t end = 0;   // data + size, clamped to the enclosing list
+  int64_t next = 0;  // where the next chunk starts (data padded to even)
 };
 
 class Reader {
@@ -109,12 +109,12 @@ AviCodec CodecOf(uint32_t compression, int bits) {
 }
 
 struct Layout {
-  int streams = 0;          // stream lists seen
-  int64_t indx = -1;        // the video stream's OpenDML index chunk (its data), or -1
+  int streams = 0;    // stream lists seen
+  int64_t indx = -1;  // the video stream's OpenDML index chunk (its data), or -1
   int64_t indx_end = 0;
   int64_t idx1 = -1, idx1_end = 0;
   struct Movi {
-    int64_t list = 0;       // where the list's type code lies: the base of relative offsets
+    int64_t list = 0;  // where the list's type code lies: the base of relative offsets
     int64_t end = 0;
   };
   std::vector<Movi> movies;
@@ -159,10 +159,8 @@ void ReadForm(Reader& r, int64_t pos, int64_t end, bool first, AviVideo& v, Layo
   for (; r.ChunkAt(pos, end, c); pos = c.next) {
     if (c.id == kList && c.end - c.data >= 4) {
       const uint32_t type = r.Word(c.data);
-      if (type == FourCC("hdrl") && first)
-        ReadHeaderList(r, c.data + 4, c.end, v, l);
-      else if (type == FourCC("movi"))
-        l.movies.push_back({c.data, c.end});
+      if (type == FourCC("hdrl") && first) ReadHeaderList(r, c.data + 4, c.end, v, l);
+      else if (type == FourCC("movi")) l.movies.push_back({c.data, c.end});
     } else if (c.id == FourCC("idx1") && first) {
       l.idx1 = c.data;
       l.idx1_end = c.end;
@@ -245,10 +243,8 @@ bool ReadOldIndex(Reader& r, const Layout& l, AviVideo& v) {
         if (base < 0) return false;
       }
       const AviChunk chunk{base + offset + 8, Get32(p + 12), (flags & kKeyFrame) != 0};
-      if (frame)
-        v.frames.push_back(chunk);
-      else
-        v.palette_changes.push_back({static_cast<int64_t>(v.frames.size()), chunk});
+      if (frame) v.frames.push_back(chunk);
+      else v.palette_changes.push_back({static_cast<int64_t>(v.frames.size()), chunk});
     }
   }
   return !v.frames.empty();
@@ -267,8 +263,7 @@ void ScanMovie(Reader& r, int64_t pos, int64_t end, AviVideo& v, bool in_rec = f
     // A chunk cut off by the end of its list (or of the file) is not a frame.
     if (c.data + c.size > end) break;
     const AviChunk chunk{c.data, static_cast<uint32_t>(c.size), v.frames.empty()};
-    if (IsFrameChunk(c.id, v.stream))
-      v.frames.push_back(chunk);
+    if (IsFrameChunk(c.id, v.stream)) v.frames.push_back(chunk);
     else if (IsPaletteChunk(c.id, v.stream))
       v.palette_changes.push_back({static_cast<int64_t>(v.frames.size()), chunk});
   }

@@ -12,8 +12,8 @@ const char* Exception::ClassName() const noexcept { return "Exception"; }
 
 // Out-of-line destructors anchor each class's vtable and type information in
 // the library, so a catch in the program matches the library's throw.
-#define RASTERON_EXCEPTION_IMPL(Name)                                   \
-  Name::~Name() = default;                                              \
+#define RASTERON_EXCEPTION_IMPL(Name) \
+  Name::~Name() = default;            \
   const char* Name::ClassName() const noexcept { return #Name; }
 
 RASTERON_EXCEPTION_IMPL(EStreamError)

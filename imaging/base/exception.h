@@ -37,12 +37,12 @@ private:
 };
 
 // Declares a class derived from Base whose ClassName() is its own name.
-#define RASTERON_EXCEPTION(Name, Base)                                  \
-  class RASTERON_API Name : public Base {                               \
-  public:                                                               \
-    using Base::Base;                                                   \
-    ~Name() override;                                                   \
-    const char* ClassName() const noexcept override;                    \
+#define RASTERON_EXCEPTION(Name, Base)               \
+  class RASTERON_API Name : public Base {            \
+  public:                                            \
+    using Base::Base;                                \
+    ~Name() override;                                \
+    const char* ClassName() const noexcept override; \
   }
 
 RASTERON_EXCEPTION(EStreamError, Exception);

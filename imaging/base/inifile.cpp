@@ -18,8 +18,8 @@ struct TMemIniFile::Line {
 };
 
 struct TMemIniFile::Section {
-  std::string name;     // as written
-  bool header = true;   // false only for the lines before the first header
+  std::string name;    // as written
+  bool header = true;  // false only for the lines before the first header
   std::vector<Line> lines;
   // Lower-case key -> index of its first line; kept in step with lines.
   std::unordered_map<std::string, size_t> index;
@@ -104,10 +104,8 @@ std::string TMemIniFile::Text() const {
   for (const auto& s : sections_) {
     if (s->header) out += "[" + s->name + "]\n";
     for (const Line& l : s->lines) {
-      if (l.pair)
-        out += l.key + "=" + l.text + "\n";
-      else
-        out += l.text + "\n";
+      if (l.pair) out += l.key + "=" + l.text + "\n";
+      else out += l.text + "\n";
     }
   }
   return out;
@@ -137,8 +135,7 @@ std::string TMemIniFile::ReadString(std::string_view section, std::string_view k
   const Line* l = s ? s->Get(key) : nullptr;
   if (!l) return std::string(def);
   std::string_view v = l->text;
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-    v = v.substr(1, v.size() - 2);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
   return std::string(v);
 }
 
@@ -199,8 +196,7 @@ std::vector<std::string> TMemIniFile::ReadSection(std::string_view section) cons
   std::vector<std::string> r;
   if (const Section* s = Find(section))
     for (const Line& l : s->lines)
-      if (l.pair && s->index.at(LowerCase(l.key)) == static_cast<size_t>(&l - s->lines.data()))
-        r.push_back(l.key);
+      if (l.pair && s->index.at(LowerCase(l.key)) == static_cast<size_t>(&l - s->lines.data())) r.push_back(l.key);
   return r;
 }
 

@@ -58,12 +58,9 @@ int StrToIntDef(std::string_view s, int def) {
   int64_t v = 0;
   for (char c : s) {
     int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (base == 16 && Lower(c) >= 'a' && Lower(c) <= 'f')
-      d = Lower(c) - 'a' + 10;
-    else
-      return def;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && Lower(c) >= 'a' && Lower(c) <= 'f') d = Lower(c) - 'a' + 10;
+    else return def;
     v = v * base + d;
     if (v > int64_t{UINT32_MAX}) return def;
   }

@@ -88,17 +88,20 @@ void Describe(GFXFileDesc* desc, int width, int height, int bits, int result) {
 
 bool FitsVariant(int bits, int compression) {
   switch (bits) {
-    case 1: case 24: return compression == BI_RGB;
+    case 1:
+    case 24: return compression == BI_RGB;
     case 4: return compression == BI_RGB || compression == BI_RLE4;
     case 8: return compression == BI_RGB || compression == BI_RLE8;
-    case 16: case 32: return compression == BI_RGB || compression == BI_BITFIELDS;
+    case 16:
+    case 32: return compression == BI_RGB || compression == BI_BITFIELDS;
     default: return false;
   }
 }
 
 }  // namespace
 
-BMPFile::BMPFile() : GFXFile("Windows Bitmap", "*.BMP;*.RLE", Depth(1) | Depth(4) | Depth(8) | Depth(24), 0, false, 0) {}
+BMPFile::BMPFile()
+    : GFXFile("Windows Bitmap", "*.BMP;*.RLE", Depth(1) | Depth(4) | Depth(8) | Depth(24), 0, false, 0) {}
 
 GFXFile* NewBMPFile() {
   static BMPFile file;
@@ -172,8 +175,7 @@ bool BMPFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save
 }
 
 bool BitmapFromStream(Buffer& buf, const void* header, TStream* stream, GFXFileDesc* desc, int64_t header_size) {
-  return DecodeDib(buf, static_cast<const unsigned char*>(header), header_size, stream,
-                   desc ? desc->palette : nullptr);
+  return DecodeDib(buf, static_cast<const unsigned char*>(header), header_size, stream, desc ? desc->palette : nullptr);
 }
 
 }  // namespace rasteron

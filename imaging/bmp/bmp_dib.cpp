@@ -7,12 +7,12 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/bmp/bmp_rle.h"
+#include "imaging/colconv.h"
 #include "imaging/detail/pixel_rows.h"
 #include "imaging/detail/refuse.h"
-#include "imaging/colconv.h"
-#include "imaging/gfxfile.h"
 #include "imaging/detail/streambuf.h"
 #include "imaging/detail/target_rows.h"
+#include "imaging/gfxfile.h"
 
 namespace rasteron {
 
@@ -22,9 +22,7 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "16- and 32-bit rows ar
 
 namespace {
 
-[[noreturn]] void BadCompression(const DibHeader& h) {
-  Refuse("compression %d for %d bits", h.compression, h.bits);
-}
+[[noreturn]] void BadCompression(const DibHeader& h) { Refuse("compression %d for %d bits", h.compression, h.bits); }
 
 bool Standard32(const uint32_t m[3]) { return m[0] == 0xFF0000 && m[1] == 0xFF00 && m[2] == 0xFF; }
 bool Swapped32(const uint32_t m[3]) { return m[0] == 0xFF && m[1] == 0xFF00 && m[2] == 0xFF0000; }
@@ -58,10 +56,18 @@ DibHeader ParseDibHeader(const unsigned char* b, int64_t block_size) {
   h.top_down = height < 0;
 
   switch (h.bits) {
-    case 1: case 24: if (h.compression != BI_RGB) BadCompression(h); break;
-    case 4: if (h.compression != BI_RGB && h.compression != BI_RLE4) BadCompression(h); break;
-    case 8: if (h.compression != BI_RGB && h.compression != BI_RLE8) BadCompression(h); break;
-    case 16: case 32:
+    case 1:
+    case 24:
+      if (h.compression != BI_RGB) BadCompression(h);
+      break;
+    case 4:
+      if (h.compression != BI_RGB && h.compression != BI_RLE4) BadCompression(h);
+      break;
+    case 8:
+      if (h.compression != BI_RGB && h.compression != BI_RLE8) BadCompression(h);
+      break;
+    case 16:
+    case 32:
       if (core) Refuse("%d bits in a core header", h.bits);
       if (h.compression != BI_RGB && h.compression != BI_BITFIELDS) BadCompression(h);
       break;
@@ -92,8 +98,7 @@ DibHeader ParseDibHeader(const unsigned char* b, int64_t block_size) {
   } else if (h.bits == 32) {
     h.masks[0] = 0xFF0000, h.masks[1] = 0xFF00, h.masks[2] = 0xFF;
   }
-  if (known && DibHeaderBytes(h) > block_size)
-    Refuse("header block of %lld bytes", static_cast<long long>(block_size));
+  if (known && DibHeaderBytes(h) > block_size) Refuse("header block of %lld bytes", static_cast<long long>(block_size));
   return h;
 }
 
@@ -104,8 +109,7 @@ int64_t DibHeaderBytes(const DibHeader& h) {
   return n;
 }
 
-bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size, TStream* stream,
-               unsigned char* palette) {
+bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size, TStream* stream, unsigned char* palette) {
   const DibHeader h = ParseDibHeader(block, block_size);
 
   // Index-to-colour table; entries the file does not set stay black. The
@@ -127,7 +131,9 @@ bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size, TStr
   // Run-length data may skip pixels; plain rows come whole, bottom up unless stored top down.
   const bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;
   TargetRows target(buf, h.width, h.height,
-                    rle ? TargetRows::kAnyOrder : h.top_down ? TargetRows::kTopDown : TargetRows::kBottomUp);
+                    rle          ? TargetRows::kAnyOrder
+                    : h.top_down ? TargetRows::kTopDown
+                                 : TargetRows::kBottomUp);
   const Rect keep = target.Keep();
   if (keep.Empty()) return true;
   const int x0 = keep.left, x1 = keep.right + 1, y0 = keep.top, y1 = keep.bottom + 1;
@@ -211,10 +217,8 @@ bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size, TStr
           case 16: RGB16RGB32s(reinterpret_cast<const unsigned short*>(row.data()), dst, kept_cols, prepared); break;
           case 24: RGB24RGB32s(bytes, dst, kept_cols); break;
           case 32:
-            if (Swapped32(h.masks))
-              BGR32RGB32s(row.data(), dst, kept_cols);
-            else
-              Masked32ToPixels(bytes, dst, kept_cols, ch);
+            if (Swapped32(h.masks)) BGR32RGB32s(row.data(), dst, kept_cols);
+            else Masked32ToPixels(bytes, dst, kept_cols, ch);
             break;
         }
       }

@@ -17,14 +17,14 @@ enum : int { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
 struct DibHeader {
   int64_t header_size = 0;  // the size field; 36 marks a rewritten core header
   int width = 0;
-  int height = 0;           // rows, always positive
-  bool top_down = false;    // the height field was negative
+  int height = 0;         // rows, always positive
+  bool top_down = false;  // the height field was negative
   int bits = 0;
   int compression = 0;
-  int colors = 0;           // colour-table entries (palette depths only)
-  int64_t table_offset = 0; // where the table starts in the block
-  int entry_size = 4;       // bytes per table entry: 3 for core headers
-  uint32_t masks[3] = {};   // red, green, blue (compression 3)
+  int colors = 0;            // colour-table entries (palette depths only)
+  int64_t table_offset = 0;  // where the table starts in the block
+  int entry_size = 4;        // bytes per table entry: 3 for core headers
+  uint32_t masks[3] = {};    // red, green, blue (compression 3)
 };
 
 // Size of the file header, and of the core header as stored in a file.
@@ -46,14 +46,12 @@ int64_t DibHeaderBytes(const DibHeader& h);
 // holds no pixels, image area cleared, clipped to its clip rectangle). The
 // colour table goes to palette (768 bytes, R, G, B) when it is non-null.
 // Reports progress after each row; false when the progress hook stopped it.
-bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size,
-                            TStream* stream, unsigned char* palette);
+bool DecodeDib(Buffer& buf, const unsigned char* block, int64_t block_size, TStream* stream, unsigned char* palette);
 
 // Writes a whole bitmap file of src's clip rectangle. For bits 1, 4 and 8 src
 // is an index image (one byte per pixel, GFXFile::IndexRow) and
 // palette holds colors R, G, B triples; 24 bits take the pixels. rle run-length
 // encodes 4- and 8-bit images. Returns false when the progress hook stopped it.
-bool EncodeBmp(Buffer& src, TStream* out, int bits, int colors,
-                            const unsigned char* palette, bool rle);
+bool EncodeBmp(Buffer& src, TStream* out, int bits, int colors, const unsigned char* palette, bool rle);
 
 }  // namespace rasteron

@@ -97,8 +97,7 @@ namespace {
 // The decoder's position and the row being assembled.
 class RleState {
 public:
-  explicit RleState(const BmpRleRows& r)
-      : rows_(r), row_(static_cast<size_t>(std::max(r.last - r.first, 0)), 0) {}
+  explicit RleState(const BmpRleRows& r) : rows_(r), row_(static_cast<size_t>(std::max(r.last - r.first, 0)), 0) {}
 
   bool Done() const { return r_ >= rows_.rows; }
   bool Stopped() const { return stopped_; }
@@ -182,22 +181,16 @@ bool DecodeBmpRle(StreamBuf& in, bool rle4, const BmpRleRows& rows) {
     const unsigned n = in.Get();
     const unsigned c = in.Get();
     if (n > 0) {
-      if (rle4)
-        st.Put(n, c >> 4, c & 15);
-      else
-        st.Put(n, c, c);
+      if (rle4) st.Put(n, c >> 4, c & 15);
+      else st.Put(n, c, c);
       continue;
     }
     switch (c) {
       case 0:
-        if (st.AfterFullRow())
-          st.DropOverflow();
-        else
-          st.EndRow();
+        if (st.AfterFullRow()) st.DropOverflow();
+        else st.EndRow();
         break;
-      case 1:
-        st.EndBitmap();
-        break;
+      case 1: st.EndBitmap(); break;
       case 2: {
         const unsigned dx = in.Get();
         const unsigned dy = in.Get();

@@ -18,9 +18,9 @@ void EncodeRLE4Row(const unsigned char* indices, int n, std::vector<unsigned cha
 
 // What the decoder fills and whom it tells about each finished row.
 struct BmpRleRows {
-  int width = 0;   // image width
-  int rows = 0;    // rows of the stream to decode, from the bottom row up
-  int first = 0;   // kept columns: [first, last) of each row
+  int width = 0;  // image width
+  int rows = 0;   // rows of the stream to decode, from the bottom row up
+  int first = 0;  // kept columns: [first, last) of each row
   int last = 0;
   // Called after every stream row r (0 = the bottom row) with the indices of
   // its kept columns; false stops the decoder.

@@ -6,9 +6,9 @@
 #include "imaging/base/exception.h"
 #include "imaging/bmp/bmp_dib.h"
 #include "imaging/bmp/bmp_rle.h"
+#include "imaging/colconv.h"
 #include "imaging/detail/pixel_rows.h"
 #include "imaging/detail/refuse.h"
-#include "imaging/colconv.h"
 #include "imaging/gfxfile.h"
 
 namespace rasteron {
@@ -18,8 +18,8 @@ using namespace codec_rows;
 namespace {
 
 // File header and 40-byte info header.
-void PutHeaders(unsigned char* p, int64_t pixel_offset, int64_t image_size, int width, int height,
-                int bits, int compression, int colors) {
+void PutHeaders(unsigned char* p, int64_t pixel_offset, int64_t image_size, int width, int height, int bits,
+                int compression, int colors) {
   std::memset(p, 0, kBmpFileHeader + kBmpInfoHeader);
   p[0] = 'B';
   p[1] = 'M';
@@ -38,8 +38,7 @@ void PutHeaders(unsigned char* p, int64_t pixel_offset, int64_t image_size, int 
 
 }  // namespace
 
-bool EncodeBmp(Buffer& src, TStream* out, int bits, int colors, const unsigned char* palette,
-               bool rle) {
+bool EncodeBmp(Buffer& src, TStream* out, int bits, int colors, const unsigned char* palette, bool rle) {
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) Refuse("writes no %d-bit files", bits);
   const int width = src.pixels ? src.Width() : 0;
   const int height = src.pixels ? src.Height() : 0;
@@ -70,20 +69,16 @@ bool EncodeBmp(Buffer& src, TStream* out, int bits, int colors, const unsigned c
 
   const int64_t start = out->Position() - pixel_offset;
   std::vector<unsigned char> row;  // zeroed, so the padding bytes are 0
-  if (compression == BI_RGB)
-    row.assign(static_cast<size_t>(row_bytes), 0);
-  else
-    row.reserve(static_cast<size_t>(2 * int64_t{width} + 8));
+  if (compression == BI_RGB) row.assign(static_cast<size_t>(row_bytes), 0);
+  else row.reserve(static_cast<size_t>(2 * int64_t{width} + 8));
   for (int i = 0; i < height; ++i) {
     const int y = src.clip.bottom - i;
     const unsigned* px = src.PixelAt(src.clip.left, y);
     const unsigned char* idx = GFXFile::IndexRow(src, y);
     if (compression == BI_RLE8 || compression == BI_RLE4) {
       row.clear();
-      if (compression == BI_RLE8)
-        EncodeRLE8Row(idx, width, row);
-      else
-        EncodeRLE4Row(idx, width, row);
+      if (compression == BI_RLE8) EncodeRLE8Row(idx, width, row);
+      else EncodeRLE4Row(idx, width, row);
       out->WriteBuffer(row.data(), static_cast<int64_t>(row.size()));
     } else {
       switch (bits) {

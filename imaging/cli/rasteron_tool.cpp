@@ -243,10 +243,11 @@ void Formats() {
 void Info(const std::string& name) {
   GFXFileDesc d;
   if (!GFXFile::Test(name, &d)) throw EInvalidImage("100", "no format knows the file");
-  std::printf("width=%d height=%d color=%d indexed=%d bits=%d sample_bits=%d images=%d format=%s "
-              "interlaced=%d transparent=%d\n",
-              d.width, d.height, d.color, d.indexed, d.bits, d.sample_bits, d.images, d.format->description.c_str(),
-              d.interlaced, d.transparent);
+  std::printf(
+      "width=%d height=%d color=%d indexed=%d bits=%d sample_bits=%d images=%d format=%s "
+      "interlaced=%d transparent=%d\n",
+      d.width, d.height, d.color, d.indexed, d.bits, d.sample_bits, d.images, d.format->description.c_str(),
+      d.interlaced, d.transparent);
 }
 
 void Load(Buffer& buf, const std::string& name, GFXtra32& xtra, GFXFileDesc& desc, int image) {
@@ -263,10 +264,8 @@ void Text(const std::vector<std::string>& a) {
   font.SetSize(24);
   std::vector<std::string> rest(a.begin(), a.begin() + 4);
   for (size_t i = 4; i < a.size(); ++i) {
-    if (a[i].rfind("font=", 0) == 0)
-      font.Name = a[i].substr(5);
-    else
-      rest.push_back(a[i]);
+    if (a[i].rfind("font=", 0) == 0) font.Name = a[i].substr(5);
+    else rest.push_back(a[i]);
   }
   const auto o = Options(rest, 4, {"size"});
   if (auto it = o.find("size"); it != o.end()) font.SetSize(it->second);
@@ -324,7 +323,8 @@ int Run(const std::vector<std::string>& a) {
   } else {
     throw UsageError(
         "rasteron-tool formats | info FILE | decode FILE OUT.ppm [image=K] | encode IN OUT [bits=N] [grey=0|1] "
-        "[quality=N] [interlaced=0|1] [colors=N] [dither=0|1] [transparent=0|1] | convert IN OUT [same] [image=K] | text TEXT OUT [font=NAME] [size=N]");
+        "[quality=N] [interlaced=0|1] [colors=N] [dither=0|1] [transparent=0|1] | convert IN OUT [same] [image=K] | "
+        "text TEXT OUT [font=NAME] [size=N]");
   }
   return 0;
 }
@@ -341,10 +341,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stopped\n");
     return 2;
   } catch (const Exception& e) {
-    if (e.Reason().empty())
-      std::fprintf(stderr, "error: %s: %s\n", e.ClassName(), e.Message().c_str());
-    else
-      std::fprintf(stderr, "error: %s: %s (%s)\n", e.ClassName(), e.Message().c_str(), e.Reason().c_str());
+    if (e.Reason().empty()) std::fprintf(stderr, "error: %s: %s\n", e.ClassName(), e.Message().c_str());
+    else std::fprintf(stderr, "error: %s: %s (%s)\n", e.ClassName(), e.Message().c_str(), e.Reason().c_str());
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "error: EOutOfMemory: Out of memory\n");
   } catch (const std::exception& e) {

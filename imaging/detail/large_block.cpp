@@ -69,10 +69,8 @@ bool ZeroedBlock::Alloc(uint64_t count, uint64_t size) {
 }
 
 void ZeroedBlock::Free() {
-  if (mapped_)
-    munmap(base_, mapped_);
-  else
-    std::free(data_);
+  if (mapped_) munmap(base_, mapped_);
+  else std::free(data_);
   data_ = base_ = nullptr;
   mapped_ = 0;
 }

@@ -31,8 +31,7 @@ struct LineWalk {
 inline bool ClipLineWalk(Pair<int> p1, Pair<int> p2, const Rect64& c, LineWalk& w) {
   using u128 = unsigned __int128;
   auto out_code = [&](Pair<int> p) {
-    return (p.x < c.left ? 1 : 0) | (p.x > c.right ? 2 : 0) | (p.y < c.top ? 4 : 0) |
-           (p.y > c.bottom ? 8 : 0);
+    return (p.x < c.left ? 1 : 0) | (p.x > c.right ? 2 : 0) | (p.y < c.top ? 4 : 0) | (p.y > c.bottom ? 8 : 0);
   };
   if (c.Empty() || (out_code(p1) & out_code(p2))) return false;
 

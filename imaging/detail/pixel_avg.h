@@ -12,10 +12,8 @@ inline constexpr unsigned kNoKey = 0xFFFFFFFFu;
 // used and becomes 0. Red and blue share one word (16 bits apart, room for the
 // carries), green another.
 inline unsigned Avg4(unsigned a, unsigned b, unsigned c, unsigned d) {
-  const uint32_t rb =
-      (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu) + 0x00020002u;
-  const uint32_t g =
-      (a & 0x0000FF00u) + (b & 0x0000FF00u) + (c & 0x0000FF00u) + (d & 0x0000FF00u) + 0x00000200u;
+  const uint32_t rb = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu) + 0x00020002u;
+  const uint32_t g = (a & 0x0000FF00u) + (b & 0x0000FF00u) + (c & 0x0000FF00u) + (d & 0x0000FF00u) + 0x00000200u;
   return ((rb >> 2) & 0x00FF00FFu) | ((g >> 2) & 0x0000FF00u);
 }
 

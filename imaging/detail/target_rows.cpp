@@ -23,10 +23,8 @@ TargetRows::TargetRows(Buffer& buf, int width, int height, Order order) : buf_(b
 TargetRows::~TargetRows() {
   if (keep_.Empty() || order_ == kAnyOrder) return;
   Rect rest = keep_;
-  if (order_ == kTopDown)
-    rest.top += stored_;
-  else
-    rest.bottom -= stored_;
+  if (order_ == kTopDown) rest.top += stored_;
+  else rest.bottom -= stored_;
   if (!rest.Empty()) buf_.Box(rest, 0);
 }
 

@@ -36,9 +36,7 @@ inline void PutLong(unsigned char* p, unsigned v) {
 }
 
 // 4-bit red in bits 0-3, green 4-7, blue 8-11, each widened to 8 bits.
-inline unsigned Colour12(unsigned w) {
-  return (w & 0xF) * 17 << 16 | (w >> 4 & 0xF) * 17 << 8 | (w >> 8 & 0xF) * 17;
-}
+inline unsigned Colour12(unsigned w) { return (w & 0xF) * 17 << 16 | (w >> 4 & 0xF) * 17 << 8 | (w >> 8 & 0xF) * 17; }
 
 // Version 0: a 12-bit colour, or from 0x4000 up a marked entry that the
 // program keeps in the red and green bytes with a flag in the top byte.
@@ -84,9 +82,7 @@ void ReadPixels(StreamBuf& in, int version, unsigned* dst, int n) {
       for (int i = 0; i < n; ++i) dst[i] = RGBBytes(src + 3 * static_cast<size_t>(i));
       break;
     }
-    default:
-      in.Read(bytes, 4 * n);
-      break;
+    default: in.Read(bytes, 4 * n); break;
   }
 }
 

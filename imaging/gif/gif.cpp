@@ -7,16 +7,13 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/detail/formats.h"
-#include "imaging/gif/gif_lzw.h"
 #include "imaging/detail/refuse.h"
 #include "imaging/detail/streambuf.h"
+#include "imaging/gif/gif_lzw.h"
 
 namespace rasteron {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 GFXFile* NewGIFFile() {
   static GIFFile file;
@@ -94,10 +91,8 @@ bool GIFFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save
   head[11] = xtra ? static_cast<unsigned char>(xtra->back_color >> 24) : 0;
   head[12] = 0;
   n = 13;
-  if (save_params->palette)
-    std::memcpy(head + n, save_params->palette, static_cast<size_t>(entries) * 3);
-  else
-    std::memset(head + n, 0, static_cast<size_t>(entries) * 3);
+  if (save_params->palette) std::memcpy(head + n, save_params->palette, static_cast<size_t>(entries) * 3);
+  else std::memset(head + n, 0, static_cast<size_t>(entries) * 3);
   n += entries * 3;
   if (transparent) {
     static const unsigned char gce[8] = {0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00};

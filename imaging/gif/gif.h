@@ -4,8 +4,8 @@
 #pragma once
 
 #include "imaging/detail/byte_order.h"
-#include "imaging/gfxfile.h"
 #include "imaging/detail/streambuf.h"
+#include "imaging/gfxfile.h"
 
 namespace rasteron {
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
-#include "imaging/gif/gif.h"
-#include "imaging/gif/gif_lzw.h"
 #include "imaging/colconv.h"
 #include "imaging/detail/refuse.h"
 #include "imaging/detail/streambuf.h"
+#include "imaging/gif/gif.h"
+#include "imaging/gif/gif_lzw.h"
 
 namespace rasteron {
 
@@ -171,10 +171,8 @@ bool GIFFile::LoadStream(Buffer& buf, TInputStream* stream, int image, GFXtra32*
       dec->Finish();
     }
   } catch (EReadError& e) {
-    if (frame_row < 0)
-      AddReason(e, "file ends in frame %d", frame);
-    else
-      AddReason(e, "file ends in row %d of frame %d", frame_row, frame);
+    if (frame_row < 0) AddReason(e, "file ends in frame %d", frame);
+    else AddReason(e, "file ends in row %d of frame %d", frame_row, frame);
     throw;
   }
 }

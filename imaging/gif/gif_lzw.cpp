@@ -134,10 +134,8 @@ void LZWDecoder::Read(unsigned char* dst, int64_t n) {
     const int len = length[code];
     if (len <= n) {
       if (dst) {
-        if (len == 1)
-          *dst = static_cast<unsigned char>(entry[code] >> 16);
-        else
-          Spell(entry, code, dst + len, len);
+        if (len == 1) *dst = static_cast<unsigned char>(entry[code] >> 16);
+        else Spell(entry, code, dst + len, len);
         dst += len;
       }
       n -= len;
@@ -164,10 +162,8 @@ void LZWDecoder::Finish() {
   depth_ = 0;
   while (in_data_) {
     const int len = in_.Get();
-    if (len == 0)
-      in_data_ = false;
-    else
-      in_.Skip(len);
+    if (len == 0) in_data_ = false;
+    else in_.Skip(len);
   }
 }
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "imaging/colconv.h"
 #include "imaging/detail/byte_order.h"
 #include "imaging/detail/formats.h"
 #include "imaging/detail/refuse.h"
-#include "imaging/colconv.h"
 
 namespace rasteron {
 
@@ -111,9 +111,7 @@ bool EndsWithLBM(const std::string& name) {
 }
 
 // The bit of a pixel that plane i of a 24-plane image holds.
-unsigned PlaneMask24(int i) {
-  return i < 8 ? 0x010000u << i : i < 16 ? 0x000100u << (i - 8) : 0x000001u << (i - 16);
-}
+unsigned PlaneMask24(int i) { return i < 8 ? 0x010000u << i : i < 16 ? 0x000100u << (i - 8) : 0x000001u << (i - 16); }
 
 }  // namespace
 
@@ -199,28 +197,21 @@ bool LBMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
     std::fill(pixels.begin(), pixels.end(), 0u);
     for (int p = 0; p < reads; ++p) {
       try {
-        if (h.compression == 1)
-          IFFDecode(in, row.data(), row_bytes);
-        else
-          in.Read(row.data(), row_bytes);
+        if (h.compression == 1) IFFDecode(in, row.data(), row_bytes);
+        else in.Read(row.data(), row_bytes);
       } catch (EReadError& e) {
         AddReason(e, "file ends in row %d", r);
         throw;
       }
       if (!store || h.pbm || p >= h.planes) continue;  // the mask plane is not used
-      if (h.planes == 24)
-        SetBitsd(row.data(), pixels.data(), keep.right + 1, static_cast<int>(PlaneMask24(p)));
-      else
-        SetBitsb(row.data(), index.data(), keep.right + 1, 1 << p);
+      if (h.planes == 24) SetBitsd(row.data(), pixels.data(), keep.right + 1, static_cast<int>(PlaneMask24(p)));
+      else SetBitsb(row.data(), index.data(), keep.right + 1, 1 << p);
     }
     if (store) {
       unsigned* dst = buf.PixelAt(keep.left, r);
-      if (h.pbm)
-        LUTsd(row.data() + keep.left, dst, columns, lut);
-      else if (h.planes == 24)
-        std::memcpy(dst, pixels.data() + keep.left, static_cast<size_t>(columns) * 4);
-      else
-        LUTsd(index.data() + keep.left, dst, columns, lut);
+      if (h.pbm) LUTsd(row.data() + keep.left, dst, columns, lut);
+      else if (h.planes == 24) std::memcpy(dst, pixels.data() + keep.left, static_cast<size_t>(columns) * 4);
+      else LUTsd(index.data() + keep.left, dst, columns, lut);
     }
     if (PrStep && !Progress(r, rows)) {
       stopped = true;
@@ -291,12 +282,9 @@ bool LBMFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save
     const auto* bytes = reinterpret_cast<const unsigned char*>(row);
     int n = 0;
     for (int i = 0; i < planes; ++i) {
-      if (pbm)
-        std::memcpy(plane.data(), bytes, static_cast<size_t>(width));  // the pad byte stays 0
-      else if (bits == 24)
-        GetBitsd(row, plane.data(), width, PlaneMask24(i));
-      else
-        GetBitsb(bytes, plane.data(), width, 1 << i);
+      if (pbm) std::memcpy(plane.data(), bytes, static_cast<size_t>(width));  // the pad byte stays 0
+      else if (bits == 24) GetBitsd(row, plane.data(), width, PlaneMask24(i));
+      else GetBitsb(bytes, plane.data(), width, 1 << i);
       n += IFFEncode(plane.data(), row_bytes, out.data() + n);
     }
     stream->WriteBuffer(out.data(), n);

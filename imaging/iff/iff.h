@@ -4,8 +4,8 @@
 // colours.
 #pragma once
 
-#include "imaging/gfxfile.h"
 #include "imaging/detail/streambuf.h"
+#include "imaging/gfxfile.h"
 
 namespace rasteron {
 

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/large_block.h"
+#include "imaging/detail/streambuf.h"
 #include "imaging/jpeg/jpeg_color.h"
 #include "imaging/jpeg/jpeg_huffman.h"
 #include "imaging/jpeg/jpeg_idct.h"
 #include "imaging/jpeg/jpeg_tables.h"
-#include "imaging/detail/large_block.h"
-#include "imaging/detail/streambuf.h"
 
 #if defined(__x86_64__)
 #include <emmintrin.h>
@@ -101,8 +101,8 @@ const int32_t kOnes[64] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
 
 // Sequential block: DC difference and run-length coded AC, each value
 // multiplied by q (zigzag order). Values are kept as 16-bit coefficients.
-inline void DecodeBlock(JPEGBitReader& reader, const JPEGHuffTable& dc, const JPEGHuffTable& ac,
-                        const int32_t* q, int16_t* blk, int16_t& pred) {
+inline void DecodeBlock(JPEGBitReader& reader, const JPEGHuffTable& dc, const JPEGHuffTable& ac, const int32_t* q,
+                        int16_t* blk, int16_t& pred) {
   JPEGBits br(reader);
   ClearBlock(blk);
   br.Ensure(32);
@@ -139,8 +139,7 @@ inline void DecodeBlock(JPEGBitReader& reader, const JPEGHuffTable& dc, const JP
   }
 }
 
-inline void DecodeDCFirst(JPEGBitReader& reader, const JPEGHuffTable& dc, int al, int16_t* blk,
-                          int16_t& pred) {
+inline void DecodeDCFirst(JPEGBitReader& reader, const JPEGHuffTable& dc, int al, int16_t* blk, int16_t& pred) {
   JPEGBits br(reader);
   br.Ensure(32);
   const int t = br.DecodeSymbol(dc);
@@ -160,8 +159,8 @@ inline void DecodeDCRefine(JPEGBitReader& reader, int al, int16_t* blk) {
 
 // First scan of an AC band; returns the EOB run left after this block. nz
 // has bit k set for each non-zero coefficient of zigzag index k.
-inline int DecodeACFirst(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss, int se, int al,
-                         int16_t* blk, uint64_t& nz, int eobrun) {
+inline int DecodeACFirst(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss, int se, int al, int16_t* blk,
+                         uint64_t& nz, int eobrun) {
   if (eobrun > 0) return eobrun - 1;
   JPEGBits br(reader);
   for (int k = ss; k <= se; ++k) {
@@ -193,8 +192,8 @@ inline int DecodeACFirst(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss,
 // Refinement of an AC band; returns the EOB run left after this block. The
 // non-zero coefficients are found through nz (see DecodeACFirst), so the walk
 // visits only them; they take their correction bits in zigzag order.
-inline int DecodeACRefine(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss, int se, int al,
-                          int16_t* blk, uint64_t& nz, int eobrun) {
+inline int DecodeACRefine(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss, int se, int al, int16_t* blk,
+                          uint64_t& nz, int eobrun) {
   JPEGBits br(reader);
   const int p1 = 1 << al, m1 = -p1;
   // Correction bits for the non-zero coefficients at the zigzag indexes in m.
@@ -360,19 +359,24 @@ bool Decoder::Run() {
     switch (m) {
       case 0xC0:
       case 0xC1:
-      case 0xC2:
-        Frame(m, length);
-        break;
-      case 0xC3: case 0xC5: case 0xC6: case 0xC7: case 0xC9: case 0xCA:
-      case 0xCB: case 0xCD: case 0xCE: case 0xCF:
+      case 0xC2: Frame(m, length); break;
+      case 0xC3:
+      case 0xC5:
+      case 0xC6:
+      case 0xC7:
+      case 0xC9:
+      case 0xCA:
+      case 0xCB:
+      case 0xCD:
+      case 0xCE:
+      case 0xCF:
         Refuse("%s frame (SOF 0x%02X)",
-               m >= 0xC9 ? "arithmetic-coded" : m == 0xC3 || m == 0xC7 ? "lossless" : "hierarchical", m);
-      case 0xC4:
-        DefineHuffman(length);
-        break;
-      case 0xDB:
-        DefineQuant(length);
-        break;
+               m >= 0xC9                ? "arithmetic-coded"
+               : m == 0xC3 || m == 0xC7 ? "lossless"
+                                        : "hierarchical",
+               m);
+      case 0xC4: DefineHuffman(length); break;
+      case 0xDB: DefineQuant(length); break;
       case 0xDD:
         if (length != 4) Refuse("DRI of length %d", length);
         restart_interval_ = Get16(sb_);
@@ -382,9 +386,7 @@ bool Decoder::Run() {
         if (mode_ == 0) return true;  // the image is complete after the first scan
         m = MarkerAfterScan();
         continue;
-      default:
-        sb_.Skip(length - 2);
-        break;
+      default: sb_.Skip(length - 2); break;
     }
     m = NextMarker();
   }
@@ -523,15 +525,9 @@ bool Decoder::Step() {
 void Decoder::DecodeBuffered(int c, int16_t* blk) {
   Comp& k = comp_[c];
   switch (type_) {
-    case 0:
-      DecodeBlock(bits_, dc_[k.td], ac_[k.ta], kOnes, blk, k.pred);
-      break;
-    case 1:
-      DecodeDCFirst(bits_, dc_[k.td], al_, blk, k.pred);
-      break;
-    case 2:
-      DecodeDCRefine(bits_, al_, blk);
-      break;
+    case 0: DecodeBlock(bits_, dc_[k.td], ac_[k.ta], kOnes, blk, k.pred); break;
+    case 1: DecodeDCFirst(bits_, dc_[k.td], al_, blk, k.pred); break;
+    case 2: DecodeDCRefine(bits_, al_, blk); break;
     case 3:
       eobrun_ = DecodeACFirst(bits_, ac_[k.ta], ss_, se_, al_, blk, nonzero_[(blk - planes_) >> 6], eobrun_);
       break;

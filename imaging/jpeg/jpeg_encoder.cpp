@@ -16,9 +16,9 @@ namespace {
 
 // SOI; JFIF 1.01 without units, density 1 x 1, no thumbnail; a comment.
 constexpr uint8_t kHeader[36] = {
-    0xFF, 0xD8,                                                                   // SOI
-    0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0,    // APP0
-    0xFF, 0xFE, 0x00, 0x0E, 'D', 'o', 'r', 'v', 'a', 'i', 'n', ' ', 'L', 't', 'd', '.',  // COM
+    0xFF, 0xD8,                                                                                // SOI
+    0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0,   1,   1,   0,   0,   1,   0,   1,   0, 0,  // APP0
+    0xFF, 0xFE, 0x00, 0x0E, 'D', 'o', 'r', 'v', 'a', 'i', 'n', ' ', 'L', 't', 'd', '.',        // COM
 };
 
 void WriteDQT(JPEGBitWriter& w, int id, const uint8_t table[64]) {
@@ -85,10 +85,8 @@ inline void EncodeBlock(JPEGBitWriter& w, const int16_t* c, uint64_t nonzero, in
 
   const int diff = c[0] - pred;
   pred = c[0];
-  if (diff)
-    value(dc, diff, 0);
-  else
-    put(dc.e[0] >> 8, dc.e[0] & 255);
+  if (diff) value(dc, diff, 0);
+  else put(dc.e[0] >> 8, dc.e[0] & 255);
   uint64_t zz = ToZigzagMask(nonzero) & ~uint64_t{1};
   int last = 0;
   while (zz) {

@@ -26,8 +26,7 @@ struct JPEGEncodeOptions {
 // pixels or a side above 65535 (before writing anything), EOutOfMemory when
 // the progressive coefficient store cannot be had, and the stream's
 // exceptions.
-bool JPEGEncode(const Buffer& source, TStream* stream, const JPEGEncodeOptions& options,
-                             bool (*step)(int percent));
+bool JPEGEncode(const Buffer& source, TStream* stream, const JPEGEncodeOptions& options, bool (*step)(int percent));
 
 // The luminance and chrominance quantisation tables for a quality, in zigzag
 // order: the standard tables scaled by 5000 / Q below 50, else by 200 - 2 Q (in
@@ -57,8 +56,8 @@ uint64_t FDCTQuantize(const int16_t* samples, const JPEGQuantizer& q, int16_t* o
 uint64_t FDCTQuantizeScalar(const int16_t* samples, const JPEGQuantizer& q, int16_t* out);
 // Two blocks at once (the SIMD forms are made for pairs): a with table qa
 // into out_a, b with qb into out_b; the non-zero masks in masks[0] and [1].
-void FDCTQuantize2(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa,
-                                const JPEGQuantizer& qb, int16_t* out_a, int16_t* out_b, uint64_t masks[2]);
+void FDCTQuantize2(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa, const JPEGQuantizer& qb, int16_t* out_a,
+                   int16_t* out_b, uint64_t masks[2]);
 
 // RGB pixels to level-shifted samples, n pixels (a multiple of 8) of one row
 // into blocks of 64: pixel x goes to out[(x / 8) * 64 + x % 8], so a strip of

@@ -31,11 +31,17 @@ constexpr std::array<std::array<uint64_t, 256>, 8> MakeJPEGZigzagMasks() {
     if ((row + col) % 2 == 0) {
       if (col == 7) ++row;
       else if (row == 0) ++col;
-      else { --row; ++col; }
+      else {
+        --row;
+        ++col;
+      }
     } else {
       if (row == 7) ++col;
       else if (col == 0) ++row;
-      else { ++row; --col; }
+      else {
+        ++row;
+        --col;
+      }
     }
   }
   std::array<std::array<uint64_t, 256>, 8> t{};

@@ -76,7 +76,9 @@ constexpr int K(int lo, int hi) { return static_cast<int>(static_cast<uint32_t>(
 struct Pairs {
   __m256i lo, hi;
 };
-AVX2 inline Pairs Interleave(__m256i x, __m256i y) { return {_mm256_unpacklo_epi16(x, y), _mm256_unpackhi_epi16(x, y)}; }
+AVX2 inline Pairs Interleave(__m256i x, __m256i y) {
+  return {_mm256_unpacklo_epi16(x, y), _mm256_unpackhi_epi16(x, y)};
+}
 AVX2 inline __m256i Madd(__m256i p, int k) { return _mm256_madd_epi16(p, _mm256_set1_epi32(k)); }
 // 32-bit results back to words; the values fit, so saturation never acts.
 AVX2 inline __m256i Words(__m256i lo, __m256i hi) { return _mm256_packs_epi32(lo, hi); }
@@ -132,8 +134,8 @@ AVX2 inline __m256i Load2(const uint16_t* a, const uint16_t* b) {
 template <bool kSmall>
 AVX2 inline __m256i Quantize(__m256i v, const JPEGQuantizer& qa, const JPEGQuantizer& qb, int at) {
   const __m256i n = _mm256_add_epi16(_mm256_abs_epi16(v), Load2(qa.half + at, qb.half + at));
-  __m256i t = _mm256_mulhi_epu16(_mm256_mulhi_epu16(n, Load2(qa.mul + at, qb.mul + at)),
-                                 Load2(qa.scale + at, qb.scale + at));
+  __m256i t =
+      _mm256_mulhi_epu16(_mm256_mulhi_epu16(n, Load2(qa.mul + at, qb.mul + at)), Load2(qa.scale + at, qb.scale + at));
   if constexpr (kSmall) {
     t = _mm256_blendv_epi8(t, n, Load2(qa.is1 + at, qb.is1 + at));
     t = _mm256_blendv_epi8(t, _mm256_srli_epi16(n, 1), Load2(qa.is2 + at, qb.is2 + at));
@@ -146,7 +148,8 @@ AVX2 void FDCTQuantize2AVX2(const int16_t* a, const int16_t* b, const JPEGQuanti
                             int16_t* out_a, int16_t* out_b, uint64_t masks[2]) {
   __m256i x[8], X[8];
   for (int i = 0; i < 8; ++i)
-    x[i] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(b + 8 * i), reinterpret_cast<const __m128i*>(a + 8 * i));
+    x[i] =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(b + 8 * i), reinterpret_cast<const __m128i*>(a + 8 * i));
   Transpose(x);
   Pass(x, X);
   Transpose(X);
@@ -171,10 +174,8 @@ AVX2 void FDCTQuantize2AVX2(const int16_t* a, const int16_t* b, const JPEGQuanti
 
 AVX2 void FDCTQuantize2Dispatch(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa, const JPEGQuantizer& qb,
                                 int16_t* out_a, int16_t* out_b, uint64_t masks[2]) {
-  if (qa.small || qb.small)
-    FDCTQuantize2AVX2<true>(a, b, qa, qb, out_a, out_b, masks);
-  else
-    FDCTQuantize2AVX2<false>(a, b, qa, qb, out_a, out_b, masks);
+  if (qa.small || qb.small) FDCTQuantize2AVX2<true>(a, b, qa, qb, out_a, out_b, masks);
+  else FDCTQuantize2AVX2<false>(a, b, qa, qb, out_a, out_b, masks);
 }
 
 #endif
@@ -246,8 +247,8 @@ uint64_t FDCTQuantize(const int16_t* samples, const JPEGQuantizer& q, int16_t* o
   return masks[0];
 }
 
-void FDCTQuantize2(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa, const JPEGQuantizer& qb,
-                   int16_t* out_a, int16_t* out_b, uint64_t masks[2]) {
+void FDCTQuantize2(const int16_t* a, const int16_t* b, const JPEGQuantizer& qa, const JPEGQuantizer& qb, int16_t* out_a,
+                   int16_t* out_b, uint64_t masks[2]) {
   kQuantize2(a, b, qa, qb, out_a, out_b, masks);
 }
 

@@ -7,8 +7,8 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/detail/refuse.h"
-#include "imaging/jpeg/jpeg_tables.h"
 #include "imaging/detail/streambuf.h"
+#include "imaging/jpeg/jpeg_tables.h"
 
 namespace rasteron {
 
@@ -40,13 +40,16 @@ class JPEGBitReader {
 public:
   explicit JPEGBitReader(StreamBuf& sb) : sb_(sb) {}
 
-  uint64_t buf = 0;  // next bit in bit 63
-  int count = 0;     // bits of data in buf; negative once invented bits were used
-  int marker = 0;    // marker met inside the data, not yet handled (0: none)
+  uint64_t buf = 0;     // next bit in bit 63
+  int count = 0;        // bits of data in buf; negative once invented bits were used
+  int marker = 0;       // marker met inside the data, not yet handled (0: none)
   bool at_end = false;  // the stream ended inside the data
 
   // Drops what is buffered, at a restart or the end of a scan.
-  void Reset() { buf = 0; count = 0; }
+  void Reset() {
+    buf = 0;
+    count = 0;
+  }
   void Ensure(int n) {
     if (count < n) Fill();
   }
@@ -205,7 +208,6 @@ inline void JPEGBitReader::Fail() const {
   if (count < 16 && (marker || at_end)) Fail();
   Refuse("invalid Huffman code");
 }
-
 
 // RECEIVE and EXTEND of a value of s bits (s 1..16).
 inline int JPEGExtend(int v, int s) { return v < (1 << (s - 1)) ? v - (1 << s) + 1 : v; }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-
 namespace rasteron {
 
 // In place on 64 dequantised coefficients in natural order; the results are

@@ -43,8 +43,8 @@ AVX2 Bands BandsAVX2(const int16_t* c, int al) {
   const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1);
   uint64_t z = 0, o = 0;
   for (int h = 0; h < 2; ++h) {
-    const __m256i a = _mm256_srl_epi16(
-        _mm256_abs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32 * h))), count);
+    const __m256i a =
+        _mm256_srl_epi16(_mm256_abs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32 * h))), count);
     const __m256i b = _mm256_srl_epi16(
         _mm256_abs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32 * h + 16))), count);
     z |= uint64_t{Bits(_mm256_cmpeq_epi16(a, zero), _mm256_cmpeq_epi16(b, zero))} << (32 * h);
@@ -76,7 +76,7 @@ struct Scan {
 };
 
 constexpr Scan kScript[10] = {
-    {0, 0, 0, 0, 1}, {1, 1, 5, 0, 2},  {3, 1, 63, 0, 1}, {2, 1, 63, 0, 1}, {1, 6, 63, 0, 2},
+    {0, 0, 0, 0, 1},  {1, 1, 5, 0, 2}, {3, 1, 63, 0, 1}, {2, 1, 63, 0, 1}, {1, 6, 63, 0, 2},
     {1, 1, 63, 2, 1}, {0, 0, 0, 1, 0}, {3, 1, 63, 1, 0}, {2, 1, 63, 1, 0}, {1, 1, 63, 1, 0},
 };
 
@@ -167,10 +167,8 @@ public:
 
 private:
   void Symbol(int t, int sym) {
-    if constexpr (kCount)
-      ++counts[t][sym];
-    else
-      w->Put(codes[t]->code[sym], codes[t]->size[sym]);
+    if constexpr (kCount) ++counts[t][sym];
+    else w->Put(codes[t]->code[sym], codes[t]->size[sym]);
   }
   void Bits(unsigned v, int n) {
     if constexpr (!kCount) w->Put(v & ((1u << n) - 1), n);
@@ -207,20 +205,16 @@ void CodeScan(ScanCoder<kCount>& coder, const JPEGPlanes& planes, const Scan& s,
       if constexpr (!kCount) w->Room();
       for (int c = 0; c < planes.components; ++c) {
         const int16_t* block = planes.plane[c] + n * 64;
-        if (s.ah == 0)
-          coder.DCFirst(block, pred[c], c == 0 ? 0 : 1, s.al);
-        else
-          coder.DCRefine(block, s.al);
+        if (s.ah == 0) coder.DCFirst(block, pred[c], c == 0 ? 0 : 1, s.al);
+        else coder.DCRefine(block, s.al);
       }
     }
   } else {
     const int16_t* plane = planes.plane[planes.components == 1 ? 0 : s.comp - 1];
     for (size_t n = 0; n < planes.blocks; ++n) {
       if constexpr (!kCount) w->Room();
-      if (s.ah == 0)
-        coder.ACFirst(plane + n * 64, s.ss, s.se, s.al);
-      else
-        coder.ACRefine(plane + n * 64, s.ss, s.se, s.al);
+      if (s.ah == 0) coder.ACFirst(plane + n * 64, s.ss, s.se, s.al);
+      else coder.ACRefine(plane + n * 64, s.ss, s.se, s.al);
     }
   }
   coder.FlushEOBRun();
@@ -251,10 +245,8 @@ bool JPEGWriteProgressiveScans(JPEGBitWriter& w, const JPEGPlanes& planes, bool 
       }
       static constexpr int kAll[3] = {1, 2, 3};
       const int one = colour ? s.comp : 1;
-      if (colour && s.comp == 0)
-        WriteSOS(w, kAll, 3, s.ss, s.se, s.ah << 4 | s.al);
-      else
-        WriteSOS(w, &one, 1, s.ss, s.se, s.ah << 4 | s.al);
+      if (colour && s.comp == 0) WriteSOS(w, kAll, 3, s.ss, s.se, s.ah << 4 | s.al);
+      else WriteSOS(w, &one, 1, s.ss, s.se, s.ah << 4 | s.al);
       ScanCoder<false> coder;
       coder.codes[0] = &codes[0];
       coder.codes[1] = &codes[1];

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-
 namespace rasteron {
 
 // Natural (row-major) index of each zigzag index, plus 16 entries of 63 so a

@@ -62,8 +62,8 @@ AVX2 inline __m256i Term(__m256i v, const Linear& l) {
 
 // ((sum >> 7) AND 255) - 128 as eight 16-bit samples.
 AVX2 inline __m128i Samples(__m256i sum) {
-  const __m256i v = _mm256_sub_epi32(_mm256_and_si256(_mm256_srai_epi32(sum, 7), _mm256_set1_epi32(255)),
-                                     _mm256_set1_epi32(128));
+  const __m256i v =
+      _mm256_sub_epi32(_mm256_and_si256(_mm256_srai_epi32(sum, 7), _mm256_set1_epi32(255)), _mm256_set1_epi32(128));
   return _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
 }
 

@@ -120,7 +120,9 @@ std::vector<PointD> Points(const Record& r, size_t off, size_t n, bool small) {
   return pts;
 }
 
-PointD Pt(const Record& r, size_t off) { return {static_cast<double>(r.I32(off)), static_cast<double>(r.I32(off + 4))}; }
+PointD Pt(const Record& r, size_t off) {
+  return {static_cast<double>(r.I32(off)), static_cast<double>(r.I32(off + 4))};
+}
 
 // Rectangles of a region's data (RGNDATA: a 32-byte header, then the rectangles).
 std::vector<Rect> RegionRects(const Record& r, size_t off, size_t cb) {
@@ -162,12 +164,18 @@ void EmfPlayer::PolyRecord(uint32_t type, const Record& r, bool small) {
   const size_t n = r.U32(24);
   const std::vector<PointD> pts = Points(r, 28, n, small);
   switch (type) {
-    case 2: case 85: dc_.PolyBezier(pts); break;
-    case 3: case 86: dc_.Polygon(pts); break;
-    case 4: case 87: dc_.Polyline(pts); break;
-    case 5: case 88: dc_.PolyBezierTo(pts); break;
-    case 6: case 89: dc_.PolylineTo(pts); break;
-    case 56: case 92: {
+    case 2:
+    case 85: dc_.PolyBezier(pts); break;
+    case 3:
+    case 86: dc_.Polygon(pts); break;
+    case 4:
+    case 87: dc_.Polyline(pts); break;
+    case 5:
+    case 88: dc_.PolyBezierTo(pts); break;
+    case 6:
+    case 89: dc_.PolylineTo(pts); break;
+    case 56:
+    case 92: {
       const unsigned char* t = r.Bytes(28 + n * (small ? 4 : 8), n);
       dc_.PolyDraw(pts, std::vector<uint8_t>(t, t + n));
       break;
@@ -187,10 +195,8 @@ void EmfPlayer::PolyPoly(uint32_t type, const Record& r, bool small) {
     list.emplace_back(pts.begin() + static_cast<ptrdiff_t>(at), pts.begin() + static_cast<ptrdiff_t>(at + c));
     at += c;
   }
-  if (type == 8 || type == 91)
-    dc_.PolyPolygon(list);
-  else
-    dc_.PolyPolyline(list);
+  if (type == 8 || type == 91) dc_.PolyPolygon(list);
+  else dc_.PolyPolyline(list);
 }
 
 void EmfPlayer::SelectObject(uint32_t index) {
@@ -221,8 +227,8 @@ std::shared_ptr<Palette> EmfPlayer::EditablePalette(uint32_t index) {
   return copy;
 }
 
-bool EmfPlayer::Dib(const Record& r, size_t off_bmi, size_t off_cb_bmi, size_t off_bits, size_t off_cb_bits,
-                    int usage, Buffer& out, DibInfo* info, int rows) {
+bool EmfPlayer::Dib(const Record& r, size_t off_bmi, size_t off_cb_bmi, size_t off_bits, size_t off_cb_bits, int usage,
+                    Buffer& out, DibInfo* info, int rows) {
   const size_t ob = r.U32(off_bmi), cb = r.U32(off_cb_bmi), obits = r.U32(off_bits), cbits = r.U32(off_cb_bits);
   if (!cb) return false;
   const unsigned char* bmi = r.Bytes(ob, cb);
@@ -347,7 +353,8 @@ void EmfPlayer::Play(uint32_t type, const Record& r) {
       objects_.Put(r.U32(8), o);
       break;
     }
-    case 93: case 94: {  // CREATEMONOBRUSH, CREATEDIBPATTERNBRUSHPT
+    case 93:
+    case 94: {  // CREATEMONOBRUSH, CREATEDIBPATTERNBRUSHPT
       auto pat = std::make_shared<Buffer>();
       if (!Dib(r, 16, 20, 24, 28, static_cast<int>(r.U32(12)), *pat, nullptr)) break;
       auto b = std::make_shared<Brush>();
@@ -435,10 +442,22 @@ void EmfPlayer::Play(uint32_t type, const Record& r) {
     // ---- figures ----
     case 27: dc_.MoveTo(Pt(r, 8)); break;
     case 54: dc_.LineTo(Pt(r, 8)); break;
-    case 2: case 3: case 4: case 5: case 6: case 56: PolyRecord(type, r, false); break;
-    case 85: case 86: case 87: case 88: case 89: case 92: PolyRecord(type, r, true); break;
-    case 7: case 8: PolyPoly(type, r, false); break;
-    case 90: case 91: PolyPoly(type, r, true); break;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 56: PolyRecord(type, r, false); break;
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 89:
+    case 92: PolyRecord(type, r, true); break;
+    case 7:
+    case 8: PolyPoly(type, r, false); break;
+    case 90:
+    case 91: PolyPoly(type, r, true); break;
     case 42: dc_.Ellipse(Pt(r, 8), Pt(r, 16)); break;
     case 43: dc_.Rectangle(Pt(r, 8), Pt(r, 16)); break;
     case 44: dc_.RoundRect(Pt(r, 8), Pt(r, 16), Pt(r, 24)); break;
@@ -516,8 +535,12 @@ void PlayEmf(const std::vector<unsigned char>& data, Buffer& target, const Rect&
   // Device units to the picture's pixels: through the frame, which the
   // picture's size fills.
   const double kx = info.width / f.w, ky = info.height / f.h;
-  const Xform base{f.hmm_num[0] * info.width / (f.hmm_den[0] * f.w), 0, 0,
-                   f.hmm_num[1] * info.height / (f.hmm_den[1] * f.h), -f.left * kx, -f.top * ky};
+  const Xform base{f.hmm_num[0] * info.width / (f.hmm_den[0] * f.w),
+                   0,
+                   0,
+                   f.hmm_num[1] * info.height / (f.hmm_den[1] * f.h),
+                   -f.left * kx,
+                   -f.top * ky};
   Player dc(target, keep, base, {100 / f.Hmm(0), 100 / f.Hmm(1)});
   EmfPlayer player(dc);
   const Records records = WalkRecords(data, h, [&](uint32_t type, const Record& r) {

@@ -91,10 +91,8 @@ Info Examine(const std::vector<unsigned char>& data) {
 void Play(const std::vector<unsigned char>& data, Buffer& target, const Rect& keep) {
   const Info info = Examine(data);
   if (info.width < 1 || info.height < 1) Refuse("size %dx%d", info.width, info.height);
-  if (info.kind == Kind::kWmf)
-    PlayWmf(data, target, keep, info);
-  else
-    PlayEmf(data, target, keep, info);
+  if (info.kind == Kind::kWmf) PlayWmf(data, target, keep, info);
+  else PlayEmf(data, target, keep, info);
 }
 
 }  // namespace rasteron::metafile

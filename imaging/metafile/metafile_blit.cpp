@@ -41,8 +41,7 @@ double Round(double v) { return std::floor(std::clamp(v, -268435456.0, 268435456
 void Player::StretchBlt(PointD dest, PointD size, const Buffer* src, double sx, double sy, double sw, double sh,
                         uint32_t rop) {
   const Xform& m = ToPixels();
-  Blt(m.Apply(dest), m.Apply({dest.x + size.x, dest.y}), m.Apply({dest.x, dest.y + size.y}), src, sx, sy, sw, sh,
-      rop);
+  Blt(m.Apply(dest), m.Apply({dest.x + size.x, dest.y}), m.Apply({dest.x, dest.y + size.y}), src, sx, sy, sw, sh, rop);
 }
 
 void Player::DeviceBlt(PointD dest, PointD size, const Buffer* src, double sx, double sy, double sw, double sh,

@@ -6,9 +6,9 @@
 
 #include "imaging/base/exception.h"
 #include "imaging/bmp/bmp_dib.h"
-#include "imaging/metafile/metafile.h"
 #include "imaging/detail/pixel_rows.h"
 #include "imaging/gfxfile.h"
+#include "imaging/metafile/metafile.h"
 
 namespace rasteron::metafile {
 

@@ -65,9 +65,7 @@ void Player::MoveTo(PointD p) {
   figure_open_ = false;
 }
 
-void Player::LineTo(PointD p) {
-  PolylineTo({p});
-}
+void Player::LineTo(PointD p) { PolylineTo({p}); }
 
 void Player::PolylineTo(const std::vector<PointD>& pts) {
   if (pts.empty()) return;
@@ -179,8 +177,8 @@ bool Player::DeviceBox(PointD a, PointD b, Rect& box) {
   if (!m.AxisAligned()) return false;
   const PointD p = m.Apply(a), q = m.Apply(b);
   const int64_t x0 = PixelIndex(p.x), x1 = PixelIndex(q.x), y0 = PixelIndex(p.y), y1 = PixelIndex(q.y);
-  box = Rect(static_cast<int>(std::min(x0, x1)), static_cast<int>(std::min(y0, y1)),
-             static_cast<int>(std::max(x0, x1)), static_cast<int>(std::max(y0, y1)));
+  box = Rect(static_cast<int>(std::min(x0, x1)), static_cast<int>(std::min(y0, y1)), static_cast<int>(std::max(x0, x1)),
+             static_cast<int>(std::max(y0, y1)));
   return true;
 }
 
@@ -235,8 +233,8 @@ void Player::RoundRect(PointD a, PointD b, PointD corner) {
   Rect box;
   if (!DeviceBox(a, b, box)) {
     const double l = std::min(a.x, b.x), r = std::max(a.x, b.x), t = std::min(a.y, b.y), bt = std::max(a.y, b.y);
-    Draw(Figure{Transform(RoundRectPoints(l, t, r, bt, std::fabs(corner.x) / 2, std::fabs(corner.y) / 2,
-                                          ToPixels().Scale())),
+    Draw(Figure{Transform(
+                    RoundRectPoints(l, t, r, bt, std::fabs(corner.x) / 2, std::fabs(corner.y) / 2, ToPixels().Scale())),
                 true},
          true);
     return;
@@ -245,8 +243,7 @@ void Player::RoundRect(PointD a, PointD b, PointD corner) {
   if (r <= l || bt <= t) return;
   const Xform& m = ToPixels();
   const double rx = std::fabs(corner.x * m.m11) / 2, ry = std::fabs(corner.y * m.m22) / 2;
-  Shape({RoundRectPoints(l, t, r, bt, rx, ry, 1)},
-        Figure{RoundRectPoints(l, t, r - 1, bt - 1, rx, ry, 1), true});
+  Shape({RoundRectPoints(l, t, r, bt, rx, ry, 1)}, Figure{RoundRectPoints(l, t, r - 1, bt - 1, rx, ry, 1), true});
 }
 
 void Player::Arc(PointD a, PointD b, PointD start, PointD end, ArcKind kind) {

@@ -114,7 +114,9 @@ void StrokeOutline(const Figure& f, const StrokeStyle& s, Polygons& out) {
   if (p.empty() || !(h > 0)) return;
   if (p.size() == 1) {
     if (s.cap == kCapRound) Disc(out, p[0], h);
-    if (s.cap == kCapSquare) Push(out, {{p[0].x - h, p[0].y - h}, {p[0].x + h, p[0].y - h}, {p[0].x + h, p[0].y + h}, {p[0].x - h, p[0].y + h}});
+    if (s.cap == kCapSquare)
+      Push(out,
+           {{p[0].x - h, p[0].y - h}, {p[0].x + h, p[0].y - h}, {p[0].x + h, p[0].y + h}, {p[0].x - h, p[0].y + h}});
     return;
   }
   const size_t n = p.size();
@@ -173,8 +175,8 @@ void StrokeOutline(const Figure& f, const StrokeStyle& s, Polygons& out) {
   }
 }
 
-void DashFigure(const Figure& f, const std::vector<double>& pattern, std::vector<Figure>& on,
-                std::vector<Figure>* off, int64_t& budget) {
+void DashFigure(const Figure& f, const std::vector<double>& pattern, std::vector<Figure>& on, std::vector<Figure>* off,
+                int64_t& budget) {
   double total = 0;
   for (double d : pattern) total += std::max(d, 0.0);
   if (f.pts.empty() || pattern.empty() || !(total > 0)) {
@@ -215,8 +217,7 @@ void DashFigure(const Figure& f, const std::vector<double>& pattern, std::vector
   if (draw || off) flush();
 }
 
-void ScanPolygons(const Polygons& polys, int rule, const Rect& bounds,
-                  const std::function<void(int, int, int)>& span) {
+void ScanPolygons(const Polygons& polys, int rule, const Rect& bounds, const std::function<void(int, int, int)>& span) {
   if (bounds.Empty()) return;
   struct Edge {
     double y0, y1, x0, dx;  // dx: the change of x over the edge's height

@@ -59,8 +59,7 @@ int ArcSegments(double radius, double sweep);
 
 // Appends the points of an elliptic arc from angle a0 sweeping by sweep
 // (radians; positive turns from +x towards +y), both ends included.
-void AppendArc(PointD centre, double rx, double ry, double a0, double sweep, int segments,
-               std::vector<PointD>& out);
+void AppendArc(PointD centre, double rx, double ry, double a0, double sweep, int segments, std::vector<PointD>& out);
 
 // Pen end caps and joins (the metafile values).
 enum { kCapRound = 0, kCapSquare = 1, kCapFlat = 2 };
@@ -80,8 +79,8 @@ void StrokeOutline(const Figure& f, const StrokeStyle& s, Polygons& out);
 // Cuts a figure into the dashes of a pattern (lengths in pixels, on first);
 // the gaps go to off when it is given. Each cut spends one of budget; with
 // none left the rest of the figure is one dash.
-void DashFigure(const Figure& f, const std::vector<double>& pattern, std::vector<Figure>& on,
-                std::vector<Figure>* off, int64_t& budget);
+void DashFigure(const Figure& f, const std::vector<double>& pattern, std::vector<Figure>& on, std::vector<Figure>* off,
+                int64_t& budget);
 
 // Fill rules (the metafile values).
 enum { kAlternate = 1, kWinding = 2 };
@@ -89,7 +88,6 @@ enum { kAlternate = 1, kWinding = 2 };
 // Scan-converts polygons (each closed) sampling pixel centres: pixel (i, y) is
 // covered when (i + 0.5, y + 0.5) lies inside. Calls span(y, first, last) for
 // each covered run, inclusive, inside bounds.
-void ScanPolygons(const Polygons& polys, int rule, const Rect& bounds,
-                  const std::function<void(int, int, int)>& span);
+void ScanPolygons(const Polygons& polys, int rule, const Rect& bounds, const std::function<void(int, int, int)>& span);
 
 }  // namespace rasteron::metafile

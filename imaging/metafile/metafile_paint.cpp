@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "imaging/metafile/metafile_player.h"
 #include "imaging/detail/line_walk.h"
+#include "imaging/metafile/metafile_player.h"
 
 namespace rasteron::metafile {
 
@@ -25,12 +25,12 @@ unsigned Rop2(int code, unsigned p, unsigned d) {
 bool HatchBit(int hatch, int x, int y) {
   x &= 7, y &= 7;
   switch (hatch) {
-    case 0: return y == 3;                      // horizontal
-    case 1: return x == 3;                      // vertical
-    case 2: return x == y;                      // diagonal, top left to bottom right
-    case 3: return x + y == 7;                  // diagonal, bottom left to top right
-    case 4: return x == 3 || y == 3;            // cross
-    default: return x == y || x + y == 7;       // diagonal cross
+    case 0: return y == 3;                 // horizontal
+    case 1: return x == 3;                 // vertical
+    case 2: return x == y;                 // diagonal, top left to bottom right
+    case 3: return x + y == 7;             // diagonal, bottom left to top right
+    case 4: return x == 3 || y == 3;       // cross
+    default: return x == y || x + y == 7;  // diagonal cross
   }
 }
 
@@ -49,7 +49,8 @@ unsigned Player::BrushPixel(const Brush& b, int x, int y, bool& skip) const {
     const Buffer& pat = *b.pattern;
     const int64_t w = pat.Width(), h = pat.Height();
     const int64_t px = ((ox % w) + w) % w, py = ((oy % h) + h) % h;
-    const unsigned v = *pat.PixelAt(pat.clip.left + static_cast<int>(px), pat.clip.top + static_cast<int>(py)) & 0xFFFFFF;
+    const unsigned v =
+        *pat.PixelAt(pat.clip.left + static_cast<int>(px), pat.clip.top + static_cast<int>(py)) & 0xFFFFFF;
     if (b.mono) return v == 0 ? st_.text_color : st_.bk_color;
     return v;
   }
@@ -118,7 +119,10 @@ void Player::ThinLine(PointD a, PointD b, const Ink& ink) {
     return;
   int64_t x = w.x, y = w.y, run_y = w.y, run_a = w.x, run_b = w.x;
   uint32_t acc = w.acc;
-  auto flush = [&]() { PaintSpan(ink, static_cast<int>(run_y), static_cast<int>(std::min(run_a, run_b)), static_cast<int>(std::max(run_a, run_b))); };
+  auto flush = [&]() {
+    PaintSpan(ink, static_cast<int>(run_y), static_cast<int>(std::min(run_a, run_b)),
+              static_cast<int>(std::max(run_a, run_b)));
+  };
   bool any = false;
   for (int64_t n = w.count; n > 0; --n) {
     if (x == x1 && y == y1) break;  // the end pixel is left out

@@ -198,7 +198,8 @@ void Player::RestoreDC(int level) {
 
 std::shared_ptr<const Brush> Player::StockBrush(int index) {
   switch (index) {
-    case 0: case 18: return MakeBrush(BS_SOLID, 0xFFFFFF);  // white, and the DC brush
+    case 0:
+    case 18: return MakeBrush(BS_SOLID, 0xFFFFFF);  // white, and the DC brush
     case 1: return MakeBrush(BS_SOLID, 0xC0C0C0);
     case 2: return MakeBrush(BS_SOLID, 0x808080);
     case 3: return MakeBrush(BS_SOLID, 0x404040);
@@ -215,11 +216,16 @@ bool Player::SelectStock(int index) {
   }
   switch (index) {
     case 6: st_.pen = MakePen(PS_SOLID, 0xFFFFFF); return true;
-    case 7: case 19: st_.pen = MakePen(PS_SOLID, 0); return true;  // black, and the DC pen
+    case 7:
+    case 19: st_.pen = MakePen(PS_SOLID, 0); return true;  // black, and the DC pen
     case 8: st_.pen = MakePen(PS_NULL, 0); return true;
-    case 10: case 11: case 12: case 13: case 14: case 16: case 17:
-      st_.font = std::make_shared<Font>();
-      return true;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+    case 17: st_.font = std::make_shared<Font>(); return true;
     case 15: st_.palette.reset(); return true;
     default: return false;
   }
@@ -268,7 +274,8 @@ Region Player::DeviceToRegion(const std::vector<Rect>& rects) const {
   }
   if (parts.empty()) return Region();
   for (size_t step = 1; step < parts.size(); step *= 2)
-    for (size_t i = 0; i + step < parts.size(); i += 2 * step) parts[i] = parts[i].Combine(parts[i + step], Region::kOr);
+    for (size_t i = 0; i + step < parts.size(); i += 2 * step)
+      parts[i] = parts[i].Combine(parts[i + step], Region::kOr);
   return parts[0];
 }
 

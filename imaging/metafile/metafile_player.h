@@ -28,14 +28,27 @@ namespace rasteron::metafile {
 
 // Pen styles, brush styles and other values as the records store them.
 enum : int {
-  PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5,
-  PS_INSIDEFRAME = 6, PS_USERSTYLE = 7, PS_ALTERNATE = 8,
+  PS_SOLID = 0,
+  PS_DASH = 1,
+  PS_DOT = 2,
+  PS_DASHDOT = 3,
+  PS_DASHDOTDOT = 4,
+  PS_NULL = 5,
+  PS_INSIDEFRAME = 6,
+  PS_USERSTYLE = 7,
+  PS_ALTERNATE = 8,
 };
 enum : int { BS_SOLID = 0, BS_NULL = 1, BS_HATCHED = 2, BS_PATTERN = 3, BS_DIBPATTERN = 5, BS_DIBPATTERNPT = 6 };
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 enum : int {
-  MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6,
-  MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8,
+  MM_TEXT = 1,
+  MM_LOMETRIC = 2,
+  MM_HIMETRIC = 3,
+  MM_LOENGLISH = 4,
+  MM_HIENGLISH = 5,
+  MM_TWIPS = 6,
+  MM_ISOTROPIC = 7,
+  MM_ANISOTROPIC = 8,
 };
 enum : int { R2_COPYPEN = 13 };
 enum : uint32_t { SRCCOPY = 0x00CC0020 };
@@ -47,7 +60,7 @@ struct Pen {
   double width = 0;      // logical units; 0: one pixel
   bool cosmetic = true;  // always one pixel wide
   int cap = kCapRound, join = kJoinRound;
-  unsigned color = 0;    // pixel 0x00RRGGBB
+  unsigned color = 0;               // pixel 0x00RRGGBB
   std::vector<double> user_dashes;  // PS_USERSTYLE, logical units
 };
 
@@ -132,10 +145,14 @@ public:
   void SetBkColor(uint32_t colorref) { st_.bk_color = Color(colorref); }
   void SetTextColor(uint32_t colorref) { st_.text_color = Color(colorref); }
   void SetPolyFillMode(int mode) { st_.fill_mode = mode == kWinding ? kWinding : kAlternate; }
-  void SetRop2(int rop) { if (rop >= 1 && rop <= 16) st_.rop2 = rop; }
+  void SetRop2(int rop) {
+    if (rop >= 1 && rop <= 16) st_.rop2 = rop;
+  }
   void SetTextAlign(int align) { st_.text_align = align; }
   void SetArcDirection(int dir) { st_.arc_clockwise = dir == 2; }
-  void SetMiterLimit(double limit) { if (limit >= 1) st_.miter_limit = limit; }
+  void SetMiterLimit(double limit) {
+    if (limit >= 1) st_.miter_limit = limit;
+  }
   // Device units.
   void SetBrushOrg(PointD p) { st_.brush_org = p; }
   void SetTextCharExtra(int extra) { st_.char_extra = extra; }
@@ -148,10 +165,18 @@ public:
   void RestoreDC(int level);
 
   // ---- objects ----
-  void SelectPen(std::shared_ptr<const Pen> pen) { if (pen) st_.pen = std::move(pen); }
-  void SelectBrush(std::shared_ptr<const Brush> brush) { if (brush) st_.brush = std::move(brush); }
-  void SelectFont(std::shared_ptr<const Font> font) { if (font) st_.font = std::move(font); }
-  void SelectPalette(std::shared_ptr<const Palette> pal) { if (pal) st_.palette = std::move(pal); }
+  void SelectPen(std::shared_ptr<const Pen> pen) {
+    if (pen) st_.pen = std::move(pen);
+  }
+  void SelectBrush(std::shared_ptr<const Brush> brush) {
+    if (brush) st_.brush = std::move(brush);
+  }
+  void SelectFont(std::shared_ptr<const Font> font) {
+    if (font) st_.font = std::move(font);
+  }
+  void SelectPalette(std::shared_ptr<const Palette> pal) {
+    if (pal) st_.palette = std::move(pal);
+  }
   // A stock object by its number; false for an unknown one.
   bool SelectStock(int index);
   // A stock brush by its number, or null.
@@ -217,15 +242,13 @@ public:
   void StretchBlt(PointD dest, PointD size, const Buffer* src, double sx, double sy, double sw, double sh,
                   uint32_t rop);
   // The same with a device-space destination.
-  void DeviceBlt(PointD dest, PointD size, const Buffer* src, double sx, double sy, double sw, double sh,
-                 uint32_t rop);
+  void DeviceBlt(PointD dest, PointD size, const Buffer* src, double sx, double sy, double sw, double sh, uint32_t rop);
 
   // ---- text ----
   // Draws UTF-8 text at the logical reference point with the selected font
   // and the text modes. dx: advances in logical units (empty: the font's);
   // rect: the clipping or opaque rectangle of the options, logical.
-  void TextOut(PointD ref, const std::string& text, const std::vector<double>& dx, int options,
-               const PointD* rect);
+  void TextOut(PointD ref, const std::string& text, const std::vector<double>& dx, int options, const PointD* rect);
 
   // Turns the top byte of every kept pixel to 0 (the pixels' flag byte).
   void Finish();
@@ -244,7 +267,7 @@ private:
     int map_mode = MM_TEXT;
     PointD win_org, win_ext{1, 1}, vp_org, vp_ext{1, 1};
     Xform world;
-    PointD cur;  // current position, logical
+    PointD cur;                          // current position, logical
     std::shared_ptr<const Region> clip;  // shared with saved states until it changes
   };
 

@@ -55,8 +55,7 @@ Region::Region(const Rect& r) {
 }
 
 const std::vector<int>* Region::Row(int y) const {
-  auto it = std::upper_bound(bands_.begin(), bands_.end(), y,
-                             [](int v, const Band& b) { return v < b.bottom; });
+  auto it = std::upper_bound(bands_.begin(), bands_.end(), y, [](int v, const Band& b) { return v < b.bottom; });
   if (it == bands_.end() || it->top > y) return nullptr;
   return &it->xs;
 }
@@ -108,10 +107,8 @@ void Region::AppendRow(int y, const std::vector<int>& inclusive_runs) {
   std::vector<int> xs;
   for (size_t i = 0; i + 1 < inclusive_runs.size(); i += 2) {
     const int a = inclusive_runs[i], b = inclusive_runs[i + 1] + 1;
-    if (!xs.empty() && xs.back() >= a)
-      xs.back() = std::max(xs.back(), b);  // touching runs become one
-    else
-      xs.push_back(a), xs.push_back(b);
+    if (!xs.empty() && xs.back() >= a) xs.back() = std::max(xs.back(), b);  // touching runs become one
+    else xs.push_back(a), xs.push_back(b);
   }
   AppendBand(y, y + 1, std::move(xs));
 }

@@ -53,7 +53,8 @@ void Player::TextOut(PointD ref, const std::string& text, const std::vector<doub
   if (rect) {
     const PointD a = rect[0], b = rect[1];
     // The opaque rectangle takes the background colour.
-    if (options & ETO_OPAQUE) FillPolygon({{m.Apply(a), m.Apply({b.x, a.y}), m.Apply(b), m.Apply({a.x, b.y})}}, st_.bk_color);
+    if (options & ETO_OPAQUE)
+      FillPolygon({{m.Apply(a), m.Apply({b.x, a.y}), m.Apply(b), m.Apply({a.x, b.y})}}, st_.bk_color);
     if (options & ETO_CLIPPED) {
       const Rect r(static_cast<int>(std::min(a.x, b.x)), static_cast<int>(std::min(a.y, b.y)),
                    static_cast<int>(std::max(a.x, b.x)), static_cast<int>(std::max(a.y, b.y)));
@@ -106,14 +107,10 @@ void Player::DrawText(PointD ref, const std::string& text, const std::vector<dou
   const int align = st_.text_align;
   const PointD origin = (align & TA_UPDATECP) ? st_.cur : ref;
   double x0 = 0, y0 = 0;
-  if ((align & TA_CENTER) == TA_CENTER)
-    x0 = -total / 2;
-  else if (align & TA_RIGHT)
-    x0 = -total;
-  if ((align & TA_BASELINE) == TA_BASELINE)
-    y0 = -face.ascent;
-  else if (align & TA_BOTTOM)
-    y0 = -cell;
+  if ((align & TA_CENTER) == TA_CENTER) x0 = -total / 2;
+  else if (align & TA_RIGHT) x0 = -total;
+  if ((align & TA_BASELINE) == TA_BASELINE) y0 = -face.ascent;
+  else if (align & TA_BOTTOM) y0 = -cell;
   if ((align & TA_UPDATECP) && sx > 0) {
     const double move = (align & TA_CENTER) == TA_CENTER ? 0 : (align & TA_RIGHT) ? -total : total;
     st_.cur.x += move / sx * (m.m11 < 0 ? -1 : 1);
@@ -152,7 +149,8 @@ void Player::DrawText(PointD ref, const std::string& text, const std::vector<dou
   const Polygons box{{at(bx, y0), at(bx + w, y0), at(bx + w, y0 + h), at(bx, y0 + h)}};
   if (angle == 0) {
     // Level text: the bitmap's pixels straight onto whole pixels.
-    const int64_t left = static_cast<int64_t>(std::floor(p.x + bx + 0.5)), top = static_cast<int64_t>(std::floor(p.y + y0 + 0.5));
+    const int64_t left = static_cast<int64_t>(std::floor(p.x + bx + 0.5)),
+                  top = static_cast<int64_t>(std::floor(p.y + y0 + 0.5));
     const Rect b = st_.clip->Bounds();
     for (int64_t j = std::max<int64_t>(0, b.top - top); j < h && top + j <= b.bottom; ++j) {
       const unsigned* row = glyphs.PixelAt(0, static_cast<int>(j));

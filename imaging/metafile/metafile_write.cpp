@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "imaging/base/exception.h"
-#include "imaging/detail/refuse.h"
 #include "imaging/base/stream.h"
 #include "imaging/bmp/bmp_dib.h"
-#include "imaging/metafile/metafile.h"
+#include "imaging/detail/refuse.h"
 #include "imaging/gfxfile.h"
+#include "imaging/metafile/metafile.h"
 
 namespace rasteron::metafile {
 
@@ -134,7 +134,7 @@ std::vector<unsigned char> WriteWmf(Buffer& src) {
 
   Put32(r, static_cast<uint32_t>(stretch / 2));
   Put16(r + 4, 0x0F43);
-  Put32(r + 6, 0x00CC0020);  // source copy
+  Put32(r + 6, 0x00CC0020);                 // source copy
   Put16(r + 12, static_cast<unsigned>(h));  // source height and width
   Put16(r + 14, static_cast<unsigned>(w));
   Put16(r + 20, static_cast<unsigned>(h));  // destination height and width

@@ -103,7 +103,9 @@ Frame FrameOf(const std::vector<unsigned char>& d, const WmfHeader& h) {
   return f;
 }
 
-PointD YX(const Record& r, size_t off) { return {static_cast<double>(r.I16(off + 2)), static_cast<double>(r.I16(off))}; }
+PointD YX(const Record& r, size_t off) {
+  return {static_cast<double>(r.I16(off + 2)), static_cast<double>(r.I16(off))};
+}
 
 std::vector<PointD> Points(const Record& r, size_t off, size_t n) {
   const unsigned char* p = r.Bytes(off, n * 4);
@@ -260,7 +262,8 @@ void WmfPlayer::Blt(unsigned fn, const Record& r) {
       dc_.StretchBlt({double(r.I16(16)), double(r.I16(14))}, {double(r.I16(12)), double(r.I16(10))}, nullptr, 0, 0, 0,
                      0, rop);
       return;
-    case 0x0940: case 0x0922: {  // DIBBITBLT, BITBLT
+    case 0x0940:
+    case 0x0922: {  // DIBBITBLT, BITBLT
       const size_t o = no_bitmap ? 2 : 0;
       const PointD dest{double(r.I16(20 + o)), double(r.I16(18 + o))};
       const PointD size{double(r.I16(16 + o)), double(r.I16(14 + o))};
@@ -269,12 +272,14 @@ void WmfPlayer::Blt(unsigned fn, const Record& r) {
         dc_.StretchBlt(dest, size, nullptr, 0, 0, 0, 0, rop);
         return;
       }
-      const bool ok = fn == 0x0940 ? DecodePackedDib(r.Bytes(22, r.Size() - 22), r.Size() - 22, 0, dc_.CurrentPalette(), src)
-                                   : Bitmap16(r, 22, src);
+      const bool ok = fn == 0x0940
+                          ? DecodePackedDib(r.Bytes(22, r.Size() - 22), r.Size() - 22, 0, dc_.CurrentPalette(), src)
+                          : Bitmap16(r, 22, src);
       if (ok) dc_.StretchBlt(dest, size, &src, sx, sy, size.x, size.y, rop);
       return;
     }
-    case 0x0B41: case 0x0B23: {  // DIBSTRETCHBLT, STRETCHBLT
+    case 0x0B41:
+    case 0x0B23: {  // DIBSTRETCHBLT, STRETCHBLT
       const size_t o = no_bitmap ? 2 : 0;
       const PointD dest{double(r.I16(24 + o)), double(r.I16(22 + o))};
       const PointD size{double(r.I16(20 + o)), double(r.I16(18 + o))};
@@ -283,8 +288,9 @@ void WmfPlayer::Blt(unsigned fn, const Record& r) {
         dc_.StretchBlt(dest, size, nullptr, 0, 0, 0, 0, rop);
         return;
       }
-      const bool ok = fn == 0x0B41 ? DecodePackedDib(r.Bytes(26, r.Size() - 26), r.Size() - 26, 0, dc_.CurrentPalette(), src)
-                                   : Bitmap16(r, 26, src);
+      const bool ok = fn == 0x0B41
+                          ? DecodePackedDib(r.Bytes(26, r.Size() - 26), r.Size() - 26, 0, dc_.CurrentPalette(), src)
+                          : Bitmap16(r, 26, src);
       if (ok) dc_.StretchBlt(dest, size, &src, sx, sy, sw, sh, rop);
       return;
     }
@@ -344,9 +350,13 @@ void WmfPlayer::Text(unsigned fn, const Record& r) {
 void WmfPlayer::Play(unsigned fn, const Record& r) {
   PointD a, b;
   switch (fn) {
-    case 0x02FA: case 0x02FC: case 0x02FB: case 0x00F7: case 0x0142: case 0x06FF: case 0x01F9:
-      try {
-        Create(fn, r);
+    case 0x02FA:
+    case 0x02FC:
+    case 0x02FB:
+    case 0x00F7:
+    case 0x0142:
+    case 0x06FF:
+    case 0x01F9: try { Create(fn, r);
       } catch (const BadRecord&) {
         Object o;
         o.brush = Player::StockBrush(5);
@@ -402,7 +412,9 @@ void WmfPlayer::Play(unsigned fn, const Record& r) {
     case 0x041B: Box(r, 6, a, b), dc_.Rectangle(a, b); break;
     case 0x0418: Box(r, 6, a, b), dc_.Ellipse(a, b); break;
     case 0x061C: Box(r, 10, a, b), dc_.RoundRect(a, b, YX(r, 6)); break;
-    case 0x0817: case 0x0830: case 0x081A: {
+    case 0x0817:
+    case 0x0830:
+    case 0x081A: {
       Box(r, 14, a, b);
       const Player::ArcKind kind = fn == 0x0817 ? Player::kArc : fn == 0x0830 ? Player::kChord : Player::kPie;
       dc_.Arc(a, b, YX(r, 10), YX(r, 6), kind);
@@ -430,8 +442,15 @@ void WmfPlayer::Play(unsigned fn, const Record& r) {
       break;
     }
 
-    case 0x061D: case 0x0940: case 0x0922: case 0x0B41: case 0x0B23: case 0x0F43: case 0x0D33: Blt(fn, r); break;
-    case 0x0521: case 0x0A32: Text(fn, r); break;
+    case 0x061D:
+    case 0x0940:
+    case 0x0922:
+    case 0x0B41:
+    case 0x0B23:
+    case 0x0F43:
+    case 0x0D33: Blt(fn, r); break;
+    case 0x0521:
+    case 0x0A32: Text(fn, r); break;
     default: break;  // records this player does not draw
   }
 }

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "imaging/colconv.h"
 #include "imaging/detail/byte_order.h"
 #include "imaging/detail/formats.h"
 #include "imaging/detail/refuse.h"
-#include "imaging/colconv.h"
 
 namespace rasteron {
 
@@ -26,8 +26,8 @@ using byte_order::Put16;
 struct Header {
   int bpp, planes, bpl, info;
   unsigned xmin, ymin;
-  int width, height;  // 0 when the window is inverted
-  int result;         // as TestStream: 1 readable, -1 a variant not read
+  int width, height;   // 0 when the window is inverted
+  int result;          // as TestStream: 1 readable, -1 a variant not read
   std::string reason;  // for -1: why not
 };
 
@@ -44,21 +44,15 @@ Header Parse(const unsigned char* hd) {
   const bool window = xmax >= h.xmin && ymax >= h.ymin;
   h.width = window ? static_cast<int>(xmax - h.xmin + 1) : 0;
   h.height = window ? static_cast<int>(ymax - h.ymin + 1) : 0;
-  const bool depth = (h.bpp == 8 && (h.planes == 1 || h.planes == 3)) ||
-                     (h.bpp == 1 && h.planes >= 1 && h.planes <= 4);
+  const bool depth = (h.bpp == 8 && (h.planes == 1 || h.planes == 3)) || (h.bpp == 1 && h.planes >= 1 && h.planes <= 4);
   // A scan line shorter than the width needs would leave pixels without data.
   const int need = h.bpp == 1 ? (h.width + 7) / 8 : h.width;
   h.result = -1;
-  if (hd[2] != 1)
-    h.reason = "encoding " + std::to_string(hd[2]);
-  else if (!depth)
-    h.reason = std::to_string(h.bpp) + " bits in " + std::to_string(h.planes) + " planes";
-  else if (!window)
-    h.reason = "inverted window";
-  else if (h.bpl < need)
-    h.reason = std::to_string(h.bpl) + " bytes a line for width " + std::to_string(h.width);
-  else
-    h.result = 1;
+  if (hd[2] != 1) h.reason = "encoding " + std::to_string(hd[2]);
+  else if (!depth) h.reason = std::to_string(h.bpp) + " bits in " + std::to_string(h.planes) + " planes";
+  else if (!window) h.reason = "inverted window";
+  else if (h.bpl < need) h.reason = std::to_string(h.bpl) + " bytes a line for width " + std::to_string(h.width);
+  else h.result = 1;
   return h;
 }
 
@@ -170,8 +164,7 @@ bool PCXFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save
   const int hot_x = xtra ? xtra->hot_x : 0;
   const int hot_y = xtra ? xtra->hot_y : 0;
   // The window's 16-bit corners must give the size back from the hot spot on.
-  if (width < 1 || height < 1 || hot_x < 0 || hot_y < 0 || hot_x + width - 1 > 0xFFFF ||
-      hot_y + height - 1 > 0xFFFF)
+  if (width < 1 || height < 1 || hot_x < 0 || hot_y < 0 || hot_x + width - 1 > 0xFFFF || hot_y + height - 1 > 0xFFFF)
     Refuse("size %dx%d at %d,%d", width, height, hot_x, hot_y);
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) Refuse("writes no %d-bit files", bits);
 

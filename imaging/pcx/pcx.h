@@ -3,8 +3,8 @@
 // or three 8-bit colour planes. The window origin carries the hot spot.
 #pragma once
 
-#include "imaging/gfxfile.h"
 #include "imaging/detail/streambuf.h"
+#include "imaging/gfxfile.h"
 
 namespace rasteron {
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "imaging/base/exception.h"
-#include "imaging/detail/refuse.h"
-#include "imaging/zlib/crc32.h"
-#include "imaging/detail/formats.h"
-#include "imaging/zlib/inflate.h"
-#include "imaging/png/png_filter.h"
-#include "imaging/detail/target_rows.h"
 #include "imaging/colconv.h"
+#include "imaging/detail/formats.h"
+#include "imaging/detail/refuse.h"
+#include "imaging/detail/target_rows.h"
+#include "imaging/png/png_filter.h"
+#include "imaging/zlib/crc32.h"
+#include "imaging/zlib/inflate.h"
 
 namespace rasteron {
 
@@ -190,7 +190,7 @@ unsigned NamedColour(const uint8_t* d, const Header& h, const unsigned* lut) {
 // when the next one is reached. Input ends at the first chunk that is not
 // IDAT, or at the end of the file; the inflater then raises if it needed more.
 class IdatInflater : public Inflater {
- public:
+public:
   IdatInflater(TStream* stream, uint32_t length)
       : stream_(stream),
         left_(length),
@@ -225,7 +225,7 @@ class IdatInflater : public Inflater {
     crc_tested_ = true;
   }
 
- protected:
+protected:
   bool Refill() override {
     while (!done_) {
       if (left_ == 0) {
@@ -246,7 +246,7 @@ class IdatInflater : public Inflater {
     return false;
   }
 
- private:
+private:
   // Tests the CRC of the used-up chunk and moves on to the next one.
   void NextChunk() {
     uint8_t t[12];
@@ -385,8 +385,7 @@ bool DecodeImage(Buffer& buf, TStream* stream, const Header& h, TargetRows& targ
           PNGUnfilterRow(filter, cur, prior, bpp, n);
           if (y >= keep.top && i1 >= i0) {
             StoreRow(h, lut, cur, i0, i1 - i0 + 1,
-                     buf.PixelAt(static_cast<int>(p.first_col + i0 * p.col_step), static_cast<int>(y)), p.col_step,
-                     t);
+                     buf.PixelAt(static_cast<int>(p.first_col + i0 * p.col_step), static_cast<int>(y)), p.col_step, t);
             target.Stored();
           }
           std::swap(cur, prior);

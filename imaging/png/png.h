@@ -15,7 +15,7 @@
 namespace rasteron {
 
 class PNGFile : public GFXFile {
- public:
+public:
   PNGFile();
   // Without a description any PNG file gives -1: telling 1 from -1 needs IHDR.
   int TestStream(TInputStream* stream, GFXFileDesc* desc) override;
@@ -83,7 +83,7 @@ void WritePNGChunk(TStream* stream, const char* type, const void* data, uint32_t
 // through, and patches each chunk's length in when the chunk is closed. A new
 // chunk starts only when one reaches `limit` bytes.
 class IdatStream : public TStream {
- public:
+public:
   explicit IdatStream(TStream* out, int64_t limit = kMaxChunkLength);
   int64_t Write(const void* data, int64_t count) override;
   int64_t Read(void* buffer, int64_t count) override;
@@ -91,7 +91,7 @@ class IdatStream : public TStream {
   // Ends the current chunk: its CRC, then its length at its start; out is left after it.
   void Close();
 
- private:
+private:
   void Begin();
   TStream* out_;
   int64_t limit_;

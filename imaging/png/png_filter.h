@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-
 namespace rasteron {
 
 // Undoes filter `type` (0..4) on row in place.
@@ -21,7 +20,6 @@ void PNGUnfilterRow(int type, uint8_t* row, const uint8_t* prior, int bpp, int64
 int PNGChooseFilter(const uint8_t* row, const uint8_t* prior, int bpp, int64_t length);
 
 // Writes row filtered with `type` (0, 1 or 2) to out.
-void PNGApplyFilter(int type, const uint8_t* row, const uint8_t* prior, int bpp, int64_t length,
-                                 uint8_t* out);
+void PNGApplyFilter(int type, const uint8_t* row, const uint8_t* prior, int bpp, int64_t length, uint8_t* out);
 
 }  // namespace rasteron

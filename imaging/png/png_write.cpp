@@ -6,12 +6,12 @@
 #include <new>
 
 #include "imaging/base/exception.h"
+#include "imaging/colconv.h"
 #include "imaging/detail/refuse.h"
-#include "imaging/zlib/crc32.h"
-#include "imaging/zlib/deflate.h"
 #include "imaging/png/png.h"
 #include "imaging/png/png_filter.h"
-#include "imaging/colconv.h"
+#include "imaging/zlib/crc32.h"
+#include "imaging/zlib/deflate.h"
 
 namespace rasteron {
 
@@ -118,8 +118,7 @@ bool PNGFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save
   }
   if (save_params && save_params->transparent) {
     const uint8_t zero = 0;
-    if (palette)
-      WritePNGChunk(stream, "tRNS", &zero, 1);
+    if (palette) WritePNGChunk(stream, "tRNS", &zero, 1);
     else if (xtra)  // without the record there is no colour to name
       WritePNGChunk(stream, "tRNS", named, 6);
   }

@@ -120,8 +120,7 @@ std::unique_ptr<Strike> FontDC::Impl::MakeStrike(const TFont& font) {
 
   FcPattern* pat = FcPatternCreate();
   if (!pat) return nullptr;
-  if (!font.Name.empty())
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));
+  if (!font.Name.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));
   FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddDouble(pat, FC_PIXEL_SIZE, pixel_size);
@@ -155,10 +154,8 @@ std::unique_ptr<Strike> FontDC::Impl::MakeStrike(const TFont& font) {
     strike->info.file = reinterpret_cast<const char*>(file);
     FT_Activate_Size(strike->size);
     SetUpStrike(*strike, height, bold, italic, weight, slant);
-    if (strike->info.ppem > 0)
-      s = std::move(strike);
-    else
-      FT_Done_Size(strike->size);
+    if (strike->info.ppem > 0) s = std::move(strike);
+    else FT_Done_Size(strike->size);
   }
   FcFontSetDestroy(set);
   return s;
@@ -195,13 +192,12 @@ void FontDC::Impl::SetUpStrike(Strike& s, int height, bool bold, bool italic, in
     }
   } else {
     // A bitmap face: the strike nearest to the height asked for.
-    const int want = height < 0 ? static_cast<int>(std::min<int64_t>(-static_cast<int64_t>(height), kMaxPpem))
+    const int want = height < 0   ? static_cast<int>(std::min<int64_t>(-static_cast<int64_t>(height), kMaxPpem))
                      : height > 0 ? height
                                   : 16;
     int best = 0;
     for (int i = 1; i < face->num_fixed_sizes; ++i)
-      if (std::abs(face->available_sizes[i].height - want) <
-          std::abs(face->available_sizes[best].height - want))
+      if (std::abs(face->available_sizes[i].height - want) < std::abs(face->available_sizes[best].height - want))
         best = i;
     if (FT_Select_Size(face, best)) return;
     const FT_Size_Metrics& m = face->size->metrics;
@@ -371,8 +367,7 @@ void FontDC::TextOut(Buffer& target, int x, int y, const std::string& text, unsi
   auto line = [&](int top, int thick) {
     const int64_t t = int64_t{y} + top;
     if (t > INT32_MAX || t < INT32_MIN) return;
-    target.Box(Rect(x, static_cast<int>(t), r, static_cast<int>(std::min<int64_t>(t + thick - 1, INT32_MAX))),
-               rgb);
+    target.Box(Rect(x, static_cast<int>(t), r, static_cast<int>(std::min<int64_t>(t + thick - 1, INT32_MAX))), rgb);
   };
   if (impl_->style & fsUnderline) line(s->ul_top, s->ul_thick);
   if (impl_->style & fsStrikeOut) line(s->st_top, s->st_thick);

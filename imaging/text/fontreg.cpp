@@ -233,8 +233,7 @@ bool ReadFontCache(const std::string& file, FontRegistry& reg) {
       const bool first = j == 0 || link != 0;
       if (j > 0 && first && !NameAt(block, off, link, off)) return false;
       // A family's first entry counts its sizes; the others hold 0.
-      if (first ? (family_left != 0 || count < 1 || count > m - j) : (count != 0 || family_left == 0))
-        return false;
+      if (first ? (family_left != 0 || count < 1 || count > m - j) : (count != 0 || family_left == 0)) return false;
       if (first) family_left = count;
       --family_left;
       if (file_index < 0 || file_index >= n) return false;
@@ -266,8 +265,7 @@ bool CacheMatches(std::vector<RFontFile>& records, const std::vector<RFontFile>&
   for (const RFontFile& f : listed) {
     bool found = false;
     for (size_t i = 0; i < records.size() && !found; ++i)
-      if (!used[i] && SameText(records[i].name, f.name) && records[i].size == f.size &&
-          records[i].time == f.time)
+      if (!used[i] && SameText(records[i].name, f.name) && records[i].size == f.size && records[i].time == f.time)
         used[i] = found = true, match[i] = &f;
     if (!found) return false;
   }

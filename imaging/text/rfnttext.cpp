@@ -113,8 +113,7 @@ void DrawChar(Buffer& buf, const RFont& font, Pair<int> pos, int ch, unsigned co
   if (font.mode == 0) x0 += (font.GetSpaceSize() - width) >> 1;
   // Never past the glyph's row, whatever the width table says.
   const int64_t cols = std::min(width, e->row_bytes * 8);
-  const int64_t c0 = std::max<int64_t>(0, buf.clip.left - x0),
-                c1 = std::min<int64_t>(cols, buf.clip.right - x0 + 1);
+  const int64_t c0 = std::max<int64_t>(0, buf.clip.left - x0), c1 = std::min<int64_t>(cols, buf.clip.right - x0 + 1);
   const int64_t r0 = std::max<int64_t>(0, buf.clip.top - int64_t{pos.y});
   const int64_t r1 = std::min<int64_t>(e->height, buf.clip.bottom - int64_t{pos.y} + 1);
   if (c0 >= c1) return;

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "imaging/colconv.h"
 #include "imaging/detail/pixel_rows.h"
 #include "imaging/detail/refuse.h"
-#include "imaging/colconv.h"
-#include "imaging/tga/tga_rle.h"
 #include "imaging/gfxfile.h"
+#include "imaging/tga/tga_rle.h"
 
 namespace rasteron {
 
@@ -60,7 +60,8 @@ int CheckTgaHeader(const TgaHeader& h, std::string* reason) {
   const std::string depth = std::to_string(h.depth);
   if (h.map_type > 1) return no(0, "colour map type " + std::to_string(h.map_type));
   switch (h.image_type) {
-    case 1: case 9: {
+    case 1:
+    case 9: {
       const int e = h.map_entry_bits;
       if (h.map_first + h.map_length > 256)
         return no(0, "colour map to entry " + std::to_string(h.map_first + h.map_length));
@@ -68,10 +69,12 @@ int CheckTgaHeader(const TgaHeader& h, std::string* reason) {
       if (e != 15 && e != 16 && e != 24 && e != 32) return no(0, "map entries of " + std::to_string(e) + " bits");
       break;
     }
-    case 2: case 10:
+    case 2:
+    case 10:
       if (h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32) return no(0, "true-colour depth " + depth);
       break;
-    case 3: case 11:
+    case 3:
+    case 11:
       if (h.depth < 1 || h.depth > 8) return no(0, "grey depth " + depth);
       break;
     default: return no(0, "image type " + std::to_string(h.image_type));
@@ -180,13 +183,11 @@ bool DecodeTga(Buffer& buf, TStream* stream, unsigned char* palette, int* x_orig
   return done(true);
 }
 
-bool EncodeTga(Buffer& src, TStream* out, int bits, const unsigned char* palette, int x_origin,
-               int y_origin) {
+bool EncodeTga(Buffer& src, TStream* out, int bits, const unsigned char* palette, int x_origin, int y_origin) {
   const int width = src.pixels ? src.Width() : 0;
   const int height = src.pixels ? src.Height() : 0;
   // The header's fields are 16 bits; origins keep their sign through them.
-  if (width > 65535 || height > 65535 || x_origin < -32768 || x_origin > 65535 ||
-      y_origin < -32768 || y_origin > 65535)
+  if (width > 65535 || height > 65535 || x_origin < -32768 || x_origin > 65535 || y_origin < -32768 || y_origin > 65535)
     Refuse("size %dx%d at %d,%d", width, height, x_origin, y_origin);
   const bool mapped = bits <= 8;
   const int bpp = mapped ? 1 : 3;

@@ -48,14 +48,12 @@ bool HasTgaFooter(TStream* stream);
 // origin to *x_origin and *y_origin (signed 16-bit) on every way out but an
 // exception. Reports progress after each row; false when the progress hook
 // stopped it. Raises EInvalidImage "100" for a header it does not read.
-bool DecodeTga(Buffer& buf, TStream* stream, unsigned char* palette, int* x_origin,
-                            int* y_origin);
+bool DecodeTga(Buffer& buf, TStream* stream, unsigned char* palette, int* x_origin, int* y_origin);
 
 // Writes src's clip rectangle as a run-length encoded file: bits 8, an index
 // image (one byte per pixel, GFXFile::IndexRow) with the 256 R, G, B triples
 // of palette; bits 24, the pixels. Refuses sizes and origins that its 16-bit
 // fields cannot hold. Returns false when the progress hook stopped it.
-bool EncodeTga(Buffer& src, TStream* out, int bits, const unsigned char* palette,
-                            int x_origin, int y_origin);
+bool EncodeTga(Buffer& src, TStream* out, int bits, const unsigned char* palette, int x_origin, int y_origin);
 
 }  // namespace rasteron

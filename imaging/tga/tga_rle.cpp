@@ -101,7 +101,7 @@ void EncodeRow(const T* p, int n, int bpp, std::vector<unsigned char>& out) {
     }
   };
   auto literals = [&](int start, int count) {
-    for (; count > 0; ) {
+    for (; count > 0;) {
       const int take = std::min(count, 128);
       out.push_back(static_cast<unsigned char>(take - 1));
       for (int k = 0; k < take; ++k) put(p[start + k]);
@@ -140,10 +140,8 @@ void EncodeRow(const T* p, int n, int bpp, std::vector<unsigned char>& out) {
 }  // namespace
 
 void EncodeTGARow(const void* src, int n, int bytes_per_pixel, std::vector<unsigned char>& out) {
-  if (bytes_per_pixel == 1)
-    EncodeRow(static_cast<const unsigned char*>(src), n, 1, out);
-  else
-    EncodeRow(static_cast<const unsigned*>(src), n, 3, out);
+  if (bytes_per_pixel == 1) EncodeRow(static_cast<const unsigned char*>(src), n, 1, out);
+  else EncodeRow(static_cast<const unsigned*>(src), n, 3, out);
 }
 
 }  // namespace rasteron

@@ -43,9 +43,8 @@ uint32_t Crc32(uint32_t crc, const void* bytes, int64_t length) {
     std::memcpy(&lo, p, 4);
     std::memcpy(&hi, p + 4, 4);
     lo ^= c;
-    c = kCrc[7][lo & 0xFF] ^ kCrc[6][(lo >> 8) & 0xFF] ^ kCrc[5][(lo >> 16) & 0xFF] ^
-        kCrc[4][lo >> 24] ^ kCrc[3][hi & 0xFF] ^ kCrc[2][(hi >> 8) & 0xFF] ^
-        kCrc[1][(hi >> 16) & 0xFF] ^ kCrc[0][hi >> 24];
+    c = kCrc[7][lo & 0xFF] ^ kCrc[6][(lo >> 8) & 0xFF] ^ kCrc[5][(lo >> 16) & 0xFF] ^ kCrc[4][lo >> 24] ^
+        kCrc[3][hi & 0xFF] ^ kCrc[2][(hi >> 8) & 0xFF] ^ kCrc[1][(hi >> 16) & 0xFF] ^ kCrc[0][hi >> 24];
     p += 8;
     length -= 8;
   }
@@ -60,10 +59,14 @@ uint32_t Adler32(uint32_t adler, const void* bytes, int64_t length) {
     int64_t n = length < kAdlerRun ? length : kAdlerRun;
     length -= n;
     while (n >= 4) {
-      s1 += p[0]; s2 += s1;
-      s1 += p[1]; s2 += s1;
-      s1 += p[2]; s2 += s1;
-      s1 += p[3]; s2 += s1;
+      s1 += p[0];
+      s2 += s1;
+      s1 += p[1];
+      s2 += s1;
+      s1 += p[2];
+      s2 += s1;
+      s1 += p[3];
+      s2 += s1;
       p += 4;
       n -= 4;
     }

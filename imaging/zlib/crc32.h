@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-
 namespace rasteron {
 
 // The CRC of length bytes, chained on crc: start from 0, pass the previous

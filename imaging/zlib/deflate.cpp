@@ -151,8 +151,8 @@ struct Deflater::State {
   uint32_t cl_code[19];
   uint8_t out[kOutBuffer + 8];
   uint8_t window[kWindowSize + kMirror];
-  int32_t head2[65536];    // latest position starting with each two bytes
-  int32_t run_head[65536]; // latest position starting a run, by byte x 256 + length - 3
+  int32_t head2[65536];     // latest position starting with each two bytes
+  int32_t run_head[65536];  // latest position starting a run, by byte x 256 + length - 3
   int32_t heads3[kHeadSlots];
   int32_t heads4[kHeadSlots];
   int32_t heads_run[kHeadSlots];
@@ -195,9 +195,7 @@ void Deflater::StateFree::operator()(State* s) const { std::free(s); }
 
 Deflater::~Deflater() = default;
 
-uint32_t Deflater::Adler() const {
-  return ((s_->s2 % kAdlerBase) << 16) | (s_->s1 % kAdlerBase);
-}
+uint32_t Deflater::Adler() const { return ((s_->s2 % kAdlerBase) << 16) | (s_->s1 % kAdlerBase); }
 
 uint32_t Deflater::Crc() const { return s_->crc; }
 void Deflater::SetCrc(uint32_t crc) { s_->crc = crc; }
@@ -344,8 +342,7 @@ void Deflater::Step(int max) {
       }
       if (len >= 3) best = e;
       // Sources with the same run may go on matching after it.
-      if (len == r && len < max)
-        longest(e, len, best, [&](int l) { return l >= r + 4 ? s.chain_run : s.chain2; });
+      if (len == r && len < max) longest(e, len, best, [&](int l) { return l >= r + 4 ? s.chain_run : s.chain2; });
       if (h != 0 && len <= r) {
         len = r;  // inside a run, distance 1 always matches r bytes
         best = here - 1;
@@ -620,8 +617,8 @@ void BuildCodes(uint32_t* table, int count, int maxbits) {
   maxbits = std::clamp(maxbits, 1, 15);
   uint32_t freq[288];
   int len[288] = {};
-  int next[288];  // next symbol of the same group, -1 at its end
-  int tail[288];  // last symbol of the group a symbol heads
+  int next[288];    // next symbol of the same group, -1 at its end
+  int tail[288];    // last symbol of the group a symbol heads
   int active[288];  // symbols with a non-zero frequency, ascending
   int nactive = 0;
   for (int i = 0; i < count; ++i) {

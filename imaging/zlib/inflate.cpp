@@ -80,12 +80,9 @@ struct Inflater::HuffTable {
 
 // ---- construction and input ------------------------------------------------------
 
-Inflater::Inflater()
-    : window_(new uint8_t[kWindowBytes]), lit_(new HuffTable), dist_(new HuffTable) {}
+Inflater::Inflater() : window_(new uint8_t[kWindowBytes]), lit_(new HuffTable), dist_(new HuffTable) {}
 
-Inflater::Inflater(const void* data, int64_t size) : Inflater() {
-  SetInput(static_cast<const uint8_t*>(data), size);
-}
+Inflater::Inflater(const void* data, int64_t size) : Inflater() { SetInput(static_cast<const uint8_t*>(data), size); }
 
 Inflater::Inflater(TStream* stream) : Inflater() {
   stream_ = stream;

@@ -14,7 +14,6 @@
 #include <exception>
 #include <memory>
 
-
 namespace rasteron {
 
 class TStream;
@@ -93,14 +92,14 @@ private:
   bool in_eof_ = false;  // Refill reported the end of the input
   uint64_t bits_ = 0;    // bit buffer, next bit lowest
   int nbits_ = 0;
-  int pad_bits_ = 0;     // zero bits appended after the end of the input
+  int pad_bits_ = 0;  // zero bits appended after the end of the input
 
   enum State : uint8_t { kHeader, kStored, kHuffman, kDone, kFailed };
   State state_ = kHeader;
   bool final_ = false;
   bool fixed_tables_ = false;  // the tables hold the fixed codes
   uint32_t stored_left_ = 0;
-  std::exception_ptr error_;   // the failure that stopped decoding
+  std::exception_ptr error_;  // the failure that stopped decoding
 
   // Output: the last 32 KB decoded as history, then the bytes not yet handed out.
   std::unique_ptr<uint8_t[]> window_;

@@ -80,8 +80,7 @@ std::vector<std::vector<bool>> Fill(const std::vector<Outline>& list, int w, int
 
 // Every unit edge between a selected and an unselected pixel (outside counts
 // as unselected) lies on exactly one outline, and no other edge does.
-void ExpectEdgesAreTheBoundary(const std::vector<Outline>& list,
-                               const std::vector<std::vector<bool>>& mask, int iter) {
+void ExpectEdgesAreTheBoundary(const std::vector<Outline>& list, const std::vector<std::vector<bool>>& mask, int iter) {
   const int h = int(mask.size()), w = int(mask[0].size());
   auto sel = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && mask[y][x]; };
   // Horizontal edge (x, y): above pixel (x, y); vertical edge (x, y): left of it.
@@ -111,8 +110,8 @@ public:
   ~RecordingShell() override { SetShellServices(previous_); }
   void SetActivityTimer(bool enabled) override { timer.push_back(enabled); }
   bool PushUndo(UDBuffer&, const std::string& name, int l, int t, int r, int b) override {
-    undo.push_back(name + " " + std::to_string(l) + "," + std::to_string(t) + "," +
-                   std::to_string(r) + "," + std::to_string(b));
+    undo.push_back(name + " " + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," +
+                   std::to_string(b));
     return true;
   }
   std::uint32_t ZoomRatio() override { return zoom; }
@@ -132,8 +131,8 @@ TEST(OutlineCode, OnePixelIsExactBytes) {
   UDBuffer doc;
   MakeDoc(doc, pic);
   SelectAndTrace(doc);
-  const std::vector<std::uint8_t> expect = {0x05, 0, 0, 0, 0x05, 0, 0, 0, 0x20, 0x40,
-                                            0x60, 0x00, 0x10, 0xFF, 0xFF, 0xFF, 0xFF};
+  const std::vector<std::uint8_t> expect = {0x05, 0,    0,    0,    0x05, 0,    0,    0,   0x20,
+                                            0x40, 0x60, 0x00, 0x10, 0xFF, 0xFF, 0xFF, 0xFF};
   EXPECT_EQ(Bytes(doc.Outline), expect);
   // The tracer's marker is gone and nothing else changed.
   for (int y = 0; y < 10; ++y)
@@ -146,8 +145,8 @@ TEST(OutlineCode, LongEdgeSplitsAt4111) {
   MakeDoc(doc, {std::string(5000, '#')});
   SelectAndTrace(doc);
   // 4111 = 0x8F 0xFF; 889 = 16 + 0x369 -> 0x83 0x69; right is 0x20, left 0x60.
-  const std::vector<std::uint8_t> expect = {0, 0, 0, 0, 0, 0, 0, 0, 0xAF, 0xFF, 0xA3, 0x69, 0x40,
-                                            0xEF, 0xFF, 0xE3, 0x69, 0x00, 0x10, 0xFF, 0xFF, 0xFF, 0xFF};
+  const std::vector<std::uint8_t> expect = {0,    0,    0,    0,    0,    0,    0,    0,    0xAF, 0xFF, 0xA3, 0x69,
+                                            0x40, 0xEF, 0xFF, 0xE3, 0x69, 0x00, 0x10, 0xFF, 0xFF, 0xFF, 0xFF};
   EXPECT_EQ(Bytes(doc.Outline), expect);
 }
 
@@ -157,8 +156,13 @@ TEST(OutlineCode, RunLengthForms) {
     int length;
     std::vector<std::uint8_t> bytes;
   } cases[] = {
-      {1, {0x40}}, {16, {0x4F}}, {17, {0xC0, 0x01}}, {272, {0xC1, 0x00}},
-      {4111, {0xCF, 0xFF}}, {4112, {0xCF, 0xFF, 0x40}}, {8222, {0xCF, 0xFF, 0xCF, 0xFF}},
+      {1, {0x40}},
+      {16, {0x4F}},
+      {17, {0xC0, 0x01}},
+      {272, {0xC1, 0x00}},
+      {4111, {0xCF, 0xFF}},
+      {4112, {0xCF, 0xFF, 0x40}},
+      {8222, {0xCF, 0xFF, 0xCF, 0xFF}},
   };
   for (const auto& c : cases) {
     TOutlineCode code;
@@ -174,13 +178,7 @@ TEST(OutlineCode, RunLengthForms) {
 
 TEST(TraceSelection, RingAndDotInItsHole) {
   UDBuffer doc;
-  MakeDoc(doc, {".......",
-                ".#####.",
-                ".#...#.",
-                ".#...#.",
-                ".#...#.",
-                ".#####.",
-                "......."});
+  MakeDoc(doc, {".......", ".#####.", ".#...#.", ".#...#.", ".#...#.", ".#####.", "......."});
   SelectAndTrace(doc);
   std::vector<Outline> list = Decode(doc.Outline);
   ASSERT_EQ(list.size(), 2u);
@@ -225,9 +223,7 @@ TEST(TraceSelection, NothingSelectedLeavesNoOutline) {
 
 TEST(TraceSelection, PixelsOutsideTheBoxCountAsOutside) {
   UDBuffer doc;
-  MakeDoc(doc, {"####",
-                "####",
-                "####"});
+  MakeDoc(doc, {"####", "####", "####"});
   doc.SelLeft = 1, doc.SelRight = 2, doc.SelTop = 1, doc.SelBottom = 5;  // past the bottom, too
   TraceSelection(doc, false);
   const std::vector<Outline> list = Decode(doc.Outline);
@@ -275,8 +271,7 @@ TEST(TraceSelection, FillingTheOutlinesGivesBackTheMask) {
     }
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        ASSERT_EQ(*doc.PixelAt(x, y),
-                  (0x00123456u + unsigned(x * 7 + y)) | (mask[y][x] ? SelectionBit : 0));
+        ASSERT_EQ(*doc.PixelAt(x, y), (0x00123456u + unsigned(x * 7 + y)) | (mask[y][x] ? SelectionBit : 0));
   }
 }
 

@@ -46,8 +46,7 @@ TEST(Startup, LoadErrorNamesTheFileAndTheReason) {
             "/a/b.png\n\nThe file is not an image in a format Pixmora reads, or its data is damaged (100).");
   EXPECT_EQ(LoadErrorText("c.jpg", rasteron::EReadError("Stream read error")),
             "c.jpg\n\nThe file ends before its image does (Stream read error).");
-  EXPECT_EQ(LoadErrorText("d", rasteron::EFOpenError("Cannot open file \"d\".")),
-            "d\n\nCannot open file \"d\".");
+  EXPECT_EQ(LoadErrorText("d", rasteron::EFOpenError("Cannot open file \"d\".")), "d\n\nCannot open file \"d\".");
 }
 
 TEST(Startup, EachFileOpensInAWindowAtZoomOne) {

@@ -183,8 +183,8 @@ TEST(AdoptOpenPreview, PartialPreviewAsksFirst) {
     unsigned* own = doc.pixels;
     rasteron::GFXFileDesc desc;
     EXPECT_EQ(AdoptOpenPreview(doc, desc), answer == platform::IDYES);
-    EXPECT_EQ(shell.asked, (std::vector<std::string>{"ErrLoadImg/Err/" +
-                                                     std::to_string(platform::MB_YESNO | platform::MB_ICONEXCLAMATION)}));
+    EXPECT_EQ(shell.asked, (std::vector<std::string>{
+                               "ErrLoadImg/Err/" + std::to_string(platform::MB_YESNO | platform::MB_ICONEXCLAMATION)}));
     if (answer == platform::IDNO) {
       EXPECT_EQ(doc.pixels, own);
       EXPECT_EQ(doc.Width(), 5);

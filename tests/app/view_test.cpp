@@ -42,13 +42,13 @@ TEST(TBuffer, SetZoomReduces) {
   const struct {
     std::uint32_t in, stored;
   } cases[] = {
-      {MakeZoom(4, 2), 2},             // 2/1, the denominator 1 stored as 0
+      {MakeZoom(4, 2), 2},  // 2/1, the denominator 1 stored as 0
       {MakeZoom(3, 3), 1},
       {MakeZoom(6, 4), MakeZoom(3, 2)},
       {MakeZoom(15, 4), MakeZoom(15, 4)},  // already reduced
       {MakeZoom(12, 18), MakeZoom(2, 3)},
-      {MakeZoom(4, 0), MakeZoom(4, 0)},    // denominator 0 means 1: as it stands
-      {MakeZoom(0, 3), MakeZoom(1, 3)},    // numerator 0 means 1
+      {MakeZoom(4, 0), MakeZoom(4, 0)},  // denominator 0 means 1: as it stands
+      {MakeZoom(0, 3), MakeZoom(1, 3)},  // numerator 0 means 1
       {MakeZoom(1, 10), MakeZoom(1, 10)},
   };
   TBuffer view(nullptr);
@@ -64,8 +64,9 @@ TEST(TBuffer, PublishedDefaults) {
   const struct {
     const char* name;
     QVariant value;
-  } cases[] = {{"Zoom", 1u}, {"Refresh", true}, {"ICM", false}, {"UseGlobalICM", true},
-               {"GammaCorr", false}, {"UseGlobalGammaCorr", true}, {"ShowHint", false}};
+  } cases[] = {{"Zoom", 1u},           {"Refresh", true},    {"ICM", false},
+               {"UseGlobalICM", true}, {"GammaCorr", false}, {"UseGlobalGammaCorr", true},
+               {"ShowHint", false}};
   for (const auto& c : cases) EXPECT_EQ(platform::GetPropertyByName(&view, c.name), c.value) << c.name;
   EXPECT_EQ(view.GammaRed, 0x23333u);
   EXPECT_TRUE(platform::SetPropertyByName(&view, "zoom", MakeZoom(8, 4)));
@@ -255,15 +256,14 @@ TEST(TBuffer, HeaderFollowsColourManagement) {
   const struct {
     bool icm, gamma;
     std::uint32_t size;
-  } steps[] = {{true, true, 108}, {false, false, 108}, {true, false, 40}, {false, true, 40},
-               {true, true, 108}};
+  } steps[] = {{true, true, 108}, {false, false, 108}, {true, false, 40}, {false, true, 40}, {true, true, 108}};
   for (const auto& s : steps) {
     view->SetICM(s.icm);
     view->SetGammaCorr(s.gamma);
     Grab(*view);
     EXPECT_EQ(h.Size, s.size) << s.icm << s.gamma;
-    EXPECT_EQ(h.Width, 9);         // the stride
-    EXPECT_EQ(h.Height, -6);       // 12 screen rows are 6 cell rows of one image row
+    EXPECT_EQ(h.Width, 9);    // the stride
+    EXPECT_EQ(h.Height, -6);  // 12 screen rows are 6 cell rows of one image row
   }
   EXPECT_EQ(h.CSType, platform::DIB_LCS_CALIBRATED_RGB);
   EXPECT_EQ(h.EndpointGreen.Y, TBuffer::ciexyzGreen[1]);

@@ -40,10 +40,9 @@ public:
 
 QRgb Rgb(TColor c) { return ColorToQColor(c).rgb(); }
 
-void SendMouse(QWidget* w, QEvent::Type type, QPoint windowPoint, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-  QMouseEvent e(type, QPointF(windowPoint), QPointF(windowPoint + w->geometry().topLeft()), button,
-                buttons, Qt::NoModifier);
+void SendMouse(QWidget* w, QEvent::Type type, QPoint windowPoint, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QMouseEvent e(type, QPointF(windowPoint), QPointF(windowPoint + w->geometry().topLeft()), button, buttons,
+                Qt::NoModifier);
   QCoreApplication::sendEvent(w, &e);
 }
 
@@ -78,9 +77,14 @@ TEST(CaptionPainter, PublishedValuesAtCreation) {
   form.Font()->SetName("Arial");
   auto* cap = new TCaptionPainter(&form);
   const std::pair<const char*, int> cases[] = {
-      {"ActiveBeginColor", clNavy},   {"ActiveEndColor", clBlue},     {"ActiveFontColor", clWhite},
-      {"InactiveBeginColor", clGray}, {"InactiveEndColor", clSilver}, {"InactiveFontColor", clSilver},
-      {"NumColors", 64},              {"AutoSize", 0},
+      {"ActiveBeginColor", clNavy},
+      {"ActiveEndColor", clBlue},
+      {"ActiveFontColor", clWhite},
+      {"InactiveBeginColor", clGray},
+      {"InactiveEndColor", clSilver},
+      {"InactiveFontColor", clSilver},
+      {"NumColors", 64},
+      {"AutoSize", 0},
   };
   for (const auto& [name, value] : cases) EXPECT_EQ(GetPropertyByName(cap, name).toInt(), value) << name;
   EXPECT_EQ(GetPropertyByName(cap, "ApplicationName").toString(), "");
@@ -103,8 +107,7 @@ TEST(CaptionPainter, SixtyFourBandsOfTenPixelsOnA640PixelCaption) {
   for (int band = 0; band < 64; ++band) {
     const QColor want(10 + MulDiv(band, 240, 63), 200 + MulDiv(band, -180, 63), 30 + MulDiv(band, 100, 63));
     for (int x = 4 + 10 * band; x < 14 + 10 * band; ++x)
-      for (int y : {4, 21})
-        ASSERT_EQ(frame.pixel(x, y), want.rgb()) << "band " << band << " x " << x;
+      for (int y : {4, 21}) ASSERT_EQ(frame.pixel(x, y), want.rgb()) << "band " << band << " x " << x;
   }
   EXPECT_EQ(frame.pixel(4, 10), Rgb(begin));
   EXPECT_EQ(frame.pixel(643, 10), Rgb(end));
@@ -130,21 +133,33 @@ TEST(CaptionPainter, LayoutOfEachBorderStyle) {
   using namespace CapPaint;
   const TBorderIcons all(biSystemMenu | biMinimize | biMaximize | biHelp);
   const Case cases[] = {
-      {bsSizeable, TBorderIcons(biSystemMenu | biMinimize | biMaximize), 18, QRect(246, 6, 50, 14),
+      {bsSizeable,
+       TBorderIcons(biSystemMenu | biMinimize | biMaximize),
+       18,
+       QRect(246, 6, 50, 14),
        {{sbClose, QRect(278, 6, 16, 14), true},
         {sbMaximize, QRect(260, 6, 16, 14), true},
         {sbMinimize, QRect(244, 6, 16, 14), true}}},
       // Help never shows beside the boxes.
-      {bsSizeable, all, 18, QRect(246, 6, 50, 14),
+      {bsSizeable,
+       all,
+       18,
+       QRect(246, 6, 50, 14),
        {{sbClose, QRect(278, 6, 16, 14), true},
         {sbMaximize, QRect(260, 6, 16, 14), true},
         {sbMinimize, QRect(244, 6, 16, 14), true}}},
       // Without maximise the button shows, disabled.
-      {bsSingle, TBorderIcons(biSystemMenu | biMinimize), 18, QRect(247, 5, 50, 14),
+      {bsSingle,
+       TBorderIcons(biSystemMenu | biMinimize),
+       18,
+       QRect(247, 5, 50, 14),
        {{sbClose, QRect(279, 5, 16, 14), true},
         {sbMaximize, QRect(261, 5, 16, 14), false},
         {sbMinimize, QRect(245, 5, 16, 14), true}}},
-      {bsDialog, all, 0, QRect(263, 5, 34, 14),
+      {bsDialog,
+       all,
+       0,
+       QRect(263, 5, 34, 14),
        {{sbClose, QRect(279, 5, 16, 14), true}, {sbHelp, QRect(261, 5, 16, 14), true}}},
       // A tool window: close only, filling the buttons' room less 2 a side.
       {bsToolWindow, all, 0, QRect(285, 5, 12, 11), {{sbClose, QRect(287, 5, 8, 11), true}}},
@@ -163,8 +178,7 @@ TEST(CaptionPainter, LayoutOfEachBorderStyle) {
     EXPECT_EQ(cap->TitleRect().left(), cap->IconRect().left() + c.iconWidth + 2) << Name(c.border);
     EXPECT_EQ(cap->TitleRect().right() + 1, c.buttons.left() - 2) << Name(c.border);
     int shown = 0;
-    for (auto kind : {sbClose, sbMinimize, sbMaximize, sbHelp})
-      shown += cap->SystemButton(kind)->Shown() ? 1 : 0;
+    for (auto kind : {sbClose, sbMinimize, sbMaximize, sbHelp}) shown += cap->SystemButton(kind)->Shown() ? 1 : 0;
     EXPECT_EQ(shown, int(c.shown.size())) << Name(c.border);
     for (const Button& b : c.shown) {
       EXPECT_TRUE(cap->SystemButton(b.kind)->Shown()) << Name(c.border) << " " << b.kind;

@@ -57,7 +57,7 @@ TEST_F(DSProgressTest, PaintsAtOnceOnlyWhenTheBarOrPercentMoves) {
   bar->SetPosition(1);  // 0 % and 0 pixels still
   EXPECT_EQ(bar->paints, 0);
   bar->SetPosition(1);
-  bar->SetPosition(10);  // 1 %
+  bar->SetPosition(10);       // 1 %
   EXPECT_EQ(bar->paints, 1);  // synchronously, no events pumped
   bar->SetPColor(clRed);
   bar->SetCaption("x");

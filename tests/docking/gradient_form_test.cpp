@@ -41,8 +41,7 @@ TEST(GradientForm, ColourTablesRoundEachStepTiesToEven) {
   TGradientForm form(nullptr);
   form.SetGradientStartColor(clBlack);
   form.SetGradientStopColor(RGB(255, 0, 0));
-  for (int d = 0; d < 64; ++d)
-    ASSERT_EQ(form.GradientTableColor(true, d), RGB((2 * d * 255 + 63) / 126, 0, 0)) << d;
+  for (int d = 0; d < 64; ++d) ASSERT_EQ(form.GradientTableColor(true, d), RGB((2 * d * 255 + 63) / 126, 0, 0)) << d;
   EXPECT_EQ(form.GradientTableColor(true, 1), RGB(4, 0, 0));
   EXPECT_EQ(form.GradientTableColor(true, 63), RGB(255, 0, 0));
 

@@ -36,8 +36,8 @@ KitSpin::TKitSpinEdit* Spin(TCustomForm* form, int x, int y, KitSpin::TValueType
   return spin;
 }
 
-KitCtrls::TKitLabel* ShadowLabel(TCustomForm* form, int x, int y, const QString& text,
-                                 KitCtrls::TShadowPosition pos, int size) {
+KitCtrls::TKitLabel* ShadowLabel(TCustomForm* form, int x, int y, const QString& text, KitCtrls::TShadowPosition pos,
+                                 int size) {
   auto* label = new KitCtrls::TKitLabel(form, form);
   label->SetLeft(x);
   label->SetTop(y);
@@ -68,8 +68,7 @@ TCustomForm* ControlsPage() {
 
   Heading(form, 12, 66, "Shadow labels");
   const QString names[] = {"LeftTop", "LeftBottom", "RightBottom", "RightTop"};
-  for (int i = 0; i < 4; ++i)
-    ShadowLabel(form, 12 + i * 130, 88, names[i], KitCtrls::TShadowPosition(i), 1);
+  for (int i = 0; i < 4; ++i) ShadowLabel(form, 12 + i * 130, 88, names[i], KitCtrls::TShadowPosition(i), 1);
   auto* flat = ShadowLabel(form, 12, 120, "Size &X (shadow 0)", KitCtrls::spLeftTop, 0);
   flat->SetFocusControl(standard);
   auto* disabled = ShadowLabel(form, 200, 120, "Disabled", KitCtrls::spLeftTop, 0);

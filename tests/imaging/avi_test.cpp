@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "imaging/base/exception.h"
 #include "imaging/avi/avi.h"
+#include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/codec_test_util.h"
 #include "tests/imaging/refused.h"
@@ -60,13 +60,13 @@ TEST(AviFile, FramesMatchTheReferenceDecoder) {
       {"raw24_up.avi", 11, "raw24_11.ppm", 24, 0},  // bottom row first
       {"pal8.avi", 11, "pal8_11.ppm", 8, 0},
       {"rgb555.avi", 11, "rgb555_11.ppm", 16, 0},
-      {"bgra32.avi", 11, "bgra32_11.ppm", 32, 0},   // alpha bytes 255: top byte 0
-      {"rle8.avi", 5, "rle8_5.ppm", 8, 0},          // deltas from key frame 0
-      {"rle8.avi", 11, "rle8_11.ppm", 8, 0},        // deltas from key frame 6, palette changed before 9
+      {"bgra32.avi", 11, "bgra32_11.ppm", 32, 0},  // alpha bytes 255: top byte 0
+      {"rle8.avi", 5, "rle8_5.ppm", 8, 0},         // deltas from key frame 0
+      {"rle8.avi", 11, "rle8_11.ppm", 8, 0},       // deltas from key frame 6, palette changed before 9
       {"rle4.avi", 11, "rle4_11.ppm", 4, 0},
       {"rle8_odml.avi", 11, "rle8_odml_11.ppm", 8, 0},
       {"mjpeg.avi", 11, "mjpeg_11.ppm", 24, 6},
-      {"mjpeg_nodht.avi", 11, "mjpeg_nodht_11.ppm", 24, 6},  // the standard tables
+      {"mjpeg_nodht.avi", 11, "mjpeg_nodht_11.ppm", 24, 6},    // the standard tables
       {"mjpeg_fields.avi", 11, "mjpeg_fields_11.ppm", 24, 4},  // one image per field
       {"mjpeg_fields_swap.avi", 11, "mjpeg_fields_11.ppm", 24, 4},
   };
@@ -145,8 +145,8 @@ TEST(AviFile, IndexesAndKeyFrames) {
     EXPECT_EQ(v.frames.size(), 12u);
     Buffer buf;
     ASSERT_TRUE(LoadFrame(b, buf, 11));
-    EXPECT_TRUE(SamePixels(buf, ReadPnm(AviFile(std::string(name).substr(0, 4) == "raw2" ? "raw24_11.ppm"
-                                                                                           : "rle8_11.ppm"))));
+    EXPECT_TRUE(
+        SamePixels(buf, ReadPnm(AviFile(std::string(name).substr(0, 4) == "raw2" ? "raw24_11.ppm" : "rle8_11.ppm"))));
   }
   // A file cut inside a frame: the frames before it remain.
   Bytes cut = WithoutIndex("raw24.avi");
@@ -156,9 +156,9 @@ TEST(AviFile, IndexesAndKeyFrames) {
 
 TEST(AviFile, EmptyChunkRepeatsTheFrameBefore) {
   Bytes b = ReadBytes(AviFile("raw24.avi"));
-  const size_t idx1 = b.size() - 12 * 16;  // the last chunk: 12 entries
+  const size_t idx1 = b.size() - 12 * 16;      // the last chunk: 12 entries
   ASSERT_EQ(Get32(b, idx1 - 8), 0x31786469u);  // "idx1"
-  Put32(b, idx1 + 11 * 16 + 12, 0);  // frame 11 has no data
+  Put32(b, idx1 + 11 * 16 + 12, 0);            // frame 11 has no data
   Buffer f10, f11;
   ASSERT_TRUE(LoadFrame(b, f10, 10));
   ASSERT_TRUE(LoadFrame(b, f11, 11));
@@ -221,7 +221,9 @@ TEST(AviRle, DeltaFramesChangeOnlyWhatTheyCode) {
     Bytes expect;  // 4 x 3 indices, bottom row first, over a picture of 7s
   };
   const Case cases[] = {
-      {"end of line keeps the rest of the row", false, {2, 1, 0, 0, 1, 2, 0, 1},
+      {"end of line keeps the rest of the row",
+       false,
+       {2, 1, 0, 0, 1, 2, 0, 1},
        {1, 1, 7, 7, /**/ 2, 7, 7, 7, /**/ 7, 7, 7, 7}},
       {"delta skips right and up", false, {0, 2, 3, 1, 1, 5, 0, 1}, {7, 7, 7, 7, /**/ 7, 7, 7, 5, /**/ 7, 7, 7, 7}},
       {"end of frame keeps the rest", false, {1, 3, 0, 1, 4, 9}, {3, 7, 7, 7, /**/ 7, 7, 7, 7, /**/ 7, 7, 7, 7}},

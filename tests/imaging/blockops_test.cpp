@@ -14,14 +14,13 @@ using namespace testutil;
 namespace {
 
 // What Copy must do, pixel by pixel, reading from an untouched source.
-void ModelCopy(Buffer& dst, const std::vector<unsigned>& src_pixels, const Rect& src_clip,
-               Pair<int> pos, unsigned key) {
+void ModelCopy(Buffer& dst, const std::vector<unsigned>& src_pixels, const Rect& src_clip, Pair<int> pos,
+               unsigned key) {
   const int sw = src_clip.right - src_clip.left + 1;
   for (int y = dst.clip.top; y <= dst.clip.bottom; ++y)
     for (int x = dst.clip.left; x <= dst.clip.right; ++x) {
       const int sx = x - pos.x, sy = y - pos.y;
-      if (sx < src_clip.left || sx > src_clip.right || sy < src_clip.top || sy > src_clip.bottom)
-        continue;
+      if (sx < src_clip.left || sx > src_clip.right || sy < src_clip.top || sy > src_clip.bottom) continue;
       const unsigned v = src_pixels[(sy - src_clip.top) * sw + (sx - src_clip.left)];
       if (key == 0xFFFFFFFFu || v != key) Set(dst, x, y, v);
     }
@@ -132,8 +131,8 @@ TEST(CopyLine, VisitsThePixelsLineDraws) {
         const int sx = x - offset.x, sy = y - offset.y;
         const bool on_line = sx >= -4 && sx <= 18 && sy >= 2 && sy <= 18 && Get(marks.buf, sx, sy);
         ASSERT_EQ(Get(dst.buf, x, y), on_line ? Get(src.buf, sx, sy) : 0u)
-            << "line " << p1.x << "," << p1.y << " -> " << p2.x << "," << p2.y << " offset "
-            << offset.x << "," << offset.y << " at " << x << "," << y;
+            << "line " << p1.x << "," << p1.y << " -> " << p2.x << "," << p2.y << " offset " << offset.x << ","
+            << offset.y << " at " << x << "," << y;
       }
   }
 }
@@ -144,8 +143,7 @@ namespace {
 
 // The outline rules by their definition: a pixel changes when one of its 8
 // neighbours inside the clip is region, judged on the picture before the pass.
-std::vector<unsigned> ModelOutline(const std::vector<unsigned>& in, int w, int h, unsigned a,
-                                   unsigned b, bool eq) {
+std::vector<unsigned> ModelOutline(const std::vector<unsigned>& in, int w, int h, unsigned a, unsigned b, bool eq) {
   std::vector<unsigned> out = in;
   auto region = [&](unsigned v) { return eq ? v == a : (v != a && v != b); };
   for (int y = 0; y < h; ++y)
@@ -156,8 +154,7 @@ std::vector<unsigned> ModelOutline(const std::vector<unsigned>& in, int w, int h
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
           const int nx = x + dx, ny = y + dy;
-          if ((dx || dy) && nx >= 0 && nx < w && ny >= 0 && ny < h && region(in[ny * w + nx]))
-            near = true;
+          if ((dx || dy) && nx >= 0 && nx < w && ny >= 0 && ny < h && region(in[ny * w + nx])) near = true;
         }
       if (near) out[y * w + x] = b;
     }
@@ -183,20 +180,15 @@ TEST(Outline, SinglePixels) {
     Owned buf(5, 5);
     Fill(buf.buf, c.field);
     Set(buf.buf, c.px, c.py, c.odd);
-    if (c.eq)
-      buf.buf.OutlineEQ(A, B);
-    else
-      buf.buf.OutlineNE(A, B);
+    if (c.eq) buf.buf.OutlineEQ(A, B);
+    else buf.buf.OutlineNE(A, B);
     int changed = 0;
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < 5; ++x) {
         const unsigned v = Get(buf.buf, x, y);
-        const bool neighbour =
-            std::abs(x - c.px) <= 1 && std::abs(y - c.py) <= 1 && (x != c.px || y != c.py);
-        if (x == c.px && y == c.py)
-          EXPECT_EQ(v, c.odd);
-        else
-          EXPECT_EQ(v, neighbour ? B : c.field) << x << "," << y;
+        const bool neighbour = std::abs(x - c.px) <= 1 && std::abs(y - c.py) <= 1 && (x != c.px || y != c.py);
+        if (x == c.px && y == c.py) EXPECT_EQ(v, c.odd);
+        else EXPECT_EQ(v, neighbour ? B : c.field) << x << "," << y;
         changed += v == B;
       }
     EXPECT_EQ(changed, c.changed);
@@ -225,10 +217,8 @@ TEST(Outline, MatchesTheNeighbourRule) {
             Set(view, x, y, v);
             in.push_back(v);
           }
-        if (eq)
-          view.OutlineEQ(a, b);
-        else
-          view.OutlineNE(a, b);
+        if (eq) view.OutlineEQ(a, b);
+        else view.OutlineNE(a, b);
         ASSERT_EQ(Snapshot(view), ModelOutline(in, s.x, s.y, a, b, eq))
             << (eq ? "EQ " : "NE ") << s.x << "x" << s.y << " a=" << a << " b=" << b;
         for (int y = 0; y < s.y + 2; ++y)  // nothing outside the view changed

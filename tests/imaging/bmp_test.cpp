@@ -10,8 +10,8 @@
 #include "imaging/bmp/bmp.h"
 #include "imaging/bmp/bmp_dib.h"
 #include "imaging/bmp/bmp_rle.h"
-#include "imaging/gfxfile.h"
 #include "imaging/detail/streambuf.h"
+#include "imaging/gfxfile.h"
 #include "tests/imaging/codec_test_util.h"
 #include "tests/imaging/refused.h"
 
@@ -109,10 +109,8 @@ TEST(BmpRle, EncoderVectors) {
   };
   for (const Case& c : cases) {
     Bytes out;
-    if (c.rle4)
-      EncodeRLE4Row(c.row.data(), static_cast<int>(c.row.size()), out);
-    else
-      EncodeRLE8Row(c.row.data(), static_cast<int>(c.row.size()), out);
+    if (c.rle4) EncodeRLE4Row(c.row.data(), static_cast<int>(c.row.size()), out);
+    else EncodeRLE8Row(c.row.data(), static_cast<int>(c.row.size()), out);
     EXPECT_EQ(out, c.code) << (c.rle4 ? "RLE4 " : "RLE8 ") << testing::PrintToString(c.row);
   }
 }
@@ -150,10 +148,8 @@ TEST(BmpRle, RandomRowsRoundTripAtEveryWidth) {
       Bytes code;
       for (int r = 0; r < 2; ++r) {
         rows.push_back(RandomRow(rng, width, rle4 ? 16 : 256));
-        if (rle4)
-          EncodeRLE4Row(rows.back().data(), width, code);
-        else
-          EncodeRLE8Row(rows.back().data(), width, code);
+        if (rle4) EncodeRLE4Row(rows.back().data(), width, code);
+        else EncodeRLE8Row(rows.back().data(), width, code);
       }
       code.push_back(0), code.push_back(1);
       const auto got = DecodeRle(code, rle4, width, 2);
@@ -174,8 +170,12 @@ TEST(BmpRle, DecoderEscapes) {
       {"end of line fills with 0", false, 4, 2, {2, 9, 0, 0, 1, 8, 0, 1}, {{9, 9, 0, 0}, {8, 0, 0, 0}}},
       {"a full row's end of line belongs to it", false, 2, 2, {2, 9, 0, 0, 2, 8, 0, 0}, {{9, 9}, {8, 8}}},
       {"without end of line rows follow on", false, 2, 2, {3, 9, 1, 8}, {{9, 9}, {9, 8}}},
-      {"pixels past a full row before its end of line are dropped", false, 3, 2,
-       {3, 5, 1, 0, 0, 0, 2, 6, 2, 6, 0, 0}, {{5, 5, 5}, {6, 6, 6}}},
+      {"pixels past a full row before its end of line are dropped",
+       false,
+       3,
+       2,
+       {3, 5, 1, 0, 0, 0, 2, 6, 2, 6, 0, 0},
+       {{5, 5, 5}, {6, 6, 6}}},
       {"end of bitmap ends every row", false, 3, 3, {1, 5, 0, 1, 7, 7}, {{5, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
       {"delta skips right and up", false, 3, 3, {1, 5, 0, 2, 1, 1, 1, 6, 0, 1}, {{5, 0, 0}, {0, 0, 6}, {0, 0, 0}}},
       {"RLE4 run keeps its phase across rows", true, 3, 2, {5, 0xAB, 0, 1}, {{0xA, 0xB, 0xA}, {0xB, 0xA, 0}}},
@@ -251,12 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Fixture{"im_info_1", 1, 0}, Fixture{"im_v5_565", 16, 1}, Fixture{"im_v5_555", 16, 1},
                     Fixture{"im_v5_4444", 16, 15}, Fixture{"im_v5_argb32", 32, 0}, Fixture{"pbm_os2_1", 1, 0},
                     Fixture{"pbm_os2_4", 4, 0}, Fixture{"pbm_os2_8", 8, 0}, Fixture{"pbm_os2_24", 24, 0},
-                    Fixture{"pbm_windows_1", 1, 0}, Fixture{"pbm_windows_4", 4, 0},
-                    Fixture{"pbm_windows_8", 8, 0}, Fixture{"pbm_windows_24", 24, 0}, Fixture{"pil_32", 32, 0},
-                    Fixture{"pil_8", 8, 0}, Fixture{"pil_1", 1, 0}, Fixture{"top_down_24", 24, 0},
-                    Fixture{"bf32_rgb", 32, 0}, Fixture{"bf32_101010", 32, 0}, Fixture{"v4_bf32_xbgr", 32, 0},
-                    Fixture{"rle8_no_eol", 8, 0}, Fixture{"rle8_delta_eob", 8, 0}, Fixture{"rle4", 4, 0},
-                    Fixture{"rle4_delta", 4, 0}),
+                    Fixture{"pbm_windows_1", 1, 0}, Fixture{"pbm_windows_4", 4, 0}, Fixture{"pbm_windows_8", 8, 0},
+                    Fixture{"pbm_windows_24", 24, 0}, Fixture{"pil_32", 32, 0}, Fixture{"pil_8", 8, 0},
+                    Fixture{"pil_1", 1, 0}, Fixture{"top_down_24", 24, 0}, Fixture{"bf32_rgb", 32, 0},
+                    Fixture{"bf32_101010", 32, 0}, Fixture{"v4_bf32_xbgr", 32, 0}, Fixture{"rle8_no_eol", 8, 0},
+                    Fixture{"rle8_delta_eob", 8, 0}, Fixture{"rle4", 4, 0}, Fixture{"rle4_delta", 4, 0}),
     [](const testing::TestParamInfo<Fixture>& i) { return std::string(i.param.name); });
 
 TEST(BmpRead, FixturesIntoASmallerTargetKeepTheTopLeft) {
@@ -385,8 +384,8 @@ std::vector<Corrupt> CorruptFiles() {
                "pixel offset 70 inside the header"});
   v.push_back({"table of 2^bits entries missing", MakeBmp(2, 2, 4, BI_RGB, Bytes(8), std::vector<unsigned>(2)),
                "pixel offset 62 inside the header"});
-  v.push_back({"top-down RLE8", MakeBmp(2, -2, 8, BI_RLE8, {2, 0, 0, 0, 2, 0, 0, 1}, {0, 1}, 2),
-               "top-down run-length data"});
+  v.push_back(
+      {"top-down RLE8", MakeBmp(2, -2, 8, BI_RLE8, {2, 0, 0, 0, 2, 0, 0, 1}, {0, 1}, 2), "top-down run-length data"});
   v.push_back({"RLE4 with 8 bits", MakeBmp(2, 2, 8, BI_RLE4, {2, 0, 0, 1}, {0, 1}, 2), "compression 2 for 8 bits"});
   auto fields = [](int bits, uint32_t r, uint32_t g, uint32_t b) {
     Bytes f = MakeBmp(2, 1, bits, BI_BITFIELDS, Bytes(8), {r, g, b});
@@ -522,8 +521,8 @@ TEST(BitmapFromStream, DecodesAHeaderInMemoryAndPixelsInAStream) {
   // A block too short for its table is refused.
   Buffer b2;
   TCustomMemoryStream again(px.data(), static_cast<int64_t>(px.size()));
-  EXPECT_TRUE(Refused([&] { BitmapFromStream(b2, block.data(), &again, nullptr, 40 + 15 * 4); },
-                      "header block of 100 bytes"));
+  EXPECT_TRUE(
+      Refused([&] { BitmapFromStream(b2, block.data(), &again, nullptr, 40 + 15 * 4); }, "header block of 100 bytes"));
 }
 
 // ---- writing -----------------------------------------------------------------------
@@ -535,10 +534,11 @@ TEST(BmpWrite, OnePixelFileIsExact) {
   buf.Alloc(Pair<int>(1, 1));
   *buf.PixelAt(0, 0) = 0xAA112233u;
   ASSERT_TRUE(GFXFile::Save(buf, dir / "one.bmp", nullptr, nullptr));
-  const Bytes expect = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                      // file header
-                        40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,  // size .. compression
-                        4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    // image size .. important
-                        0x33, 0x22, 0x11, 0};
+  const Bytes expect = {
+      'B',  'M',  58,   0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                     // file header
+      40,   0,    0,    0, 1, 0, 0, 0, 1, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0,  // size .. compression
+      4,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0,  // image size .. important
+      0x33, 0x22, 0x11, 0};
   EXPECT_EQ(ReadBytes(dir / "one.bmp"), expect);
 }
 
@@ -564,8 +564,8 @@ TEST(BmpWrite, EveryDepthRoundTrips) {
     int compression;
   };
   const Case cases[] = {
-      {24, 1 << 24, "a.bmp", BI_RGB}, {8, 256, "b.bmp", BI_RGB},  {4, 16, "c.bmp", BI_RGB},
-      {1, 2, "d.bmp", BI_RGB},        {8, 200, "e.rle", BI_RLE8}, {4, 16, "f.RLE", BI_RLE4},
+      {24, 1 << 24, "a.bmp", BI_RGB}, {8, 256, "b.bmp", BI_RGB},      {4, 16, "c.bmp", BI_RGB},
+      {1, 2, "d.bmp", BI_RGB},        {8, 200, "e.rle", BI_RLE8},     {4, 16, "f.RLE", BI_RLE4},
       {1, 2, "g.RLE", BI_RGB},        {24, 1 << 24, "h.rle", BI_RGB},
   };
   TempDir dir;

@@ -93,12 +93,9 @@ TEST_F(BufferTest, Views) {
     Rect clip;
     Pair<int> origin;  // parent pixel under the view's clip corner
   } cases[] = {
-      {WholeParent, false, {0, 0, 9, 9}, {0, 0}},
-      {WholeParent, true, {0, 0, 9, 9}, {0, 0}},
-      {{-2, -2, 1, 1}, false, {2, 2, 3, 3}, {0, 0}},
-      {{-2, -2, 1, 1}, true, {0, 0, 1, 1}, {0, 0}},
-      {{3, 4, 6, 20}, false, {0, 0, 3, 5}, {3, 4}},
-      {{3, 4, 6, 20}, true, {3, 4, 6, 9}, {3, 4}},
+      {WholeParent, false, {0, 0, 9, 9}, {0, 0}},      {WholeParent, true, {0, 0, 9, 9}, {0, 0}},
+      {{-2, -2, 1, 1}, false, {2, 2, 3, 3}, {0, 0}},   {{-2, -2, 1, 1}, true, {0, 0, 1, 1}, {0, 0}},
+      {{3, 4, 6, 20}, false, {0, 0, 3, 5}, {3, 4}},    {{3, 4, 6, 20}, true, {3, 4, 6, 9}, {3, 4}},
       {{10, 0, 12, 3}, false, {0, 0, -1, -1}, {0, 0}},
   };
   for (const auto& c : cases) {
@@ -238,7 +235,8 @@ TEST(BufferRewrite, ColourOperations) {
   } cases[] = {
       {{1, 2, 1, 0x01000001}, [](Buffer& x) { x.ChColor(1, 3); }, {3, 2, 3, 0x01000001}},
       {{1, 2, 3, 1}, [](Buffer& x) { x.XChColor(1, 2); }, {2, 1, 3, 2}},
-      {{0xFF00FF00, 0x12345678, 0, 1}, [](Buffer& x) { x.Bool(4, static_cast<unsigned>(-8)); },
+      {{0xFF00FF00, 0x12345678, 0, 1},
+       [](Buffer& x) { x.Bool(4, static_cast<unsigned>(-8)); },
        {0x00FF00FF, 0x00123456, 0, 0}},
       {{0x80000001, 2, 3, 4}, [](Buffer& x) { x.Bool(4, 36); }, {0x10, 0x20, 0x30, 0x40}},
       {{5, 6, 7, 8}, [](Buffer& x) { x.Bool(4, 0); }, {5, 6, 7, 8}},

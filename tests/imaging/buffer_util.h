@@ -18,8 +18,7 @@ inline void Set(Buffer& b, int x, int y, unsigned v) { *b.PixelAt(x, y) = v; }
 
 // A pixel value that differs from its neighbours and uses all 32 bits.
 inline unsigned Hash(int x, int y, unsigned seed = 0) {
-  uint32_t h =
-      static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u ^ seed;
+  uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u ^ seed;
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
   h ^= h >> 12;

@@ -40,8 +40,17 @@ Bytes DecodeAll(const Bytes& code, int n, Decode decode) {
 // Rows mixing short and long runs of low and high bytes, the shapes both coders split on.
 std::vector<Bytes> RunRows() {
   std::mt19937 rng(7);
-  std::vector<Bytes> rows = {{}, {0xC0}, {0xFF, 0xFF}, Bytes(63, 1), Bytes(64, 1), Bytes(127, 0xC5),
-                             Bytes(128, 9), Bytes(129, 9), Bytes(130, 9), Bytes(257, 9), Bytes(258, 9)};
+  std::vector<Bytes> rows = {{},
+                             {0xC0},
+                             {0xFF, 0xFF},
+                             Bytes(63, 1),
+                             Bytes(64, 1),
+                             Bytes(127, 0xC5),
+                             Bytes(128, 9),
+                             Bytes(129, 9),
+                             Bytes(130, 9),
+                             Bytes(257, 9),
+                             Bytes(258, 9)};
   for (int k = 0; k < 60; ++k) {
     Bytes r;
     const int n = static_cast<int>(rng() % 400);
@@ -115,8 +124,7 @@ TEST(IFFRle, EncodesTheKnownVectors) {
 }
 
 TEST(IFFRle, RoundTripsWithinTheBound) {
-  for (const Bytes& row : RunRows())
-    EXPECT_EQ(DecodeAll(IFF(row), static_cast<int>(row.size()), IFFDecode), row);
+  for (const Bytes& row : RunRows()) EXPECT_EQ(DecodeAll(IFF(row), static_cast<int>(row.size()), IFFDecode), row);
 }
 
 TEST(IFFRle, DecodeSkipsNoOpsAndRefusesOverlongControls) {

@@ -26,8 +26,8 @@ using Image = test_support::PnmImage;
 
 // Compares buf's pixels at (0, 0) on with the reference (every channel within
 // tolerance, top byte 0) over w x h pixels, the whole reference by default.
-inline ::testing::AssertionResult SamePixels(const rasteron::Buffer& buf, const Image& ref, int tolerance = 0, int w = -1,
-                                             int h = -1) {
+inline ::testing::AssertionResult SamePixels(const rasteron::Buffer& buf, const Image& ref, int tolerance = 0,
+                                             int w = -1, int h = -1) {
   if (w < 0) w = ref.width;
   if (h < 0) h = ref.height;
   if (!buf.pixels) return ::testing::AssertionFailure() << "no pixels";
@@ -52,8 +52,8 @@ inline ::testing::AssertionResult SamePixels(const rasteron::Buffer& buf, const 
 // The buffer is the reference's size and holds exactly its pixels.
 inline ::testing::AssertionResult SameImage(const rasteron::Buffer& buf, const Image& ref) {
   if (buf.Width() != ref.width || buf.Height() != ref.height)
-    return ::testing::AssertionFailure() << "size " << buf.Width() << "x" << buf.Height()
-                                         << ", want " << ref.width << "x" << ref.height;
+    return ::testing::AssertionFailure() << "size " << buf.Width() << "x" << buf.Height() << ", want " << ref.width
+                                         << "x" << ref.height;
   return SamePixels(buf, ref);
 }
 

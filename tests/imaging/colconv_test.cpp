@@ -42,14 +42,11 @@ TEST(Colconv, SingleValues) {
       {"RGB15RGB32 white", RGB15RGB32, 0x7FFF, 0x00FFFFFF},
       {"RGB15RGB32 bit 15", RGB15RGB32, 0x8000, 0},
       {"RGB15RGB32 channels", RGB15RGB32, 0x4210, 0x00848484},
-      {"PIX12RGB32 colour", [](unsigned c) { return PIX12RGB32(static_cast<unsigned short>(c)); }, 0x3FFF,
-       0x00FFFFFF},
-      {"PIX12RGB32 bit 7", [](unsigned c) { return PIX12RGB32(static_cast<unsigned short>(c)); }, 0x4185,
-       0x20010500},
+      {"PIX12RGB32 colour", [](unsigned c) { return PIX12RGB32(static_cast<unsigned short>(c)); }, 0x3FFF, 0x00FFFFFF},
+      {"PIX12RGB32 bit 7", [](unsigned c) { return PIX12RGB32(static_cast<unsigned short>(c)); }, 0x4185, 0x20010500},
       {"PIX12RGB32 no bit 7", [](unsigned c) { return PIX12RGB32(static_cast<unsigned short>(c)); }, 0x4105,
        0x10010500},
-      {"PIX12RGB32 top", [](unsigned c) { return PIX12RGB32(static_cast<unsigned short>(c)); }, 0xFFFF,
-       0x20BF7F00},
+      {"PIX12RGB32 top", [](unsigned c) { return PIX12RGB32(static_cast<unsigned short>(c)); }, 0xFFFF, 0x20BF7F00},
       {"XBGR32RGB32", XBGR32RGB32, 0x11223344, 0x11443322},
       {"BGR24RGB32", BGR24RGB32, 0x99BBCCDD, 0x00DDCCBB},
       {"BGR32RGB32", BGR32RGB32, 0x11223344, 0x00443322},
@@ -104,8 +101,7 @@ TEST(Colconv, WideningsOverEveryValue) {
 
   RGB15RGB32s(all.data(), row.data(), 65536);
   for (unsigned v = 0; v < 65536; ++v) {
-    const unsigned want =
-        (Widen((v >> 10) & 31, 5) << 16) | (Widen((v >> 5) & 31, 5) << 8) | Widen(v & 31, 5);
+    const unsigned want = (Widen((v >> 10) & 31, 5) << 16) | (Widen((v >> 5) & 31, 5) << 8) | Widen(v & 31, 5);
     ASSERT_EQ(RGB15RGB32(v), want) << v;
     ASSERT_EQ(row[v], want | ((v >> 15) << 24)) << v;
   }
@@ -120,9 +116,8 @@ TEST(Colconv, WideningsOverEveryValue) {
   // Masked layouts, including blue in the high bits, an 8-bit channel, a
   // channel wider than its byte, a one-bit channel and a zero mask.
   const unsigned layouts[][3] = {
-      {0xF800, 0x07E0, 0x001F}, {0x7C00, 0x03E0, 0x001F}, {0x001F, 0x03E0, 0x7C00},
-      {0x0F00, 0x00F0, 0x000F}, {0xFF00, 0x00F0, 0x000F}, {0xFFF0, 0x000E, 0x0001},
-      {0xF000, 0x0000, 0x0FFF}, {0x1FFFF800, 0x07E0, 0x001F},
+      {0xF800, 0x07E0, 0x001F}, {0x7C00, 0x03E0, 0x001F}, {0x001F, 0x03E0, 0x7C00}, {0x0F00, 0x00F0, 0x000F},
+      {0xFF00, 0x00F0, 0x000F}, {0xFFF0, 0x000E, 0x0001}, {0xF000, 0x0000, 0x0FFF}, {0x1FFFF800, 0x07E0, 0x001F},
   };
   for (const auto& masks : layouts) {
     unsigned prepared[3];
@@ -136,8 +131,8 @@ TEST(Colconv, WideningsOverEveryValue) {
         const int lo = __builtin_ctz(m), w = 32 - __builtin_clz(m) - lo;
         want |= Widen((v & m) >> lo, w) << (8 * (2 - c));
       }
-      ASSERT_EQ(row[v], want) << std::hex << "masks " << masks[0] << " " << masks[1] << " " << masks[2]
-                              << " value " << v;
+      ASSERT_EQ(row[v], want) << std::hex << "masks " << masks[0] << " " << masks[1] << " " << masks[2] << " value "
+                              << v;
     }
   }
 }

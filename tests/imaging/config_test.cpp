@@ -75,11 +75,8 @@ TEST_F(Config, LibraryInBinTakesTheSiblingFontsFolder) {
     const char* library;
     const char* fonts;
   } cases[] = {
-      {"/opt/Prog/Bin/", "/opt/Prog/FONTS/"},
-      {"/opt/Prog/bin", "/opt/Prog/FONTS/"},
-      {"/bin/", "/FONTS/"},
-      {"/opt/cabin/", "/opt/cabin/"},
-      {"/opt/bin/x/", "/opt/bin/x/"},
+      {"/opt/Prog/Bin/", "/opt/Prog/FONTS/"}, {"/opt/Prog/bin", "/opt/Prog/FONTS/"}, {"/bin/", "/FONTS/"},
+      {"/opt/cabin/", "/opt/cabin/"},         {"/opt/bin/x/", "/opt/bin/x/"},
   };
   for (const Case& c : cases) {
     ReadConfiguration(c.library);

@@ -46,6 +46,5 @@ TEST(Crc32, MatchesZlibChainedOrWhole) {
   }
   // All 0xFF is the worst case for the Adler sums.
   std::vector<uint8_t> ones(100000, 0xFF);
-  EXPECT_EQ(Adler32(1, ones.data(), int64_t(ones.size())),
-            uint32_t(adler32(1, ones.data(), uInt(ones.size()))));
+  EXPECT_EQ(Adler32(1, ones.data(), int64_t(ones.size())), uint32_t(adler32(1, ones.data(), uInt(ones.size()))));
 }

@@ -19,8 +19,8 @@ inline std::vector<uint8_t> CorpusPiece(std::mt19937& rng, int kind, size_t n) {
       while (v.size() < n) v.push_back(uint8_t(rng()));
       break;
     case 1: {  // text
-      static const char* words[] = {"the ", "pixel ", "buffer ", "of ", "a ", "paint ", "program ",
-                                    "reads ", "colour ", "and ", "writes ", "rows\n", "zoom ", "x "};
+      static const char* words[] = {"the ",   "pixel ",  "buffer ", "of ",     "a ",     "paint ", "program ",
+                                    "reads ", "colour ", "and ",    "writes ", "rows\n", "zoom ",  "x "};
       while (v.size() < n)
         for (const char* c = words[uni(0, 13)]; *c && v.size() < n; ++c) v.push_back(uint8_t(*c));
       break;

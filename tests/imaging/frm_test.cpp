@@ -62,10 +62,18 @@ TEST(FRM, ReadsEveryVersion) {
     std::vector<unsigned> pixels;
     GFXtra32 xtra;
   } cases[] = {
-      {"v0.frm", 3, 2, 16, 4,
+      {"v0.frm",
+       3,
+       2,
+       16,
+       4,
        {0x00CCBBAA, 0x00FFFFFF, 0x20010500, 0x10010500, 0x203F7F00, 0x00000000},
        {-3, 7, 0x000000FF, 0x0011FF00}},
-      {"v1.frm", 3, 2, 16, 5,
+      {"v1.frm",
+       3,
+       2,
+       16,
+       5,
        {0x00FFFFFF, 0x00000000, 0x00FF0000, 0x0000FF00, 0x00080808, 0x00848484},
        {100, -100, 0x00FF00FF, 0x00000008}},
       {"v2.frm", 2, 1, 32, 8, {0x44112233, 0x00FF0080}, {1, 2, 0x80010203, 0x00040506}},
@@ -158,7 +166,7 @@ TEST(FRM, TargetsSmallerLargerAndOffset) {
   Buffer view(parent, Rect(1, 1, 4, 3), true);
   ASSERT_TRUE(LoadBytes(file, view, &xtra));
   const unsigned B = 0xBBBBBBBB;
-  EXPECT_EQ(Pixels(parent), (std::vector<unsigned>{B, B, B, B, B,  //
+  EXPECT_EQ(Pixels(parent), (std::vector<unsigned>{B, B,          B,          B, B,  //
                                                    B, 0x00055084, 0x00066085, B, B, B, B, B, B, B, B, B, B, B, B}));
 }
 
@@ -255,7 +263,8 @@ TEST(FRM, StopsWhenAsked) {
   ASSERT_TRUE(GFXFile::Save(src, dir / "s.frm", nullptr, nullptr));
   static int calls;
   calls = 0;
-  GFXFile::SetProgFunc(nullptr, [](int) { return ++calls < 2; }, nullptr);
+  GFXFile::SetProgFunc(
+      nullptr, [](int) { return ++calls < 2; }, nullptr);
   Buffer back;
   GFXtra32 xtra{1, 1, 1, 1};
   EXPECT_FALSE(GFXFile::Load(back, dir / "s.frm", &xtra, 0, nullptr));

@@ -86,7 +86,12 @@ struct Hooks {
   Hooks() {
     starts = steps = ends = 0;
     go_on = true;
-    GFXFile::SetProgFunc([] { ++starts; }, [](int) { ++steps; return go_on; }, [] { ++ends; });
+    GFXFile::SetProgFunc([] { ++starts; },
+                         [](int) {
+                           ++steps;
+                           return go_on;
+                         },
+                         [] { ++ends; });
   }
   ~Hooks() { GFXFile::SetProgFunc(nullptr, nullptr, nullptr); }
 };
@@ -158,20 +163,31 @@ TEST(GetDefaultFormat, ByTheLastExtension) {
     const char* name;
     const char* description;  // null: no format
   } cases[] = {
-      {"C:\\dir.d\\name", nullptr},     {"dir.d/name", nullptr},      {"a:b", nullptr},
-      {"a.Jpeg", "JPEG"},               {"a.jfif", "JPEG"},           {"x.JP", nullptr},
-      {"a.ILB", "Amiga IFF"},           {"a.ilbm", "Amiga IFF"},      {"a.bbm", "Amiga IFF"},
-      {".bmp", "Windows Bitmap"},       {"x.RLE", "Windows Bitmap"},  {"pic.tar.gif", "CompuServe GIF"},
-      {"x.frm", "Dorvain Frame"},       {"x.emf", "Enhanced Metafile"}, {"x.WMF", "Windows Metafile"},
-      {"noext", nullptr},               {"x.", nullptr},              {"x.F", nullptr},
-      {"x.PCX;", nullptr},              {"", nullptr},
+      {"C:\\dir.d\\name", nullptr},
+      {"dir.d/name", nullptr},
+      {"a:b", nullptr},
+      {"a.Jpeg", "JPEG"},
+      {"a.jfif", "JPEG"},
+      {"x.JP", nullptr},
+      {"a.ILB", "Amiga IFF"},
+      {"a.ilbm", "Amiga IFF"},
+      {"a.bbm", "Amiga IFF"},
+      {".bmp", "Windows Bitmap"},
+      {"x.RLE", "Windows Bitmap"},
+      {"pic.tar.gif", "CompuServe GIF"},
+      {"x.frm", "Dorvain Frame"},
+      {"x.emf", "Enhanced Metafile"},
+      {"x.WMF", "Windows Metafile"},
+      {"noext", nullptr},
+      {"x.", nullptr},
+      {"x.F", nullptr},
+      {"x.PCX;", nullptr},
+      {"", nullptr},
   };
   for (const Case& c : cases) {
     GFXFile* f = GFXFile::GetDefaultFormat(c.name);
-    if (!c.description)
-      EXPECT_EQ(f, nullptr) << c.name;
-    else
-      EXPECT_TRUE(f && f->description == c.description) << c.name;
+    if (!c.description) EXPECT_EQ(f, nullptr) << c.name;
+    else EXPECT_TRUE(f && f->description == c.description) << c.name;
   }
 }
 
@@ -200,7 +216,7 @@ TEST(Test, ContentDecidesWhenTheExtensionIsWrong) {
 }
 
 TEST(SaveParams, CompletionAndCheck) {
-  SpyFile single(0x80, "*.SPY1");  // one palette depth: 8
+  SpyFile single(0x80, "*.SPY1");   // one palette depth: 8
   SpyFile several(0x81, "*.SPY2");  // 1 and 8
   struct Case {
     GFXFile* f;
@@ -210,18 +226,18 @@ TEST(SaveParams, CompletionAndCheck) {
     int want_bits;  // 0: refused
     int want_quality;
   } cases[] = {
-      {ByExt("x.frm"), 0, false, 0, 32, 100},  {ByExt("x.frm"), 24, false, 50, 24, 100},
-      {ByExt("x.frm"), -1, false, 0, 0, 0},    {ByExt("x.frm"), 8, false, 0, 0, 0},
-      {ByExt("x.gif"), 0, false, 0, -1, 100},  {ByExt("x.gif"), 5, false, 0, 5, 100},
-      {ByExt("x.gif"), 24, false, 0, 0, 0},    {ByExt("x.jpg"), 0, false, 0, 24, 75},
+      {ByExt("x.frm"), 0, false, 0, 32, 100},   {ByExt("x.frm"), 24, false, 50, 24, 100},
+      {ByExt("x.frm"), -1, false, 0, 0, 0},     {ByExt("x.frm"), 8, false, 0, 0, 0},
+      {ByExt("x.gif"), 0, false, 0, -1, 100},   {ByExt("x.gif"), 5, false, 0, 5, 100},
+      {ByExt("x.gif"), 24, false, 0, 0, 0},     {ByExt("x.jpg"), 0, false, 0, 24, 75},
       {ByExt("x.jpg"), 0, false, 101, 24, 100}, {ByExt("x.jpg"), 0, false, 30, 24, 30},
-      {ByExt("x.jpg"), 0, true, 0, 8, 75},     {ByExt("x.jpg"), -3, true, 0, 8, 75},
-      {ByExt("x.jpg"), 4, true, 0, 0, 0},      {ByExt("x.png"), 0, true, 0, 0, 0},
-      {ByExt("x.png"), 2, false, 0, 2, 100},   {ByExt("x.pcx"), 2, false, 0, 0, 0},
-      {ByExt("x.pcx"), -1, false, 0, -1, 100}, {ByExt("x.tga"), -1, false, 0, -1, 100},
-      {ByExt("x.iff"), 0, false, 0, 24, 100},  {ByExt("x.ico"), 0, false, 0, 0, 0},
-      {ByExt("x.avi"), 24, false, 0, 0, 0},    {&single, 0, false, 0, 8, 100},
-      {&several, 0, false, 0, -1, 100},        {ByExt("x.frm"), 33, false, 0, 0, 0},
+      {ByExt("x.jpg"), 0, true, 0, 8, 75},      {ByExt("x.jpg"), -3, true, 0, 8, 75},
+      {ByExt("x.jpg"), 4, true, 0, 0, 0},       {ByExt("x.png"), 0, true, 0, 0, 0},
+      {ByExt("x.png"), 2, false, 0, 2, 100},    {ByExt("x.pcx"), 2, false, 0, 0, 0},
+      {ByExt("x.pcx"), -1, false, 0, -1, 100},  {ByExt("x.tga"), -1, false, 0, -1, 100},
+      {ByExt("x.iff"), 0, false, 0, 24, 100},   {ByExt("x.ico"), 0, false, 0, 0, 0},
+      {ByExt("x.avi"), 24, false, 0, 0, 0},     {&single, 0, false, 0, 8, 100},
+      {&several, 0, false, 0, -1, 100},         {ByExt("x.frm"), 33, false, 0, 0, 0},
   };
   for (const Case& c : cases) {
     GFXSaveParams p;
@@ -271,19 +287,19 @@ TEST(SaveParams, AssignedFromADescription) {
     bool want_grey;
     int want_quality;
   } cases[] = {
-      {"x.gif", false, true, 8, 8, false, 100},   // 8-bit palette GIF
-      {"x.png", false, false, 8, 24, false, 100}, // grey PNG: PNG writes no grey
+      {"x.gif", false, true, 8, 8, false, 100},    // 8-bit palette GIF
+      {"x.png", false, false, 8, 24, false, 100},  // grey PNG: PNG writes no grey
       {"x.jpg", true, false, 24, 24, false, 75},
-      {"x.jpg", false, false, 8, 8, true, 75},    // grey JPEG stays grey
-      {"x.jpg", false, false, 1, 8, true, 75},    // up to the next grey depth
-      {"x.jpg", false, false, 12, 24, false, 75}, // deeper grey than the format writes
+      {"x.jpg", false, false, 8, 8, true, 75},     // grey JPEG stays grey
+      {"x.jpg", false, false, 1, 8, true, 75},     // up to the next grey depth
+      {"x.jpg", false, false, 12, 24, false, 75},  // deeper grey than the format writes
       {"x.jpg", false, true, 8, 24, false, 75},
       {"x.bmp", false, true, 4, 4, false, 100},
-      {"x.pcx", false, true, 2, 4, false, 100},   // the next depth PCX writes
+      {"x.pcx", false, true, 2, 4, false, 100},  // the next depth PCX writes
       {"x.tga", false, true, 5, 8, false, 100},
       {"x.frm", true, false, 16, 24, false, 100},
       {"x.frm", true, false, 32, 32, false, 100},
-      {"x.png", true, false, 32, 33, false, 100}, // nothing deeper: Save refuses it
+      {"x.png", true, false, 32, 33, false, 100},  // nothing deeper: Save refuses it
       {"x.gif", true, false, 24, 33, false, 100},
       {nullptr, true, false, 24, 24, false, 0},
       {nullptr, false, false, 8, 8, true, 0},
@@ -324,10 +340,16 @@ TEST(Hooks, LoadPairsStartAndEndOnEveryWayOut) {
   } cases[] = {
       {"ok.spy", nullptr, 1, 1},
       {"ok.spy", [](TStream&) { return GFXFile::Progress(1, 2); }, 0, 1},
-      {"junk.spy", nullptr, -1, 1},                                                 // no format
-      {"ok.spy", [](TStream& s) { char c; s.ReadBuffer(&c, 1); return true; }, -1, 1},  // ends early
+      {"junk.spy", nullptr, -1, 1},  // no format
+      {"ok.spy",
+       [](TStream& s) {
+         char c;
+         s.ReadBuffer(&c, 1);
+         return true;
+       },
+       -1, 1},  // ends early
       {"ok.spy", [](TStream&) -> bool { throw EInvalidImage("100"); }, -1, 1},
-      {"missing.spy", nullptr, -1, 0},                                              // open failure: no hooks
+      {"missing.spy", nullptr, -1, 0},  // open failure: no hooks
   };
   for (const Case& c : cases) {
     Hooks::starts = Hooks::ends = 0;
@@ -366,8 +388,8 @@ TEST(Hooks, SavePairsStartAndEndAndLeavesNoPartialFile) {
       {"b.spy", [](TStream&) { return GFXFile::Progress(1, 2); }, 0, 1},
       {"c.spy", [](TStream&) -> bool { throw EWriteError("Stream write error"); }, -1, 1},
       {"d.spy", [](TStream&) -> bool { throw EInvalidImage("100"); }, -1, 1},
-      {"d.ico", nullptr, -1, 0},                   // no writer: refused before the file
-      {"nofolder/e.spy", nullptr, -1, 0},          // create failure: no hooks
+      {"d.ico", nullptr, -1, 0},           // no writer: refused before the file
+      {"nofolder/e.spy", nullptr, -1, 0},  // create failure: no hooks
   };
   for (const Case& c : cases) {
     Hooks::starts = Hooks::ends = 0;
@@ -577,7 +599,13 @@ TEST(Load, PrepareTargetClearsAndClipsToTheTarget) {
 TEST(Progress, PercentagesInSixtyFourBits) {
   static std::vector<int> seen;
   seen.clear();
-  GFXFile::SetProgFunc(nullptr, [](int p) { seen.push_back(p); return true; }, nullptr);
+  GFXFile::SetProgFunc(
+      nullptr,
+      [](int p) {
+        seen.push_back(p);
+        return true;
+      },
+      nullptr);
   const int64_t big = int64_t{3} << 32;
   EXPECT_TRUE(GFXFile::Progress(big, 2 * big));
   EXPECT_TRUE(GFXFile::Progress(99, 100));

@@ -75,10 +75,19 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {61, 37, 1, false}, {61, 37, 2, true},  {61, 37, 3, false}, {61, 37, 4, true},  {61, 37, 5, false},
-    {61, 37, 6, true},  {61, 37, 7, false}, {61, 37, 8, false}, {1, 1, 1, false},   {300, 7, 2, false},
+    {61, 37, 1, false},
+    {61, 37, 2, true},
+    {61, 37, 3, false},
+    {61, 37, 4, true},
+    {61, 37, 5, false},
+    {61, 37, 6, true},
+    {61, 37, 7, false},
+    {61, 37, 8, false},
+    {1, 1, 1, false},
+    {300, 7, 2, false},
     // Noise fills the dictionary: clear codes in the stream.
-    {200, 150, 8, true}, {257, 130, 6, true},
+    {200, 150, 8, true},
+    {257, 130, 6, true},
 };
 
 }  // namespace

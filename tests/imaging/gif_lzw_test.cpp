@@ -54,8 +54,7 @@ Encoded Encode(const Bytes& px, int m) {
   }
   enc.Flush();
   enc.Finish();
-  return {std::string(static_cast<const char*>(mem.Memory()), static_cast<size_t>(mem.Size())), enc.codes,
-          enc.clears};
+  return {std::string(static_cast<const char*>(mem.Memory()), static_cast<size_t>(mem.Size())), enc.codes, enc.clears};
 }
 
 // Decodes n pixels in calls of `chunk` pixels, then skips to the terminator,
@@ -190,10 +189,8 @@ TEST(GIFLZW, BadCodesAreInvalidData) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.read_error)
-      EXPECT_TRUE(Refused<EReadError>([&] { Decode(c.data, 2, c.pixels, 1); }, c.reason));
-    else
-      EXPECT_TRUE(Refused([&] { Decode(c.data, 2, c.pixels, 1); }, c.reason));
+    if (c.read_error) EXPECT_TRUE(Refused<EReadError>([&] { Decode(c.data, 2, c.pixels, 1); }, c.reason));
+    else EXPECT_TRUE(Refused([&] { Decode(c.data, 2, c.pixels, 1); }, c.reason));
   }
 }
 

@@ -34,8 +34,8 @@ GFXFile* Gif() { return GFXFile::GetDefaultFormat("x.gif"); }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       if (*buf.PixelAt(x, y) != im.At(x, y))
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex
-                                             << *buf.PixelAt(x, y) << ", want " << im.At(x, y);
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << std::hex << *buf.PixelAt(x, y) << ", want " << im.At(x, y);
   return ::testing::AssertionSuccess();
 }
 
@@ -244,20 +244,16 @@ TEST(GIFFile, DamagedFilesRaiseAndKeepWhatWasDrawn) {
     const std::string bytes = ReadFile(kData + c.file);
     Buffer buf;
     const std::string e = c.error;
-    if (e.empty())
-      EXPECT_TRUE(LoadBytes(bytes, buf, c.image));
-    else if (e == "read")
-      EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(bytes, buf, c.image); }, c.reason));
-    else if (e == "invalid")
-      EXPECT_TRUE(Refused([&] { LoadBytes(bytes, buf, c.image); }, c.reason));
-    else
-      EXPECT_THROW(LoadBytes(bytes, buf, c.image), EOutOfMemory);
+    if (e.empty()) EXPECT_TRUE(LoadBytes(bytes, buf, c.image));
+    else if (e == "read") EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(bytes, buf, c.image); }, c.reason));
+    else if (e == "invalid") EXPECT_TRUE(Refused([&] { LoadBytes(bytes, buf, c.image); }, c.reason));
+    else EXPECT_THROW(LoadBytes(bytes, buf, c.image), EOutOfMemory);
   }
   // A file cut inside its pixels keeps the rows decoded before the cut.
   Buffer good, cut;
   ASSERT_TRUE(LoadBytes(ReadFile(kData + "bad_base.gif"), good, 0));
-  EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(ReadFile(kData + "bad/bad_short_data.gif"), cut, 0); },
-                                  "file ends in row"));
+  EXPECT_TRUE(
+      Refused<EReadError>([&] { LoadBytes(ReadFile(kData + "bad/bad_short_data.gif"), cut, 0); }, "file ends in row"));
   ASSERT_EQ(cut.Width(), good.Width());
   for (int x = 0; x < good.Width(); ++x) EXPECT_EQ(*cut.PixelAt(x, 0), *good.PixelAt(x, 0)) << x;
 }
@@ -343,11 +339,12 @@ TEST(GIFFile, SavesTheSmallestFile) {
   ASSERT_TRUE(GFXFile::Save(buf, dir / "one.gif", nullptr, nullptr));
   // One colour: a 2-entry table, 1 bit, minimum code size 2, and the codes
   // clear (4), 0 and end (5) in 3 bits each.
-  const std::string want("GIF87a\1\0\1\0\xF0\0\0"
-                         "\x12\x34\x56\0\0\0"
-                         ",\0\0\0\0\1\0\1\0\0"
-                         "\2\2\x44\1\0;",
-                         35);
+  const std::string want(
+      "GIF87a\1\0\1\0\xF0\0\0"
+      "\x12\x34\x56\0\0\0"
+      ",\0\0\0\0\1\0\1\0\0"
+      "\2\2\x44\1\0;",
+      35);
   EXPECT_EQ(ReadFile(dir / "one.gif"), want);
 }
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
-#include "imaging/ico/ico.h"
 #include "imaging/gfxfile.h"
+#include "imaging/ico/ico.h"
 #include "tests/imaging/codec_test_util.h"
 #include "tests/imaging/refused.h"
 
@@ -104,8 +104,8 @@ TEST(IcoFile, FixturesDrawOverWhite) {
   const Case cases[] = {
       {"multi.ico", "multi.ppm", 1},  // 48, 32 and 16 at 32 bits: 32 x 32
       {"mixed.ico", "multi.ppm", 1},  // 16, 32 at 4 bits, 48, 32 at 32 bits: the last
-      {"pal1.ico", "pal1.ppm", 0},    {"pal4.ico", "pal4.ppm", 0}, {"pal8.ico", "pal8.ppm", 0},
-      {"png256.ico", "png256.ppm", 1},  // a PNG image with soft alpha beside a 48 x 48 bitmap: the largest
+      {"pal1.ico", "pal1.ppm", 0},       {"pal4.ico", "pal4.ppm", 0}, {"pal8.ico", "pal8.ppm", 0},
+      {"png256.ico", "png256.ppm", 1},    // a PNG image with soft alpha beside a 48 x 48 bitmap: the largest
       {"png_pal.ico", "png_pal.ppm", 1},  // palette PNG, partial alpha in tRNS
       {"png_key.ico", "png_key.ppm", 0},  // colour PNG, tRNS names red
   };
@@ -141,8 +141,8 @@ TEST(IcoFile, MaskAndAlphaRules) {
   }
   // Palette image with a table whose fourth bytes are set: top byte 0.
   {
-    const Bytes ico = MakeIcon(3, 2, 4, {{0, 1, 2}, {2, 1, 0}}, {{0, 0, 1}, {1, 0, 0}},
-                               {0xFF000000, 0xFF00FF00, 0x12345678});
+    const Bytes ico =
+        MakeIcon(3, 2, 4, {{0, 1, 2}, {2, 1, 0}}, {{0, 0, 1}, {1, 0, 0}}, {0xFF000000, 0xFF00FF00, 0x12345678});
     Buffer buf;
     ASSERT_TRUE(LoadBytes(Ico(), ico, buf));
     EXPECT_EQ(Row(buf, 0), (std::vector<unsigned>{0, 0x00FF00, 0xCBA987}));
@@ -241,10 +241,8 @@ TEST(IcoFile, ImagesItCannotDrawAreRefused) {
   };
   for (const Case& c : cases) {
     Bytes b = ico;
-    if (c.at == 22 + 14)
-      Put16(b, c.at, c.value);
-    else
-      Put32(b, c.at, c.value);
+    if (c.at == 22 + 14) Put16(b, c.at, c.value);
+    else Put32(b, c.at, c.value);
     GFXFileDesc desc;
     EXPECT_EQ(TestBytes(Ico(), b, &desc), -1) << c.what;
     EXPECT_EQ(desc.images, 0) << c.what;

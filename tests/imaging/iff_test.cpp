@@ -45,14 +45,20 @@ TEST(LBMFile, ReadsEveryFixtureAsItsReference) {
     const char* ref;
     int bits;
   } cases[] = {
-      {"nb_1planes.iff", "src1.ppm", 1},       {"nb_2planes.iff", "src2.ppm", 2},
-      {"nb_3planes.iff", "src3.ppm", 3},       {"nb_4planes.iff", "src4.ppm", 4},
-      {"nb_5planes.iff", "src5.ppm", 5},       {"nb_8planes.iff", "src8.ppm", 8},
-      {"nb_4planes_raw.iff", "src4.ppm", 4},   {"nb_8planes_raw.iff", "src8.ppm", 8},
-      {"nb_24planes.iff", "srcrgb.ppm", 24},   {"nb_24planes_raw.iff", "srcrgb.ppm", 24},
-      {"hand_mask.iff", "src4.ppm", 4},        // mask plane, extra chunks, no-op controls
+      {"nb_1planes.iff", "src1.ppm", 1},
+      {"nb_2planes.iff", "src2.ppm", 2},
+      {"nb_3planes.iff", "src3.ppm", 3},
+      {"nb_4planes.iff", "src4.ppm", 4},
+      {"nb_5planes.iff", "src5.ppm", 5},
+      {"nb_8planes.iff", "src8.ppm", 8},
+      {"nb_4planes_raw.iff", "src4.ppm", 4},
+      {"nb_8planes_raw.iff", "src8.ppm", 8},
+      {"nb_24planes.iff", "srcrgb.ppm", 24},
+      {"nb_24planes_raw.iff", "srcrgb.ppm", 24},
+      {"hand_mask.iff", "src4.ppm", 4},                 // mask plane, extra chunks, no-op controls
       {"hand_long_bmhd.iff", "hand_long_bmhd.ppm", 4},  // short colour map
-      {"hand_pbm.lbm", "src8.ppm", 8},         {"hand_pbm_raw.lbm", "src8.ppm", 8},
+      {"hand_pbm.lbm", "src8.ppm", 8},
+      {"hand_pbm_raw.lbm", "src8.ppm", 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -129,16 +135,15 @@ TEST(LBMFile, WritesTheExactBytes) {
   p.colors = -2;
   p.palette = palette;
   ASSERT_TRUE(GFXFile::Save(img, dir / "a.iff", &xtra, &p));
-  const std::vector<unsigned char> want = {
-      'F', 'O', 'R', 'M', 0, 0, 0, 64, 'I', 'L', 'B', 'M',
-      'B', 'M', 'H', 'D', 0, 0, 0, 20,
-      0, 10, 0, 3, 0xFF, 0xFE, 0, 3, 1, 0, 1, 0, 0, 1, 1, 1, 0, 10, 0, 3,
-      'C', 'M', 'A', 'P', 0, 0, 0, 6, 0, 0, 0, 255, 255, 255,
-      'B', 'O', 'D', 'Y', 0, 0, 0, 10,
-      1, 0xF0, 0x00,  // row 0: bits 1111000000, two literal bytes
-      1, 0xFF, 0xC0,  // row 1
-      1, 0x00, 0x00,  // row 2: a run of two stays literal
-      0};             // the pad to an even body, counted in its length
+  const std::vector<unsigned char> want = {'F', 'O',  'R',  'M', 0, 0,  0, 64,   'I',  'L', 'B',  'M',  'B', 'M',
+                                           'H', 'D',  0,    0,   0, 20, 0, 10,   0,    3,   0xFF, 0xFE, 0,   3,
+                                           1,   0,    1,    0,   0, 1,  1, 1,    0,    10,  0,    3,    'C', 'M',
+                                           'A', 'P',  0,    0,   0, 6,  0, 0,    0,    255, 255,  255,  'B', 'O',
+                                           'D', 'Y',  0,    0,   0, 10, 1, 0xF0, 0x00,  // row 0: bits 1111000000, two
+                                                                                        // literal bytes
+                                           1,   0xFF, 0xC0,                             // row 1
+                                           1,   0x00, 0x00,  // row 2: a run of two stays literal
+                                           0};               // the pad to an even body, counted in its length
   EXPECT_EQ(ReadBytes(dir / "a.iff"), want);
 }
 
@@ -150,11 +155,9 @@ TEST(LBMFile, RoundTripsEveryWrittenDepth) {
     const char* name;
     const char* form;
   } cases[] = {
-      {"src1.ppm", 1, "a.iff", "ILBM"},   {"src2.ppm", 2, "b.iff", "ILBM"},
-      {"src3.ppm", 3, "c.ilbm", "ILBM"},  {"src4.ppm", 4, "d.lbm", "ILBM"},
-      {"src5.ppm", 5, "e.bbm", "ILBM"},   {"src8.ppm", 8, "f.iff", "ILBM"},
-      {"src8.ppm", 8, "g.lbm", "PBM "},   {"src8.ppm", 8, "h.LbM", "PBM "},
-      {"srcrgb.ppm", 24, "i.lbm", "ILBM"},
+      {"src1.ppm", 1, "a.iff", "ILBM"}, {"src2.ppm", 2, "b.iff", "ILBM"}, {"src3.ppm", 3, "c.ilbm", "ILBM"},
+      {"src4.ppm", 4, "d.lbm", "ILBM"}, {"src5.ppm", 5, "e.bbm", "ILBM"}, {"src8.ppm", 8, "f.iff", "ILBM"},
+      {"src8.ppm", 8, "g.lbm", "PBM "}, {"src8.ppm", 8, "h.LbM", "PBM "}, {"srcrgb.ppm", 24, "i.lbm", "ILBM"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,10 +253,8 @@ TEST(LBMFile, RefusedVariantsAndDamagedFiles) {
     ASSERT_TRUE(GFXFile::Test(IFF(std::string("bad/") + c.file), &desc));
     EXPECT_EQ(desc.format, IFFFormat());
     EXPECT_EQ(desc.images, c.test == 1 ? 1 : 0);
-    if (c.read_error)
-      EXPECT_TRUE(Refused<EReadError>(IFF(std::string("bad/") + c.file), c.reason));
-    else
-      EXPECT_TRUE(Refused(IFF(std::string("bad/") + c.file), c.reason));
+    if (c.read_error) EXPECT_TRUE(Refused<EReadError>(IFF(std::string("bad/") + c.file), c.reason));
+    else EXPECT_TRUE(Refused(IFF(std::string("bad/") + c.file), c.reason));
   }
 }
 
@@ -262,8 +263,7 @@ TEST(LBMFile, HugeChunkLengthsRunIntoTheEndSafely) {
   // odd length of 0xFFFFFFFF needs a pad byte: skipping never goes backwards.
   TempDir dir;
   for (uint32_t length : {0xFFFFFFFEu, 0xFFFFFFFFu, 0x80000000u}) {
-    std::vector<unsigned char> f = {'F', 'O', 'R', 'M', 0, 0, 0, 40, 'I', 'L', 'B', 'M',
-                                    'A', 'N', 'N', 'O'};
+    std::vector<unsigned char> f = {'F', 'O', 'R', 'M', 0, 0, 0, 40, 'I', 'L', 'B', 'M', 'A', 'N', 'N', 'O'};
     for (int i = 0; i < 4; ++i) f.push_back(static_cast<unsigned char>(length >> (24 - 8 * i)));
     f.insert(f.end(), 24, 0);
     WriteFile((dir / "h.iff"), f);
@@ -271,8 +271,7 @@ TEST(LBMFile, HugeChunkLengthsRunIntoTheEndSafely) {
     ASSERT_TRUE(GFXFile::Test((dir / "h.iff"), &desc));
     EXPECT_EQ(desc.images, 0);
     Buffer buf;
-    EXPECT_TRUE(Refused<EReadError>([&] { GFXFile::Load(buf, dir / "h.iff", nullptr, 0, nullptr); },
-                                    "no BMHD chunk"));
+    EXPECT_TRUE(Refused<EReadError>([&] { GFXFile::Load(buf, dir / "h.iff", nullptr, 0, nullptr); }, "no BMHD chunk"));
   }
 }
 

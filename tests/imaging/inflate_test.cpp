@@ -56,9 +56,7 @@ Outcome InflateRaw(const Bytes& raw) {
 class TrickleStream : public TCustomMemoryStream {
 public:
   using TCustomMemoryStream::TCustomMemoryStream;
-  int64_t Read(void* buffer, int64_t count) override {
-    return TCustomMemoryStream::Read(buffer, count > 0 ? 1 : 0);
-  }
+  int64_t Read(void* buffer, int64_t count) override { return TCustomMemoryStream::Read(buffer, count > 0 ? 1 : 0); }
 };
 
 // Input in runs of random size, some empty, as IDAT chunks bring it.
@@ -338,7 +336,8 @@ TEST(Inflater, WrongAdlerRaises) {
 TEST(Inflater, TruncatedStreamsRaise) {
   Bytes text = deflate_test::CorpusInput(15);  // a mixture of noise, runs and text
   text.resize(std::min<size_t>(text.size(), 3000));
-  const Bytes streams[] = {reference::ZlibCompress(text, 9), reference::ZlibCompress(text, 0), reference::ZlibCompress(text, 6, Z_FIXED)};
+  const Bytes streams[] = {reference::ZlibCompress(text, 9), reference::ZlibCompress(text, 0),
+                           reference::ZlibCompress(text, 6, Z_FIXED)};
   for (const Bytes& z : streams) {
     for (size_t cut = 0; cut < z.size(); ++cut) {
       const Bytes part(z.begin(), z.begin() + cut);
@@ -375,7 +374,7 @@ TEST(Inflater, TableDecodingMatchesBitByBitDecoding) {
     const int mode = trial % 3;
     std::vector<int> lit(257 + rng() % 30);
     for (int& l : lit) {
-      if (mode == 0) l = int(rng() % 16);                                // mostly over-subscribed
+      if (mode == 0) l = int(rng() % 16);                                 // mostly over-subscribed
       else if (mode == 1) l = rng() % 10 == 0 ? 1 + int(rng() % 15) : 0;  // sparse
       else l = rng() % 2 ? 9 + int(rng() % 7) : 0;                        // long codes
     }

@@ -32,10 +32,10 @@ const char kSample[] =
 TEST(IniFile, ReadsWithoutRegardToCase) {
   TMemIniFile ini("");
   ini.SetText(kSample);
-  EXPECT_EQ(ini.ReadString("main", "WIDTH", "x"), "640");   // first occurrence, trimmed
+  EXPECT_EQ(ini.ReadString("main", "WIDTH", "x"), "640");        // first occurrence, trimmed
   EXPECT_EQ(ini.ReadString("Main", "name", "x"), "  spaced  ");  // quotes removed, inside kept
   EXPECT_EQ(ini.ReadString("other", "path", "x"), "/a b/");
-  EXPECT_EQ(ini.ReadString("main", "late", "x"), "yes");   // a repeated header continues the section
+  EXPECT_EQ(ini.ReadString("main", "late", "x"), "yes");  // a repeated header continues the section
   EXPECT_EQ(ini.ReadString("Other", "# a comment line", "none"), "none");
   EXPECT_EQ(ini.ReadString("Missing", "width", "def"), "def");
   EXPECT_EQ(ini.ReadString("Main", "missing", "def"), "def");
@@ -51,9 +51,19 @@ TEST(IniFile, IntegerValues) {
   struct Case {
     const char* text;
     int expected;
-  } cases[] = {{"42", 42},        {" -17 ", -17},   {"+5", 5},          {"$1F", 31},     {"0x10", 16},
-               {"$FFFFFFFF", -1}, {"2147483647", 2147483647}, {"2147483648", 99}, {"12abc", 99},
-               {"", 99},          {"-", 99},        {"0x", 99},         {"1 2", 99}};
+  } cases[] = {{"42", 42},
+               {" -17 ", -17},
+               {"+5", 5},
+               {"$1F", 31},
+               {"0x10", 16},
+               {"$FFFFFFFF", -1},
+               {"2147483647", 2147483647},
+               {"2147483648", 99},
+               {"12abc", 99},
+               {"", 99},
+               {"-", 99},
+               {"0x", 99},
+               {"1 2", 99}};
   for (const Case& c : cases) EXPECT_EQ(StrToIntDef(c.text, 99), c.expected) << c.text;
 }
 
@@ -68,9 +78,9 @@ TEST(IniFile, WritingKeepsOrderCaseAndComments) {
       "\n"
       "[B]\n"
       "x=y\n");
-  ini.WriteString("a", "TWO", "22");      // replaced in place, the key keeps its spelling
-  ini.WriteString("A", "three", "3");     // after A's last key, before its closing comment
-  ini.WriteInteger("C", "n", -4);         // a new section at the end
+  ini.WriteString("a", "TWO", "22");   // replaced in place, the key keeps its spelling
+  ini.WriteString("A", "three", "3");  // after A's last key, before its closing comment
+  ini.WriteInteger("C", "n", -4);      // a new section at the end
   ini.WriteBool("b", "flag", true);
   EXPECT_EQ(ini.Text(),
             "; head\n"
@@ -118,7 +128,7 @@ TEST(IniFile, FileRoundTripAndWriteThrough) {
   EXPECT_EQ(ReadFile(name), "[Window]\nLeft=12\nTop=3\n");
   struct stat st {};
   ASSERT_EQ(stat(name.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);  // replacing the file keeps its permissions
+  EXPECT_EQ(st.st_mode & 0777, 0640u);                                // replacing the file keeps its permissions
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"settings.ini"}));  // no temporary file left
 
   TMemIniFile mem(name);

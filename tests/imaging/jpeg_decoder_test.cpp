@@ -93,10 +93,14 @@ TEST(JPEGDecoder, TestReadsTheFrameHeader) {
     int result, width, height, components;
     bool progressive;
   } cases[] = {
-      {"base_420.jpg", 1, 61, 47, 3, false}, {"grey.jpg", 1, 61, 47, 1, false},
-      {"prog_444.jpg", 1, 61, 47, 3, true},  {"q3_16bit.jpg", 1, 61, 47, 3, false},
-      {"extras.jpg", 1, 48, 32, 3, false},   {"bad/refused_arith.jpg", -1, 61, 47, 3, false},
-      {"bad/refused_1x2.jpg", -1, 61, 47, 3, false}, {"bad/refused_rgb.jpg", -1, 61, 47, 3, false},
+      {"base_420.jpg", 1, 61, 47, 3, false},
+      {"grey.jpg", 1, 61, 47, 1, false},
+      {"prog_444.jpg", 1, 61, 47, 3, true},
+      {"q3_16bit.jpg", 1, 61, 47, 3, false},
+      {"extras.jpg", 1, 48, 32, 3, false},
+      {"bad/refused_arith.jpg", -1, 61, 47, 3, false},
+      {"bad/refused_1x2.jpg", -1, 61, 47, 3, false},
+      {"bad/refused_rgb.jpg", -1, 61, 47, 3, false},
       {"bad/refused_cmyk.jpg", -1, 61, 47, 4, false},
   };
   for (const T& t : cases) {
@@ -244,8 +248,8 @@ TEST(JPEGDecoder, StoresOnlyInsideTheClipAndTheImage) {
     struct View {
       Rect r;
       bool keep;
-    } views[] = {{Rect(5, 7, 40, 30), true}, {Rect(5, 7, 40, 30), false}, {WholeParent, false},
-                 {Rect(-3, -2, 20, 9), false}};
+    } views[] = {
+        {Rect(5, 7, 40, 30), true}, {Rect(5, 7, 40, 30), false}, {WholeParent, false}, {Rect(-3, -2, 20, 9), false}};
     for (const View& v : views) {
       parent.Box(parent.clip, kMark);
       Buffer view(parent, v.r, v.keep);
@@ -256,8 +260,8 @@ TEST(JPEGDecoder, StoresOnlyInsideTheClipAndTheImage) {
       for (int py = 0; py < 70; ++py)
         for (int px = 0; px < 90; ++px) {
           const int x = px + ox, y = py + oy;
-          const bool in_clip = x >= view.clip.left && x <= view.clip.right && y >= view.clip.top &&
-                               y <= view.clip.bottom;
+          const bool in_clip =
+              x >= view.clip.left && x <= view.clip.right && y >= view.clip.top && y <= view.clip.bottom;
           const bool in_image = x >= 0 && x < 61 && y >= 0 && y < 47;
           const unsigned want = in_clip && in_image ? *whole.PixelAt(x, y) : kMark;
           ASSERT_EQ(*parent.PixelAt(px, py), want) << px << "," << py;
@@ -349,10 +353,11 @@ TEST(JPEGDecoder, HandMadeBlocksDecode) {
   // the transform gives 10 everywhere, so every sample is 138.
   Buffer b;
   ASSERT_TRUE(Decode(GreyFile([](Writer& w) {
-    w.Symbol(DCLuma(), 3);
-    w.Bits(5, 3);
-    w.Symbol(ACLuma(), 0x00);
-  }), b));
+                       w.Symbol(DCLuma(), 3);
+                       w.Bits(5, 3);
+                       w.Symbol(ACLuma(), 0x00);
+                     }),
+                     b));
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) ASSERT_EQ(*b.PixelAt(x, y), 138u * 0x010101u);
 
@@ -360,11 +365,12 @@ TEST(JPEGDecoder, HandMadeBlocksDecode) {
   // outside it.
   Buffer r;
   EXPECT_TRUE(Decode(GreyFile([](Writer& w) {
-    w.Symbol(DCLuma(), 0);
-    for (int i = 0; i < 3; ++i) w.Symbol(ACLuma(), 0xF0);
-    w.Symbol(ACLuma(), 0xF1);
-    w.Bits(1, 1);
-  }), r));
+                       w.Symbol(DCLuma(), 0);
+                       for (int i = 0; i < 3; ++i) w.Symbol(ACLuma(), 0xF0);
+                       w.Symbol(ACLuma(), 0xF1);
+                       w.Bits(1, 1);
+                     }),
+                     r));
 }
 
 TEST(JPEGDecoder, DamagedEntropyDataRaises) {
@@ -393,7 +399,10 @@ TEST(JPEGDecoder, DamagedEntropyDataRaises) {
     w.Bits(0x7FF, 11);
   });
   // A code that no table entry has: the default DC table has no all-ones 9-bit code.
-  const Bytes no_code = GreyFile([](Writer& w) { w.Bits(0x1FF, 9); w.Bits(0x1FF, 9); });
+  const Bytes no_code = GreyFile([](Writer& w) {
+    w.Bits(0x1FF, 9);
+    w.Bits(0x1FF, 9);
+  });
   // A marker where the data must go on.
   Bytes marker_inside = GreyFile([](Writer& w) { w.Symbol(DCLuma(), 0); });
   marker_inside.resize(marker_inside.size() - 3);
@@ -417,24 +426,63 @@ TEST(JPEGDecoder, BadSegmentsRaiseInvalidImage) {
     return w.out;
   };
   const JPEGHuffSpec oversubscribed = {{3}, {0, 1, 2}};
-  const std::vector<std::pair<Bytes, const char*>> cases = {  // the file, the reason
+  const std::vector<std::pair<Bytes, const char*>> cases = {
+      // the file, the reason
       {file([](Writer& w) { w.Scan({1}); }), "scan before the frame header"},
-      {file([](Writer& w) { w.Frame(0xC0, 8, 8, 1); w.Frame(0xC0, 8, 8, 1); }), "second frame header"},
+      {file([](Writer& w) {
+         w.Frame(0xC0, 8, 8, 1);
+         w.Frame(0xC0, 8, 8, 1);
+       }),
+       "second frame header"},
       {file([](Writer& w) { w.Frame(0xC0, 8, 8, 1); }), "EOI before the scan"},
       {file([](Writer& w) { w.Frame(0xC2, 8, 8, 3); }), "EOI before any scan"},  // progressive
       {file([&](Writer& w) { w.Huffman(0x00, oversubscribed); }), "over-subscribed Huffman table 0x00"},
       {file([](Writer& w) { w.Huffman(0x24, JPEGDefaultHuff[0]); }), "Huffman table 0x24"},  // class 2
-      {file([](Writer& w) { w.Segment(0xDB, Bytes(65, 0)); w.out[w.out.size() - 65] = 4; }), "quantisation table 4"},
+      {file([](Writer& w) {
+         w.Segment(0xDB, Bytes(65, 0));
+         w.out[w.out.size() - 65] = 4;
+       }),
+       "quantisation table 4"},
       {file([](Writer& w) { w.Segment(0xDB, Bytes(60, 1)); }), "DQT ends inside a table"},
-      {file([](Writer& w) { w.Segment(0xDD, {0, 1, 0}); }), "DRI of length 5"},
-      {file([](Writer& w) { w.Frame(0xC2, 8, 8, 3); w.Scan({1, 1}, 0, 0, 0); }), "scan component 1 twice"},
-      {file([](Writer& w) { w.Frame(0xC2, 8, 8, 3); w.Scan({1, 2}, 1, 5, 0); }), "AC scan of 2 components"},
-      {file([](Writer& w) { w.Frame(0xC2, 8, 8, 1); w.Scan({1}, 0, 0, 0x31); }), "successive approximation 3, 1"},
-      {file([](Writer& w) { w.Frame(0xC0, 16, 8, 3); w.Scan({2, 1, 3}); }), "scan components out of order"},
-      {file([](Writer& w) { w.Frame(0xC0, 8, 8, 1); w.Scan({7}); }), "scan component 7 not in the frame"},
-      {file([](Writer& w) { w.Marker(0xC3); w.out.insert(w.out.end(), {0, 2}); }), "lossless frame (SOF 0xC3)"},
+      {file([](Writer& w) {
+         w.Segment(0xDD, {0, 1, 0});
+       }),
+       "DRI of length 5"},
+      {file([](Writer& w) {
+         w.Frame(0xC2, 8, 8, 3);
+         w.Scan({1, 1}, 0, 0, 0);
+       }),
+       "scan component 1 twice"},
+      {file([](Writer& w) {
+         w.Frame(0xC2, 8, 8, 3);
+         w.Scan({1, 2}, 1, 5, 0);
+       }),
+       "AC scan of 2 components"},
+      {file([](Writer& w) {
+         w.Frame(0xC2, 8, 8, 1);
+         w.Scan({1}, 0, 0, 0x31);
+       }),
+       "successive approximation 3, 1"},
+      {file([](Writer& w) {
+         w.Frame(0xC0, 16, 8, 3);
+         w.Scan({2, 1, 3});
+       }),
+       "scan components out of order"},
+      {file([](Writer& w) {
+         w.Frame(0xC0, 8, 8, 1);
+         w.Scan({7});
+       }),
+       "scan component 7 not in the frame"},
+      {file([](Writer& w) {
+         w.Marker(0xC3);
+         w.out.insert(w.out.end(), {0, 2});
+       }),
+       "lossless frame (SOF 0xC3)"},
       {{0xFF, 0xD9}, "no SOI marker"},
-      {file([](Writer& w) { w.out.insert(w.out.end(), {0x12, 0x34}); }), "byte 0x12 where a marker belongs"},
+      {file([](Writer& w) {
+         w.out.insert(w.out.end(), {0x12, 0x34});
+       }),
+       "byte 0x12 where a marker belongs"},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
@@ -469,8 +517,8 @@ TEST(JPEGDecoder, MutatedFilesStayInBounds) {
   uint32_t seed = 1;
   auto next = [&] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
   constexpr unsigned kMark = 0x25A5A5A5;  // bit 31 clear: Box stores it
-  for (const char* file : {"base_420.jpg", "prog_420.jpg", "prog_odd.jpg", "restart_1.jpg", "seq3_420.jpg",
-                           "grey.jpg", "base_422.jpg"}) {
+  for (const char* file :
+       {"base_420.jpg", "prog_420.jpg", "prog_odd.jpg", "restart_1.jpg", "seq3_420.jpg", "grey.jpg", "base_422.jpg"}) {
     const Bytes good = Fixture(file);
     for (int round = 0; round < 60; ++round) {
       Bytes d = good;

@@ -2,18 +2,18 @@
 // reader and libjpeg-turbo, and its refusals.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <array>
 
 #include "imaging/base/exception.h"
 #include "imaging/base/stream.h"
+#include "imaging/gfxfile.h"
 #include "imaging/jpeg/jpeg_decoder.h"
 #include "imaging/jpeg/jpeg_encoder.h"
 #include "imaging/jpeg/jpeg_huffman.h"
-#include "imaging/gfxfile.h"
 #include "tests/imaging/jpeg_test_util.h"
 #include "tests/imaging/refused.h"
 #include "tests/support/files.h"
@@ -186,8 +186,8 @@ TEST(JPEGWriter, MarkerLayout) {
     SCOPED_TRACE(std::string(c.grey ? "grey" : "colour") + (c.progressive ? " progressive" : " baseline"));
     const Bytes file = Encode(b, 75, c.grey, c.progressive);
     const Bytes head(file.begin(), file.begin() + 36);
-    const Bytes want = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0,
-                        0xFF, 0xFE, 0, 14, 'D', 'o', 'r', 'v', 'a', 'i', 'n', ' ', 'L', 't', 'd', '.'};
+    const Bytes want = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0,   1,   1,   0,   0,   1,   0,   1,
+                        0,    0,    0xFF, 0xFE, 0, 14, 'D', 'o', 'r', 'v', 'a', 'i', 'n', ' ', 'L', 't', 'd', '.'};
     EXPECT_EQ(head, want);
     const auto segs = Segments(file);
     ASSERT_GE(segs.size(), 6u);
@@ -260,9 +260,8 @@ TEST(JPEGWriter, RoundTripsThroughBothReaders) {
     bool grey;
     double floor;
   } cases[] = {
-      {61, 47, 75, false, 33.5}, {61, 47, 90, false, 37.0}, {61, 47, 75, true, 36.5},
-      {61, 47, 100, false, 45.5}, {17, 9, 75, false, 27.0},  {1, 1, 90, false, 23.5},
-      {9, 23, 50, true, 30.5},
+      {61, 47, 75, false, 33.5}, {61, 47, 90, false, 37.0}, {61, 47, 75, true, 36.5}, {61, 47, 100, false, 45.5},
+      {17, 9, 75, false, 27.0},  {1, 1, 90, false, 23.5},   {9, 23, 50, true, 30.5},
   };
   for (const Case& c : cases) {
     Buffer src;
@@ -303,16 +302,14 @@ TEST(JPEGWriter, AsGoodAsLibjpegAtTheSameSettings) {
       for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x) {
           const unsigned p = *src.PixelAt(x, y);
-          if (grey)
-            samples.push_back(static_cast<uint8_t>(Luma(p)));
-          else
-            samples.insert(samples.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+          if (grey) samples.push_back(static_cast<uint8_t>(Luma(p)));
+          else samples.insert(samples.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
         }
       reference::LibjpegEncodeOptions options;
       options.quality = q;
-      const Bytes theirs = reference::LibjpegEncode(samples.data(), 64, 48, samples.size() / 48,
-                                                    grey ? reference::JpegSamples::kGrey : reference::JpegSamples::kRgb,
-                                                    options);
+      const Bytes theirs =
+          reference::LibjpegEncode(samples.data(), 64, 48, samples.size() / 48,
+                                   grey ? reference::JpegSamples::kGrey : reference::JpegSamples::kRgb, options);
       const reference::LibjpegImage t = reference::LibjpegDecode(theirs);
       ASSERT_TRUE(t.ok);
       const Bytes ours = Encode(src, q, grey, false);
@@ -361,7 +358,6 @@ TEST(JPEGWriter, ForwardDCTIsTheStandardTransform) {
   // The first pass rounds to whole numbers, which the second spreads a little.
   EXPECT_LT(worst, 2.0);
   EXPECT_LT(total / (300 * 64), 0.4);
-
 }
 
 TEST(JPEGWriter, SimdFormsGiveTheScalarResults) {
@@ -413,7 +409,8 @@ TEST(JPEGWriter, SimdFormsGiveTheScalarResults) {
 
   // Colour conversion: every value of each channel alone, then mixtures.
   std::vector<uint32_t> row;
-  for (int v = 0; v < 256; ++v) row.insert(row.end(), {uint32_t(v) << 16, uint32_t(v) << 8, uint32_t(v), v * 0x010101u});
+  for (int v = 0; v < 256; ++v)
+    row.insert(row.end(), {uint32_t(v) << 16, uint32_t(v) << 8, uint32_t(v), v * 0x010101u});
   for (int i = 0; i < 4096; ++i) row.push_back(rng());
   const int n = static_cast<int>(row.size());
   const size_t plane = 8 * static_cast<size_t>(n);  // one row of n / 8 blocks
@@ -499,7 +496,8 @@ TEST(JPEGWriter, OptimalTablesStayWithinSixteenBits) {
   JPEGHuffSpec three = check(counts, "three symbols");
   EXPECT_EQ((std::vector<int>{three.counts[0], three.counts[1], three.counts[2], three.counts[3]}),
             (std::vector<int>{1, 1, 1, 0}));
-  EXPECT_EQ((std::vector<int>{three.values[0], three.values[1], three.values[2]}), (std::vector<int>{0x31, 0x02, 0x11}));
+  EXPECT_EQ((std::vector<int>{three.values[0], three.values[1], three.values[2]}),
+            (std::vector<int>{0x31, 0x02, 0x11}));
 }
 
 TEST(JPEGWriter, RefusesEmptyAndOversizedImagesBeforeWriting) {
@@ -556,7 +554,7 @@ TEST(JPEGWriter, ReportsProgressAndStops) {
     bool grey, progressive;
     std::vector<int> steps;
   } cases[] = {
-      {false, false, {0, 40, 80}},  // after each row of blocks: its top over the height
+      {false, false, {0, 40, 80}},                            // after each row of blocks: its top over the height
       {true, true, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},  // after each scan, skipped ones too
       {false, true, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
   };
@@ -600,7 +598,8 @@ TEST(JPEGWriter, WritesTheClipRectangle) {
   Buffer copy;
   copy.Alloc(Pair<int>(21, 18));
   copy.Copy(view, Pair<int>(-area.left, -area.top), 0xFFFFFFFF);
-  for (bool progressive : {false, true}) EXPECT_EQ(Encode(view, 80, false, progressive), Encode(copy, 80, false, progressive));
+  for (bool progressive : {false, true})
+    EXPECT_EQ(Encode(view, 80, false, progressive), Encode(copy, 80, false, progressive));
 }
 
 TEST(JPEGWriter, PadsEdgeBlocksWithBlack) {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "imaging/base/exception.h"
-#include "imaging/jpeg/jpeg_decoder.h"
 #include "imaging/gfxfile.h"
+#include "imaging/jpeg/jpeg_decoder.h"
 #include "tests/imaging/jpeg_test_util.h"
 #include "tests/imaging/refused.h"
 #include "tests/support/files.h"
@@ -84,11 +84,13 @@ TEST(JPGFile, ProgressHookStopsTheLoad) {
   HookGuard guard;
   static int calls;
   calls = 0;
-  GFXFile::SetProgFunc(nullptr, [](int percent) { return ++calls, percent >= 0 && percent <= 100; }, nullptr);
+  GFXFile::SetProgFunc(
+      nullptr, [](int percent) { return ++calls, percent >= 0 && percent <= 100; }, nullptr);
   Buffer b;
   EXPECT_TRUE(GFXFile::Load(b, DataPath("base_420.jpg"), nullptr, 0, nullptr));
   EXPECT_EQ(calls, 3);  // one per row of 16-pixel MCUs
-  GFXFile::SetProgFunc(nullptr, [](int) { return false; }, nullptr);
+  GFXFile::SetProgFunc(
+      nullptr, [](int) { return false; }, nullptr);
   Buffer s;
   EXPECT_FALSE(GFXFile::Load(s, DataPath("prog_420.jpg"), nullptr, 0, nullptr));
 }

@@ -42,8 +42,10 @@ TEST(Line, ExactPixels) {
     b.Line(c.a, c.b, 1);
     P got = Drawn(b);
     P want = c.pixels;
-    std::sort(got.begin(), got.end(), [](auto l, auto r) { return std::pair(l.second, l.first) < std::pair(r.second, r.first); });
-    std::sort(want.begin(), want.end(), [](auto l, auto r) { return std::pair(l.second, l.first) < std::pair(r.second, r.first); });
+    std::sort(got.begin(), got.end(),
+              [](auto l, auto r) { return std::pair(l.second, l.first) < std::pair(r.second, r.first); });
+    std::sort(want.begin(), want.end(),
+              [](auto l, auto r) { return std::pair(l.second, l.first) < std::pair(r.second, r.first); });
     EXPECT_EQ(got, want) << c.a.x << "," << c.a.y << " -> " << c.b.x << "," << c.b.y;
   }
 }
@@ -68,8 +70,14 @@ TEST(Line, ClippingMatchesUnclippedLine) {
   for (int n = 0; n < 100000; ++n) {
     Pair<int> a, b;
     switch (kind(rng)) {
-      case 0: a = {near(rng), near(rng)}; b = {near(rng), near(rng)}; break;
-      case 1: a = {far(rng), far(rng)}; b = {far(rng), far(rng)}; break;
+      case 0:
+        a = {near(rng), near(rng)};
+        b = {near(rng), near(rng)};
+        break;
+      case 1:
+        a = {far(rng), far(rng)};
+        b = {far(rng), far(rng)};
+        break;
       case 2: {  // exact diagonals
         a = {near(rng), near(rng)};
         const int d = near(rng);

@@ -200,8 +200,8 @@ TEST(MetafileFormat, ClaimsNoOtherFormatsFiles) {
 // ---- fixtures -----------------------------------------------------------------------
 
 TEST(MetafileFixtures, HandBuiltFilesGiveTheirPixels) {
-  for (const char* name : {"hand_rect.emf", "hand_polygon.emf", "hand_mapping.emf", "hand_bitmap.emf",
-                           "hand_plain.wmf", "hand_placeable.wmf"}) {
+  for (const char* name : {"hand_rect.emf", "hand_polygon.emf", "hand_mapping.emf", "hand_bitmap.emf", "hand_plain.wmf",
+                           "hand_placeable.wmf"}) {
     Buffer buf;
     ASSERT_TRUE(GFXFile::Load(buf, Meta(name), nullptr, 0, nullptr)) << name;
     const std::string ppm = Meta(std::string(name).substr(0, std::string(name).rfind('.')) + ".ppm");
@@ -220,27 +220,38 @@ TEST(MetafileFixtures, LibreOfficeShapesAndPicture) {
     unsigned rgb;
   };
   const std::vector<Sample> shapes = {
-      {43, 20, kRed},      {3, 3, kBlack},     {82, 20, kBlack},   {43, 52, kBlack},  // rectangle and its outline
-      {1, 1, kWhite},      {43, 55, kWhite},   {85, 20, kWhite},
-      {150 - 7, 37, 0x00FF00}, {150 - 7 - 30, 37, 0x00FF00}, {115, 15, kWhite},        // ellipse, beside it
-      {53, 128, kBlue},    {25, 128, kBlue},   {20, 80, kWhite},                      // triangle
-      {143, 132, 0xFF00FF}, {143, 110, kWhite}, {186, 136, kWhite},                   // the stroked V
+      {43, 20, kRed},
+      {3, 3, kBlack},
+      {82, 20, kBlack},
+      {43, 52, kBlack},  // rectangle and its outline
+      {1, 1, kWhite},
+      {43, 55, kWhite},
+      {85, 20, kWhite},
+      {150 - 7, 37, 0x00FF00},
+      {150 - 7 - 30, 37, 0x00FF00},
+      {115, 15, kWhite},  // ellipse, beside it
+      {53, 128, kBlue},
+      {25, 128, kBlue},
+      {20, 80, kWhite},  // triangle
+      {143, 132, 0xFF00FF},
+      {143, 110, kWhite},
+      {186, 136, kWhite},  // the stroked V
   };
   const std::vector<Sample> picture = {
-      {0, 0, 0xFFFF00},  {110, 90, 0xFFFF00}, {30, 20, kRed},   {60, 20, kBlue},
-      {30, 50, kBlue},   {60, 50, kRed},      {15, 20, 0xFFFF00}, {80, 20, 0xFFFF00},
-      {16, 6, kRed},     {79, 69, kRed},      {16, 5, 0xFFFF00},  {79, 70, 0xFFFF00},
+      {0, 0, 0xFFFF00},   {110, 90, 0xFFFF00}, {30, 20, kRed}, {60, 20, kBlue}, {30, 50, kBlue},   {60, 50, kRed},
+      {15, 20, 0xFFFF00}, {80, 20, 0xFFFF00},  {16, 6, kRed},  {79, 69, kRed},  {16, 5, 0xFFFF00}, {79, 70, 0xFFFF00},
   };
   struct File {
     const char* name;
     const std::vector<Sample>* samples;
-  } files[] = {{"lo_shapes.emf", &shapes}, {"lo_shapes.wmf", &shapes}, {"lo_picture.emf", &picture},
+  } files[] = {{"lo_shapes.emf", &shapes},
+               {"lo_shapes.wmf", &shapes},
+               {"lo_picture.emf", &picture},
                {"lo_picture.wmf", &picture}};
   for (const File& f : files) {
     Buffer buf;
     ASSERT_TRUE(GFXFile::Load(buf, Meta(f.name), nullptr, 0, nullptr)) << f.name;
-    for (const Sample& s : *f.samples)
-      EXPECT_EQ(At(buf, s.x, s.y), s.rgb) << f.name << " at " << s.x << ", " << s.y;
+    for (const Sample& s : *f.samples) EXPECT_EQ(At(buf, s.x, s.y), s.rgb) << f.name << " at " << s.x << ", " << s.y;
   }
 }
 
@@ -365,7 +376,8 @@ TEST(MetafileLoad, UnpaintedIsWhiteAndTopBytesAreZero) {
   // top byte is set.
   Buffer empty = LoadOk(EmfBuilder(24, 24).Build());
   EXPECT_TRUE(SamePixels(empty, Expect(24, 24).im));
-  Buffer b = LoadOk(EmfBuilder(24, 24).Rec(39, {1, 0, 0x7F0000FF, 0}).Rec(37, {1}).Stock(8).Rec(43, {0, 0, 24, 24}).Build());
+  Buffer b =
+      LoadOk(EmfBuilder(24, 24).Rec(39, {1, 0, 0x7F0000FF, 0}).Rec(37, {1}).Stock(8).Rec(43, {0, 0, 24, 24}).Build());
   EXPECT_TRUE(SamePixels(b, Expect(24, 24).Box(0, 0, 23, 23, kRed).im));
 }
 
@@ -403,7 +415,7 @@ TEST(MetafilePlayer, WidePenCentresOnThePath) {
     EXPECT_EQ(At(b, x, 8), kWhite) << x;
     EXPECT_EQ(At(b, x, 12), kWhite) << x;
   }
-  EXPECT_EQ(At(b, 3, 10), kBlue);   // round end beyond the end point
+  EXPECT_EQ(At(b, 3, 10), kBlue);  // round end beyond the end point
   EXPECT_EQ(At(b, 2, 10), kWhite);
   Expect frame(48, 24);
   frame.Box(26, 2, 45, 21, kRed).Box(31, 7, 40, 16, kWhite);
@@ -429,8 +441,12 @@ TEST(MetafilePlayer, ClipRectanglesRegionsAndTheirRestore) {
                         .Brush(1, kRed)
                         .Rec(43, {0, 20, 5, 24})
                         .Build());
-  EXPECT_TRUE(SamePixels(
-      b, Expect(48, 24).Box(10, 0, 29, 23, kBlack).Box(15, 5, 19, 9, kWhite).Box(40, 20, 43, 23, kBlack).Box(0, 20, 4, 23, kRed).im));
+  EXPECT_TRUE(SamePixels(b, Expect(48, 24)
+                                .Box(10, 0, 29, 23, kBlack)
+                                .Box(15, 5, 19, 9, kWhite)
+                                .Box(40, 20, 43, 23, kBlack)
+                                .Box(0, 20, 4, 23, kRed)
+                                .im));
 }
 
 TEST(MetafilePlayer, XorPenUndoesItself) {
@@ -442,7 +458,8 @@ TEST(MetafilePlayer, XorPenUndoesItself) {
                         .Rec(43, {6, 6, 16, 16})
                         .Build());
   // White XOR 0x00FFFF is red; twice is white again.
-  EXPECT_TRUE(SamePixels(b, Expect(24, 24).Box(2, 2, 11, 11, kRed).Box(6, 6, 15, 15, kRed).Box(6, 6, 11, 11, kWhite).im));
+  EXPECT_TRUE(
+      SamePixels(b, Expect(24, 24).Box(2, 2, 11, 11, kRed).Box(6, 6, 15, 15, kRed).Box(6, 6, 11, 11, kWhite).im));
 }
 
 TEST(MetafilePlayer, PathsFillAndClipAsTheirPolygon) {
@@ -483,7 +500,7 @@ TEST(MetafilePlayer, BezierPathFills) {
   EXPECT_EQ(At(b, 12, 12), kBlack);
   EXPECT_EQ(At(b, 18, 12), kBlack);  // inside the bulge
   EXPECT_EQ(At(b, 3, 12), kWhite);
-  EXPECT_EQ(At(b, 23, 3), kWhite);   // outside near a control point
+  EXPECT_EQ(At(b, 23, 3), kWhite);  // outside near a control point
 }
 
 TEST(MetafilePlayer, EllipseFillsItsBoxSymmetrically) {
@@ -553,8 +570,8 @@ TEST(MetafilePlayer, UnknownAndDamagedRecordsAreSkipped) {
   Buffer b = LoadOk(EmfBuilder(24, 24)
                         .Rec(4000, {1, 2, 3})
                         .Raw(bad_polygon)
-                        .Rec(37, {77})            // an object never made
-                        .Rec(40, {0x80000004})    // deleting a stock object
+                        .Rec(37, {77})          // an object never made
+                        .Rec(40, {0x80000004})  // deleting a stock object
                         .Stock(8)
                         .Brush(1, kBlue)
                         .Rec(43, {1, 1, 5, 5})
@@ -596,9 +613,9 @@ private:
 TEST(MetafilePlayer, PlainMetafileObjectsTakeTheLowestFreeSlot) {
   WmfBuilder m;
   m.Rec(0x02FA, {5, 0, 0, 0, 0}).Rec(0x012D, {0}).Rec(0x01F0, {0});  // a null pen, selected, its slot freed
-  m.Brush(kRed).Brush(0x00FF00).Brush(kBlue);                         // slots 0, 1, 2
-  m.Rec(0x01F0, {1}).Rec(0x01F0, {0});                                // free 1, then 0
-  m.Brush(0xFFFF00).Brush(0xFF00FF).Brush(0x00FFFF);                  // slots 0, 1, then 3
+  m.Brush(kRed).Brush(0x00FF00).Brush(kBlue);                        // slots 0, 1, 2
+  m.Rec(0x01F0, {1}).Rec(0x01F0, {0});                               // free 1, then 0
+  m.Brush(0xFFFF00).Brush(0xFF00FF).Brush(0x00FFFF);                 // slots 0, 1, then 3
   const int rows[][2] = {{0, 0xFFFF00}, {1, 0xFF00FF}, {2, kBlue}, {3, 0x00FFFF}};
   Expect e(24, 24);
   for (const auto& [slot, rgb] : rows) {
@@ -628,8 +645,9 @@ void Text(EmfBuilder& m, int x, int y, const std::string& text, int options = 0,
   Bytes extra(2 * n + (str_bytes - 2 * n) + 4 * dx.size(), 0);
   for (size_t i = 0; i < n; ++i) Put16(extra, 2 * i, static_cast<unsigned char>(text[i]));
   for (size_t i = 0; i < dx.size(); ++i) Put32(extra, str_bytes + 4 * i, static_cast<uint32_t>(dx[i]));
-  m.Rec(84, {0, 0, 0, 0, 1, 0, 0, x, y, static_cast<int64_t>(n), static_cast<int64_t>(str), options, rect.left, rect.top,
-             rect.right, rect.bottom, dx.empty() ? 0 : static_cast<int64_t>(str + str_bytes)},
+  m.Rec(84,
+        {0, 0, 0, 0, 1, 0, 0, x, y, static_cast<int64_t>(n), static_cast<int64_t>(str), options, rect.left, rect.top,
+         rect.right, rect.bottom, dx.empty() ? 0 : static_cast<int64_t>(str + str_bytes)},
         extra);
 }
 
@@ -653,8 +671,8 @@ Buffer Reference(int w, int h, const std::vector<std::pair<Pair<int>, std::strin
   for (int y = 0; y < a.Height(); ++y)
     for (int x = 0; x < a.Width(); ++x)
       if (At(a, x, y) != At(b, x, y))
-        return ::testing::AssertionFailure() << "at " << x << ", " << y << ": " << std::hex << At(a, x, y) << " vs "
-                                             << At(b, x, y);
+        return ::testing::AssertionFailure()
+               << "at " << x << ", " << y << ": " << std::hex << At(a, x, y) << " vs " << At(b, x, y);
   return ::testing::AssertionSuccess();
 }
 
@@ -674,9 +692,9 @@ TEST(MetafileText, DrawsAsTheTextLayerDoesAtEachAlignment) {
     int align, x, y;
     Pair<int> top_left;
   } cases[] = {
-      {0, 5, 10, {5, 10}},                                         // left, top
-      {24, 5, 30, {5, 30 - ascent}},                               // baseline
-      {2, 90, 10, {90 - width, 10}},                               // right
+      {0, 5, 10, {5, 10}},                                               // left, top
+      {24, 5, 30, {5, 30 - ascent}},                                     // baseline
+      {2, 90, 10, {90 - width, 10}},                                     // right
       {6, 48, 4, {static_cast<int>(std::lround(48 - width / 2.0)), 4}},  // centre
   };
   for (const Case& c : cases) {
@@ -690,8 +708,9 @@ TEST(MetafileText, DrawsAsTheTextLayerDoesAtEachAlignment) {
 TEST(MetafileText, AdvancesPlaceEachCharacter) {
   EmfBuilder m = TextPicture();
   Text(m, 5, 10, "Hello", 0, Rect(0, 0, 0, 0), {20, 18, 16, 14, 12});
-  EXPECT_TRUE(SameBuffers(LoadOk(m.Build()),
-                          Reference(96, 48, {{{5, 10}, "H"}, {{25, 10}, "e"}, {{43, 10}, "l"}, {{59, 10}, "l"}, {{73, 10}, "o"}})));
+  EXPECT_TRUE(SameBuffers(
+      LoadOk(m.Build()),
+      Reference(96, 48, {{{5, 10}, "H"}, {{25, 10}, "e"}, {{43, 10}, "l"}, {{59, 10}, "l"}, {{73, 10}, "o"}})));
 }
 
 TEST(MetafileText, OpaqueBackgroundAndClipRectangle) {
@@ -729,8 +748,8 @@ TEST(MetafileText, EscapementTurnsTheText) {
       if (At(b, x, y) == kBlack) l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), bt = std::max(bt, y);
   ASSERT_GE(r, l);
   EXPECT_GT(bt - t, 2 * (r - l));  // taller than wide
-  EXPECT_LE(bt, 90);                // above the reference point, the text rising from it
-  EXPECT_GE(l, 10);                 // its top to the right of it
+  EXPECT_LE(bt, 90);               // above the reference point, the text rising from it
+  EXPECT_GE(l, 10);                // its top to the right of it
 }
 
 TEST(MetafileText, LibreOfficeText) {
@@ -762,7 +781,8 @@ TEST(MetafileText, LibreOfficeText) {
 TEST(MetafileDamage, RecordsBeyondTheDataOrWithoutSize) {
   // Cut inside the last drawing record: what came before is drawn, then the
   // stream error.
-  const Bytes whole = EmfBuilder(24, 24).Stock(8).Brush(1, kBlue).Rec(43, {1, 1, 5, 5}).Rec(43, {10, 10, 15, 15}).Build(false);
+  const Bytes whole =
+      EmfBuilder(24, 24).Stock(8).Brush(1, kBlue).Rec(43, {1, 1, 5, 5}).Rec(43, {10, 10, 15, 15}).Build(false);
   const Bytes cut(whole.begin(), whole.end() - 4);
   GFXFileDesc d;
   EXPECT_EQ(TestBytes(Emf(), cut, &d), -1);
@@ -807,7 +827,8 @@ TEST(MetafileDamage, CutAndFlippedFilesAreSafe) {
     const Bytes good = ReadBytes(Meta(name));
     ASSERT_FALSE(good.empty()) << name;
     std::vector<Bytes> variants;
-    for (size_t n = 0; n < good.size(); n += 1 + good.size() / cuts) variants.emplace_back(good.begin(), good.begin() + n);
+    for (size_t n = 0; n < good.size(); n += 1 + good.size() / cuts)
+      variants.emplace_back(good.begin(), good.begin() + n);
     for (size_t k = 0; k < flips; ++k) {
       Bytes b = good;
       for (int j = 0; j < 4; ++j) b[rng() % b.size()] ^= static_cast<unsigned char>(1u << (rng() % 8));

@@ -45,10 +45,10 @@ TEST(PCXFile, ReadsEveryFixtureAsItsReference) {
       {"nb_24bit.pcx", "srcrgb.ppm", 24, false, true},
       {"im_8bit.pcx", "im_8bit.ppm", 8, true, true},
       {"im_24bit.pcx", "srcrgb.ppm", 24, false, true},
-      {"pil_grey.pcx", "srcgrey.ppm", 8, true, true},     // scan lines padded to even
+      {"pil_grey.pcx", "srcgrey.ppm", 8, true, true},  // scan lines padded to even
       {"pil_8bit.pcx", "src200.ppm", 8, true, true},
       {"pil_24bit.pcx", "srcrgb.ppm", 24, false, true},
-      {"grey_info.pcx", "srcgrey.ppm", 8, true, false},   // palette info 2
+      {"grey_info.pcx", "srcgrey.ppm", 8, true, false},  // palette info 2
       {"hand_zero_count.pcx", "hand_zero_count.ppm", 1, true, true},
   };
   for (const Readable& c : cases) {
@@ -181,8 +181,8 @@ TEST(PCXFile, WritesTheExactBytes) {
   w4[66] = 2;
   w4[68] = 1;
   // Row 0 indices 0 1 2 3 0 1 2 3 0 1; row 1 all 3.
-  for (unsigned char b : {0x55, 0x40, 0x33, 0x00, 0, 0, 0, 0,
-                          0xC1, 0xFF, 0xC1, 0xC0, 0xC1, 0xFF, 0xC1, 0xC0, 0, 0, 0, 0})
+  for (unsigned char b :
+       {0x55, 0x40, 0x33, 0x00, 0, 0, 0, 0, 0xC1, 0xFF, 0xC1, 0xC0, 0xC1, 0xFF, 0xC1, 0xC0, 0, 0, 0, 0})
     w4.push_back(b);
   EXPECT_EQ(ReadBytes(dir / "b.pcx"), w4);
 }
@@ -193,8 +193,7 @@ TEST(PCXFile, RoundTripsEveryWrittenDepth) {
     const char* ref;
     int bits;
     int planes, bpl;  // as written for the 37- and 131-pixel-wide sources
-  } cases[] = {{"src2.ppm", 1, 1, 5}, {"src16.ppm", 4, 4, 5}, {"src200.ppm", 8, 1, 131},
-               {"srcrgb.ppm", 24, 3, 71}};
+  } cases[] = {{"src2.ppm", 1, 1, 5}, {"src16.ppm", 4, 4, 5}, {"src200.ppm", 8, 1, 131}, {"srcrgb.ppm", 24, 3, 71}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ref);
     const Image ref = ReadPnm(PCX(c.ref));
@@ -244,10 +243,8 @@ TEST(PCXFile, RefusedVariantsAndDamagedFiles) {
       EXPECT_EQ(desc.format, PCXFormat());
       EXPECT_EQ(desc.images, c.test == 1 ? 1 : 0);
     }
-    if (c.read_error)
-      EXPECT_TRUE(Refused<EReadError>(PCX(std::string("bad/") + c.file), c.reason));
-    else
-      EXPECT_TRUE(Refused(PCX(std::string("bad/") + c.file), c.reason));
+    if (c.read_error) EXPECT_TRUE(Refused<EReadError>(PCX(std::string("bad/") + c.file), c.reason));
+    else EXPECT_TRUE(Refused(PCX(std::string("bad/") + c.file), c.reason));
   }
 }
 
@@ -266,9 +263,7 @@ TEST(PCXFile, WriterRefusesWindowsBeyondSixteenBits) {
   Buffer img;
   img.Alloc(Pair<int>(4, 3));
   img.Box(Rect(0, 0, 3, 2), 0x123456);
-  const struct {
-    short x, y;
-  } bad[] = {{-1, 0}, {0, -5}};
+  const struct { short x, y; } bad[] = {{-1, 0}, {0, -5}};
   for (const auto& h : bad) {
     GFXtra32 xtra{};
     xtra.hot_x = h.x;

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "imaging/base/exception.h"
-#include "imaging/zlib/crc32.h"
 #include "imaging/png/png_filter.h"
+#include "imaging/zlib/crc32.h"
 #include "tests/imaging/refused.h"
 #include "tests/support/data.h"
 #include "tests/support/files.h"
@@ -182,10 +182,8 @@ TEST(PNG, DamagedFilesRaiseTheirException) {
     GFXFileDesc d;
     ASSERT_TRUE(e.keys.count("reason"));
     const std::string& reason = e.keys.at("reason");
-    if (e.result == "EReadError")
-      EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(bytes, buf, &xtra, &d); }, reason));
-    else
-      EXPECT_TRUE(Refused([&] { LoadBytes(bytes, buf, &xtra, &d); }, reason));
+    if (e.result == "EReadError") EXPECT_TRUE(Refused<EReadError>([&] { LoadBytes(bytes, buf, &xtra, &d); }, reason));
+    else EXPECT_TRUE(Refused([&] { LoadBytes(bytes, buf, &xtra, &d); }, reason));
     // The test never raises; a refused header is PNG all the same, but not loadable.
     GFXFileDesc t;
     int result = 2;

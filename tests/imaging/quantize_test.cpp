@@ -174,7 +174,8 @@ TEST(CreatePalette, AgreesWithModel) {
     for (int count : {2, 5, 16, 100, 256}) {
       std::vector<unsigned char> pal(count * 3);
       const int n = CreatePalette(b, pal.data(), count, T, nullptr);
-      EXPECT_EQ(Entries(pal.data(), n), ModelPalette(px, count, T)) << "T " << std::hex << T << std::dec << " count " << count;
+      EXPECT_EQ(Entries(pal.data(), n), ModelPalette(px, count, T))
+          << "T " << std::hex << T << std::dec << " count " << count;
     }
 }
 
@@ -274,12 +275,12 @@ TEST(QuantizeColour, NearestFirstOfEquals) {
     int count;
     int want;
   } cases[] = {
-      {0x0A0A0A, 4, 0},     // exact, and equal to entry 2: the lower index
-      {0xFF0000, 4, 1},     // top byte ignored below
-      {0x7F0000C8, 4, 3},   //
-      {0x0000C8, 3, 0},     // entry 3 is not among the first 3
-      {0x0000C8, 0, 0},     // no entries
-      {0x0000C8, -5, 0},    //
+      {0x0A0A0A, 4, 0},    // exact, and equal to entry 2: the lower index
+      {0xFF0000, 4, 1},    // top byte ignored below
+      {0x7F0000C8, 4, 3},  //
+      {0x0000C8, 3, 0},    // entry 3 is not among the first 3
+      {0x0000C8, 0, 0},    // no entries
+      {0x0000C8, -5, 0},   //
   };
   for (const auto& c : cases) EXPECT_EQ(Quantize(c.color, pal, c.count), c.want) << std::hex << c.color;
 }
@@ -310,10 +311,8 @@ TEST(QuantizeBuffer, AgreesWithExhaustiveSearch) {
         const auto idx = Indices(b, pal.data(), count, T, false);
         for (size_t i = 0; i < px.size(); ++i) {
           int want;
-          if (T == 0)
-            want = px[i] == 0 ? 0 : 1 + Quantize(px[i], pal.data() + 3, count - 1);
-          else
-            want = Quantize(px[i], pal.data(), count);
+          if (T == 0) want = px[i] == 0 ? 0 : 1 + Quantize(px[i], pal.data() + 3, count - 1);
+          else want = Quantize(px[i], pal.data(), count);
           ASSERT_EQ(idx[i], want) << "count " << count << " spread " << spread << " pixel " << std::hex << px[i];
         }
       }

@@ -17,8 +17,7 @@
 // contains `reason` (an empty `reason`: which has none). An EInvalidImage must
 // also carry the message key "100". Use as EXPECT_TRUE(Refused(...)).
 template <class E = rasteron::EInvalidImage, class Run>
-  requires std::invocable<Run&>
-testing::AssertionResult Refused(Run&& run, std::string_view reason) {
+requires std::invocable<Run&> testing::AssertionResult Refused(Run&& run, std::string_view reason) {
   const char* want = E("").ClassName();
   try {
     run();
@@ -30,8 +29,8 @@ testing::AssertionResult Refused(Run&& run, std::string_view reason) {
       return ::testing::AssertionFailure() << want << " for \"" << e.Reason() << "\", not \"" << reason << "\"";
     return ::testing::AssertionSuccess();
   } catch (const rasteron::Exception& e) {
-    return ::testing::AssertionFailure() << e.ClassName() << " (" << e.Message() << ", \"" << e.Reason()
-                                         << "\"), not " << want;
+    return ::testing::AssertionFailure() << e.ClassName() << " (" << e.Message() << ", \"" << e.Reason() << "\"), not "
+                                         << want;
   }
   return ::testing::AssertionFailure() << "not refused";
 }

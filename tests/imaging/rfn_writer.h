@@ -55,8 +55,7 @@ inline std::string Desc(const Size& z, size_t extra_bytes = 0) {
 
 inline std::string Widths(const Size& z) {
   std::string w;
-  for (int i = 0; i < z.Count(); ++i)
-    w += static_cast<char>(i < static_cast<int>(z.widths.size()) ? z.widths[i] : 0);
+  for (int i = 0; i < z.Count(); ++i) w += static_cast<char>(i < static_cast<int>(z.widths.size()) ? z.widths[i] : 0);
   return Chunk("WDTH", w);
 }
 

@@ -73,8 +73,7 @@ rfn::Size Bars(int height, int first = 'A', int last = 'C', int width = 3) {
   z.space_width = 4;
   z.spacing = 1;
   z.widths.assign(static_cast<size_t>(last - first + 1), width);
-  for (int ch = first; ch <= last; ++ch)
-    z.glyphs[ch] = std::vector<std::string>(static_cast<size_t>(height), "###");
+  for (int ch = first; ch <= last; ++ch) z.glyphs[ch] = std::vector<std::string>(static_cast<size_t>(height), "###");
   return z;
 }
 
@@ -132,8 +131,8 @@ TEST_F(BitmapFonts, RegistryGroupsFamiliesAndSortsTheirSizes) {
 TEST_F(BitmapFonts, SetSizeTakesTheNearestHeightAndTheSmallerOnATie) {
   Put("a.rfn", OneSize("Pair", Bars(16)));
   Put("b.rfn", OneSize("Pair", Bars(12)));
-  Put("c.rfn", rfn::File(0x10000, rfn::Chunk("NAME", "Other") + rfn::Desc(Bars(6)) + rfn::Desc(Bars(15)) +
-                                      rfn::Desc(Bars(30))));
+  Put("c.rfn",
+      rfn::File(0x10000, rfn::Chunk("NAME", "Other") + rfn::Desc(Bars(6)) + rfn::Desc(Bars(15)) + rfn::Desc(Bars(30))));
   RFont f;
   EXPECT_EQ(f.GetSize(), 0);
   EXPECT_EQ(f.GetName(), "");
@@ -338,8 +337,7 @@ TEST_F(BitmapFonts, ProportionalWithoutKerningAddsWidthsAndSpacing) {
 
   Buffer b = Blank(16, 3);
   b.OutText(f, PointZero, "ea", 9);
-  EXPECT_EQ(Picture(b, 9),
-            (std::vector<std::string>{"#######...#.....", "#.....#...##....", "#######...###..."}));
+  EXPECT_EQ(Picture(b, 9), (std::vector<std::string>{"#######...#.....", "#.....#...##....", "#######...###..."}));
 }
 
 TEST_F(BitmapFonts, FixedCellsCentreEveryCharacter) {
@@ -437,8 +435,7 @@ TEST_F(BitmapFonts, CompressedGlyphsDecodeToTheRawOnes) {
   for (int s : syms) ++freq[s];
   std::vector<int> order;
   for (auto [s, n] : freq) order.push_back(s);
-  std::sort(order.begin(), order.end(),
-            [&](int a, int b) { return freq[a] != freq[b] ? freq[a] > freq[b] : a < b; });
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return freq[a] != freq[b] ? freq[a] > freq[b] : a < b; });
   auto padded = [&](size_t n) {
     std::vector<int> v = order;
     for (int s = 0; v.size() < n; ++s)
@@ -499,13 +496,11 @@ TEST_F(BitmapFonts, GlyphsAreClippedAndNeverReadPastTheirRow) {
   // Clipped on every side, at any position.
   Buffer b = Blank(6, 6);
   Buffer view(b, Rect(1, 1, 4, 4), true);
-  for (Pair<int> p :
-       {Pair<int>(-2, 0), Pair<int>(3, 3), Pair<int>(INT32_MIN, INT32_MAX), Pair<int>(INT32_MAX, 0)})
+  for (Pair<int> p : {Pair<int>(-2, 0), Pair<int>(3, 3), Pair<int>(INT32_MIN, INT32_MAX), Pair<int>(INT32_MAX, 0)})
     view.OutChar(f, p, 'A', 2);
   view.OutText(f, Pair<int>(INT32_MAX - 2, 2), "AB", 2);
   // From (-2, 0): only row 2 shows; from (3, 3): the first two rows' left ends.
-  EXPECT_EQ(Picture(b, 2),
-            (std::vector<std::string>{"......", "......", ".####.", "...##.", "...#..", "......"}));
+  EXPECT_EQ(Picture(b, 2), (std::vector<std::string>{"......", "......", ".####.", "...##.", "...#..", "......"}));
 }
 
 TEST_F(BitmapFonts, FontsWithoutGlyphsFallBackToTheSystemFont) {
@@ -538,8 +533,7 @@ TEST_F(BitmapFonts, FontsWithoutGlyphsFallBackToTheSystemFont) {
 TEST_F(BitmapFonts, DamagedGlyphDataRaisesAndLeavesNothingLoaded) {
   rfn::Size z = Bars(4, 'A', 'B', 8);
   auto font = [&](const std::string& data, uint32_t version = 0x20000) {
-    return rfn::File(version,
-                     rfn::Chunk("NAME", "Bad") + rfn::Desc(z) + rfn::Widths(z) + rfn::Chunk("DATA", data));
+    return rfn::File(version, rfn::Chunk("NAME", "Bad") + rfn::Desc(z) + rfn::Widths(z) + rfn::Chunk("DATA", data));
   };
   const std::pair<const char*, std::string> cases[] = {
       {"shortest length above 8", font(std::string("\x09\x01\x05", 3))},

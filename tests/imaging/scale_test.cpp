@@ -56,9 +56,8 @@ TEST(Scale, AutomaticMode) {
     Pair<int> from, to;
     int expect_mode;
   } cases[] = {
-      {{10, 10}, {14, 14}, 0},  {{10, 10}, {15, 15}, 1}, {{10, 10}, {14, 15}, 1},
-      {{10, 10}, {7, 7}, 0},    {{10, 10}, {6, 6}, 1},   {{10, 10}, {10, -10}, 0},
-      {{10, 10}, {-15, 10}, 1},
+      {{10, 10}, {14, 14}, 0}, {{10, 10}, {15, 15}, 1},  {{10, 10}, {14, 15}, 1},  {{10, 10}, {7, 7}, 0},
+      {{10, 10}, {6, 6}, 1},   {{10, 10}, {10, -10}, 0}, {{10, 10}, {-15, 10}, 1},
   };
   for (const Case& c : cases) {
     Owned src(c.from.x, c.from.y);
@@ -110,8 +109,7 @@ TEST(Scale, TruncatedFixedPointStep) {
   for (int x = 0; x < 6; ++x) Set(src.buf, x, 0, 100 + x);
   Owned dst(9, 1);
   dst.buf.Scale(src.buf, Pair<int>(9, 1), PointZero, 0xFFFFFFFFu, 0);
-  EXPECT_EQ(Snapshot(dst.buf),
-            (std::vector<unsigned>{100, 100, 101, 102, 102, 103, 104, 104, 105}));
+  EXPECT_EQ(Snapshot(dst.buf), (std::vector<unsigned>{100, 100, 101, 102, 102, 103, 104, 104, 105}));
 }
 
 TEST(Scale, NothingToDraw) {
@@ -130,8 +128,7 @@ TEST(Scale, NothingToDraw) {
 namespace {
 
 // The sampling rule in closed form, per target pixel.
-void ModelScale(Buffer& dst, const Buffer& src, Pair<int> size, Pair<int> pos, unsigned key,
-                bool average) {
+void ModelScale(Buffer& dst, const Buffer& src, Pair<int> size, Pair<int> pos, unsigned key, bool average) {
   using u128 = unsigned __int128;
   const int64_t W = std::abs(size.x), H = std::abs(size.y);
   const uint64_t sw = src.Width(), sh = src.Height();
@@ -144,8 +141,7 @@ void ModelScale(Buffer& dst, const Buffer& src, Pair<int> size, Pair<int> pos, u
       if (size.x < 0) i = W - 1 - i;
       if (size.y < 0) j = H - 1 - j;
       auto at = [&](uint64_t fx, uint64_t fy) {
-        return Get(src, src.clip.left + static_cast<int>(fx >> 32),
-                   src.clip.top + static_cast<int>(fy >> 32));
+        return Get(src, src.clip.left + static_cast<int>(fx >> 32), src.clip.top + static_cast<int>(fy >> 32));
       };
       const unsigned under = Get(dst, x, y);
       if (!average) {
@@ -188,7 +184,7 @@ TEST(Scale, MatchesTheSamplingRule) {
     ModelScale(expected.buf, src.buf, size, pos, key, average);
     dst.buf.Scale(src.buf, size, pos, key, average ? 1 : 0);
     ASSERT_EQ(dst.memory, expected.memory)
-        << src.buf.Width() << "x" << src.buf.Height() << " -> " << size.x << "x" << size.y << " at "
-        << pos.x << "," << pos.y << (average ? " averaged" : " sampled");
+        << src.buf.Width() << "x" << src.buf.Height() << " -> " << size.x << "x" << size.y << " at " << pos.x << ","
+        << pos.y << (average ? " averaged" : " sampled");
   }
 }

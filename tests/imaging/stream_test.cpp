@@ -46,7 +46,7 @@ TEST(Exception, ReasonBesideTheMessage) {
   EXPECT_EQ(plain.Reason(), "");
   try {
     throw EInvalidImage("100", "row filter 7");
-  } catch (const Exception& e) {  // copied when thrown, caught through the base class
+  } catch (const Exception& e) {    // copied when thrown, caught through the base class
     EXPECT_STREQ(e.what(), "100");  // the text key the program looks up stays the message
     EXPECT_EQ(e.Reason(), "row filter 7");
     EXPECT_STREQ(e.ClassName(), "EInvalidImage");

@@ -14,9 +14,7 @@ namespace {
 class TrickleStream : public TCustomMemoryStream {
 public:
   using TCustomMemoryStream::TCustomMemoryStream;
-  int64_t Read(void* buffer, int64_t count) override {
-    return TCustomMemoryStream::Read(buffer, count > 0 ? 1 : 0);
-  }
+  int64_t Read(void* buffer, int64_t count) override { return TCustomMemoryStream::Read(buffer, count > 0 ? 1 : 0); }
 };
 
 std::vector<unsigned char> Bytes(int n) {

@@ -93,8 +93,7 @@ TEST(FontDC, UsualWindowsNamesFindMetricCompatibleFaces) {
 TEST(FontDC, ExtentIsTheSumOfAdvancesAndTheCellHeight) {
   FontDC dc;
   dc.SelectFont(Font("Arial", 16));
-  const Pair<int> a = dc.GetTextExtentPoint("Wa"), b = dc.GetTextExtentPoint("ve"),
-                  ab = dc.GetTextExtentPoint("Wave");
+  const Pair<int> a = dc.GetTextExtentPoint("Wa"), b = dc.GetTextExtentPoint("ve"), ab = dc.GetTextExtentPoint("Wave");
   EXPECT_EQ(ab.x, a.x + b.x);  // no kerning, whole-pixel advances
   EXPECT_EQ(ab.y, dc.Face().ascent + dc.Face().descent);
   EXPECT_EQ(dc.GetTextExtentPoint("").x, 0);
@@ -111,10 +110,8 @@ TEST(FontDC, GlyphInkLiesWithinItsABCWidths) {
     ABC abc;
     ASSERT_TRUE(dc.GetCharABCWidths(ch, abc));
     std::string s;
-    if (ch < 0x80)
-      s = static_cast<char>(ch);
-    else if (ch < 0x800)
-      s = {static_cast<char>(0xC0 | (ch >> 6)), static_cast<char>(0x80 | (ch & 0x3F))};
+    if (ch < 0x80) s = static_cast<char>(ch);
+    else if (ch < 0x800) s = {static_cast<char>(0xC0 | (ch >> 6)), static_cast<char>(0x80 | (ch & 0x3F))};
     EXPECT_EQ(abc.abcA + static_cast<int>(abc.abcB) + abc.abcC, dc.GetTextExtentPoint(s).x);
     Canvas c(200, 80);
     dc.TextOut(c.buf, 50, 10, s, 0);
@@ -162,11 +159,8 @@ TEST(FontDC, UnderlineAndStrikeOutRunAlongTheAdvance) {
 }
 
 TEST(FontDC, FaceWithoutTheStyleIsEmboldenedAndSlanted) {
-  for (auto [bold, weight, want] : {std::tuple{true, 80, true},
-                                    {true, 200, false},
-                                    {true, 180, false},
-                                    {false, 80, false},
-                                    {true, 100, true}})
+  for (auto [bold, weight, want] :
+       {std::tuple{true, 80, true}, {true, 200, false}, {true, 180, false}, {false, 80, false}, {true, 100, true}})
     EXPECT_EQ(FontDC::NeedsSyntheticBold(bold, weight), want) << weight;
   for (auto [italic, slant, want] :
        {std::tuple{true, 0, true}, {true, 100, false}, {true, 110, false}, {false, 0, false}})
@@ -290,8 +284,7 @@ TEST(SystemText, OnlyTextPixelsChangeAndTakeTheWholeColour) {
   size_t ink = 0;
   // 0xFF000000 would give the background 0xFFFFFFFF, which is no key at all;
   // bit 31 would make a Box of the background an XOR.
-  for (unsigned color :
-       {0x05FF0000u, 0x00000000u, 0xFF000000u, 0x808F8F8Fu, 0x00FFFFFFu, kPaper ^ 0xFFFFFFu}) {
+  for (unsigned color : {0x05FF0000u, 0x00000000u, 0xFF000000u, 0x808F8F8Fu, 0x00FFFFFFu, kPaper ^ 0xFFFFFFu}) {
     Canvas c(box.x + 10, box.y + 10);
     c.buf.OutText(font, Pair<int>(5, 5), text, color);
     size_t n = 0;
@@ -362,8 +355,8 @@ TEST(SystemText, BitmapThatCannotBeMadeRaisesOutOfMemory) {
 TEST(SystemText, ThreadsShareTheContextSafely) {
   // Each thread its own fonts and buffer; the shared context is made by
   // whichever thread comes first.
-  const TFont fonts[] = {Font("Arial", 11), Font("Times New Roman", 17, fsItalic),
-                         Font("Courier New", 9, fsBold), Font("Arial", 25, fsUnderline)};
+  const TFont fonts[] = {Font("Arial", 11), Font("Times New Roman", 17, fsItalic), Font("Courier New", 9, fsBold),
+                         Font("Arial", 25, fsUnderline)};
   auto draw = [&](int i, Buffer& b) {
     b.Alloc(Pair<int>(160, 40));
     testutil::Fill(b, kPaper);

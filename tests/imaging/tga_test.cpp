@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "imaging/gfxfile.h"
 #include "imaging/tga/tga_image.h"
 #include "imaging/tga/tga_rle.h"
-#include "imaging/gfxfile.h"
 #include "tests/imaging/codec_test_util.h"
 #include "tests/imaging/refused.h"
 
@@ -64,8 +64,10 @@ Bytes EncodeRow24(const std::vector<unsigned>& px) {
 
 TEST(TgaRle, EncoderPackets) {
   const unsigned A = 0x112233, B = 0x445566;
-  auto bgr = [](unsigned p) { return Bytes{static_cast<unsigned char>(p), static_cast<unsigned char>(p >> 8),
-                                           static_cast<unsigned char>(p >> 16)}; };
+  auto bgr = [](unsigned p) {
+    return Bytes{static_cast<unsigned char>(p), static_cast<unsigned char>(p >> 8),
+                 static_cast<unsigned char>(p >> 16)};
+  };
   auto cat = [](std::initializer_list<Bytes> parts) {
     Bytes b;
     for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
@@ -120,7 +122,8 @@ TEST(TgaRle, RandomRowsRoundTripThroughTheReader) {
     Buffer buf;
     ASSERT_TRUE(LoadBytes(Tga(), file, buf));
     for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < width; ++x) ASSERT_EQ(*buf.PixelAt(x, y), px[y * width + x]) << width << ": " << x << "," << y;
+      for (int x = 0; x < width; ++x)
+        ASSERT_EQ(*buf.PixelAt(x, y), px[y * width + x]) << width << ": " << x << "," << y;
   }
 }
 
@@ -161,28 +164,28 @@ TEST_P(TgaFixture, DecodesAsTheReference) {
   EXPECT_TRUE(SamePixels(small, ref, 0, 5, 3));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, TgaFixture,
-    testing::Values(Fixture{"pbm_rgb", 24, false, true}, Fixture{"pbm_rgb_rle", 24, false, true},
-                    Fixture{"pbm_cmap", 8, true, true}, Fixture{"pbm_cmap_rle", 8, true, true},
-                    Fixture{"pbm_mono", 8, false, false}, Fixture{"pbm_mono_rle", 8, false, false},
-                    Fixture{"im_rgb", 24, false, true}, Fixture{"im_rgb_rle", 24, false, true},
-                    Fixture{"im_rgba", 32, false, true}, Fixture{"pil_top", 24, false, true},
-                    Fixture{"pil_top_rle", 24, false, true}, Fixture{"pil_bottom_rle", 24, false, true},
-                    Fixture{"pil_rgba_rle", 32, false, true}, Fixture{"pil_pal_rle", 8, true, true},
-                    Fixture{"pil_grey", 8, false, false}, Fixture{"rtl_raw", 24, false, true},
-                    Fixture{"rtl_rle_top", 24, false, true}, Fixture{"rle_across_rows", 32, false, true},
-                    Fixture{"rgb16", 16, false, true}, Fixture{"rgb16_rle_rtl", 16, false, true},
-                    Fixture{"cmap_first16", 8, true, true}, Fixture{"grey4", 4, false, false}),
-    [](const testing::TestParamInfo<Fixture>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, TgaFixture,
+                         testing::Values(Fixture{"pbm_rgb", 24, false, true}, Fixture{"pbm_rgb_rle", 24, false, true},
+                                         Fixture{"pbm_cmap", 8, true, true}, Fixture{"pbm_cmap_rle", 8, true, true},
+                                         Fixture{"pbm_mono", 8, false, false}, Fixture{"pbm_mono_rle", 8, false, false},
+                                         Fixture{"im_rgb", 24, false, true}, Fixture{"im_rgb_rle", 24, false, true},
+                                         Fixture{"im_rgba", 32, false, true}, Fixture{"pil_top", 24, false, true},
+                                         Fixture{"pil_top_rle", 24, false, true},
+                                         Fixture{"pil_bottom_rle", 24, false, true},
+                                         Fixture{"pil_rgba_rle", 32, false, true},
+                                         Fixture{"pil_pal_rle", 8, true, true}, Fixture{"pil_grey", 8, false, false},
+                                         Fixture{"rtl_raw", 24, false, true}, Fixture{"rtl_rle_top", 24, false, true},
+                                         Fixture{"rle_across_rows", 32, false, true}, Fixture{"rgb16", 16, false, true},
+                                         Fixture{"rgb16_rle_rtl", 16, false, true},
+                                         Fixture{"cmap_first16", 8, true, true}, Fixture{"grey4", 4, false, false}),
+                         [](const testing::TestParamInfo<Fixture>& i) { return std::string(i.param.name); });
 
 TEST(TgaRead, BottomUpAndTopDownLoadAlike) {
   Buffer a, b;
   ASSERT_TRUE(GFXFile::Load(a, DataPath("tga/pil_top.tga"), nullptr, 0, nullptr));
   ASSERT_TRUE(GFXFile::Load(b, DataPath("tga/pil_bottom_rle.tga"), nullptr, 0, nullptr));
   ASSERT_EQ(a.Width(), b.Width());
-  for (int y = 0; y < a.Height(); ++y)
-    EXPECT_EQ(0, std::memcmp(a.PixelAt(0, y), b.PixelAt(0, y), 4 * a.Width())) << y;
+  for (int y = 0; y < a.Height(); ++y) EXPECT_EQ(0, std::memcmp(a.PixelAt(0, y), b.PixelAt(0, y), 4 * a.Width())) << y;
 }
 
 TEST(TgaRead, ColourMapAndGreyRamp) {
@@ -250,8 +253,9 @@ TEST(TgaRead, RefusedHeaders) {
       {"image type 0", mk([](Head& h) { h.type = 0; }), "image type 0"},
       {"true colour of 8 bits", mk([](Head& h) { h.depth = 8; }), "true-colour depth 8"},
       {"grey of 16 bits", mk([](Head& h) { h.type = 3, h.depth = 16; }), "grey depth 16"},
-      {"colour map past 256 entries",
-       mk([](Head& h) { h.type = 1, h.depth = 8, h.map_type = 1, h.map_first = 200, h.map_length = 57, h.map_bits = 24; }),
+      {"colour map past 256 entries", mk([](Head& h) {
+         h.type = 1, h.depth = 8, h.map_type = 1, h.map_first = 200, h.map_length = 57, h.map_bits = 24;
+       }),
        "colour map to entry 257"},
       {"colour map entries of 8 bits",
        mk([](Head& h) { h.type = 9, h.depth = 8, h.map_type = 1, h.map_length = 2, h.map_bits = 8; }),
@@ -306,8 +310,8 @@ TEST(TgaWrite, OnePixelFileIsExact) {
   xtra.hot_x = 3;
   xtra.hot_y = -1;
   ASSERT_TRUE(GFXFile::Save(buf, dir / "one.tga", &xtra, nullptr));
-  Bytes expect = {8, 0, 10, 0, 0, 0, 0, 0, 3, 0, 0xFF, 0xFF, 1, 0, 1, 0, 24, 0x20,
-                  'D', 'O', 'R', 'V', 'A', 'I', 'N', 0, 0, 0x33, 0x22, 0x11, 0, 0, 0, 0, 0, 0, 0, 0};
+  Bytes expect = {8,   0,   10,  0,   0,   0,   0, 0, 3,    0,    0xFF, 0xFF, 1, 0, 1, 0, 24, 0x20, 'D',
+                  'O', 'R', 'V', 'A', 'I', 'N', 0, 0, 0x33, 0x22, 0x11, 0,    0, 0, 0, 0, 0,  0,    0};
   const char sig[] = "TRUEVISION-XFILE.";
   expect.insert(expect.end(), sig, sig + sizeof sig);
   ASSERT_EQ(expect.size(), 56u);
@@ -325,7 +329,9 @@ TEST(TgaWrite, RoundTripsKeepPixelsAndHotSpot) {
       for (int y = 0; y < 4; ++y)
         for (int x = 0; x < w; ++x) {
           const unsigned c = rng() % 5 == 0 ? rng() % 100 : 7;
-          *src.PixelAt(x, y) = (bits == 8 ? c * 0x020301u : rng() % 3 ? c * 0x010203u : rng() & 0xFFFFFF) |
+          *src.PixelAt(x, y) = (bits == 8   ? c * 0x020301u
+                                : rng() % 3 ? c * 0x010203u
+                                            : rng() & 0xFFFFFF) |
                                (rng() % 2 ? 0x5A000000u : 0);
         }
       GFXSaveParams p;

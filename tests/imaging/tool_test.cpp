@@ -49,10 +49,20 @@ TEST(RasteronTool, ListsTheTwelveFormats) {
   EXPECT_EQ(lines[0], "0\tDorvain Frame\t*.FRM\t0x80800000\t0x00\t0\t0");
   EXPECT_EQ(lines[4], "4\tJPEG\t*.JPG;*.JPEG;*.JFIF\t0x00800000\t0x80\t1\t1");
   EXPECT_EQ(lines[10], "10\tCompuServe GIF\t*.GIF\t0x000000FF\t0x00\t1\t0");
-  const char* names[] = {"Dorvain Frame", "PC PaintBrush PCX", "Amiga IFF", "Windows Bitmap",
-                         "JPEG",          "Portable Network Graphics", "Windows Metafile",
-                         "Enhanced Metafile", "Icon", "AVI", "CompuServe GIF", "TrueVision Targa"};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(lines[i].substr(0, lines[i].find('\t', 3)), std::to_string(i) + "\t" + names[i]);
+  const char* names[] = {"Dorvain Frame",
+                         "PC PaintBrush PCX",
+                         "Amiga IFF",
+                         "Windows Bitmap",
+                         "JPEG",
+                         "Portable Network Graphics",
+                         "Windows Metafile",
+                         "Enhanced Metafile",
+                         "Icon",
+                         "AVI",
+                         "CompuServe GIF",
+                         "TrueVision Targa"};
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(lines[i].substr(0, lines[i].find('\t', 3)), std::to_string(i) + "\t" + names[i]);
 }
 
 TEST(RasteronTool, EncodeInfoDecodeConvert) {

@@ -33,8 +33,7 @@ namespace {
 
 constexpr unsigned kNoKey = 0xFFFFFFFFu;
 
-std::vector<Span> RenderRows(Buffer& b, std::vector<Pair<double>> corners, int mode,
-                             Pair<int>& origin, int& rows) {
+std::vector<Span> RenderRows(Buffer& b, std::vector<Pair<double>> corners, int mode, Pair<int>& origin, int& rows) {
   std::unique_ptr<Span[]> spans = b.Render(corners.data(), origin, rows, mode);
   if (!spans) return {};
   return std::vector<Span>(spans.get(), spans.get() + rows * (mode ? 2 : 1));
@@ -117,8 +116,7 @@ TEST(Render, SpansHoldTheSamplesInside) {
     const int mode = iter % 2;
     Owned target(24, 20, -3, -2);
     const Rect& clip = target.buf.clip;
-    const double cx = -6 + 34 * u(rng), cy = -6 + 28 * u(rng), rx = 1 + 14 * u(rng),
-                 ry = 1 + 14 * u(rng);
+    const double cx = -6 + 34 * u(rng), cy = -6 + 28 * u(rng), rx = 1 + 14 * u(rng), ry = 1 + 14 * u(rng);
     double angles[4];
     for (double& a : angles) a = 2 * M_PI * u(rng);
     std::sort(angles, angles + 4);
@@ -184,8 +182,7 @@ TEST(XFormLin, IdentityIsAnExactCopy) {
     std::copy(dst.memory.begin(), dst.memory.end(), expected.memory.begin());
     const Pair<int> offset(3, -2);
     for (int y = 4; y < 9; ++y)
-      for (int x = -2; x < 5; ++x)
-        Set(expected.buf, x + offset.x, y + offset.y, Get(src.buf, x, y));
+      for (int x = -2; x < 5; ++x) Set(expected.buf, x + offset.x, y + offset.y, Get(src.buf, x, y));
     dst.buf.XFormLin(src.buf, Matrix2DUnit, offset, kNoKey, mode);
     EXPECT_EQ(dst.memory, expected.memory) << "mode " << mode;
   }
@@ -194,8 +191,7 @@ TEST(XFormLin, IdentityIsAnExactCopy) {
 // Quarter turns and the transposition land every pixel exactly where it
 // belongs, also with the sines and cosines of a computed angle.
 TEST(XFormLin, QuarterTurnsAndTranspositionAreExact) {
-  const Pair<int> sizes[] = {{1, 1},   {1, 9},    {9, 1},     {2, 3},    {31, 17},
-                             {64, 64}, {200, 37}, {512, 129}, {512, 512}};
+  const Pair<int> sizes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 3}, {31, 17}, {64, 64}, {200, 37}, {512, 129}, {512, 512}};
   for (Pair<int> sz : sizes) {
     const int w = sz.x, h = sz.y;
     Owned src(w, h);
@@ -211,9 +207,9 @@ TEST(XFormLin, QuarterTurnsAndTranspositionAreExact) {
         {NAN, {0, 0}, h, w},
     };
     for (const Turn& t : turns) {
-      const Matrix2D m = std::isnan(t.angle) ? Matrix2D(0, 1, 1, 0)
-                                             : Matrix2D(std::cos(t.angle), std::sin(t.angle),
-                                                        -std::sin(t.angle), std::cos(t.angle));
+      const Matrix2D m = std::isnan(t.angle)
+                             ? Matrix2D(0, 1, 1, 0)
+                             : Matrix2D(std::cos(t.angle), std::sin(t.angle), -std::sin(t.angle), std::cos(t.angle));
       for (int mode : {0, -1}) {
         Owned dst(t.tw, t.th);
         dst.buf.XFormLin(src.buf, m, t.offset, kNoKey, mode);
@@ -224,8 +220,7 @@ TEST(XFormLin, QuarterTurnsAndTranspositionAreExact) {
             const double cy = (x + 0.5) * m.xy + (y + 0.5) * m.yy + t.offset.y;
             const int tx = static_cast<int>(std::floor(cx)), ty = static_cast<int>(std::floor(cy));
             ASSERT_EQ(Get(dst.buf, tx, ty), Get(src.buf, x, y))
-                << w << "x" << h << " angle " << t.angle << " mode " << mode << " at " << x << ","
-                << y;
+                << w << "x" << h << " angle " << t.angle << " mode " << mode << " at " << x << "," << y;
           }
       }
     }
@@ -251,8 +246,7 @@ TEST(XFormLin, KeyAndAutomaticAveraging) {
   big.buf.XFormLin(src.buf, Matrix2D(2.2, 0, 0, 2.2), Pair<int>(1, 1), K, -1);
   auto avg = [](unsigned a, unsigned b) {  // two sub-samples of each
     unsigned r = 0;
-    for (int ch = 0; ch < 24; ch += 8)
-      r |= ((2 * ((a >> ch) & 0xFF) + 2 * ((b >> ch) & 0xFF) + 2) / 4) << ch;
+    for (int ch = 0; ch < 24; ch += 8) r |= ((2 * ((a >> ch) & 0xFF) + 2 * ((b >> ch) & 0xFF) + 2) / 4) << ch;
     return r;
   };
   EXPECT_EQ(Get(big.buf, 6, 6), Get(src.buf, 2, 2) & 0x00FFFFFFu);
@@ -266,8 +260,7 @@ TEST(XFormLin, DrawsNothingItCannotDraw) {
   Owned src(5, 5);
   FillHash(src.buf);
   Owned dst(8, 8);
-  const Matrix2D flat[] = {
-      {1, 2, 2, 4}, {0, 0, 0, 0}, {NAN, 0, 0, 1}, {INFINITY, 0, 0, 1}, {1e-300, 0, 0, 1e-300}};
+  const Matrix2D flat[] = {{1, 2, 2, 4}, {0, 0, 0, 0}, {NAN, 0, 0, 1}, {INFINITY, 0, 0, 1}, {1e-300, 0, 0, 1e-300}};
   for (const Matrix2D& m : flat) {
     dst.buf.XFormLin(src.buf, m, PointZero, kNoKey, 0);
     dst.buf.XFormLin(src.buf, m, PointZero, kNoKey, 1);
@@ -320,14 +313,12 @@ namespace {
 // The sampling rule per pixel and sub-sample, in closed form over the spans
 // that Render gives: positions in 16.16 from the start point, every sample
 // held inside the source.
-void ModelXForm(Buffer& dst, const Buffer& src, const Matrix2D& m, Pair<int> off, unsigned key,
-                int mode) {
+void ModelXForm(Buffer& dst, const Buffer& src, const Matrix2D& m, Pair<int> off, unsigned key, int mode) {
   const Rect& sc = src.clip;
   const double l = sc.left + 0.05, t = sc.top + 0.05, r = sc.right + 0.95, b = sc.bottom + 0.95;
   const double pts[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
   std::vector<Pair<double>> corners;
-  for (auto& p : pts)
-    corners.emplace_back(p[0] * m.xx + p[1] * m.yx + off.x, p[0] * m.xy + p[1] * m.yy + off.y);
+  for (auto& p : pts) corners.emplace_back(p[0] * m.xx + p[1] * m.yx + off.x, p[0] * m.xy + p[1] * m.yy + off.y);
   Pair<int> origin;
   int rows = 0;
   const std::vector<Span> spans = RenderRows(dst, corners, mode, origin, rows);
@@ -337,10 +328,8 @@ void ModelXForm(Buffer& dst, const Buffer& src, const Matrix2D& m, Pair<int> off
   const double tx = origin.x + c - off.x, ty = origin.y + c - off.y;
   const int64_t sx = static_cast<int64_t>(std::trunc((tx * ixx + ty * iyx) * 65536));
   const int64_t sy = static_cast<int64_t>(std::trunc((tx * ixy + ty * iyy) * 65536));
-  const int64_t cx = static_cast<int64_t>(std::trunc(ixx * 65536)),
-                cy = static_cast<int64_t>(std::trunc(ixy * 65536));
-  const int64_t rx = static_cast<int64_t>(std::trunc(iyx * 65536)),
-                ry = static_cast<int64_t>(std::trunc(iyy * 65536));
+  const int64_t cx = static_cast<int64_t>(std::trunc(ixx * 65536)), cy = static_cast<int64_t>(std::trunc(ixy * 65536));
+  const int64_t rx = static_cast<int64_t>(std::trunc(iyx * 65536)), ry = static_cast<int64_t>(std::trunc(iyy * 65536));
   auto fetch = [&](int64_t fx, int64_t fy) {
     const int64_t x = std::clamp<int64_t>(fx >> 16, sc.left, sc.right);
     const int64_t y = std::clamp<int64_t>(fy >> 16, sc.top, sc.bottom);
@@ -350,8 +339,7 @@ void ModelXForm(Buffer& dst, const Buffer& src, const Matrix2D& m, Pair<int> off
     const int y = origin.y + j;
     if (!mode) {
       for (int x = spans[j].first; x <= spans[j].last; ++x) {
-        const unsigned v =
-            fetch(sx + (x - origin.x) * cx + j * rx, sy + (x - origin.x) * cy + j * ry);
+        const unsigned v = fetch(sx + (x - origin.x) * cx + j * rx, sy + (x - origin.x) * cy + j * ry);
         if (key == kNoKey || v != key) Set(dst, x, y, v);
       }
       continue;
@@ -396,8 +384,7 @@ TEST(XFormLin, MatchesTheSamplingRule) {
     for (int y = src.buf.clip.top; y <= src.buf.clip.bottom; ++y)
       for (int x = src.buf.clip.left; x <= src.buf.clip.right; ++x)
         Set(src.buf, x, y, Hash(x, y) % 6 == 0 ? 0x00C0FFEEu : Hash(x, y));
-    const double a = 2 * M_PI * u(rng), sx = 0.3 + 2.7 * u(rng), sy = 0.3 + 2.7 * u(rng),
-                 sh = u(rng) - 0.5;
+    const double a = 2 * M_PI * u(rng), sx = 0.3 + 2.7 * u(rng), sy = 0.3 + 2.7 * u(rng), sh = u(rng) - 0.5;
     // Scale, shear, then turn.
     const double xx = sx, xy = 0, yx = sh * sy, yy = sy;
     const double ca = std::cos(a), sa = std::sin(a);

@@ -44,11 +44,12 @@ protected:
 TEST_F(Settings, QuotedValuesComeBackWholeFromBothKinds) {
   platform::TIniFile ini(QStringLiteral("quotes.ini"));
   platform::TRegIniFile reg(QStringLiteral("Software\\Quotes"));
-  const QString values[] = {QStringLiteral("plain"), QStringLiteral("\"double\""), QStringLiteral("'single'"),
-                            QStringLiteral("\""),    QStringLiteral("''"),          QStringLiteral("\"open"),
+  const QString values[] = {QStringLiteral("plain"),    QStringLiteral("\"double\""),
+                            QStringLiteral("'single'"), QStringLiteral("\""),
+                            QStringLiteral("''"),       QStringLiteral("\"open"),
                             QStringLiteral("'mixed\""), QStringLiteral("in \"the\" middle")};
-  for (platform::TCustomIniFile* settings : {static_cast<platform::TCustomIniFile*>(&ini),
-                                             static_cast<platform::TCustomIniFile*>(&reg)}) {
+  for (platform::TCustomIniFile* settings :
+       {static_cast<platform::TCustomIniFile*>(&ini), static_cast<platform::TCustomIniFile*>(&reg)}) {
     int i = 0;
     for (const QString& v : values) IniWriteString(settings, QStringLiteral("Q"), QString::number(i++), v);
     i = 0;
@@ -61,8 +62,8 @@ TEST_F(Settings, QuotedValuesComeBackWholeFromBothKinds) {
 TEST_F(Settings, OneSetOfCallsServesBothKindsAndNothingElse) {
   platform::TIniFile ini(QStringLiteral("calls.ini"));
   platform::TRegIniFile reg(QStringLiteral("Software\\Calls"));
-  for (platform::TCustomIniFile* s : {static_cast<platform::TCustomIniFile*>(&ini),
-                                      static_cast<platform::TCustomIniFile*>(&reg)}) {
+  for (platform::TCustomIniFile* s :
+       {static_cast<platform::TCustomIniFile*>(&ini), static_cast<platform::TCustomIniFile*>(&reg)}) {
     IniWriteInteger(s, QStringLiteral("Nums"), QStringLiteral("Count"), -12);
     IniWriteBool(s, QStringLiteral("Nums"), QStringLiteral("On"), true);
     IniWriteString(s, QStringLiteral("Gone"), QStringLiteral("x"), QStringLiteral("y"));
@@ -87,8 +88,8 @@ TEST_F(Settings, OneSetOfCallsServesBothKindsAndNothingElse) {
 
   OtherSettings other;
   QStringList untouched{QStringLiteral("keep")};
-  for (platform::TCustomIniFile* s : {static_cast<platform::TCustomIniFile*>(&other),
-                                      static_cast<platform::TCustomIniFile*>(nullptr)}) {
+  for (platform::TCustomIniFile* s :
+       {static_cast<platform::TCustomIniFile*>(&other), static_cast<platform::TCustomIniFile*>(nullptr)}) {
     EXPECT_EQ(IniReadString(s, QStringLiteral("S"), QStringLiteral("I"), QStringLiteral("def")), QStringLiteral("def"));
     EXPECT_EQ(IniReadInteger(s, QStringLiteral("S"), QStringLiteral("I"), 5), 5);
     EXPECT_TRUE(IniReadBool(s, QStringLiteral("S"), QStringLiteral("I"), true));

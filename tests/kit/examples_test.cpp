@@ -47,7 +47,7 @@ std::string RegValue(const QString& value) {
     KitAppUtils::IniWriteString(&ini, QStringLiteral("S"), QStringLiteral("K"), value);
     platform::TRegistry reg;
     r = reg.OpenKey(QStringLiteral("Software\\Examples\\S"), false) ? S(reg.ReadString(QStringLiteral("K")))
-                                                                      : "(no key)";
+                                                                    : "(no key)";
   }
   return r;
 }
@@ -96,16 +96,12 @@ TEST(Examples, EveryWorkedExampleHolds) {
       {"IntToBin 5, 8 digits, spaces every 4", [] { return IntToBin(5, 8, 4); }, " 0000 0101"},
       {"XorDecode of XorEncode", [] { return XorDecode("key", XorEncode("key", "secret text")); }, "secret text"},
       {"IniWriteString plain into an INI file", [] { return IniLine(QStringLiteral("plain")); }, "K=plain"},
-      {"IniWriteString double-quoted into an INI file", [] { return IniLine(QStringLiteral("\"q\"")); },
-       "K=\"\"q\"\""},
-      {"IniWriteString single-quoted into an INI file", [] { return IniLine(QStringLiteral("'q'")); },
-       "K=\"'q'\""},
-      {"IniWriteString double-quoted into the registry", [] { return RegValue(QStringLiteral("\"q\"")); },
-       "\"q\""},
+      {"IniWriteString double-quoted into an INI file", [] { return IniLine(QStringLiteral("\"q\"")); }, "K=\"\"q\"\""},
+      {"IniWriteString single-quoted into an INI file", [] { return IniLine(QStringLiteral("'q'")); }, "K=\"'q'\""},
+      {"IniWriteString double-quoted into the registry", [] { return RegValue(QStringLiteral("\"q\"")); }, "\"q\""},
       {"IniWriteString single-quoted into the registry", [] { return RegValue(QStringLiteral("'q'")); }, "'q'"},
       {"StrToIniStr a CR LF b", [] { return S(KitAppUtils::StrToIniStr(QStringLiteral("a\r\nb"))); }, "a\\nb"},
-      {"StrToIniStr a LF LF b", [] { return S(KitAppUtils::StrToIniStr(QStringLiteral("a\n\nb"))); },
-       "a\\n\\nb"},
+      {"StrToIniStr a LF LF b", [] { return S(KitAppUtils::StrToIniStr(QStringLiteral("a\n\nb"))); }, "a\\n\\nb"},
       {"IniStrToStr a \\n b", [] { return S(KitAppUtils::IniStrToStr(QStringLiteral("a\\nb"))); }, "a\r\nb"},
       {"GetDefaultSection of a list box", [] { return Section(true); }, "TMyFormListBox1"},
       {"GetDefaultSection of a timer", [] { return Section(false); }, "TMyForm.Timer1"},

@@ -151,11 +151,19 @@ TEST(KitLabel, ReportsEnterOnlyInTheForegroundAndLeaveAfterADrag) {
 
 TEST(KitLabel, PublishesItsDefaults) {
   TKitLabel label(nullptr);
-  const std::pair<const char*, QVariant> defaults[] = {
-      {"Align", int(alNone)}, {"Alignment", int(taLeftJustify)}, {"AutoSize", true},
-      {"Layout", int(tlTop)}, {"ParentColor", true}, {"ParentFont", true},
-      {"ShadowColor", int(clBtnHighlight)}, {"ShadowSize", 1}, {"ShadowPos", int(spLeftTop)},
-      {"ShowAccelChar", true}, {"ShowFocus", false}, {"Transparent", false}, {"WordWrap", false}};
+  const std::pair<const char*, QVariant> defaults[] = {{"Align", int(alNone)},
+                                                       {"Alignment", int(taLeftJustify)},
+                                                       {"AutoSize", true},
+                                                       {"Layout", int(tlTop)},
+                                                       {"ParentColor", true},
+                                                       {"ParentFont", true},
+                                                       {"ShadowColor", int(clBtnHighlight)},
+                                                       {"ShadowSize", 1},
+                                                       {"ShadowPos", int(spLeftTop)},
+                                                       {"ShowAccelChar", true},
+                                                       {"ShowFocus", false},
+                                                       {"Transparent", false},
+                                                       {"WordWrap", false}};
   for (const auto& [name, value] : defaults) {
     const QVariant v = GetPropertyByName(&label, name);
     ASSERT_TRUE(v.isValid()) << name;

@@ -21,8 +21,7 @@ TEST(MinimizeText, TriesOneCharacterFewerEachTime) {
   TCanvas* c = bitmap.Canvas();
   // Wide letters, so that each try is narrower than the one before.
   const QString tries[] = {"MMMMMM", "MMMM...", "MMM...", "MM...", "M...", "..."};
-  for (const QString& fit : tries)
-    EXPECT_EQ(MinimizeText("MMMMMM", c, c->TextWidth(fit)), fit) << qPrintable(fit);
+  for (const QString& fit : tries) EXPECT_EQ(MinimizeText("MMMMMM", c, c->TextWidth(fit)), fit) << qPrintable(fit);
   EXPECT_EQ(MinimizeText("MMMMMM", c, 1), "...");
 }
 
@@ -71,10 +70,8 @@ TEST(CreateDisabledBitmapEx, EmbossesTheOutlinePixels) {
   glyph.Canvas()->SetPixels(3, 3, clBlack);
   std::unique_ptr<TBitmap> out(CreateDisabledBitmapEx(&glyph, clBlack, clBlue, clLime, clRed, true));
   const QRgb back = 0xFF0000FF, light = 0xFF00FF00, shadow = 0xFFFF0000;
-  const QRgb expected[4][4] = {{back, back, back, back},
-                               {back, shadow, back, back},
-                               {back, back, light, back},
-                               {back, back, back, shadow}};
+  const QRgb expected[4][4] = {
+      {back, back, back, back}, {back, shadow, back, back}, {back, back, light, back}, {back, back, back, shadow}};
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) EXPECT_EQ(out->Image().pixel(x, y), expected[y][x]) << x << "," << y;
   std::unique_ptr<TBitmap> flat(CreateDisabledBitmapEx(&glyph, clBlack, clBlue, clLime, clRed, false));

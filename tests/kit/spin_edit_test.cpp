@@ -81,9 +81,14 @@ TEST_F(SpinEditTest, WritesTheTextByType) {
     long double value;
     const char* text;
   } cases[] = {
-      {vtInt, 2, 2.5L, "2"},      {vtInt, 2, 3.5L, "4"},     {vtInt, 2, -7, "-7"},
-      {vtHex, 2, 255, "FF"},      {vtHex, 2, -1, "FFFFFFFFFFFFFFFF"},
-      {vtFloat, 0, 1, "1"},       {vtFloat, 2, 1, "1.00"},   {vtFloat, 2, -0.375L, "-0.38"},
+      {vtInt, 2, 2.5L, "2"},
+      {vtInt, 2, 3.5L, "4"},
+      {vtInt, 2, -7, "-7"},
+      {vtHex, 2, 255, "FF"},
+      {vtHex, 2, -1, "FFFFFFFFFFFFFFFF"},
+      {vtFloat, 0, 1, "1"},
+      {vtFloat, 2, 1, "1.00"},
+      {vtFloat, 2, -0.375L, "-0.38"},
   };
   for (const Case& c : cases) {
     spin->SetValueType(c.type);
@@ -277,11 +282,21 @@ TEST_F(SpinEditTest, TheUpDownStepsAndGoesBackToZero) {
 }
 
 TEST_F(SpinEditTest, PublishesItsDefaults) {
-  const std::pair<const char*, QVariant> defaults[] = {
-      {"Alignment", int(taLeftJustify)}, {"ArrowKeys", true}, {"ButtonKind", int(bkDiagonal)},
-      {"Decimal", 2}, {"EditorEnabled", true}, {"Increment", 1.0}, {"MaxValue", 0.0},
-      {"MinValue", 0.0}, {"ValueType", int(vtInt)}, {"Value", 0.0}, {"AutoSelect", true},
-      {"MaxLength", 0}, {"ReadOnly", false}, {"TabStop", true}, {"Text", "0"}};
+  const std::pair<const char*, QVariant> defaults[] = {{"Alignment", int(taLeftJustify)},
+                                                       {"ArrowKeys", true},
+                                                       {"ButtonKind", int(bkDiagonal)},
+                                                       {"Decimal", 2},
+                                                       {"EditorEnabled", true},
+                                                       {"Increment", 1.0},
+                                                       {"MaxValue", 0.0},
+                                                       {"MinValue", 0.0},
+                                                       {"ValueType", int(vtInt)},
+                                                       {"Value", 0.0},
+                                                       {"AutoSelect", true},
+                                                       {"MaxLength", 0},
+                                                       {"ReadOnly", false},
+                                                       {"TabStop", true},
+                                                       {"Text", "0"}};
   TKitSpinEdit fresh(nullptr);
   for (const auto& [name, value] : defaults) {
     const QVariant v = GetPropertyByName(&fresh, name);
@@ -311,8 +326,8 @@ TEST_F(SpinButtonTest, TheDiagonalSplitsTheHalves) {
   struct Case {
     int x, y;
     TSpinButtonState half;
-  } cases[] = {{0, 9, sbTopDown}, {0, 10, sbTopDown}, {19, 1, sbBottomDown}, {10, 5, sbTopDown},
-               {10, 6, sbBottomDown}, {2, 9, sbTopDown}, {2, 10, sbBottomDown}, {18, 0, sbTopDown}};
+  } cases[] = {{0, 9, sbTopDown},     {0, 10, sbTopDown}, {19, 1, sbBottomDown}, {10, 5, sbTopDown},
+               {10, 6, sbBottomDown}, {2, 9, sbTopDown},  {2, 10, sbBottomDown}, {18, 0, sbTopDown}};
   for (const Case& c : cases) EXPECT_EQ(button->HalfAt(c.x, c.y), c.half) << c.x << "," << c.y;
 }
 
@@ -376,18 +391,28 @@ TEST_F(SpinButtonTest, DrawsTheThreeFaces) {
     QRgb color;
   } probes[] = {
       // The frame and the diagonal from (-1, 20) to (20, -1).
-      {sbNotDown, 0, 0, frame}, {sbNotDown, 19, 19, frame}, {sbNotDown, 10, 9, frame},
+      {sbNotDown, 0, 0, frame},
+      {sbNotDown, 19, 19, frame},
+      {sbNotDown, 10, 9, frame},
       // The upper half's ridge: light when up, shadow when pressed.
-      {sbNotDown, 1, 5, light}, {sbTopDown, 1, 5, shadow}, {sbBottomDown, 1, 5, light},
+      {sbNotDown, 1, 5, light},
+      {sbTopDown, 1, 5, shadow},
+      {sbBottomDown, 1, 5, light},
       // Its inner shadow line (1, 17) to (18, 0), only when not pressed.
-      {sbNotDown, 2, 16, shadow}, {sbTopDown, 2, 16, face},
+      {sbNotDown, 2, 16, shadow},
+      {sbTopDown, 2, 16, face},
       // The lower half: shadow when up, light when pressed, and the extra line.
-      {sbNotDown, 10, 18, shadow}, {sbBottomDown, 10, 18, light}, {sbBottomDown, 4, 17, shadow},
+      {sbNotDown, 10, 18, shadow},
+      {sbBottomDown, 10, 18, light},
+      {sbBottomDown, 4, 17, shadow},
       {sbNotDown, 4, 17, face},
       // The up glyph's tip moves by one when its half is pressed: left [5 - 3] + d.
-      {sbNotDown, 5, 3, 0xFF000000}, {sbTopDown, 6, 4, 0xFF000000}, {sbTopDown, 5, 3, face},
+      {sbNotDown, 5, 3, 0xFF000000},
+      {sbTopDown, 6, 4, 0xFF000000},
+      {sbTopDown, 5, 3, face},
       // The down glyph stays at [15 - 3] - 1 = 11 across, [15 - 3] - 1 = 11 down.
-      {sbNotDown, 13, 16, 0xFF000000}, {sbBottomDown, 13, 16, 0xFF000000},
+      {sbNotDown, 13, 16, 0xFF000000},
+      {sbBottomDown, 13, 16, 0xFF000000},
   };
   for (const Probe& p : probes) {
     button->DrawBitmap(&bitmap, p.state);

@@ -87,8 +87,7 @@ TEST(KitStrings, SearchingCopyingAndQuoting) {
       {"ExtractQuotedString open", [] { return ExtractQuotedString("\"abc", '"'); }, "abc"},
       {"ExtractQuotedString plain", [] { return ExtractQuotedString("abc'", '\''); }, "abc'"},
       {"AnsiProperCase", [] { return AnsiProperCase("hELLO wORLD-foo", CharSet(" -")); }, "Hello World-Foo"},
-      {"AnsiProperCase accents", [] { return AnsiProperCase("\xc3\xa9LAN vital", CharSet(" ")); },
-       "\xc3\x89lan Vital"},
+      {"AnsiProperCase accents", [] { return AnsiProperCase("\xc3\xa9LAN vital", CharSet(" ")); }, "\xc3\x89lan Vital"},
       {"StrToOem", [] { return StrToOem("caf\xc3\xa9 \xe2\x82\xac"); }, "caf\x82 ?"},
       {"OemToAnsiStr", [] { return OemToAnsiStr("caf\x82 \xdb"); }, "caf\xc3\xa9 \xe2\x96\x88"},
   });
@@ -179,7 +178,8 @@ TEST(KitStrings, Numbers) {
   EXPECT_THROW(Dec2Numb(5, 1, 0), platform::EConvertError);
   for (int v = 1; v < 4000; ++v) ASSERT_EQ(RomanToInt(IntToRoman(v)), v) << v;
   for (int base = 2; base <= 36; ++base)
-    for (int v : {0, 1, 7, 1000, 65535, 2147483647}) ASSERT_EQ(Numb2Dec(Dec2Numb(v, 1, std::uint8_t(base)), std::uint8_t(base)), v);
+    for (int v : {0, 1, 7, 1000, 65535, 2147483647})
+      ASSERT_EQ(Numb2Dec(Dec2Numb(v, 1, std::uint8_t(base)), std::uint8_t(base)), v);
 }
 
 TEST(KitStrings, MasksMatch) {
@@ -211,8 +211,7 @@ TEST(KitStrings, MasksMatch) {
       {"report-2024.txt", "report-????.txt", false, true},
       {"\xc3\xa9t\xc3\xa9", "\xc3\x89*", true, true},
   };
-  for (const M& c : cases)
-    EXPECT_EQ(IsWild(c.input, c.mask, c.ignoreCase), c.match) << c.input << " ~ " << c.mask;
+  for (const M& c : cases) EXPECT_EQ(IsWild(c.input, c.mask, c.ignoreCase), c.match) << c.input << " ~ " << c.mask;
   EXPECT_EQ(FindPart("bcd", "abcde"), 2);
   EXPECT_EQ(FindPart("x?", "abc"), 0);
   EXPECT_EQ(FindPart("a?c?e?", "abcde"), 0);
@@ -224,7 +223,7 @@ TEST(KitStrings, CommandLineArguments) {
   EXPECT_EQ(GetCmdLineArg("out", sw, params), "b.png");
   EXPECT_EQ(GetCmdLineArg("IN", sw, params), "a.png");
   EXPECT_EQ(GetCmdLineArg("last", sw, params), "");
-  EXPECT_EQ(GetCmdLineArg("", sw, params), "");        // "-" alone is no switch
+  EXPECT_EQ(GetCmdLineArg("", sw, params), "");                  // "-" alone is no switch
   EXPECT_EQ(GetCmdLineArg(".PNG", TCharSet(), params), "/OUT");  // any first character
   EXPECT_EQ(GetCmdLineArg("out", CharSet("+"), params), "");
   EXPECT_EQ(GetCmdLineArg("nothing", sw), "");

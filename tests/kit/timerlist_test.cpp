@@ -56,8 +56,8 @@ TEST_F(TimerList, ThePeriodIsTheShortestIntervalCutToDivideTheOthers) {
     int period;
   };
   const P cases[] = {
-      {{250, 400}, 100}, {{600, 900}, 300}, {{50, 2000}, 100}, {{50, 100, 300, 500}, 100},
-      {{1000}, 1000},    {{1500, 2000}, 500}, {{0, 0}, 0},      {{}, 0},
+      {{250, 400}, 100}, {{600, 900}, 300},   {{50, 2000}, 100}, {{50, 100, 300, 500}, 100},
+      {{1000}, 1000},    {{1500, 2000}, 500}, {{0, 0}, 0},       {{}, 0},
   };
   for (const P& c : cases) {
     TKitTimerList list(nullptr);
@@ -90,9 +90,9 @@ TEST_F(TimerList, EventsFireOnTheTicksTheirIntervalsCallFor) {
   // The list is sorted by interval and walked from its end: longest first.
   std::vector<std::string> ticks;
   for (int t = 1; t <= 10; ++t) ticks.push_back(Tick(100));
-  const std::vector<std::string> want = {
-      "e100 e50", "e100 e50", "e300 e100 e50", "e100 e50", "e500 e100 e50",
-      "e300 e100 e50", "e100 e50", "e100 e50", "e300 e100 e50", "e500 e100 e50"};
+  const std::vector<std::string> want = {"e100 e50",      "e100 e50",      "e300 e100 e50", "e100 e50",
+                                         "e500 e100 e50", "e300 e100 e50", "e100 e50",      "e100 e50",
+                                         "e300 e100 e50", "e500 e100 e50"};
   EXPECT_EQ(ticks, want);
   // A tick that comes less than 50 ms early still fires; earlier does not.
   EXPECT_EQ(Tick(49), "e50");
@@ -217,7 +217,7 @@ TEST_F(TimerList, HandlesAddingDeletingAndFreeing) {
   EXPECT_EQ(h2, 2);
   TKitTimerEvent* first = list_.ItemByHandle(h1);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->Owner(), &form_);  // the list's owner owns what it makes
+  EXPECT_EQ(first->Owner(), &form_);          // the list's owner owns what it makes
   EXPECT_EQ(list_.ItemIndexByHandle(h2), 0);  // sorted by interval
   list_.Delete(h1);
   list_.Delete(h1);

@@ -2,8 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/application.h"
 #include "platform/customctrl.h"
@@ -24,9 +24,7 @@ public:
   bool failPaint = false;
 
 protected:
-  void MouseDown(TMouseButton, TShiftState, int, int) override {
-    throw EInvalidOperation("Pressed too hard");
-  }
+  void MouseDown(TMouseButton, TShiftState, int, int) override { throw EInvalidOperation("Pressed too hard"); }
   void Paint() override {
     if (failPaint) throw EInvalidOperation("Cannot paint");
     TCustomControl::Paint();
@@ -112,8 +110,7 @@ TEST(Application, AbortIsSilentAndOnExceptionTakesOver) {
 TEST(Application, MessageBoxGoesThroughTheService) {
   RecordingBoxes boxes;
   boxes.answer = IDNO;
-  EXPECT_EQ(Application()->MessageBox("Save changes?", "Warn", MB_YESNOCANCEL | MB_ICONQUESTION),
-            IDNO);
+  EXPECT_EQ(Application()->MessageBox("Save changes?", "Warn", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].caption, "Warn");
   EXPECT_EQ(boxes.shown[0].flags, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
@@ -121,7 +118,7 @@ TEST(Application, MessageBoxGoesThroughTheService) {
 
 TEST(Application, FormsBelongToTheApplication) {
   QPointer<QWidget> form = new TForm(Application());
-  EXPECT_EQ(Application()->FindComponent("") , nullptr);
+  EXPECT_EQ(Application()->FindComponent(""), nullptr);
   static_cast<TForm*>(form.data())->SetName("BrowseForm");
   EXPECT_EQ(Application()->FindComponent("browseform"), static_cast<TForm*>(form.data()));
   delete form.data();

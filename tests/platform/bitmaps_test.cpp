@@ -153,19 +153,35 @@ TEST(UpDown, StepsWithinItsRangeOrAround) {
 // A 32 x 32 one-bit cursor: black top-left quarter, the rest see-through.
 QByteArray MakeCursor(int hotX, int hotY) {
   QByteArray image;
-  auto put32 = [](QByteArray& b, quint32 v) { for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF)); };
+  auto put32 = [](QByteArray& b, quint32 v) {
+    for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+  };
   auto put16 = [](QByteArray& b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
-  put32(image, 40); put32(image, 32); put32(image, 64); put16(image, 1); put16(image, 1);
-  put32(image, 0); put32(image, 256); put32(image, 0); put32(image, 0); put32(image, 2); put32(image, 0);
-  put32(image, 0x000000); put32(image, 0xFFFFFF);
+  put32(image, 40);
+  put32(image, 32);
+  put32(image, 64);
+  put16(image, 1);
+  put16(image, 1);
+  put32(image, 0);
+  put32(image, 256);
+  put32(image, 0);
+  put32(image, 0);
+  put32(image, 2);
+  put32(image, 0);
+  put32(image, 0x000000);
+  put32(image, 0xFFFFFF);
   image.append(QByteArray(128, 0));  // colour rows: all black
   for (int y = 31; y >= 0; --y)      // mask rows, bottom-up: set is see-through
     for (int byte = 0; byte < 4; ++byte) image.append(char(y < 16 && byte < 2 ? 0x00 : 0xFF));
   QByteArray file;
-  put16(file, 0); put16(file, 2); put16(file, 1);
+  put16(file, 0);
+  put16(file, 2);
+  put16(file, 1);
   file.append(char(32)).append(char(32)).append(char(0)).append(char(0));
-  put16(file, quint16(hotX)); put16(file, quint16(hotY));
-  put32(file, quint32(image.size())); put32(file, 22);
+  put16(file, quint16(hotX));
+  put16(file, quint16(hotY));
+  put32(file, quint32(image.size()));
+  put32(file, 22);
   return file + image;
 }
 

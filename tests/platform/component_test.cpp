@@ -16,8 +16,7 @@ namespace {
 // Records what the component model tells it.
 class Probe : public TNonVisualComponent {
 public:
-  Probe(TComponent* owner, std::vector<std::string>* log, const char* name)
-      : TNonVisualComponent(owner), log_(log) {
+  Probe(TComponent* owner, std::vector<std::string>* log, const char* name) : TNonVisualComponent(owner), log_(log) {
     SetName(QString::fromLatin1(name));
   }
   ~Probe() override { log_->push_back("free " + Name().toStdString()); }
@@ -94,8 +93,7 @@ TEST(Component, FreeNotificationsReachOtherOwnersAndSiblingsHearRemovals) {
       "Watcher sees Sibling go",
   };
   ASSERT_GE(log.size(), expected.size());
-  for (const std::string& line : expected)
-    EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
+  for (const std::string& line : expected) EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
   // The free notification is two-sided: freeing the watcher later must not
   // touch Far again.
   delete watcher;
@@ -131,8 +129,7 @@ TEST(Component, EndLoadRunsLoadedRootFirstThenOwnedInCreationOrder) {
   EXPECT_TRUE(first->Loading());
   EXPECT_TRUE(inner->Loading());
   root.EndLoad();
-  const std::vector<std::string> expected = {"Root loaded", "First loaded", "Inner loaded",
-                                             "Second loaded"};
+  const std::vector<std::string> expected = {"Root loaded", "First loaded", "Inner loaded", "Second loaded"};
   EXPECT_EQ(log, expected);
   EXPECT_FALSE(first->Loading());
   // Made after loading: not loading.

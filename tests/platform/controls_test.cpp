@@ -173,8 +173,8 @@ TEST(Controls, MouseEventsCarryButtonShiftAndClientPoint) {
   std::vector<std::string> log;
   shape->OnMouseDown = [&](TComponent* s, TMouseButton b, TShiftState shift, int x, int y) {
     EXPECT_EQ(s, shape);
-    log.push_back("down " + std::to_string(b) + " " + std::to_string(int(shift)) + " " +
-                  std::to_string(x) + "," + std::to_string(y));
+    log.push_back("down " + std::to_string(b) + " " + std::to_string(int(shift)) + " " + std::to_string(x) + "," +
+                  std::to_string(y));
   };
   shape->OnMouseUp = [&](TComponent*, TMouseButton, TShiftState, int, int) { log.push_back("up"); };
   shape->OnClick = [&](TComponent*) { log.push_back("click"); };
@@ -218,9 +218,7 @@ TEST(Controls, KeyHandlersSeeVirtualKeysAndCanKeepThemFromTheControl) {
   QTest::keyClick(edit, Qt::Key_B);
   EXPECT_EQ(edit->Text(), "Ab");
   // The form first, then the edit; the Ctrl key itself comes as a key too.
-  const auto at = [&](const std::string& line) {
-    return std::find(log.begin(), log.end(), line) - log.begin();
-  };
+  const auto at = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) - log.begin(); };
   const auto n = std::ptrdiff_t(log.size());
   EXPECT_LT(at("form " + std::to_string(VK_CONTROL) + " " + std::to_string(int(ssCtrl))), n);
   EXPECT_LT(at("form " + std::to_string(VK_F1 + 4) + " " + std::to_string(int(ssCtrl))),

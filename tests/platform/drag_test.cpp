@@ -52,19 +52,16 @@ protected:
   }
 
   void Watch(TControl* c) {
-      c->OnDragOver = [this](TComponent* Sender, TComponent* Source, int X, int Y,
-                             TDragState State, bool& Accept) {
-        Log(Sender, std::string(StateName(State)) + " " + Pt(X, Y) + " from " + NameOf(Source));
-        if (State != dsDragLeave) Accept = accepts.count(Sender) != 0;
-      };
-      c->OnDragDrop = [this](TComponent* Sender, TComponent* Source, int X, int Y) {
-        Log(Sender, "drop " + Pt(X, Y) + " from " + NameOf(Source));
-      };
-      c->OnMouseMove = [this](TComponent* Sender, TShiftState, int, int) { Log(Sender, "mousemove"); };
-      c->OnMouseUp = [this](TComponent* Sender, TMouseButton, TShiftState, int, int) {
-        Log(Sender, "mouseup");
-      };
-      c->OnClick = [this](TComponent* Sender) { Log(Sender, "click"); };
+    c->OnDragOver = [this](TComponent* Sender, TComponent* Source, int X, int Y, TDragState State, bool& Accept) {
+      Log(Sender, std::string(StateName(State)) + " " + Pt(X, Y) + " from " + NameOf(Source));
+      if (State != dsDragLeave) Accept = accepts.count(Sender) != 0;
+    };
+    c->OnDragDrop = [this](TComponent* Sender, TComponent* Source, int X, int Y) {
+      Log(Sender, "drop " + Pt(X, Y) + " from " + NameOf(Source));
+    };
+    c->OnMouseMove = [this](TComponent* Sender, TShiftState, int, int) { Log(Sender, "mousemove"); };
+    c->OnMouseUp = [this](TComponent* Sender, TMouseButton, TShiftState, int, int) { Log(Sender, "mouseup"); };
+    c->OnClick = [this](TComponent* Sender) { Log(Sender, "click"); };
   }
 
   TPanel* Panel(const char* name, int x, int y) {
@@ -86,13 +83,9 @@ protected:
 
   // Real mouse events, delivered to the widget under the point as the window
   // system would with the button held.
-  static void Press(TControl* c, int x, int y) {
-    QTest::mousePress(c->Widget(), Qt::LeftButton, {}, QPoint(x, y));
-  }
+  static void Press(TControl* c, int x, int y) { QTest::mousePress(c->Widget(), Qt::LeftButton, {}, QPoint(x, y)); }
   static void Move(TControl* c, int x, int y) { QTest::mouseMove(c->Widget(), QPoint(x, y)); }
-  static void Release(TControl* c, int x, int y) {
-    QTest::mouseRelease(c->Widget(), Qt::LeftButton, {}, QPoint(x, y));
-  }
+  static void Release(TControl* c, int x, int y) { QTest::mouseRelease(c->Widget(), Qt::LeftButton, {}, QPoint(x, y)); }
 
   std::unique_ptr<TForm> form;
   TPanel* S = nullptr;
@@ -121,11 +114,10 @@ TEST_F(Drag, EnterMoveAndLeaveFollowThePointerAcrossTargets) {
   Release(A, 20, 30);
   EXPECT_FALSE(S->Dragging());
   // A leaving control gets the new point in its own coordinates.
-  EXPECT_EQ(Take(), (std::vector<std::string>{
-                        "S start", "A enter 3,4 from S", "A move 7,8 from S", "A leave 141,2 from S",
-                        "B enter 1,2 from S", "B move 1,3 from S", "B leave -120,30 from S",
-                        "A enter 20,30 from S", "A leave 20,30 from S", "A drop 20,30 from S",
-                        "S end A 20,30"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"S start", "A enter 3,4 from S", "A move 7,8 from S",
+                                              "A leave 141,2 from S", "B enter 1,2 from S", "B move 1,3 from S",
+                                              "B leave -120,30 from S", "A enter 20,30 from S", "A leave 20,30 from S",
+                                              "A drop 20,30 from S", "S end A 20,30"}));
   // The mouse belongs to the controls again.
   Move(B, 5, 5);
   Press(B, 5, 5);
@@ -180,9 +172,8 @@ TEST_F(Drag, AClickWithinTheThresholdIsAClick) {
   EXPECT_TRUE(DragStarted());
   Move(S, 10, 20);
   Release(S, 10, 20);
-  EXPECT_EQ(Take(), (std::vector<std::string>{"S start", "S enter 10,16 from S",
-                                              "S move 10,20 from S", "S leave 10,20 from S",
-                                              "S end none 0,0"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"S start", "S enter 10,16 from S", "S move 10,20 from S",
+                                              "S leave 10,20 from S", "S end none 0,0"}));
 
   // A threshold of its own, counted from the press.
   for (int threshold : {0, 12}) {
@@ -331,17 +322,28 @@ TEST_F(Drag, FreeingTheSourceOrTheTargetEndsCleanly) {
 
 TEST(DragCursor, StandardNumbersMapToQtShapes) {
   const std::pair<TCursor, Qt::CursorShape> cases[] = {
-      {crDefault, Qt::ArrowCursor},   {crNone, Qt::BlankCursor},
-      {crArrow, Qt::ArrowCursor},     {crCross, Qt::CrossCursor},
-      {crIBeam, Qt::IBeamCursor},     {crSizeNESW, Qt::SizeBDiagCursor},
-      {crSizeNS, Qt::SizeVerCursor},  {crSizeNWSE, Qt::SizeFDiagCursor},
-      {crSizeWE, Qt::SizeHorCursor},  {crUpArrow, Qt::UpArrowCursor},
-      {crHourGlass, Qt::WaitCursor},  {crDrag, Qt::DragMoveCursor},
-      {crNoDrop, Qt::ForbiddenCursor}, {crHSplit, Qt::SplitHCursor},
-      {crVSplit, Qt::SplitVCursor},   {crMultiDrag, Qt::DragCopyCursor},
-      {crNo, Qt::ForbiddenCursor},    {crAppStart, Qt::BusyCursor},
-      {crHelp, Qt::WhatsThisCursor},  {crHandPoint, Qt::PointingHandCursor},
-      {crSizeAll, Qt::SizeAllCursor}, {-5, Qt::ArrowCursor},
+      {crDefault, Qt::ArrowCursor},
+      {crNone, Qt::BlankCursor},
+      {crArrow, Qt::ArrowCursor},
+      {crCross, Qt::CrossCursor},
+      {crIBeam, Qt::IBeamCursor},
+      {crSizeNESW, Qt::SizeBDiagCursor},
+      {crSizeNS, Qt::SizeVerCursor},
+      {crSizeNWSE, Qt::SizeFDiagCursor},
+      {crSizeWE, Qt::SizeHorCursor},
+      {crUpArrow, Qt::UpArrowCursor},
+      {crHourGlass, Qt::WaitCursor},
+      {crDrag, Qt::DragMoveCursor},
+      {crNoDrop, Qt::ForbiddenCursor},
+      {crHSplit, Qt::SplitHCursor},
+      {crVSplit, Qt::SplitVCursor},
+      {crMultiDrag, Qt::DragCopyCursor},
+      {crNo, Qt::ForbiddenCursor},
+      {crAppStart, Qt::BusyCursor},
+      {crHelp, Qt::WhatsThisCursor},
+      {crHandPoint, Qt::PointingHandCursor},
+      {crSizeAll, Qt::SizeAllCursor},
+      {-5, Qt::ArrowCursor},
       {7, Qt::ArrowCursor},
   };
   for (const auto& [cursor, shape] : cases) EXPECT_EQ(CursorShapeOf(cursor), shape) << cursor;

@@ -94,8 +94,7 @@ TEST(Drawing, CaptionButtonGlyphs) {
 
   // Every glyph draws something different, and nothing outside its button.
   std::set<std::vector<QRgb>> looks;
-  for (unsigned g : {DFCS_CAPTIONCLOSE, DFCS_CAPTIONMIN, DFCS_CAPTIONMAX, DFCS_CAPTIONRESTORE,
-                     DFCS_CAPTIONHELP}) {
+  for (unsigned g : {DFCS_CAPTIONCLOSE, DFCS_CAPTIONMIN, DFCS_CAPTIONMAX, DFCS_CAPTIONRESTORE, DFCS_CAPTIONHELP}) {
     QImage image = Canvas(20, 20);
     QPainter p(&image);
     DrawFrameControl(p, QRect(1, 1, 18, 18), DFC_CAPTION, g);

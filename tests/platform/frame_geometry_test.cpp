@@ -25,8 +25,7 @@ TEST(FrameGeometry, StyleOfEachBorderStyle) {
   const Case cases[] = {
       {bsNone, kAllIcons, WS_POPUP, 0},
       {bsSingle, kDefaultIcons, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0},
-      {bsSizeable, kDefaultIcons,
-       WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0},
+      {bsSizeable, kDefaultIcons, WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0},
       // Help only where neither box is; dialogs never have the boxes.
       {bsSizeable, kAllIcons, WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0},
       {bsSingle, TBorderIcons(biSystemMenu | biHelp), WS_CAPTION | WS_SYSMENU, WS_EX_CONTEXTHELP},
@@ -79,12 +78,14 @@ TEST(FrameGeometry, CaptionButtonsOfEachBorderStyle) {
     std::vector<Button> buttons;
   };
   const Case cases[] = {
-      {bsSizeable, kDefaultIcons,
+      {bsSizeable,
+       kDefaultIcons,
        {{HTCLOSE, QRect(278, 6, 16, 14), true},
         {HTMAXBUTTON, QRect(260, 6, 16, 14), true},
         {HTMINBUTTON, QRect(244, 6, 16, 14), true}}},
       // One box asked for: both shown, the other disabled.
-      {bsSingle, TBorderIcons(biSystemMenu | biMinimize),
+      {bsSingle,
+       TBorderIcons(biSystemMenu | biMinimize),
        {{HTCLOSE, QRect(279, 5, 16, 14), true},
         {HTMAXBUTTON, QRect(261, 5, 16, 14), false},
         {HTMINBUTTON, QRect(245, 5, 16, 14), true}}},
@@ -171,18 +172,13 @@ TEST(FrameGeometry, SizeTrackKeepsTheOppositeEdgeAndTheTrackSizes) {
     QRect result;
   };
   const Case cases[] = {
-      {WMSZ_RIGHT, {50, 7}, QRect(100, 100, 350, 200)},
-      {WMSZ_LEFT, {-20, 0}, QRect(80, 100, 320, 200)},
+      {WMSZ_RIGHT, {50, 7}, QRect(100, 100, 350, 200)},     {WMSZ_LEFT, {-20, 0}, QRect(80, 100, 320, 200)},
       {WMSZ_LEFT, {250, 0}, QRect(288, 100, 112, 200)},  // the right edge stays
-      {WMSZ_TOPLEFT, {-20, -30}, QRect(80, 70, 320, 230)},
-      {WMSZ_TOP, {0, 190}, QRect(100, 273, 300, 27)},
-      {WMSZ_BOTTOM, {0, -190}, QRect(100, 100, 300, 27)},
-      {WMSZ_BOTTOMRIGHT, {900, 900}, QRect(100, 100, 1000, 800)},
-      {WMSZ_TOPRIGHT, {10, -10}, QRect(100, 90, 310, 210)},
-      {WMSZ_BOTTOMLEFT, {10, 10}, QRect(110, 100, 290, 210)},
+      {WMSZ_TOPLEFT, {-20, -30}, QRect(80, 70, 320, 230)},  {WMSZ_TOP, {0, 190}, QRect(100, 273, 300, 27)},
+      {WMSZ_BOTTOM, {0, -190}, QRect(100, 100, 300, 27)},   {WMSZ_BOTTOMRIGHT, {900, 900}, QRect(100, 100, 1000, 800)},
+      {WMSZ_TOPRIGHT, {10, -10}, QRect(100, 90, 310, 210)}, {WMSZ_BOTTOMLEFT, {10, 10}, QRect(110, 100, 290, 210)},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(SizeTrackRect(start, c.edge, c.delta, minTrack, maxTrack), c.result) << c.edge;
+  for (const Case& c : cases) EXPECT_EQ(SizeTrackRect(start, c.edge, c.delta, minTrack, maxTrack), c.result) << c.edge;
   EXPECT_EQ(SizingEdgeOfHit(HTBOTTOMLEFT), unsigned(WMSZ_BOTTOMLEFT));
   EXPECT_EQ(SizingEdgeOfHit(HTCAPTION), 0u);
 }

@@ -62,10 +62,8 @@ public:
   std::function<void(TMinMaxInfo&)> onMinMax;
 };
 
-void SendMouse(QWidget* w, QEvent::Type type, QPoint global, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-  QMouseEvent e(type, QPointF(global - w->geometry().topLeft()), QPointF(global), button, buttons,
-                Qt::NoModifier);
+void SendMouse(QWidget* w, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QMouseEvent e(type, QPointF(global - w->geometry().topLeft()), QPointF(global), button, buttons, Qt::NoModifier);
   QCoreApplication::sendEvent(w, &e);
 }
 
@@ -104,7 +102,7 @@ bool Activate(QWidget* w) {
 TEST(FrameForm, ControlsLiveInTheClientArea) {
   TForm form(nullptr);
   form.SetBounds(10, 10, 300, 200);
-  EXPECT_EQ(form.ClientWidth(), 292);  // a sizeable frame: 4 pixels a side
+  EXPECT_EQ(form.ClientWidth(), 292);   // a sizeable frame: 4 pixels a side
   EXPECT_EQ(form.ClientHeight(), 173);  // and a caption of 19
   EXPECT_EQ(form.WindowClientRect(), QRect(4, 23, 292, 173));
   auto* panel = new TPanel(&form, &form);
@@ -267,8 +265,7 @@ TEST(FrameForm, CaptionButtonsSendTheirCommandWhenReleasedOnThem) {
     PostMove(&form, form.WindowToScreen(c.release));
     PostRelease(&form, form.WindowToScreen(c.release));
     Press(&form, form.WindowToScreen(c.button));
-    EXPECT_EQ(form.commands, c.command ? std::vector<unsigned>{c.command} : std::vector<unsigned>{})
-        << c.button.x();
+    EXPECT_EQ(form.commands, c.command ? std::vector<unsigned>{c.command} : std::vector<unsigned>{}) << c.button.x();
   }
 }
 

@@ -32,7 +32,9 @@ protected:
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text);
   }
-  QStringList Entries() const { return QDir(Dir()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot); }
+  QStringList Entries() const {
+    return QDir(Dir()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+  }
 
   QString Dir() const { return QString::fromStdString(settings_.path()); }
 
@@ -296,8 +298,7 @@ TEST_F(Registry, ChangesOfTheFileByAnotherProgramAreSeen) {
   ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Shared"), false));
   // Another process rewrites the file (through a rename, as the store does).
   const QString other = StoreFile() + QStringLiteral(".other");
-  WriteFile(other,
-            "PIXMORA REGISTRY 1\n[Software\\Shared]\n\"mine\"=dword:00000001\n\"theirs\"=\"2\"\n");
+  WriteFile(other, "PIXMORA REGISTRY 1\n[Software\\Shared]\n\"mine\"=dword:00000001\n\"theirs\"=\"2\"\n");
   ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(StoreFile()).constData()), 0);
   EXPECT_EQ(reg.ReadString(QStringLiteral("theirs")), QStringLiteral("2"));
   reg.WriteInteger(QStringLiteral("third"), 3);

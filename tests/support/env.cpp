@@ -10,10 +10,8 @@ ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
 }
 
 ScopedEnv::~ScopedEnv() {
-  if (had_)
-    setenv(name_, old_.c_str(), 1);
-  else
-    unsetenv(name_);
+  if (had_) setenv(name_, old_.c_str(), 1);
+  else unsetenv(name_);
 }
 
 SettingsFolder::SettingsFolder() : env_("PIXMORA_CONFIG_DIR", dir_.path()) {}

@@ -13,8 +13,7 @@ long Number(std::string_view b, size_t& at) {
   while (at < b.size() && (Space(b[at]) || b[at] == '#')) {
     if (b[at] == '#')
       while (at < b.size() && b[at] != '\n') ++at;
-    else
-      ++at;
+    else ++at;
   }
   if (at >= b.size() || b[at] < '0' || b[at] > '9') return -1;
   long v = 0;

@@ -114,7 +114,9 @@ std::vector<uint8_t> LibjpegEncode(const uint8_t* samples, int width, int height
   c.image_width = static_cast<JDIMENSION>(width);
   c.image_height = static_cast<JDIMENSION>(height);
   c.input_components = static_cast<int>(layout);
-  c.in_color_space = layout == JpegSamples::kGrey ? JCS_GRAYSCALE : layout == JpegSamples::kRgb ? JCS_RGB : JCS_EXT_BGRX;
+  c.in_color_space = layout == JpegSamples::kGrey  ? JCS_GRAYSCALE
+                     : layout == JpegSamples::kRgb ? JCS_RGB
+                                                   : JCS_EXT_BGRX;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, options.quality, TRUE);
   c.dct_method = JDCT_ISLOW;

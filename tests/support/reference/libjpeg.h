@@ -16,7 +16,7 @@ enum class JpegSamples { kGrey = 1, kRgb = 3, kBgrx = 4 };
 
 struct LibjpegImage {
   bool ok = false;
-  std::string error;  // libjpeg's message when it refused the file
+  std::string error;                          // libjpeg's message when it refused the file
   int width = 0, height = 0, components = 0;  // components: bytes a pixel of samples
   bool progressive = false;
   int scans = 0;                 // scans read (counted with count_scans)
