@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/photo.h"
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
 #include "imaging/jpeg/jpeg_decoder.h"
@@ -20,35 +21,7 @@ namespace {
 
 constexpr int kW = 4000, kH = 3000;
 
-// Gradients, soft shapes, edges and layered noise: roughly the detail and
-// entropy of a camera picture at quality 90.
-std::vector<uint8_t> Picture() {
-  std::vector<uint8_t> rgb(size_t{kW} * kH * 3);
-  uint32_t seed = 42;
-  std::vector<float> coarse((kW / 16 + 2) * (kH / 16 + 2));
-  for (float& v : coarse) v = static_cast<float>((seed = seed * 1664525u + 1013904223u) >> 24) - 128.f;
-  const int cw = kW / 16 + 2;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const float fx = x / 16.f, fy = y / 16.f;
-      const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-      const float ax = fx - ix, ay = fy - iy;
-      const float n = (coarse[iy * cw + ix] * (1 - ax) + coarse[iy * cw + ix + 1] * ax) * (1 - ay) +
-                      (coarse[(iy + 1) * cw + ix] * (1 - ax) + coarse[(iy + 1) * cw + ix + 1] * ax) * ay;
-      seed = seed * 1664525u + 1013904223u;
-      const float grain = static_cast<float>(seed >> 28) - 7.5f;
-      const bool edge = ((x / 250) + (y / 190)) % 5 == 0;
-      float r = 90 + 100.f * x / kW + 0.35f * n + grain;
-      float g = 70 + 120.f * y / kH + 0.3f * n + grain;
-      float b = 150 - 80.f * x / kW + 0.25f * n + grain;
-      if (edge) r = 255 - r, g = 255 - g;
-      uint8_t* p = &rgb[(size_t{static_cast<size_t>(y)} * kW + x) * 3];
-      p[0] = static_cast<uint8_t>(std::clamp(r, 0.f, 255.f));
-      p[1] = static_cast<uint8_t>(std::clamp(g, 0.f, 255.f));
-      p[2] = static_cast<uint8_t>(std::clamp(b, 0.f, 255.f));
-    }
-  return rgb;
-}
+std::vector<uint8_t> Picture() { return bench::SyntheticPhoto(kW, kH, false); }
 
 // libjpeg-turbo's file at quality 90 with its default 2x2 chroma sampling.
 std::vector<uint8_t> Encode(const std::vector<uint8_t>& rgb, bool progressive) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/photo.h"
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
 #include "imaging/jpeg/jpeg_encoder.h"
@@ -20,31 +21,12 @@ namespace {
 
 constexpr int kW = 4000, kH = 3000;
 
-// Gradients, soft shapes, hard edges, texture and grain: roughly the detail
-// of a camera picture.
+// The picture in a buffer, 0x00RRGGBB.
 void Picture(rasteron::Buffer& b) {
-  uint32_t seed = 42;
-  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-  const int cw = kW / 16 + 2;
-  std::vector<float> coarse(static_cast<size_t>(cw) * (kH / 16 + 2));
-  for (float& v : coarse) v = static_cast<float>(next() >> 24) - 128.f;
+  const std::vector<uint8_t> rgb = bench::SyntheticPhoto(kW, kH, true);
+  const uint8_t* p = rgb.data();
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const float fx = x / 16.f, fy = y / 16.f;
-      const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-      const float ax = fx - ix, ay = fy - iy;
-      const float n = (coarse[iy * cw + ix] * (1 - ax) + coarse[iy * cw + ix + 1] * ax) * (1 - ay) +
-                      (coarse[(iy + 1) * cw + ix] * (1 - ax) + coarse[(iy + 1) * cw + ix + 1] * ax) * ay;
-      const float grain = static_cast<float>(next() >> 28) - 7.5f;
-      const float tex = 10.f * std::sin(x * 0.21f) * std::sin(y * 0.17f);
-      const bool edge = ((x / 250) + (y / 190)) % 5 == 0;
-      float r = 90 + 100.f * x / kW + 0.35f * n + grain + tex;
-      float g = 70 + 120.f * y / kH + 0.3f * n + grain;
-      float bl = 150 - 80.f * x / kW + 0.25f * n + grain - tex;
-      if (edge) r = 255 - r, g = 255 - g;
-      auto c = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 255.f)); };
-      *b.PixelAt(x, y) = c(r) << 16 | c(g) << 8 | c(bl);
-    }
+    for (int x = 0; x < kW; ++x, p += 3) *b.PixelAt(x, y) = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
 }
 
 // libjpeg-turbo's file of our pixels, 0x00RRGGBB in memory.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/photo.h"
 
 extern char** environ;
 
@@ -33,34 +34,9 @@ constexpr int kW = 4000, kH = 3000;
 constexpr int kQuality = 90;
 constexpr int kRuns = 7;
 
-// Gradients, soft shapes, edges and grain: roughly the detail of a camera
-// picture, as binary PPM.
+// The picture, as binary PPM.
 void WritePicture(const fs::path& path) {
-  std::vector<uint8_t> rgb(size_t{kW} * kH * 3);
-  uint32_t seed = 42;
-  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-  const int cw = kW / 16 + 2;
-  std::vector<float> coarse(static_cast<size_t>(cw) * (kH / 16 + 2));
-  for (float& v : coarse) v = static_cast<float>(next() >> 24) - 128.f;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const float fx = x / 16.f, fy = y / 16.f;
-      const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-      const float ax = fx - ix, ay = fy - iy;
-      const float n = (coarse[iy * cw + ix] * (1 - ax) + coarse[iy * cw + ix + 1] * ax) * (1 - ay) +
-                      (coarse[(iy + 1) * cw + ix] * (1 - ax) + coarse[(iy + 1) * cw + ix + 1] * ax) * ay;
-      const float grain = static_cast<float>(next() >> 28) - 7.5f;
-      const float tex = 10.f * std::sin(x * 0.21f) * std::sin(y * 0.17f);
-      const bool edge = ((x / 250) + (y / 190)) % 5 == 0;
-      float r = 90 + 100.f * x / kW + 0.35f * n + grain + tex;
-      float g = 70 + 120.f * y / kH + 0.3f * n + grain;
-      float b = 150 - 80.f * x / kW + 0.25f * n + grain - tex;
-      if (edge) r = 255 - r, g = 255 - g;
-      uint8_t* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
-      p[0] = static_cast<uint8_t>(std::clamp(r, 0.f, 255.f));
-      p[1] = static_cast<uint8_t>(std::clamp(g, 0.f, 255.f));
-      p[2] = static_cast<uint8_t>(std::clamp(b, 0.f, 255.f));
-    }
+  const std::vector<uint8_t> rgb = bench::SyntheticPhoto(kW, kH, true);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) throw std::runtime_error("cannot write " + path.string());
   std::fprintf(f, "P6\n%d %d\n255\n", kW, kH);

@@ -7,37 +7,13 @@
 #include <QScreen>
 
 #include "platform/colors.h"
+#include "platform/drag.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 
 namespace platform {
 
 namespace {
-
-Qt::CursorShape ShapeOf(TCursor c) {
-  switch (c) {
-    case crNone: return Qt::BlankCursor;
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crUpArrow: return Qt::UpArrowCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crDrag: return Qt::DragCopyCursor;
-    case crNoDrop:
-    case crNo: return Qt::ForbiddenCursor;
-    case crHSplit: return Qt::SplitHCursor;
-    case crVSplit: return Qt::SplitVCursor;
-    case crMultiDrag: return Qt::DragMoveCursor;
-    case crAppStart: return Qt::BusyCursor;
-    case crHelp: return Qt::WhatsThisCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crSizeAll: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
-  }
-}
 
 TForegroundSource& ForegroundSource() {
   static TForegroundSource source;
@@ -53,7 +29,7 @@ TBeepHandler& BeepHandler() {
 
 QCursor TScreen::Cursors(TCursor Index) const {
   if (auto it = cursors_.find(Index); it != cursors_.end()) return it->second;
-  return QCursor(ShapeOf(Index));
+  return QCursor(CursorShapeOf(Index));
 }
 
 void TScreen::SetCursors(TCursor Index, const QCursor& Cursor) {

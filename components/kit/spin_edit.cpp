@@ -166,15 +166,11 @@ void TKitSpinEdit::Change() {
   if (!changing_) TEdit::Change();
 }
 
-void TKitSpinEdit::UpClick(TComponent*) {
-  if (isReadOnly()) {
-    MessageBeep(0);
-    return;
-  }
+void TKitSpinEdit::Step(long double delta) {
   const QString old = text();
   changing_ = true;
   try {
-    SetValue(GetValue() + increment_);
+    SetValue(GetValue() + delta);
   } catch (...) {
     changing_ = false;
     throw;
@@ -184,6 +180,14 @@ void TKitSpinEdit::UpClick(TComponent*) {
     setModified(true);
     Change();
   }
+}
+
+void TKitSpinEdit::UpClick(TComponent*) {
+  if (isReadOnly()) {
+    MessageBeep(0);
+    return;
+  }
+  Step(increment_);
   if (OnTopClick) OnTopClick(this);
 }
 
@@ -192,19 +196,7 @@ void TKitSpinEdit::DownClick(TComponent*) {
     MessageBeep(0);
     return;
   }
-  const QString old = text();
-  changing_ = true;
-  try {
-    SetValue(GetValue() - increment_);
-  } catch (...) {
-    changing_ = false;
-    throw;
-  }
-  changing_ = false;
-  if (old.compare(text(), Qt::CaseInsensitive) != 0) {
-    setModified(true);
-    Change();
-  }
+  Step(-increment_);
   if (OnBottomClick) OnBottomClick(this);
 }
 

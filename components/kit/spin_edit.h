@@ -181,6 +181,8 @@ protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+  // Adds delta to the value; the change event when the text changed.
+  void Step(long double delta);
   double IncrementD() const { return double(increment_); }
   void SetIncrementD(double v) { increment_ = v; }
   double MaxValueD() const { return double(maxValue_); }
