@@ -12,7 +12,8 @@ namespace {
 
 // The system font of the fallback for sizes without glyphs.
 const TFont& DefaultFont() {
-  static const TFont font;
+  // Never freed, so text drawn at exit (by a global's destructor) still finds it.
+  static const TFont& font = *new TFont;
   return font;
 }
 

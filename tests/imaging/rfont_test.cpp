@@ -613,3 +613,24 @@ TEST_F(BitmapFonts, RandomlyDamagedFilesAreSafe) {
     for (int j = 0; j < RFont::GetCount(); ++j) EXPECT_LE(RFont::GetReg()[j].first, RFont::GetReg()[j].last);
   }
 }
+
+// A font that outlives everything else (a global one) is released at exit:
+// the registry it points into must still be there. The test process is run
+// afresh so that the font is made before the registry is.
+TEST(BitmapFontsAtExit, AFontReleasedAtExitFindsTheRegistry) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir dir;
+  WriteFile(dir / "a.rfn", OneSize("Bars", Bars(4)));
+  const std::string folder = dir.path() + "/";
+  ASSERT_LT(folder.size(), sizeof RFont::path);
+  EXPECT_EXIT(
+      {
+        static RFont font;  // made first, so destroyed last
+        std::strcpy(RFont::path, folder.c_str());
+        font.SetName("Bars");
+        font.Prepare();
+        if (!font.entry || !font.entry->glyphs) std::_Exit(2);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
