@@ -172,8 +172,8 @@ bool GFXFile::Load(Buffer& buf, const std::string& name, GFXtra32* xtra, int ima
   stream.SetPosition(0);
   const bool result = f->LoadStream(buf, &stream, image, xtra, desc);
   if (desc) desc->format = f;
-  // "Loaded" always means an image with pixels.
-  if (result && !buf.pixels) Refuse("%s load gave no pixels", f->description.c_str());
+  // "Loaded" means an image with pixels, unless the format stores empty images.
+  if (result && !buf.pixels && !f->LoadsEmpty()) Refuse("%s load gave no pixels", f->description.c_str());
   return result;
 }
 

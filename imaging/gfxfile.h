@@ -162,6 +162,8 @@ public:
   virtual bool SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32* xtra);
   // Whether a buffer without pixels may be saved (the front end refuses it otherwise).
   virtual bool SavesEmpty() const { return false; }
+  // Whether the format stores an empty image that loads as a buffer without pixels.
+  virtual bool LoadsEmpty() const { return false; }
 
   // ---- front end ----
   static GFXFile* Formats();

@@ -8,6 +8,7 @@
 #include "imaging/base/exception.h"
 #include "imaging/detail/formats.h"
 #include "imaging/detail/pixel_rows.h"
+#include "imaging/detail/quiet_progress.h"
 #include "imaging/detail/refuse.h"
 
 namespace rasteron {
@@ -70,6 +71,7 @@ bool AVIFile::LoadStream(Buffer& buf, TInputStream* stream, int image, GFXtra32*
   if (!fault.empty()) Refuse("%s", fault.c_str());
   if (image < 0 || image >= static_cast<int64_t>(v.frames.size())) Refuse("frame %d of %zu", image, v.frames.size());
   if (PrStep && !PrStep(50)) return false;
+  detail::QuietProgress quiet;  // the frame is the one step after 50
   return DecodeAviFrame(buf, stream, v, image);
 }
 

@@ -128,6 +128,13 @@ void Describe(GFXFileDesc* desc, const unsigned char* h, int64_t got, int result
   }
 }
 
+// The trailer lies behind every row, kept or not; when it is cut short the record stays.
+void ReadTrailer(GFXFile::TInputStream* stream, int version, int64_t data_end, GFXtra32& xtra) {
+  unsigned char t[12];
+  stream->SetPosition(data_end);
+  if (stream->ReadUpTo(t, kTrailerSize[version]) == kTrailerSize[version]) DecodeTrailer(version, t, xtra);
+}
+
 }  // namespace
 
 FRMFile::FRMFile() : GFXFile("Dorvain Frame", "*.FRM", Depth(24) | Depth(32), 0, false, 0) {}
@@ -158,12 +165,17 @@ bool FRMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
   Describe(desc, h, 8, 1);
   const int version = h[3];
   const int width = static_cast<int>(Word(h + 4)), height = static_cast<int>(Word(h + 6));
+  const int64_t data_end = 8 + int64_t{width} * kPixelSize[version] * height;
+  if (width == 0 || height == 0) {
+    // What an empty buffer saves: it loads as one, and a target with pixels is left as it is.
+    if (xtra) ReadTrailer(stream, version, data_end, *xtra);
+    return true;
+  }
   TargetRows target(buf, width, height, TargetRows::kTopDown);
   const Rect keep = target.Keep();
 
   const int pixel = kPixelSize[version];
   const int64_t row_bytes = int64_t{width} * pixel;
-  const int64_t data_end = 8 + row_bytes * height;
   if (!keep.Empty()) {
     const int64_t total = PrStep ? stream->Size() : 0;
     const int n = keep.right - keep.left + 1;
@@ -189,12 +201,7 @@ bool FRMFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32* xtra,
       if (PrStep && !Progress(pos, total)) return false;
     }
   }
-  if (xtra) {
-    // The trailer lies behind every row, kept or not; when it is cut short the record stays.
-    unsigned char t[12];
-    stream->SetPosition(data_end);
-    if (stream->ReadUpTo(t, kTrailerSize[version]) == kTrailerSize[version]) DecodeTrailer(version, t, *xtra);
-  }
+  if (xtra) ReadTrailer(stream, version, data_end, *xtra);
   return true;
 }
 

@@ -16,6 +16,7 @@ public:
   bool SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32* xtra) override;
   // An empty image is written as a header with width and height 0.
   bool SavesEmpty() const override { return true; }
+  bool LoadsEmpty() const override { return true; }
 };
 
 }  // namespace rasteron

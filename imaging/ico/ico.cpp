@@ -18,6 +18,7 @@
 #include "imaging/bmp/bmp_dib.h"
 #include "imaging/detail/formats.h"
 #include "imaging/detail/pixel_rows.h"
+#include "imaging/detail/quiet_progress.h"
 #include "imaging/detail/refuse.h"
 #include "imaging/png/png.h"
 
@@ -302,6 +303,7 @@ bool ICOFile::LoadStream(Buffer& buf, TInputStream* stream, int, GFXtra32*, GFXF
   if (!icon.found || !icon.entry.loadable) Refuse("%s", icon.why.c_str());
   if (desc) Describe(desc, icon);
   if (PrStep && !PrStep(50)) return false;
+  detail::QuietProgress quiet;  // the image is the one step after 50
   if (icon.entry.png) {
     TCustomMemoryStream data(icon.data.data(), static_cast<int64_t>(icon.data.size()));
     return PNGDecodeOverWhite(buf, &data);

@@ -108,4 +108,11 @@ void JPEGYCbCrMCU(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int hs
   }
 }
 
+void JPEGRGBMCU(const uint8_t* r, const uint8_t* g, const uint8_t* b, int r0, int r1, int c0, int c1, uint32_t* dst,
+                ptrdiff_t stride) {
+  for (int y = r0; y < r1; ++y, dst += stride)
+    for (int x = c0; x < c1; ++x)
+      dst[x - c0] = uint32_t{r[y * 16 + x]} << 16 | uint32_t{g[y * 8 + x]} << 8 | b[y * 8 + x];
+}
+
 }  // namespace rasteron

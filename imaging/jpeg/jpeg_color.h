@@ -14,5 +14,9 @@ namespace rasteron {
 void JPEGGreyMCU(const uint8_t* y, int r0, int r1, int c0, int c1, uint32_t* dst, ptrdiff_t stride);
 void JPEGYCbCrMCU(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int hs, int vs, int r0, int r1, int c0,
                   int c1, uint32_t* dst, ptrdiff_t stride);
+// Three 8 x 8 planes of red, green and blue taken as they are (8 bytes a row
+// for g and b, 16 for r, as the grey and chroma samples lie).
+void JPEGRGBMCU(const uint8_t* r, const uint8_t* g, const uint8_t* b, int r0, int r1, int c0, int c1, uint32_t* dst,
+                ptrdiff_t stride);
 
 }  // namespace rasteron

@@ -58,10 +58,17 @@ struct FrameHeader {
     }
   }
 
-  // Grey, or YCbCr with the luminance sampled 1x1, 2x1 or 2x2 and chroma 1x1.
-  bool Supported() const { return Fault().empty(); }
+  // Components named 'R', 'G', 'B' (how RGB files without an Adobe marker say so).
+  bool RGBIds() const { return count == 3 && comp[0].id == 'R' && comp[1].id == 'G' && comp[2].id == 'B'; }
+  // Whether the three components are red, green and blue rather than YCbCr:
+  // an Adobe marker's transform decides when there is one (-1: none).
+  bool RGB(int adobe_transform) const { return count == 3 && (adobe_transform >= 0 ? adobe_transform == 0 : RGBIds()); }
+
+  // Grey, YCbCr with the luminance sampled 1x1, 2x1 or 2x2 and chroma 1x1, or
+  // RGB sampled 1x1.
+  bool Supported(int adobe_transform) const { return Fault(adobe_transform).empty(); }
   // What the decoder does not take in the header; empty when nothing.
-  std::string Fault() const {
+  std::string Fault(int adobe_transform) const {
     auto n = [](int v) { return std::to_string(v); };
     auto sampling = [](int hv) { return std::to_string(hv >> 4) + "x" + std::to_string(hv & 15); };
     if (height == 0) return "height 0";
@@ -69,20 +76,37 @@ struct FrameHeader {
     if (count != 1 && count != 3) return n(count) + " components";
     if (length != count * 3 + 8) return "frame header of " + n(length) + " bytes";
     if (precision != 8) return n(precision) + "-bit samples";
-    if (comp[0].id & 2) return "first component id " + n(comp[0].id);
+    if ((comp[0].id & 2) && !RGBIds()) return "first component id " + n(comp[0].id);
     for (int i = 0; i < count; ++i)
       if (comp[i].tq > 3) return "quantisation table " + n(comp[i].tq);
     const int s = comp[0].hv;
+    if (RGB(adobe_transform) && s != 0x11) return "RGB sampling " + sampling(s);
     if (s != 0x11 && !(count == 3 && (s == 0x21 || s == 0x22))) return "luminance sampling " + sampling(s);
     if (count == 3) {
       if (comp[1].hv != 0x11) return "chroma sampling " + sampling(comp[1].hv);
       if (comp[2].hv != 0x11) return "chroma sampling " + sampling(comp[2].hv);
-      if ((comp[1].id != 2 && comp[1].id != comp[0].id + 1) || (comp[2].id != 3 && comp[2].id != comp[1].id + 1))
+      if (!RGBIds() &&
+          ((comp[1].id != 2 && comp[1].id != comp[0].id + 1) || (comp[2].id != 3 && comp[2].id != comp[1].id + 1)))
         return "component ids " + n(comp[0].id) + ", " + n(comp[1].id) + ", " + n(comp[2].id);
     }
     return {};
   }
 };
+
+// The colour transform of an Adobe APP14 segment (0 RGB, 1 YCbCr, 2 YCCK),
+// or `transform` unchanged when the segment is another one. Consumes the
+// segment's length - 2 bytes.
+int ReadAdobe(StreamBuf& sb, int length, int transform) {
+  uint8_t d[12];
+  const int n = std::max(0, length - 2);
+  if (n < 12) {
+    sb.Skip(n);
+    return transform;
+  }
+  sb.Read(d, 12);
+  sb.Skip(n - 12);
+  return std::memcmp(d, "Adobe", 5) == 0 ? d[11] : transform;
+}
 
 // Zeroes a block of 64 coefficients; plain stores, which beat the string
 // instruction a 128-byte memset becomes.
@@ -294,6 +318,8 @@ private:
   JPEGHuffTable dc_[4], ac_[4];
   int mode_ = 0;  // 0 direct, 1 progressive, -1 sequential over several scans
   bool have_frame_ = false, scanned_ = false;
+  int adobe_transform_ = -1;  // -1: no Adobe marker
+  bool rgb_ = false;          // three components taken as red, green, blue
   int width_ = 0, height_ = 0, ncomp_ = 0;
   Comp comp_[3];
   int h_ = 0, v_ = 0, mcuw_ = 8, mcuh_ = 8, ny_ = 1, mcus_x_ = 0, mcus_y_ = 0;
@@ -377,6 +403,7 @@ bool Decoder::Run() {
                m);
       case 0xC4: DefineHuffman(length); break;
       case 0xDB: DefineQuant(length); break;
+      case 0xEE: adobe_transform_ = ReadAdobe(sb_, length, adobe_transform_); break;
       case 0xDD:
         if (length != 4) Refuse("DRI of length %d", length);
         restart_interval_ = Get16(sb_);
@@ -396,13 +423,14 @@ void Decoder::Frame(int marker, int length) {
   if (have_frame_) Refuse("second frame header");
   FrameHeader f;
   f.Read(sb_, length);
-  const std::string fault = f.Fault();
+  const std::string fault = f.Fault(adobe_transform_);
   if (!fault.empty()) Refuse("%s", fault.c_str());
   if (marker == 0xC2) mode_ = 1;
   have_frame_ = true;
   width_ = f.width;
   height_ = f.height;
   ncomp_ = f.count;
+  rgb_ = f.RGB(adobe_transform_);
   for (int i = 0; i < ncomp_; ++i) {
     comp_[i].id = f.comp[i].id;
     comp_[i].hv = f.comp[i].hv;
@@ -671,6 +699,10 @@ void Decoder::Emit(int x, int y, const Rect& v, int16_t (*blocks)[64]) {
   }
   JPEGSamples(blocks[ny_], cbs_, 8);
   JPEGSamples(blocks[ny_ + 1], crs_, 8);
+  if (rgb_) {
+    JPEGRGBMCU(ys_, cbs_, crs_, r0, r1, c0, c1, dst, target_.stride);
+    return;
+  }
   JPEGYCbCrMCU(ys_, cbs_, crs_, h_, v_, r0, r1, c0, c1, dst, target_.stride);
 }
 
@@ -718,6 +750,7 @@ int JPEGTest(TStream* stream, JPEGInfo* info) {
       result = -1;
       if (info) {
         *info = JPEGInfo{};
+        int adobe_transform = -1;
         for (;;) {
           if (sb.Get() != 0xFF) break;
           int m = sb.Get();
@@ -732,11 +765,12 @@ int JPEGTest(TStream* stream, JPEGInfo* info) {
             info->height = f.height;
             info->components = f.count;
             info->progressive = m == 0xC2;
-            if (m <= 0xC2 && f.Supported()) result = 1;
+            if (m <= 0xC2 && f.Supported(adobe_transform)) result = 1;
             break;
           }
           if (length < 2) break;
-          sb.Skip(length - 2);
+          if (m == 0xEE) adobe_transform = ReadAdobe(sb, length, adobe_transform);
+          else sb.Skip(length - 2);
         }
       }
     }

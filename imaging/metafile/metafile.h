@@ -11,9 +11,12 @@
 
 #include "imaging/buffer.h"
 #include "imaging/detail/pixel_rows.h"
+#include "imaging/detail/quiet_progress.h"
 #include "imaging/gfxfile.h"
 
 namespace rasteron::metafile {
+
+using detail::QuietProgress;
 
 enum class Kind { kNone, kWmf, kEmf };
 
@@ -54,20 +57,6 @@ void Play(const std::vector<unsigned char>& data, Buffer& target, const Rect& ke
 // "100" for images wider or taller than its 16-bit coordinates hold.
 std::vector<unsigned char> WriteEmf(Buffer& src);
 std::vector<unsigned char> WriteWmf(Buffer& src);
-
-// A bitmap inside a metafile is a part of one image: while one lives, the
-// rows of the bitmap codec do not move the progress shown for the whole file,
-// nor stop it halfway.
-class QuietProgress {
-public:
-  QuietProgress() : saved_(GFXFile::PrStep) { GFXFile::PrStep = nullptr; }
-  ~QuietProgress() { GFXFile::PrStep = saved_; }
-  QuietProgress(const QuietProgress&) = delete;
-  QuietProgress& operator=(const QuietProgress&) = delete;
-
-private:
-  bool (*saved_)(int);
-};
 
 // Internal to the parsers.
 // Raised after playing records that did not lie whole in the data.

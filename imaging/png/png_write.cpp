@@ -140,7 +140,11 @@ bool PNGFile::SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* save
     for (int k = 0; k < passes; ++k) {
       const Pass& p = interlaced ? kAdam7[k] : kSinglePass;
       const int64_t pw = PassWidth(width, p);
-      if (pw == 0) continue;
+      if (pw == 0) {
+        // A pass without pixels writes nothing, but it is still a step.
+        if (interlaced && PrStep && !PrStep(14 * k)) return false;
+        continue;
+      }
       const int64_t n = palette ? (pw * depth + 7) / 8 : pw * 3;
       std::memset(prior.get(), 0, n);
       for (int64_t y = p.first_row; y < height; y += p.row_step) {

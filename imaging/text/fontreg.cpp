@@ -138,7 +138,9 @@ bool NameAt(const std::string& block, size_t prev, int32_t link, size_t& at) {
 }  // namespace
 
 FontRegistry& Registry() {
-  static FontRegistry reg;
+  // Never freed: an RFont that outlives the other statics (a global one) is
+  // still released into it at exit.
+  static FontRegistry& reg = *new FontRegistry;
   return reg;
 }
 

@@ -12,7 +12,8 @@ namespace {
 
 // The system font of the fallback for sizes without glyphs.
 const TFont& DefaultFont() {
-  static const TFont font;
+  // Never freed, so text drawn at exit (by a global's destructor) still finds it.
+  static const TFont& font = *new TFont;
   return font;
 }
 
@@ -139,7 +140,7 @@ void Buffer::OutText(RFont& font, Pair<int> pos, const std::string& text, unsign
     OutText(DefaultFont(), pos, text, color);
     return;
   }
-  Layout(font, detail::DecodeUtf8(text), [&](int64_t x, int64_t ch) {
+  Layout(font, detail::DecodeUtf8(text, true), [&](int64_t x, int64_t ch) {
     const int64_t at = pos.x + x;
     if (at >= INT32_MIN && at <= INT32_MAX)
       DrawChar(*this, font, Pair<int>(static_cast<int>(at), pos.y), static_cast<int>(ch), color);
@@ -149,7 +150,7 @@ void Buffer::OutText(RFont& font, Pair<int> pos, const std::string& text, unsign
 Pair<int> Buffer::GetTextExtent(RFont& font, const std::string& text) {
   font.Prepare();
   if (!font.entry || !font.entry->widths) return GetTextExtent(DefaultFont(), text);
-  const std::vector<char32_t> chars = detail::DecodeUtf8(text);
+  const std::vector<char32_t> chars = detail::DecodeUtf8(text, true);
   int64_t w = Layout(font, chars, [](int64_t, int64_t) {});
   if (!chars.empty()) w -= font.GetSpacing();
   return {static_cast<int>(std::clamp<int64_t>(w, INT32_MIN, INT32_MAX)), font.entry->height};

@@ -1,6 +1,8 @@
 // Text reaches the library as UTF-8. Each malformed byte (a stray continuation
 // byte, a truncated or overlong sequence, a surrogate) reads as U+FFFD, so
-// damaged text draws replacement glyphs instead of being cut short.
+// damaged text draws replacement glyphs instead of being cut short. Bitmap
+// fonts have 8-bit codes: for them such a byte reads as its own code, so
+// 8-bit text draws as it did before text was UTF-8.
 #pragma once
 
 #include <string_view>
@@ -8,7 +10,7 @@
 
 namespace rasteron::detail {
 
-inline std::vector<char32_t> DecodeUtf8(std::string_view s) {
+inline std::vector<char32_t> DecodeUtf8(std::string_view s, bool bytes_as_codes = false) {
   std::vector<char32_t> out;
   out.reserve(s.size());
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -28,7 +30,7 @@ inline std::vector<char32_t> DecodeUtf8(std::string_view s) {
     } else if ((b & 0xF8) == 0xF0) {
       extra = 3, cp = b & 0x07, min = 0x10000;
     } else {
-      out.push_back(0xFFFD);
+      out.push_back(bytes_as_codes ? b : 0xFFFD);
       ++i;
       continue;
     }
@@ -36,7 +38,7 @@ inline std::vector<char32_t> DecodeUtf8(std::string_view s) {
     for (; j <= static_cast<size_t>(extra) && i + j < n && (p[i + j] & 0xC0) == 0x80; ++j)
       cp = (cp << 6) | (p[i + j] & 0x3F);
     if (j <= static_cast<size_t>(extra) || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(0xFFFD);
+      out.push_back(bytes_as_codes ? b : 0xFFFD);
       ++i;  // resynchronise at the next byte
       continue;
     }

@@ -207,10 +207,25 @@ TEST(AviFile, SmallerTargetGetsTheTopRows) {
   }
 }
 
-TEST(AviFile, ProgressStopEndsTheLoad) {
-  HookScope hooks([](int) { return false; });
-  Buffer buf;
-  EXPECT_FALSE(GFXFile::Load(buf, AviFile("rle8.avi"), nullptr, 3, nullptr));
+// The load reports 50 once: the frame's own rows (run-length, bitmap or
+// JPEG) are not reported after it, and a stop at 50 ends the load.
+TEST(AviFile, ProgressIsOneStepAndStops) {
+  static std::vector<int> calls;
+  static bool go;
+  HookScope hooks([](int percent) {
+    calls.push_back(percent);
+    return go;
+  });
+  for (const char* file : {"rle8.avi", "raw24.avi", "mjpeg.avi"}) {
+    SCOPED_TRACE(file);
+    for (bool g : {true, false}) {
+      calls.clear();
+      go = g;
+      Buffer buf;
+      EXPECT_EQ(GFXFile::Load(buf, AviFile(file), nullptr, 3, nullptr), g);
+      EXPECT_EQ(calls, std::vector<int>{50});
+    }
+  }
 }
 
 TEST(AviRle, DeltaFramesChangeOnlyWhatTheyCode) {

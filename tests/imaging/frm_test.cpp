@@ -131,10 +131,39 @@ TEST(FRM, TestResults) {
   EXPECT_EQ(TestBytes("FRM\x04", nullptr), 1);
 }
 
-TEST(FRM, ZeroSizeIsNotAnImage) {
-  Buffer buf;
-  EXPECT_TRUE(Refused([&] { LoadBytes(Header(3, 0, 4), buf); }, "size 0x4"));
-  EXPECT_EQ(buf.pixels, nullptr);
+// The format stores an empty image (what an empty buffer saves): it loads
+// back as one, and a target that has pixels keeps them.
+TEST(FRM, EmptyImagesLoadAsEmpty) {
+  for (auto [w, h] : {std::pair{0, 0}, {0, 4}, {3, 0}}) {
+    Buffer buf;
+    EXPECT_TRUE(LoadBytes(Header(3, w, h), buf)) << w << "x" << h;
+    EXPECT_EQ(buf.pixels, nullptr);
+  }
+  Buffer kept;
+  kept.Alloc(Pair<int>(1, 1));
+  kept.pixels[0] = 0x00123456;
+  GFXtra32 xtra{};
+  EXPECT_TRUE(LoadBytes(Header(3, 0, 0) + std::string("\x05\0\x06\0\x01\x02\x03\x04\x05\x06", 10), kept, &xtra));
+  EXPECT_EQ(kept.pixels[0], 0x00123456u);
+  EXPECT_EQ(xtra.hot_x, 5);
+  EXPECT_EQ(xtra.back_color, 0x00040506u);
+
+  TempDir dir;
+  ParamsGuard keep(Frm());
+  for (int bits : {24, 32}) {
+    GFXSaveParams p;
+    p.bits = static_cast<int8_t>(bits);
+    Buffer empty;
+    GFXtra32 saved{-7, 9, 0x00010203, 0x00040506};
+    ASSERT_TRUE(GFXFile::Save(empty, dir / "e.frm", &saved, &p));
+    Buffer back;
+    GFXtra32 got{};
+    EXPECT_TRUE(GFXFile::Load(back, dir / "e.frm", &got, 0, nullptr)) << bits;
+    EXPECT_EQ(back.pixels, nullptr);
+    EXPECT_EQ(got.hot_x, -7);
+    EXPECT_EQ(got.hot_y, 9);
+    EXPECT_EQ(got.draw_color, 0x00010203u);
+  }
 }
 
 TEST(FRM, TargetsSmallerLargerAndOffset) {

@@ -188,10 +188,25 @@ TEST(IcoFile, TargetRowsKeepTheirStride) {
   EXPECT_TRUE(SamePixels(small, ref, 0, 20, 10));
 }
 
-TEST(IcoFile, ProgressStopEndsTheLoad) {
-  HookScope hooks([](int) { return false; });
-  Buffer buf;
-  EXPECT_FALSE(GFXFile::Load(buf, IcoFile("pal8.ico"), nullptr, 0, nullptr));
+// The load reports 50 once: the bitmap or PNG codec inside does not report
+// its own rows after it, and a stop at 50 ends the load.
+TEST(IcoFile, ProgressIsOneStepAndStops) {
+  static std::vector<int> calls;
+  static bool go;
+  HookScope hooks([](int percent) {
+    calls.push_back(percent);
+    return go;
+  });
+  for (const char* file : {"pal8.ico", "png256.ico"}) {
+    SCOPED_TRACE(file);
+    for (bool g : {true, false}) {
+      calls.clear();
+      go = g;
+      Buffer buf;
+      EXPECT_EQ(GFXFile::Load(buf, IcoFile(file), nullptr, 0, nullptr), g);
+      EXPECT_EQ(calls, std::vector<int>{50});
+    }
+  }
 }
 
 TEST(IcoFile, OtherDataIsNotClaimed) {

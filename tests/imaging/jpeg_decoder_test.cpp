@@ -66,6 +66,10 @@ const Case kCases[] = {
     {"q50_420.jpg", "q50_420", 48, 32, 4, 0x2cee6529c5a00f26ull},
     {"extras.jpg", "extras", 48, 32, 4, 0x2cee6529c5a00f26ull},
     {"no_tables.jpg", "q50_420", 48, 32, 4, 0x2cee6529c5a00f26ull},
+    {"rgb.jpg", "rgb", 61, 47, 4, 0x0ef4d9b9f41591c9ull},
+    {"rgb_prog.jpg", "rgb_prog", 61, 47, 4, 0x0ef4d9b9f41591c9ull},
+    {"rgb_ids.jpg", "rgb_ids", 61, 47, 4, 0x0ef4d9b9f41591c9ull},
+    {"rgb_adobe.jpg", "rgb_adobe", 61, 47, 4, 0x0ef4d9b9f41591c9ull},
 };
 
 }  // namespace
@@ -100,7 +104,9 @@ TEST(JPEGDecoder, TestReadsTheFrameHeader) {
       {"extras.jpg", 1, 48, 32, 3, false},
       {"bad/refused_arith.jpg", -1, 61, 47, 3, false},
       {"bad/refused_1x2.jpg", -1, 61, 47, 3, false},
-      {"bad/refused_rgb.jpg", -1, 61, 47, 3, false},
+      {"rgb.jpg", 1, 61, 47, 3, false},
+      {"rgb_prog.jpg", 1, 61, 47, 3, true},
+      {"rgb_adobe.jpg", 1, 61, 47, 3, false},
       {"bad/refused_cmyk.jpg", -1, 61, 47, 4, false},
   };
   for (const T& t : cases) {
@@ -159,7 +165,6 @@ TEST(JPEGDecoder, RefusedKindsRaiseInvalidImage) {
   } cases[] = {
       {"refused_arith.jpg", "arithmetic-coded frame (SOF 0xC9)"},
       {"refused_1x2.jpg", "luminance sampling 1x2"},
-      {"refused_rgb.jpg", "first component id 82"},  // 'R'
       {"refused_cmyk.jpg", "4 components"},
       {"restart_skipped.jpg", "marker 0xD3 where restart marker 2 belongs"},
   };
@@ -168,6 +173,16 @@ TEST(JPEGDecoder, RefusedKindsRaiseInvalidImage) {
     Buffer b;
     EXPECT_TRUE(Refused([&] { Decode(Fixture(std::string("bad/") + c.file), b); }, c.reason));
   }
+  // RGB is taken sampled 1x1 only.
+  Bytes rgb = Fixture("rgb.jpg");
+  const uint8_t sof0[] = {0xFF, 0xC0};
+  const size_t sof = std::search(rgb.begin(), rgb.end(), sof0, sof0 + 2) - rgb.begin();
+  rgb[sof + 11] = 0x22;
+  TCustomMemoryStream s(rgb.data(), static_cast<int64_t>(rgb.size()));
+  JPEGInfo info;
+  EXPECT_EQ(JPEGTest(&s, &info), -1);
+  Buffer b;
+  EXPECT_TRUE(Refused([&] { Decode(rgb, b); }, "RGB sampling 2x2"));
 }
 
 namespace {

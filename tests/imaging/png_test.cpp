@@ -492,6 +492,31 @@ TEST(PNGWrite, StopsWhenAsked) {
   }
 }
 
+// An interlaced save reports each of the seven passes, also those without
+// pixels (a 1-pixel-wide image has no pixels in passes 2, 4 and 6).
+TEST(PNGWrite, InterlacedProgressCountsEveryPass) {
+  static std::vector<int> calls;
+  KeepParams keep(Png());
+  Buffer src;
+  Noise(src, 1, 9, 2);
+  GFXFile::SetProgFunc(
+      nullptr,
+      [](int percent) {
+        calls.push_back(percent);
+        return true;
+      },
+      nullptr);
+  GFXSaveParams p;
+  p.bits = 24;
+  p.interlaced = true;
+  TMemoryStream mem;
+  GFXFile::TOutputStream out(mem, "mem.png");
+  const bool result = Png()->SaveStream(src, &out, &p, nullptr);
+  GFXFile::SetProgFunc(nullptr, nullptr, nullptr);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(calls, (std::vector<int>{0, 14, 28, 42, 56, 70, 84}));
+}
+
 TEST(PNGWrite, ImageDataSplitsAtTheChunkLimit) {
   // Written through a chunk limit of 100 bytes, the data spans several IDAT chunks that load as one.
   Buffer src;

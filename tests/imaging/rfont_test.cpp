@@ -340,6 +340,32 @@ TEST_F(BitmapFonts, ProportionalWithoutKerningAddsWidthsAndSpacing) {
   EXPECT_EQ(Picture(b, 9), (std::vector<std::string>{"#######...#.....", "#.....#...##....", "#######...###..."}));
 }
 
+// Text is UTF-8, but a byte that is not part of valid UTF-8 is its own 8-bit
+// code, so 8-bit text draws: 0xE9 alone and as UTF-8 is the same character.
+TEST_F(BitmapFonts, BytesOutsideUtf8AreEightBitCodes) {
+  Put("a.rfn", OneSize("Bars", Bars(3, 'A', 0xE9, 5)));
+  RFont f;
+  f.SetName("Bars");
+  f.mode = -1;
+  for (const char* text : {"A\xE9"
+                           "A",
+                           "A\xC3\xA9"
+                           "A"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Buffer::GetTextExtent(f, text), Pair<int>(17, 3));
+    Buffer b = Blank(17, 3);
+    b.OutText(f, PointZero, text, 9);
+    EXPECT_EQ(Picture(b, 9), std::vector<std::string>(3, "###...###...###.."));
+  }
+  // A byte that only begins a sequence, and one that only continues one.
+  EXPECT_EQ(Buffer::GetTextExtent(f,
+                                  "\xC3"
+                                  "A")
+                .x,
+            5 + 1 + 5);
+  EXPECT_EQ(Buffer::GetTextExtent(f, "\xA9").x, 5);
+}
+
 TEST_F(BitmapFonts, FixedCellsCentreEveryCharacter) {
   Put("a.rfn", OneSize("Sp", SpacingSize(1, 5)));
   RFont f;
@@ -612,4 +638,25 @@ TEST_F(BitmapFonts, RandomlyDamagedFilesAreSafe) {
     Reload();
     for (int j = 0; j < RFont::GetCount(); ++j) EXPECT_LE(RFont::GetReg()[j].first, RFont::GetReg()[j].last);
   }
+}
+
+// A font that outlives everything else (a global one) is released at exit:
+// the registry it points into must still be there. The test process is run
+// afresh so that the font is made before the registry is.
+TEST(BitmapFontsAtExit, AFontReleasedAtExitFindsTheRegistry) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir dir;
+  WriteFile(dir / "a.rfn", OneSize("Bars", Bars(4)));
+  const std::string folder = dir.path() + "/";
+  ASSERT_LT(folder.size(), sizeof RFont::path);
+  EXPECT_EXIT(
+      {
+        static RFont font;  // made first, so destroyed last
+        std::strcpy(RFont::path, folder.c_str());
+        font.SetName("Bars");
+        font.Prepare();
+        if (!font.entry || !font.entry->glyphs) std::_Exit(2);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }

@@ -106,12 +106,14 @@ c odd_1_420.jpg    -quality 90 "$tmp/p1.ppm"
 c odd_33x9_422p.jpg -quality 90 -sample 2x1 -progressive "$tmp/p33x9.ppm"
 c odd_7x13_grey.jpg -quality 90 -grayscale "$tmp/g7x13.pgm"
 c q50_420.jpg      -quality 50 "$tmp/p48x32.ppm"
+# Coded in RGB: components 'R', 'G', 'B' and an Adobe marker of transform 0.
+c rgb.jpg          -quality 85 -rgb "$tmp/photo.ppm"
+c rgb_prog.jpg     -quality 85 -rgb -progressive "$tmp/photo.ppm"
 
 # Kinds the reader refuses.
 mkdir -p bad
 c bad/refused_arith.jpg -quality 85 -arithmetic "$tmp/photo.ppm"
 c bad/refused_1x2.jpg   -quality 85 -sample 1x2 "$tmp/photo.ppm"
-c bad/refused_rgb.jpg   -quality 85 -rgb "$tmp/photo.ppm"
 convert "$tmp/photo.ppm" -colorspace CMYK -quality 85 bad/refused_cmyk.jpg
 
 python3 - <<'PY'
@@ -144,6 +146,16 @@ for m, s in segs:
         parts += [app1, com, b"\xff\x00\xff\x00", b"\xff\xff"]
     parts.append(s)
 open("extras.jpg", "wb").write(b"".join(parts))
+
+# RGB said one way only: by the component ids without the Adobe marker, and
+# by the Adobe marker with components 1, 2, 3.
+rgb = open("rgb.jpg", "rb").read()
+open("rgb_ids.jpg", "wb").write(b"".join(s for m, s in segments(rgb) if m != 0xEE))
+ided = bytearray(rgb)
+sof, sos = ided.index(b"\xff\xc0"), ided.index(b"\xff\xda")
+for i, at in enumerate((sof + 10, sof + 13, sof + 16, sos + 5, sos + 7, sos + 9)):
+    ided[at] = i % 3 + 1
+open("rgb_adobe.jpg", "wb").write(bytes(ided))
 
 r1 = bytearray(open("restart_1.jpg", "rb").read())
 sos = r1.index(b"\xff\xda")
