@@ -1,7 +1,7 @@
-# pixmora_include_root(TARGET PATH [INTERFACE]): the headers under PATH (a folder of the
-# tree) become reachable as "PATH/..." to TARGET and to what links it, and nothing else of
-# the tree does: each root is a folder of the build holding one link to PATH. So a layer
-# includes only the layers it links.
+# pixmora_include_root(TARGET PATH [SCOPE]): the headers under PATH (a folder of the
+# tree) become reachable as "PATH/..." to TARGET and, unless SCOPE is PRIVATE, to what links
+# it; nothing else of the tree does: each root is a folder of the build holding one link to
+# PATH. So a layer includes only the layers it links.
 function(pixmora_include_root target path)
   string(MAKE_C_IDENTIFIER "${path}" key)
   set(root "${PROJECT_BINARY_DIR}/include/${key}")
