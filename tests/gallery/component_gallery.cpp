@@ -1,128 +1,44 @@
 // The component gallery: one page (a form) per group of components. Without
 // arguments the pages stay up to be tried by hand; with --shot DIR each page
-// named (all when none is) is written to DIR as NAME.png:
+// named (all when none is) writes its screenshots to DIR, NAME.png by default:
 //   xvfb-run -s "-screen 0 1280x1024x24" component-gallery --shot DIR controls
 #include <cstdio>
-#include <functional>
-#include <map>
 
-#include "components/docking/ds_progress.h"
-#include "components/docking/file_label.h"
-#include "components/docking/friendly_status_bar.h"
-#include "components/kit/kit_label.h"
 #include "components/kit/res_utils.h"
-#include "components/kit/spin_edit.h"
 #include "platform/application.h"
 #include "platform/forms.h"
-#include "platform/stdctrls.h"
+#include "tests/gallery/pages.h"
 #include "tests/support/gallery_shot.h"
 
 using namespace platform;
 
+namespace gallery {
+
 namespace {
-
-TLabel* Heading(TCustomForm* form, int x, int y, const QString& text) {
-  auto* label = new TLabel(form, form);
-  label->SetCaption(text);
-  label->SetBounds(x, y, 260, 16);
-  return label;
+std::map<QString, Page>& Registry() {
+  static std::map<QString, Page> pages;
+  return pages;
 }
-
-KitSpin::TKitSpinEdit* Spin(TCustomForm* form, int x, int y, KitSpin::TValueType type, long double value) {
-  auto* spin = new KitSpin::TKitSpinEdit(form, form);
-  spin->SetBounds(x, y, 90, 21);
-  spin->SetValueType(type);
-  spin->SetValue(value);
-  return spin;
-}
-
-KitCtrls::TKitLabel* ShadowLabel(TCustomForm* form, int x, int y, const QString& text, KitCtrls::TShadowPosition pos,
-                                 int size) {
-  auto* label = new KitCtrls::TKitLabel(form, form);
-  label->SetLeft(x);
-  label->SetTop(y);
-  label->Font()->SetHeight(-16);
-  label->Font()->SetStyle(fsBold);
-  label->SetShadowColor(clGray);
-  label->SetShadowPos(pos);
-  label->SetShadowSize(size);
-  label->SetCaption(text);
-  return label;
-}
-
-TCustomForm* ControlsPage() {
-  auto* form = new TForm(Application());
-  form->SetBorderStyle(bsDialog);
-  form->SetCaption("Controls");
-  form->SetBounds(40, 40, 560, 340);
-
-  Heading(form, 12, 10, "Spin edits");
-  Spin(form, 12, 30, KitSpin::vtInt, 42);
-  auto* flt = Spin(form, 112, 30, KitSpin::vtFloat, 3.25L);
-  flt->SetIncrement(0.25L);
-  Spin(form, 212, 30, KitSpin::vtHex, 255);
-  auto* standard = Spin(form, 312, 30, KitSpin::vtInt, 7);
-  standard->SetButtonKind(KitSpin::bkStandard);
-  auto* pressed = Spin(form, 412, 30, KitSpin::vtInt, 100);
-  pressed->Button()->SetDown(KitSpin::sbTopDown);
-
-  Heading(form, 12, 66, "Shadow labels");
-  const QString names[] = {"LeftTop", "LeftBottom", "RightBottom", "RightTop"};
-  for (int i = 0; i < 4; ++i) ShadowLabel(form, 12 + i * 130, 88, names[i], KitCtrls::TShadowPosition(i), 1);
-  auto* flat = ShadowLabel(form, 12, 120, "Size &X (shadow 0)", KitCtrls::spLeftTop, 0);
-  flat->SetFocusControl(standard);
-  auto* disabled = ShadowLabel(form, 200, 120, "Disabled", KitCtrls::spLeftTop, 0);
-  disabled->SetEnabled(false);
-
-  Heading(form, 12, 156, "Progress bar");
-  auto* progress = new DsProgress::TDSProgress(form, form);
-  progress->SetBounds(12, 176, 200, 17);
-  progress->SetPColor(clGray);
-  progress->SetCaption("Processing...");
-  progress->SetPosition(42);
-
-  Heading(form, 12, 206, "File label (shortened from the right)");
-  auto* file = new DsCtrls::TFileLabel(form, form);
-  file->SetSeparator("/");
-  file->SetDirection(DsCtrls::drFromRight);
-  file->SetBounds(12, 226, 230, 16);
-  file->SetFileName("/home/ann/Pictures/Holidays/2023/Coast/Image.bmp");
-
-  Heading(form, 12, form->ClientHeight() - 40, "Status bar with children: a progress bar and a button");
-  auto* bar = new DsCtrls::TFriendlyStatusBar(form, form);
-  const int widths[] = {44, 72, 110, 50};
-  for (int i = 0; i < 4; ++i) {
-    TStatusPanel* panel = bar->Panels()->Add();
-    panel->SetWidth(widths[i]);
-    if (i == 1 || i == 2) panel->SetAlignment(taCenter);
-  }
-  bar->Panels()->Items(0)->SetText("1:1");
-  bar->Panels()->Items(1)->SetText("384 x 288");
-  auto* barProgress = new DsProgress::TDSProgress(form, bar);
-  barProgress->SetPColor(clGray);
-  barProgress->SetCaption("Processing...");
-  const QRect p2 = bar->PanelRect(2);
-  barProgress->SetBounds(p2.left() + 1, p2.top() + 1, p2.width() - 2, p2.height() - 2);
-  barProgress->SetPosition(42);
-  auto* cancel = new TButton(form, bar);
-  cancel->SetCaption("Cancel");
-  const QRect p3 = bar->PanelRect(3);
-  cancel->SetBounds(p3.left() + 1, p3.top() + 1, 60, p3.height() - 2);
-  return form;
-}
-
 }  // namespace
+
+const std::map<QString, Page>& Pages() { return Registry(); }
+
+PageRegistrar::PageRegistrar(const char* name, MakePage make, ShootPage shoot) {
+  Registry()[QString::fromLatin1(name)] = Page{std::move(make), std::move(shoot)};
+}
+
+}  // namespace gallery
 
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
   KitUtils::InitKitCursors();
   QStringList wanted;
   const QString shotDir = gallery::ShotDir(argc, argv, &wanted);
-  const std::map<QString, std::function<TCustomForm*()>> pages = {{"controls", ControlsPage}};
+  const auto& pages = gallery::Pages();
 
   std::map<QString, TCustomForm*> shown;
-  for (const auto& [name, make] : pages)
-    if (wanted.isEmpty() || wanted.contains(name)) shown[name] = make();
+  for (const auto& [name, page] : pages)
+    if (wanted.isEmpty() || wanted.contains(name)) shown[name] = page.make();
   for (const QString& name : wanted)
     if (!pages.count(name)) std::fprintf(stderr, "no page %s\n", qPrintable(name));
   for (auto& [name, form] : shown) form->Show();
@@ -133,7 +49,9 @@ int main(int argc, char** argv) {
     gallery::Activate(form);
     gallery::WaitFor([] { return false; });  // let everything paint
     form->UpdateFrame();
-    if (!gallery::SaveShot(form, shotDir, name)) ++failures;
+    const gallery::ShootPage& shoot = pages.at(name).shoot;
+    const bool ok = shoot ? shoot(form, shotDir, name) : gallery::SaveShot(form, shotDir, name);
+    if (!ok) ++failures;
   }
   return failures == 0 && !shown.empty() ? 0 : 1;
 }
