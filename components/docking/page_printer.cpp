@@ -76,6 +76,7 @@ TPagePrinter::TPagePrinter(TComponent* AOwner, QWidget* AParent)
       headerFont_(std::make_unique<TFont>()),
       footerFont_(std::make_unique<TFont>()),
       measure_(std::make_unique<TPrinterTextMeasure>()),
+      lines_(std::make_unique<TStringList>()),
       pages_(std::make_unique<TPageList>()),
       shadowColor_(clBtnShadow) {
   SetAutoScroll(false);
@@ -352,6 +353,10 @@ void TPagePrinter::SetAutoHeaderFont(bool v) {
 void TPagePrinter::SetAutoFooterFont(bool v) {
   autoFooterFont_ = v;
   if (v) footerFont_->Assign(*Font());
+}
+
+void TPagePrinter::SetLines(TStrings* v) {
+  if (v) lines_->Assign(*v);
 }
 
 void TPagePrinter::SetHeaderFont(TFont* v) {

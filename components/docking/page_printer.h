@@ -21,6 +21,7 @@
 #include "platform/exceptions.h"
 #include "platform/extctrls.h"
 #include "platform/metafile.h"
+#include "platform/stringlist.h"
 
 namespace platform {
 class TPrinter;
@@ -107,6 +108,7 @@ class TPagePrinter : public platform::TScrollBox {
   Q_PROPERTY(QString Header READ Header WRITE SetHeader)
   Q_PROPERTY(platform::TFont* HeaderFont READ HeaderFont WRITE SetHeaderFont)
   Q_PROPERTY(QString HeaderFormat READ HeaderFormat WRITE SetHeaderFormat)
+  Q_PROPERTY(QStringList Lines READ LinesList WRITE SetLinesList)
   Q_PROPERTY(PagePrnt::TLineSpacing LineSpacing READ LineSpacing WRITE SetLineSpacing)
   Q_PROPERTY(double MarginBottom READ MarginBottom WRITE SetMarginBottom)
   Q_PROPERTY(double MarginLeft READ MarginLeft WRITE SetMarginLeft)
@@ -172,6 +174,11 @@ public:
   void SetHeaderFont(platform::TFont* v);
   QString HeaderFormat() const { return headerFormat_; }
   void SetHeaderFormat(const QString& v);
+  // The text for WriteLines.
+  platform::TStrings* Lines() const { return lines_.get(); }
+  void SetLines(platform::TStrings* v);
+  QStringList LinesList() const { return lines_->ToStringList(); }
+  void SetLinesList(const QStringList& v) { lines_->Assign(v); }
   TLineSpacing LineSpacing() const { return lineSpacing_; }
   void SetLineSpacing(TLineSpacing v);
   double MarginBottom() const { return marginBottom_; }
@@ -322,7 +329,7 @@ public:
   void WriteLineAligned(platform::TAlignment Alignment, const QString& Text);
   // Each line of Lines through WriteTableLine (AsTable with a TableFormat)
   // or WriteLine.
-  void WriteLines(const QStringList& Lines, bool AsTable);
+  void WriteLines(bool AsTable);
   void WriteTableLine(const QString& Line);
   void WriteTableGrid(int Width, bool TopLine, bool BottomLine);
   int NewLine();
@@ -383,6 +390,7 @@ private:
   std::unique_ptr<platform::TFont> headerFont_;
   std::unique_ptr<platform::TFont> footerFont_;
   std::unique_ptr<TTextMeasure> measure_;
+  std::unique_ptr<platform::TStringList> lines_;
   std::unique_ptr<TPageList> pages_;
   std::unique_ptr<platform::TMetafile> tempPage_;
   platform::TMetafile* page_ = nullptr;

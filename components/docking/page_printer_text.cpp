@@ -228,8 +228,8 @@ void TPagePrinter::WriteLineAligned(TAlignment Alignment, const QString& Text) {
   alignment_ = old;
 }
 
-void TPagePrinter::WriteLines(const QStringList& Lines, bool AsTable) {
-  for (const QString& line : Lines) {
+void TPagePrinter::WriteLines(bool AsTable) {
+  for (const QString& line : lines_->ToStringList()) {
     if (AsTable && !tableFormat_.isEmpty()) WriteTableLine(line);
     else WriteLine(line);
   }

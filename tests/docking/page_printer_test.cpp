@@ -9,6 +9,7 @@
 #include "components/docking/page_printer.h"
 #include "components/docking/print_progress.h"
 #include "platform/forms.h"
+#include "platform/properties.h"
 #include "tests/docking/page_fakes.h"
 
 using namespace platform;
@@ -56,6 +57,47 @@ class NoPrinterTest : public PagePrinterTest {
 protected:
   void SetUp() override { Use(new FakePrinter(false)); }
 };
+
+TEST_F(PagePrinterTest, PublishedDefaults) {
+  pp = new TPagePrinter(form.get(), form.get());
+  const std::pair<const char*, QVariant> defaults[] = {
+      {"AbortOnCancel", false},
+      {"AutoHeaderFont", true},
+      {"Collate", true},
+      {"Copies", 1u},
+      {"DefaultColWidth", 0.0},
+      {"FileName", QString()},
+      {"GradientBackground", true},
+      {"MarginTop", 0.25},
+      {"MarginLeft", 0.25},
+      {"PrintToFile", false},
+      {"ShadowOffset", 5u},
+      {"ShowCancel", true},
+      {"ShowMargins", true},
+      {"ShowProgress", true},
+      {"TabSize", 8u},
+      {"TokenSeparator", QChar('|')},
+      {"WordWrap", true},
+      {"ZoomPercent", 25u},
+      {"TableGrid", false},
+      {"Lines", QStringList()},
+  };
+  for (const auto& [name, value] : defaults) EXPECT_EQ(GetPropertyByName(pp, name), value) << name;
+  const std::pair<const char*, const char*> enums[] = {{"Alignment", "taLeftJustify"},
+                                                       {"LineSpacing", "lsSingleSpace"},
+                                                       {"MeasureUnit", "muInches"},
+                                                       {"Orientation", "poPortrait"},
+                                                       {"ZoomLocation", "zlTopLeft"}};
+  for (const auto& [name, value] : enums) {
+    const QMetaProperty prop = FindPublishedProperty(pp, name);
+    EXPECT_EQ(EnumValueName(prop, prop.read(pp).toInt()), value) << name;
+  }
+  EXPECT_EQ(pp->ShadowColor(), clBtnShadow);
+  EXPECT_EQ(pp->Font()->Name(), "Courier New");
+  EXPECT_EQ(pp->Font()->Size(), 10);
+  EXPECT_TRUE(pp->HeaderFont()->Equals(*pp->Font()));
+  EXPECT_EQ(pp->LineHeight(), 42);  // 10 points at 300 pixels per inch
+}
 
 // --- geometry
 

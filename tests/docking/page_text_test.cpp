@@ -125,6 +125,20 @@ TEST_F(PageTextTest, CellsWrapAtWordsAndAlign) {
   EXPECT_EQ(texts[3].pos.x(), pp->StartingLeft() + 6);
 }
 
+TEST_F(PageTextTest, WriteLinesGoesThroughTheTableFormatWhenAsked) {
+  pp->SetLinesList({"a|b", "c|d"});
+  EXPECT_EQ(pp->Lines()->Count(), 2);
+  pp->SetTableFormat("<1|<1");
+  pp->BeginDoc();
+  pp->WriteLines(true);
+  pp->WriteLines(false);
+  pp->EndDoc();
+  std::vector<QString> seen;
+  for (const Drawn& d : Texts()) seen.push_back(d.text);
+  EXPECT_EQ(seen, (std::vector<QString>{"a", "b", "c", "d", "a|b", "c|d"}));
+  EXPECT_EQ(Texts()[1].pos.x(), pp->StartingLeft() + 300 + 6);
+}
+
 TEST_F(PageTextTest, WriteLineWithoutWordWrapPrintsWhatFits) {
   pp->SetWordWrap(false);
   const QString text(300, QLatin1Char('x'));
