@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "platform/canvas.h"
+#include "platform/exceptions.h"
 #include "platform/types.h"
 
 class QPaintDevice;
