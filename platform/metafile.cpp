@@ -1,6 +1,9 @@
 #include "platform/metafile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <memory>
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -14,6 +17,60 @@ struct TMetafile::Record {
   std::function<void(QPainter&, const QTransform& base)> play;
   bool draws;
 };
+
+namespace metafile_detail {
+
+// A large image with copies reduced 4, 16, 64 ... times, nearest pixel, so
+// that a preview draws a page's photograph from a copy near its own size
+// instead of picking pixels out of the whole image.
+class Pyramid {
+public:
+  explicit Pyramid(QImage image) : full_(std::move(image)) {
+    const bool wide = full_.depth() == 32 && std::min(full_.width(), full_.height()) >= MinSide;
+    for (int f = Step; wide && std::min(full_.width(), full_.height()) / f >= MinLevel; f *= Step)
+      levels_.push_back(Reduce(f));
+  }
+
+  void Draw(QPainter& p, const QRectF& r, const QRectF& from, Qt::ImageConversionFlags flags) const {
+    const QTransform t = p.combinedTransform();
+    if (levels_.empty() || p.testRenderHint(QPainter::SmoothPixmapTransform) || t.type() > QTransform::TxScale ||
+        from.isEmpty())
+      return p.drawImage(r, full_, from, flags);
+    // Device pixels per image pixel; a level is used while it still has
+    // at least as many pixels as the device shows.
+    const double s =
+        std::max(std::abs(t.m11()) * r.width() / from.width(), std::abs(t.m22()) * r.height() / from.height());
+    const QImage* image = &full_;
+    int f = 1;
+    for (const QImage& level : levels_) {
+      if (s * f * Step > 1) break;
+      f *= Step;
+      image = &level;
+    }
+    p.drawImage(r, *image, QRectF(from.x() / f, from.y() / f, from.width() / f, from.height() / f), flags);
+  }
+
+private:
+  static constexpr int Step = 4, MinSide = 1024, MinLevel = 64;
+
+  QImage Reduce(int f) const {
+    const int w = (full_.width() + f - 1) / f, h = (full_.height() + f - 1) / f;
+    QImage level(w, h, full_.format());
+    for (int y = 0; y < h; ++y) {
+      const auto* src = reinterpret_cast<const quint32*>(full_.constScanLine(y * f));
+      auto* dst = reinterpret_cast<quint32*>(level.scanLine(y));
+      for (int x = 0; x < w; ++x) dst[x] = src[x * f];
+    }
+    return level;
+  }
+
+  QImage full_;
+  std::vector<QImage> levels_;
+};
+
+}  // namespace metafile_detail
+
+using metafile_detail::Pyramid;
 
 class TMetafile::Engine : public QPaintEngine {
 public:
@@ -87,9 +144,9 @@ public:
   void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags flags) override {
     // A copy: the image may lie over memory its owner changes afterwards.
     const QRect part = sr.toAlignedRect().intersected(image.rect());
-    const QImage copy = image.copy(part);
+    auto pyramid = std::make_shared<Pyramid>(image.copy(part));
     const QRectF from = sr.translated(-part.topLeft());
-    Draw([r, copy, from, flags](QPainter& p) { p.drawImage(r, copy, from, flags); });
+    Draw([r, pyramid, from, flags](QPainter& p) { pyramid->Draw(p, r, from, flags); });
   }
   void drawTextItem(const QPointF& pos, const QTextItem& item) override {
     Draw([pos, text = item.text(), font = Resolved(item.font())](QPainter& p) {

@@ -63,6 +63,7 @@ void TPrinter::SetPrinterIndex(int Value) {
 
 void TPrinter::Select(int index) {
   index_ = index;
+  caps_.reset();
   printer_.reset();
   if (index < 0) return;
   if (IsPdfPrinter()) {
@@ -86,6 +87,7 @@ void TPrinter::SetResolution(int Dpi) {
   CheckPrinter();
   if (printing_) throw EPrinter("Printing in progress");
   printer_->setResolution(Dpi);
+  caps_.reset();
 }
 
 TPrinterOrientation TPrinter::Orientation() const {
@@ -96,6 +98,7 @@ TPrinterOrientation TPrinter::Orientation() const {
 void TPrinter::SetOrientation(TPrinterOrientation Value) {
   CheckPrinter();
   printer_->setPageOrientation(Value == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  caps_.reset();
 }
 
 int TPrinter::Copies() const {
@@ -118,20 +121,28 @@ void TPrinter::SetTitle(const QString& Value) {
   printer_->setDocName(Value);
 }
 
+const TPrinter::Caps& TPrinter::ReadCaps() const {
+  if (!caps_) {
+    const int res = printer_->resolution();
+    const QPageLayout layout = printer_->pageLayout();
+    const QRect full = layout.fullRectPixels(res), paint = layout.paintRectPixels(res);
+    caps_ = Caps{res, full.width(), full.height(), paint.left(), paint.top(), paint.width(), paint.height()};
+  }
+  return *caps_;
+}
+
 int TPrinter::GetDeviceCaps(int Index) const {
   CheckPrinter();
-  const int res = printer_->resolution();
-  const QPageLayout layout = printer_->pageLayout();
-  const QRect full = layout.fullRectPixels(res), paint = layout.paintRectPixels(res);
+  const Caps& c = ReadCaps();
   switch (Index) {
     case LOGPIXELSX:
-    case LOGPIXELSY: return res;
-    case PHYSICALWIDTH: return full.width();
-    case PHYSICALHEIGHT: return full.height();
-    case PHYSICALOFFSETX: return paint.left();
-    case PHYSICALOFFSETY: return paint.top();
-    case HORZRES: return paint.width();
-    case VERTRES: return paint.height();
+    case LOGPIXELSY: return c.res;
+    case PHYSICALWIDTH: return c.width;
+    case PHYSICALHEIGHT: return c.height;
+    case PHYSICALOFFSETX: return c.left;
+    case PHYSICALOFFSETY: return c.top;
+    case HORZRES: return c.horz;
+    case VERTRES: return c.vert;
     default: return 0;
   }
 }

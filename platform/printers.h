@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QString>
 #include <QStringList>
@@ -93,12 +94,18 @@ protected:
 
 private:
   void Select(int index);
+  // The capabilities read from the page layout, until it changes.
+  struct Caps {
+    int res, width, height, left, top, horz, vert;
+  };
+  const Caps& ReadCaps() const;
   void CommitPdf();
   void DiscardPdf();
 
   QStringList names_;
   int index_ = -1;
   std::unique_ptr<QPrinter> printer_;
+  mutable std::optional<Caps> caps_;
   std::unique_ptr<QPainter> painter_;
   QString outputFileName_;
   QString tempFile_;

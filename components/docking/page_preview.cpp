@@ -18,21 +18,56 @@ namespace {
 int NearestEven(double v) { return int(std::nearbyint(v)); }
 }  // namespace
 
+namespace {
+
+// The colour of step i of n from a to b, each channel rounded.
+QRgb GradientStep(TColor a, TColor b, int i, int n) {
+  auto channel = [&](int shift) {
+    const int from = (a >> shift) & 0xFF, to = (b >> shift) & 0xFF;
+    return NearestEven(from + double(to - from) / n * i);
+  };
+  return qRgb(channel(0), channel(8), channel(16));
+}
+
+// A one-pixel frame just inside R.
+void FrameRect(QPainter& p, const QRect& r, const QColor& c) {
+  p.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
+  p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
+  p.fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
+  p.fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
+}
+
+}  // namespace
+
 void FillGradient(TCanvas& Canvas, const QRect& Rect, TColor First, TColor Second, bool Vertical) {
   const TColor a = ColorToRGB(First), b = ColorToRGB(Second);
   const int n = (Vertical ? Rect.height() : Rect.width()) - 1;
   if (n <= 0) return;
-  const int r1 = a & 0xFF, g1 = (a >> 8) & 0xFF, b1 = (a >> 16) & 0xFF;
-  const double dr = double(int(b & 0xFF) - r1) / n, dg = double(int((b >> 8) & 0xFF) - g1) / n,
-               db = double(int((b >> 16) & 0xFF) - b1) / n;
   Canvas.Paint([&](QPainter& p) {
     for (int i = 0; i <= n; ++i) {
-      const QColor c(NearestEven(r1 + dr * i), NearestEven(g1 + dg * i), NearestEven(b1 + db * i));
       const QRect line = Vertical ? QRect(Rect.left(), Rect.top() + i, Rect.width(), 1)
                                   : QRect(Rect.left() + i, Rect.top(), 1, Rect.height());
-      p.fillRect(line, c);
+      p.fillRect(line, QColor(GradientStep(a, b, i, n)));
     }
   });
+}
+
+// The same vertical gradient written straight into an image's rows, around
+// Skip (the page, painted over anyway).
+void FillGradientRows(QImage& Image, TColor First, TColor Second, const QRect& Skip) {
+  const TColor a = ColorToRGB(First), b = ColorToRGB(Second);
+  const int n = Image.height() - 1, w = Image.width();
+  const int skipLeft = std::clamp(Skip.left(), 0, w), skipRight = std::clamp(Skip.left() + Skip.width(), skipLeft, w);
+  for (int y = 0; y <= n; ++y) {
+    const QRgb c = GradientStep(a, b, y, std::max(n, 1));
+    auto* row = reinterpret_cast<QRgb*>(Image.scanLine(y));
+    if (y >= Skip.top() && y <= Skip.bottom()) {
+      std::fill(row, row + skipLeft, c);
+      std::fill(row + skipRight, row + w, c);
+    } else {
+      std::fill(row, row + w, c);
+    }
+  }
 }
 
 // --- zoom and scrolling
@@ -191,29 +226,26 @@ void TPagePrinter::PaintPreview(TCanvas& Canvas) {
   key.gutter = QPoint(ScaleValue(true, GetGutterLeft()), ScaleValue(false, GetGutterTop()));
 
   if (!(key == cache_) || cache_.image.size() != box) {
-    QImage image(box, QImage::Format_RGB32);
-    QPainter painter(&image);
-    TCanvas c;
-    c.SetPainter(&painter);
-    if (gradientBackground_) FillGradient(c, image.rect(), clBlack, Color(), true);
+    // The memory of the last render is reused when the size stays.
+    QImage image = cache_.image.size() == box ? std::move(cache_.image) : QImage(box, QImage::Format_RGB32);
+    cache_ = {};
+    if (gradientBackground_) FillGradientRows(image, clBlack, Color(), key.pageRect);
     else image.fill(ColorToQColor(Color()));
+    QPainter painter(&image);
     const QRect& r = key.pageRect;
-    const int right = r.left() + r.width(), bottom = r.top() + r.height(), off = int(shadowOffset_);
+    const int off = int(shadowOffset_);
     if (off > 0) {
-      c.Pen()->SetColor(shadowColor_);
-      c.Brush()->SetColor(shadowColor_);
-      c.Brush()->SetStyle(bsSolid);
-      c.Rectangle(right, r.top() + off, right + off, bottom + off);
-      c.Rectangle(r.left() + off, bottom, right, bottom + off);
+      const QColor shadow = ColorToQColor(shadowColor_);
+      painter.fillRect(QRect(r.left() + r.width(), r.top() + off, off, r.height()), shadow);
+      painter.fillRect(QRect(r.left() + off, r.top() + r.height(), r.width(), off), shadow);
     }
-    c.Brush()->SetColor(clWhite);
-    c.Brush()->SetStyle(bsSolid);
-    c.Pen()->SetColor(clBlack);
-    c.Pen()->SetStyle(psSolid);
-    c.Rectangle(r.left(), r.top(), right, bottom);
+    painter.fillRect(r, Qt::white);
+    FrameRect(painter, r, Qt::black);
     if (key.page) {
       // The page's printer pixels at the zoom; the recording starts at the
-      // printable area, the gutters inside the page.
+      // printable area, the gutters inside the page. Nothing is clipped: a
+      // page records only what lies on it, and a clip would slow every
+      // image drawn.
       double physical;
       try {
         physical = Caps(PHYSICALWIDTH);
@@ -222,7 +254,6 @@ void TPagePrinter::PaintPreview(TCanvas& Canvas) {
       }
       const double scale = physical > 0 ? pw / physical : 1;
       painter.save();
-      painter.setClipRect(r);
       painter.translate(r.left() + key.gutter.x(), r.top() + key.gutter.y());
       painter.scale(scale, scale);
       key.page->Play(painter);
@@ -230,14 +261,14 @@ void TPagePrinter::PaintPreview(TCanvas& Canvas) {
     }
     if (showMargins_) {
       const QRect m(QPoint(r.left() + key.marginRect[0], r.top() + key.marginRect[1]),
-                    QPoint(right - key.marginRect[2] - 1, bottom - key.marginRect[3] - 1));
+                    QPoint(r.left() + r.width() - key.marginRect[2] - 1, r.top() + r.height() - key.marginRect[3] - 1));
       painter.setPen(QPen(ColorToQColor(clSilver), 1, Qt::DotLine));
       painter.setBrush(Qt::NoBrush);
       painter.drawRect(m);
     }
     painter.end();
     cache_ = key;
-    cache_.image = image;
+    cache_.image = std::move(image);
   }
   Canvas.Paint([this](QPainter& p) { p.drawImage(0, 0, cache_.image); });
   Canvas.Pen()->SetColor(Color());

@@ -301,8 +301,9 @@ public:
   void EndUpdate();
   // Repaints the preview, unless inside BeginUpdate.
   void Invalidate();
-  // Drops the rendered preview, so the next paint renders the page again.
-  void ClearPreviewCache() { cache_ = {}; }
+  // Drops the rendered preview, so the next paint renders the page again
+  // (into the same memory when the size stays).
+  void ClearPreviewCache() { cache_.page = nullptr, cache_.pageNumber = -1; }
   platform::TPaintBox* PreviewBox() const { return paintBox_; }
 
   // --- others
