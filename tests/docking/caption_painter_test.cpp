@@ -4,10 +4,13 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMetaEnum>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "components/docking/caption_painter.h"
 #include "platform/exceptions.h"
@@ -333,6 +336,45 @@ TEST(CaptionPainter, TheIconOpensTheMenuAndASecondClickCloses) {
     SendMouse(&form, QEvent::MouseButtonRelease, icon, Qt::LeftButton, {});
     EXPECT_EQ(form.Visible(), wait > 500) << wait;
   }
+}
+
+TEST(CaptionPainter, ADoubleClickOnTheIconClosesThroughTheRealMenu) {
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 300, 100);
+  auto* cap = new TCaptionPainter(&form);
+  form.Show();
+  ASSERT_TRUE(Activate(&form));
+  cap->CalculateCaption();
+  const QPoint icon = Centre(cap->IconRect());
+  const QPoint iconOnScreen = form.WindowToScreen(icon);
+  // A double click on the icon is no double click on the caption.
+  SendMouse(&form, QEvent::MouseButtonDblClick, icon, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_FALSE(form.IsZoomed());
+
+  // While the menu is up every click goes to it, as a popup takes them: the
+  // first click's release, then the second click, whose press closes it.
+  bool menuShown = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* menu = QApplication::activePopupWidget();
+    menuShown = menu != nullptr;
+    if (!menu) return;
+    QWindow* w = menu->windowHandle();
+    const QPoint at = w->mapFromGlobal(iconOnScreen);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+  });
+  // A menu that opens again would wait for the user: close it.
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  });
+  guard.start(1000);
+  QTest::mousePress(form.windowHandle(), Qt::LeftButton, {}, icon);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(menuShown);
+  EXPECT_FALSE(form.Visible());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST(CaptionPainter, ActivationSwitchesTheColours) {
