@@ -690,12 +690,10 @@ unsigned TFrameWindow::TrackIconMenu(const QRect& Icon, QPoint ScreenPos, std::u
   PressWatch watch;
   QPointer<TFrameWindow> alive(this);
   const unsigned cmd = TrackSystemMenu(ScreenPos);
-  if (!alive || cmd || !watch.pressed) return cmd;
-  if (!Icon.contains(ScreenToWindow(watch.at)) ||
-      watch.time - Opened > std::uint32_t(qApp->styleHints()->mouseDoubleClickInterval()))
-    return 0;
+  if (!alive || cmd || !watch.pressed || !Icon.contains(ScreenToWindow(watch.at))) return cmd;
+  // The press that closed the menu on the icon must not open it again.
   if (QWindow* w = windowHandle()) QCoreApplication::removePostedEvents(w, QEvent::MouseButtonPress);
-  return SC_CLOSE;
+  return watch.time - Opened <= std::uint32_t(qApp->styleHints()->mouseDoubleClickInterval()) ? unsigned(SC_CLOSE) : 0u;
 }
 
 void TFrameWindow::ShowSystemMenu(QPoint ScreenPos) {

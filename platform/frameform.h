@@ -177,8 +177,8 @@ public:
   // at the tick count Opened: as TrackSystemMenu, and SC_CLOSE when a left
   // press on the icon within the double-click time closed the menu - the
   // second click of a double click on the icon. That press and its release
-  // go to the menu, never to the window; a copy that Qt posts to the window
-  // once the menu is gone is taken out of the queue.
+  // go to the menu, never to the window; a copy of a press on the icon that
+  // Qt posts to the window once the menu is gone is taken out of the queue.
   unsigned TrackIconMenu(const QRect& Icon, QPoint ScreenPos, std::uint32_t Opened);
 
   bool InMoveSizeLoop() const { return tracking_; }
