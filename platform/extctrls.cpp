@@ -323,13 +323,30 @@ void TScrollBox::UpdateScrollRange() {
   ApplyRange();
 }
 
+QSize TScrollBox::VisibleSize() const {
+  // Decided on the room the box has without bars, never on the viewport as
+  // the bars shown so far left it: a box grown to fit its contents would
+  // otherwise keep the bars it needed while it was small. A bar takes room
+  // from the other direction, which may then need its own bar.
+  const QSize room = maximumViewportSize();
+  const int barWidth = verticalScrollBar()->sizeHint().width();
+  const int barHeight = horizontalScrollBar()->sizeHint().height();
+  bool horz = horzRange_ > room.width(), vert = vertRange_ > room.height();
+  if (horz && !vert) vert = vertRange_ > room.height() - barHeight;
+  if (vert && !horz) horz = horzRange_ > room.width() - barWidth;
+  return QSize(std::max(0, room.width() - (vert ? barWidth : 0)), std::max(0, room.height() - (horz ? barHeight : 0)));
+}
+
 void TScrollBox::ApplyRange() {
+  const QSize visible = VisibleSize();
   QScrollBar* h = horizontalScrollBar();
   QScrollBar* v = verticalScrollBar();
-  h->setRange(0, std::max(0, horzRange_ - client_->width()));
-  h->setPageStep(std::max(1, client_->width()));
-  v->setRange(0, std::max(0, vertRange_ - client_->height()));
-  v->setPageStep(std::max(1, client_->height()));
+  h->setRange(0, std::max(0, horzRange_ - visible.width()));
+  h->setPageStep(std::max(1, visible.width()));
+  h->setSingleStep(LineStep);
+  v->setRange(0, std::max(0, vertRange_ - visible.height()));
+  v->setPageStep(std::max(1, visible.height()));
+  v->setSingleStep(LineStep);
 }
 
 void TScrollBox::scrollContentsBy(int dx, int dy) {

@@ -206,6 +206,11 @@ public:
   void SetVertPosition(int v);
   // Recomputes the range from the controls (with AutoScroll).
   void UpdateScrollRange();
+  // The part of the contents the box shows: its room less the bars the
+  // ranges need. A page scrolls by this; a line (an arrow of a bar, and a
+  // wheel notch for each of the system's wheel lines) by LineStep pixels.
+  QSize VisibleSize() const;
+  static constexpr int LineStep = 20;
 
 protected:
   void ChildBoundsChanged() override { UpdateScrollRange(); }

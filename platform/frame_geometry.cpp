@@ -179,6 +179,13 @@ QRect MaximizedRect(const TMinMaxInfo& Info) {
   return QRect(Info.ptMaxPosition, QSize(w, h));
 }
 
+QMargins MaximizedCut(const QRect& Maximized, const QRect& WorkArea) {
+  const QRect kept = Maximized & WorkArea;
+  if (kept.isEmpty()) return QMargins();
+  return QMargins(kept.left() - Maximized.left(), kept.top() - Maximized.top(), Maximized.right() - kept.right(),
+                  Maximized.bottom() - kept.bottom());
+}
+
 Qt::CursorShape CursorOfHit(int hit) {
   switch (hit) {
     case HTLEFT:

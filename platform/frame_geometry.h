@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 
@@ -161,6 +162,14 @@ TMinMaxInfo DefaultMinMaxInfo(const TWindowStyle& s, const QRect& WorkArea, QSiz
 // Where a window goes when maximised: the maximum position and size, the size
 // held between the track sizes.
 QRect MaximizedRect(const TMinMaxInfo& Info);
+
+// What a maximised window leaves off its rectangle: all that lies beyond the
+// work area, which is where the maximised frame goes to hide. The window
+// itself never reaches past the work area, because a window manager may not
+// let it (one that keeps windows on the screen pushes it back in, showing
+// the frame and putting the caption buttons past the far edge). Nothing
+// when the rectangle does not meet the work area.
+QMargins MaximizedCut(const QRect& Maximized, const QRect& WorkArea);
 
 // The cursor for a hit code: sizing arrows on the borders, else the arrow.
 Qt::CursorShape CursorOfHit(int hit);

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QStyleHints>
 #include <QWhatsThis>
+#include <QWindow>
 
 #include "platform/colors.h"
 #include "platform/drawing.h"
@@ -91,6 +92,28 @@ int ButtonOffset(Qt::MouseButton b) {
 
 constexpr int kKeyStep = 8;  // pixels per arrow key in the move and size loops
 
+// Notes the last left press anywhere while it lives: the one that closes a
+// popup menu outside it goes to the menu, not to the window under it.
+class PressWatch : public QObject {
+public:
+  PressWatch() { qApp->installEventFilter(this); }
+  ~PressWatch() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+      const auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() == Qt::LeftButton) {
+        pressed = true;
+        at = m->globalPosition().toPoint();
+        time = GetTickCount();
+      }
+    }
+    return false;
+  }
+  bool pressed = false;
+  QPoint at;
+  std::uint32_t time = 0;
+};
+
 }  // namespace
 
 std::intptr_t CopyTextToBuffer(const QString& Text, std::uintptr_t Size, std::intptr_t Buffer) {
@@ -148,18 +171,18 @@ TFrameWindow::~TFrameWindow() {
 
 QWidget* TFrameWindow::ClientWidget() const { return client_; }
 
-QRect TFrameWindow::WindowClientRect() const { return client_->geometry(); }
+QRect TFrameWindow::WindowClientRect() const { return client_->geometry().translated(cut_.left(), cut_.top()); }
 
 void TFrameWindow::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   // The client area first: aligning the controls needs its new size.
-  LayoutClient(QSize(std::max(AWidth, 0), std::max(AHeight, 0)));
+  LayoutClient(QSize(std::max(AWidth, 0), std::max(AHeight, 0)).grownBy(cut_));
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 void TFrameWindow::LayoutClient(QSize size) {
   QRect r(QPoint(0, 0), size);
   Perform(WM_NCCALCSIZE, 0, reinterpret_cast<std::intptr_t>(&r));
-  client_->setGeometry(r);
+  client_->setGeometry(r.translated(-cut_.left(), -cut_.top()));
 }
 
 void TFrameWindow::SetBorderStyle(TFormBorderStyle Value) {
@@ -216,7 +239,7 @@ void TFrameWindow::HandleNeeded() {
 
 void TFrameWindow::ApplyStyle(const TWindowStyle& s) {
   style_ = s;
-  LayoutClient(size());
+  LayoutClient(WindowSize());
   Realign();
   RedrawFrame();
 }
@@ -274,7 +297,7 @@ bool TFrameWindow::MouseToClient(QWidget* watched, QPoint& p) const {
 // --- painting
 
 void TFrameWindow::EnsureFrameImage() {
-  const QSize want = size().expandedTo(QSize(1, 1));
+  const QSize want = WindowSize().expandedTo(QSize(1, 1));
   if (frame_.size() == want || dcDepth_ > 0) return;
   frame_ = QImage(want, QImage::Format_RGB32);
   frame_.fill(ColorToQColor(clBtnFace));
@@ -290,7 +313,7 @@ void TFrameWindow::UpdateFrame() {
   EnsureFrameImage();
   if (!frameDirty_) return;
   frameDirty_ = false;
-  QRegion region = QRegion(rect()) - QRegion(WindowClientRect());
+  QRegion region = QRegion(QRect(QPoint(0, 0), WindowSize())) - QRegion(WindowClientRect());
   Perform(WM_NCPAINT, reinterpret_cast<std::uintptr_t>(&region));
 }
 
@@ -299,7 +322,8 @@ void TFrameWindow::paintEvent(QPaintEvent* event) {
   Guarded(this, [this] { UpdateFrame(); });
   painting_ = false;
   QPainter p(this);
-  p.setClipRegion(event->region() - QRegion(WindowClientRect()));
+  p.translate(-cut_.left(), -cut_.top());  // window coordinates
+  p.setClipRegion(event->region().translated(cut_.left(), cut_.top()) - QRegion(WindowClientRect()));
   p.drawImage(0, 0, frame_);
 }
 
@@ -317,7 +341,7 @@ void TFrameWindow::PaintDefaultFrame(const QRegion* region) {
   QPainter& p = dc.Canvas();
   if (region) p.setClipRegion(*region);
   const QSize f = FrameThickness(style_);
-  QRect r = rect();
+  QRect r(QPoint(0, 0), WindowSize());
   if (f.width() >= 3) {
     // The raised edge, the border colour, and a line of the face inside.
     DrawEdge(p, r, EDGE_RAISED, BF_RECT | BF_ADJUST);
@@ -327,7 +351,7 @@ void TFrameWindow::PaintDefaultFrame(const QRegion* region) {
   } else if (f.width() > 0) {
     Frame3D(p, r, clWindowFrame, clWindowFrame, f.width());
   }
-  const QRect cap = CaptionRectOf(style_, size());
+  const QRect cap = CaptionRectOf(style_, WindowSize());
   if (cap.isEmpty()) return;
   FillRect(p, QRect(cap.left(), cap.bottom() + 1, cap.width(), CaptionHeight(style_) - cap.height()), clBtnFace);
   PaintDefaultCaption(p, cap);
@@ -345,13 +369,13 @@ void TFrameWindow::PaintDefaultCaption(QPainter& p, const QRect& cap) {
     p.fillRect(cap.left() + x, cap.top(), 1, cap.height(), c);
   }
   QRect text = cap.adjusted(2, 0, -2, 0);
-  const QRect icon = SysMenuRectOf(style_, size());
+  const QRect icon = SysMenuRectOf(style_, WindowSize());
   if (!icon.isEmpty()) {
     const int s = GetSystemMetrics(SM_CXSMICON);
     p.drawImage(QRect(icon.left() + 1, icon.top() + 1, s, s), IconImage(s));
     text.setLeft(icon.left() + s + 3);
   }
-  for (const TCaptionButton& button : CaptionButtons(style_, size())) {
+  for (const TCaptionButton& button : CaptionButtons(style_, WindowSize())) {
     DrawFrameControl(p, button.Rect, DFC_CAPTION,
                      ButtonState(button.Hit) | (button.Enabled ? 0u : unsigned(DFCS_INACTIVE)));
     text.setRight(std::min(text.right(), button.Rect.left() - 3));
@@ -389,7 +413,7 @@ QImage TFrameWindow::IconImage(int Size) const {
 void TFrameWindow::DefaultHandler(TMessage& m) {
   switch (m.Msg) {
     case WM_NCHITTEST:
-      m.Result = FrameHitTest(style_, size(), ScreenToWindow(LParamToPoint(m.LParam)), zoomed_);
+      m.Result = FrameHitTest(style_, WindowSize(), ScreenToWindow(LParamToPoint(m.LParam)), zoomed_);
       return;
     case WM_NCCALCSIZE: {
       auto* r = reinterpret_cast<QRect*>(m.LParam);
@@ -423,21 +447,11 @@ void TFrameWindow::DefaultHandler(TMessage& m) {
       if (hit == HTCAPTION) {
         Perform(WM_SYSCOMMAND, SC_MOVE | unsigned(HTCAPTION), m.LParam);
       } else if (hit == HTSYSMENU) {
-        const QRect icon = SysMenuRectOf(style_, size());
-        const std::uint32_t opened = GetTickCount();
+        const QRect icon = SysMenuRectOf(style_, WindowSize());
         QPointer<TFrameWindow> alive(this);
-        const unsigned cmd = [&] {
-          InitSystemMenu();
-          return TrackSystemMenu(WindowToScreen(icon.bottomLeft() + QPoint(0, 1)));
-        }();
-        if (!alive) return;
-        if (cmd) {
-          Perform(WM_SYSCOMMAND, cmd, m.LParam);
-        } else if (GetTickCount() - opened <= std::uint32_t(qApp->styleHints()->mouseDoubleClickInterval()) &&
-                   icon.contains(ScreenToWindow(QCursor::pos()))) {
-          // A second click on the icon closed the menu: a double click.
-          Perform(WM_SYSCOMMAND, SC_CLOSE, m.LParam);
-        }
+        InitSystemMenu();
+        const unsigned cmd = TrackIconMenu(icon, WindowToScreen(icon.bottomLeft() + QPoint(0, 1)), GetTickCount());
+        if (alive && cmd) Perform(WM_SYSCOMMAND, cmd, m.LParam);
       } else if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTHELP) {
         TrackCaptionButton(hit, pos);
       } else if (const unsigned edge = SizingEdgeOfHit(hit)) {
@@ -469,7 +483,7 @@ void TFrameWindow::HandleSysCommand(TMessage& m) {
     case SC_RESTORE: ShowWindow(SW_RESTORE); break;
     case SC_CLOSE: Perform(WM_CLOSE); break;
     case SC_KEYMENU: {
-      const QRect cap = CaptionRectOf(style_, size());
+      const QRect cap = CaptionRectOf(style_, WindowSize());
       ShowSystemMenu(WindowToScreen(cap.isEmpty() ? QPoint(0, 0) : cap.bottomLeft() + QPoint(0, 1)));
       break;
     }
@@ -515,7 +529,9 @@ void TFrameWindow::Zoom() {
   Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&info));
   normal_ = geometry();
   zoomed_ = true;
-  const QRect r = MaximizedRect(info);
+  const QRect whole = MaximizedRect(info);
+  cut_ = MaximizedCut(whole, DesktopWorkArea());
+  const QRect r = whole.marginsRemoved(cut_);
   SetBounds(r.x(), r.y(), r.width(), r.height());
   RedrawFrame();
 }
@@ -523,6 +539,7 @@ void TFrameWindow::Zoom() {
 void TFrameWindow::Unzoom() {
   if (!zoomed_) return;
   zoomed_ = false;
+  cut_ = QMargins();
   SetBounds(normal_.x(), normal_.y(), normal_.width(), normal_.height());
   RedrawFrame();
 }
@@ -531,7 +548,7 @@ void TFrameWindow::Unzoom() {
 
 void TFrameWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  LayoutClient(size());
+  LayoutClient(WindowSize());
   EnsureFrameImage();
   RedrawFrame();
   const unsigned kind = isMinimized() ? SIZE_MINIMIZED : zoomed_ ? SIZE_MAXIMIZED : SIZE_RESTORED;
@@ -540,7 +557,7 @@ void TFrameWindow::resizeEvent(QResizeEvent* event) {
 
 void TFrameWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  Guarded(this, [&] { Perform(WM_MOVE, 0, PointToLParam(WindowToScreen(client_->pos()))); });
+  Guarded(this, [&] { Perform(WM_MOVE, 0, PointToLParam(WindowToScreen(WindowClientRect().topLeft()))); });
 }
 
 void TFrameWindow::showEvent(QShowEvent* event) {
@@ -669,6 +686,16 @@ unsigned TFrameWindow::TrackSystemMenu(QPoint ScreenPos) {
   return chosen ? chosen->data().toUInt() : 0;
 }
 
+unsigned TFrameWindow::TrackIconMenu(const QRect& Icon, QPoint ScreenPos, std::uint32_t Opened) {
+  PressWatch watch;
+  QPointer<TFrameWindow> alive(this);
+  const unsigned cmd = TrackSystemMenu(ScreenPos);
+  if (!alive || cmd || !watch.pressed || !Icon.contains(ScreenToWindow(watch.at))) return cmd;
+  // The press that closed the menu on the icon must not open it again.
+  if (QWindow* w = windowHandle()) QCoreApplication::removePostedEvents(w, QEvent::MouseButtonPress);
+  return watch.time - Opened <= std::uint32_t(qApp->styleHints()->mouseDoubleClickInterval()) ? unsigned(SC_CLOSE) : 0u;
+}
+
 void TFrameWindow::ShowSystemMenu(QPoint ScreenPos) {
   InitSystemMenu();
   QPointer<TFrameWindow> alive(this);
@@ -774,7 +801,7 @@ void TFrameWindow::TrackCaptionButton(int hit, QPoint start) {
   if (tracking_) return;
   TCaptionButton button{};
   bool found = false;
-  for (const TCaptionButton& b : CaptionButtons(style_, size()))
+  for (const TCaptionButton& b : CaptionButtons(style_, WindowSize()))
     if (b.Hit == hit) button = b, found = true;
   if (!found || !button.Enabled) return;
   bool pushed = button.Rect.contains(ScreenToWindow(start));

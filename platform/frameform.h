@@ -131,10 +131,16 @@ public:
   // Sends a message through WindowProc and returns its Result.
   std::intptr_t Perform(unsigned Msg, std::uintptr_t WParam = 0, std::intptr_t LParam = 0);
 
+  // The window's rectangle on the screen and its size. A maximised window
+  // occupies only the part of its maximised rectangle that lies on the work
+  // area (see MaximizedCut): the rest, the frame, is cut off, and window
+  // coordinates stay those of the whole rectangle. Otherwise the widget's.
+  QRect WindowRect() const { return geometry().marginsAdded(cut_); }
+  QSize WindowSize() const { return size().grownBy(cut_); }
   // The client area within the window (window coordinates).
   QRect WindowClientRect() const;
-  QPoint ScreenToWindow(QPoint p) const { return p - geometry().topLeft(); }
-  QPoint WindowToScreen(QPoint p) const { return p + geometry().topLeft(); }
+  QPoint ScreenToWindow(QPoint p) const { return p - WindowRect().topLeft(); }
+  QPoint WindowToScreen(QPoint p) const { return p + WindowRect().topLeft(); }
 
   // The frame is painted again (WM_NCPAINT) before the next repaint.
   void RedrawFrame();
@@ -167,6 +173,13 @@ public:
   // Shows the system menu at a screen point until it closes; returns the
   // command chosen, 0 for none.
   virtual unsigned TrackSystemMenu(QPoint ScreenPos);
+  // The system menu opened from the window's icon (Icon, window coordinates)
+  // at the tick count Opened: as TrackSystemMenu, and SC_CLOSE when a left
+  // press on the icon within the double-click time closed the menu - the
+  // second click of a double click on the icon. That press and its release
+  // go to the menu, never to the window; a copy of a press on the icon that
+  // Qt posts to the window once the menu is gone is taken out of the queue.
+  unsigned TrackIconMenu(const QRect& Icon, QPoint ScreenPos, std::uint32_t Opened);
 
   bool InMoveSizeLoop() const { return tracking_; }
 
@@ -234,6 +247,7 @@ private:
   bool handleCreated_ = false;
   bool zoomed_ = false;
   QRect normal_;
+  QMargins cut_;  // what the maximised window leaves off its rectangle
   bool capture_ = false;
   QPoint messagePos_;
   bool tracking_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QMetaEnum>
+#include <QMetaMethod>
 
 #include "platform/component.h"
 #include "platform/convert.h"
@@ -49,6 +50,18 @@ QVariant GetPropertyByName(const QObject* object, const QString& name) {
 bool SetPropertyByName(QObject* object, const QString& name, const QVariant& value) {
   const QMetaProperty prop = FindPublishedProperty(object, name);
   return prop.isValid() && prop.isWritable() && prop.write(object, value);
+}
+
+bool IsStoredProperty(const QObject* object, const QMetaProperty& prop) {
+  if (!object || !prop.isValid() || !prop.isStored()) return false;
+  const QMetaObject* mo = object->metaObject();
+  const int index = mo->indexOfMethod(QByteArray("Is") + prop.name() + "Stored()");
+  if (index < 0) return true;
+  const QMetaMethod method = mo->method(index);
+  bool stored = true;
+  if (method.returnMetaType() != QMetaType::fromType<bool>()) return true;
+  method.invoke(const_cast<QObject*>(object), Qt::DirectConnection, Q_RETURN_ARG(bool, stored));
+  return stored;
 }
 
 TTypeKind PropertyKind(const QMetaProperty& prop) {

@@ -42,6 +42,12 @@ QVariant GetPropertyByName(const QObject* object, const QString& name);
 // False when there is no such writable property or the value does not convert.
 bool SetPropertyByName(QObject* object, const QString& name, const QVariant& value);
 
+// Whether the property storage writes the property of this object: its
+// STORED attribute is not false and, where the class has an invokable
+// "Is<Name>Stored()" returning bool (a stored function, which Qt 6 does not
+// let STORED name), that says so.
+bool IsStoredProperty(const QObject* object, const QMetaProperty& prop);
+
 TTypeKind PropertyKind(const QMetaProperty& prop);
 // Class-kind properties that hold a list of strings (Items, Lines).
 bool IsStringListProperty(const QMetaProperty& prop);

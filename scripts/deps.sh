@@ -17,6 +17,8 @@ packages=(
   zlib1g-dev libpng-dev libspng-dev libjpeg-dev libpixman-1-dev libimagequant-dev libgif-dev
   # the command-line tools the whole-process benchmarks compare rasteron-tool with
   libjpeg-turbo-progs
+  # the program's windows under a window manager, driven and photographed (tests/app/window_shots.sh)
+  openbox xdotool imagemagick
   # fuzzing: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
 )

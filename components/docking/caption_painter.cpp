@@ -220,7 +220,7 @@ void TCaptionPainter::CalculateCaption() {
     frameHeight_ = GetSystemMetrics(SM_CYFIXEDFRAME);
   }
   captionHeight_ = borderStyle_ == bsNone ? 0 : GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION) - 1;
-  const int winWidth = form_->width();
+  const int winWidth = form_->WindowSize().width();
   captionRect_ = QRect(frameWidth_, frameHeight_, std::max(0, winWidth - 2 * frameWidth_), captionHeight_);
   const int capLeft = captionRect_.left(), capTop = captionRect_.top();
   const int capRight = capLeft + captionRect_.width(), capHeight = captionRect_.height();
@@ -407,7 +407,7 @@ void TCaptionPainter::CaptionPainterWindowProc(TMessage& m) {
     case WM_NCPAINT: {
       Paint(WindowIsActive());
       const auto* region = reinterpret_cast<const QRegion*>(m.WParam);
-      QRegion rest = (region ? *region : QRegion(form_->rect())) - QRegion(captionRect_);
+      QRegion rest = (region ? *region : QRegion(QRect(QPoint(0, 0), form_->WindowSize()))) - QRegion(captionRect_);
       TMessage inner = m;
       inner.WParam = reinterpret_cast<std::uintptr_t>(&rest);
       CallOld(inner);
@@ -498,7 +498,14 @@ bool TCaptionPainter::CaptionMouse(TMessage& m) {
     case WM_NCLBUTTONDOWN:
       if (!iconRect_.isEmpty() && iconRect_.contains(p)) {
         menuTime_ = GetTickCount();
-        OpenSystemMenu(form_->WindowToScreen(QPoint(frameWidth_, captionRect_.bottom() + 1)));
+        CaptionPainterGetMenu();
+        const unsigned cmd = form_->TrackIconMenu(
+            iconRect_, form_->WindowToScreen(QPoint(frameWidth_, captionRect_.bottom() + 1)), menuTime_);
+        if (!alive || windowGone_) return true;
+        // A second click on the icon closed the menu: the double click
+        // closes now, as its release went to the menu.
+        if (cmd == SC_CLOSE) menuTime_ = 0;
+        if (cmd) form_->Perform(WM_COMMAND, cmd);
         return true;
       }
       if (form_->IsZoomed()) {
@@ -521,6 +528,8 @@ bool TCaptionPainter::CaptionMouse(TMessage& m) {
       }
       return false;
     case WM_NCLBUTTONDBLCLK:
+      // On the icon the menu has the clicks; it never maximises.
+      if (!iconRect_.isEmpty() && iconRect_.contains(p)) return true;
       if (!titleRect_.contains(p)) return false;
       if (const auto* max = buttons_[sbMaximize].data(); max && max->shown_ && max->Enabled())
         form_->Perform(WM_SYSCOMMAND, form_->IsZoomed() ? SC_RESTORE : SC_MAXIMIZE, m.LParam);

@@ -208,7 +208,7 @@ QRect TGradientForm::GetCaptionRect() {
   const int fx = GetSystemMetrics(fixed ? SM_CXFIXEDFRAME : SM_CXSIZEFRAME);
   const int fy = GetSystemMetrics(fixed ? SM_CYFIXEDFRAME : SM_CYSIZEFRAME);
   const int caption = GetSystemMetrics(IsToolStyle(bs) ? SM_CYSMCAPTION : SM_CYCAPTION);
-  return QRect(fx, fy, std::max(0, width() - 2 * fx), caption - 1);
+  return QRect(fx, fy, std::max(0, WindowSize().width() - 2 * fx), caption - 1);
 }
 
 void TGradientForm::DrawCaption(QPainter& DC, bool Active, QRect& R) {
@@ -387,7 +387,7 @@ void TGradientForm::Dispatch(TMessage& m) {
         if (region) dc.Canvas().setClipRegion(*region);
         QRect r;
         DrawCaption(dc.Canvas(), IsActiveWindow(), r);
-        rest = (region ? *region : QRegion(rect())) - QRegion(r);
+        rest = (region ? *region : QRegion(QRect(QPoint(0, 0), WindowSize()))) - QRegion(r);
       }
       // The frame paints the rest of itself.
       TMessage inner = m;

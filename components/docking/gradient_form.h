@@ -84,9 +84,10 @@ public:
   void SetGradientInactiveStartColor(platform::TColor Value);
   platform::TColor GradientInactiveStopColor() const { return inactiveStopColor_; }
   void SetGradientInactiveStopColor(platform::TColor Value);
-  // A stop colour is stored only when it does not follow the system's.
-  bool IsGradientStopColorStored() const { return !stopFollowsSystem_; }
-  bool IsGradientInactiveStopColorStored() const { return !inactiveStopFollowsSystem_; }
+  // A stop colour is stored only when it does not follow the system's; the
+  // property storage asks these (platform::IsStoredProperty).
+  Q_INVOKABLE bool IsGradientStopColorStored() const { return !stopFollowsSystem_; }
+  Q_INVOKABLE bool IsGradientInactiveStopColorStored() const { return !inactiveStopFollowsSystem_; }
   TGFPaintWhen PaintGradient() const { return paintGradient_; }
   void SetPaintGradient(TGFPaintWhen Value);
   bool UseWin98Gradient() const { return useWin98Gradient_; }

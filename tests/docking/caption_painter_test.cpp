@@ -4,10 +4,13 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMetaEnum>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include "components/docking/caption_painter.h"
 #include "platform/exceptions.h"
@@ -332,6 +335,53 @@ TEST(CaptionPainter, TheIconOpensTheMenuAndASecondClickCloses) {
     ticks.Advance(std::uint64_t(wait));
     SendMouse(&form, QEvent::MouseButtonRelease, icon, Qt::LeftButton, {});
     EXPECT_EQ(form.Visible(), wait > 500) << wait;
+  }
+}
+
+TEST(CaptionPainter, ASecondClickOnTheIconClosesThroughTheRealMenu) {
+  // The second click comes 100 ms after the first (a double click), or a
+  // second later (it only closes the menu); the tick source keeps the time
+  // however slowly the menu opens.
+  for (const int wait : {100, 1000}) {
+    SCOPED_TRACE(wait);
+    TManualTickSource ticks(5000);
+    TScopedTickSource scope(&ticks);
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 300, 100);
+    auto* cap = new TCaptionPainter(&form);
+    form.Show();
+    ASSERT_TRUE(Activate(&form));
+    cap->CalculateCaption();
+    const QPoint icon = Centre(cap->IconRect());
+    const QPoint iconOnScreen = form.WindowToScreen(icon);
+    // A double click on the icon is no double click on the caption.
+    SendMouse(&form, QEvent::MouseButtonDblClick, icon, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(form.IsZoomed());
+
+    int menus = 0;
+    QObject::connect(form.GetSystemMenu(), &QMenu::aboutToShow, [&] { ++menus; });
+    // While the menu is up every click goes to it, as a popup takes them:
+    // the first click's release, then the second click, whose press closes it.
+    QTimer::singleShot(0, [&] {
+      QWidget* menu = QApplication::activePopupWidget();
+      if (!menu) return;
+      QWindow* w = menu->windowHandle();
+      const QPoint at = w->mapFromGlobal(iconOnScreen);
+      QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+      ticks.Advance(std::uint64_t(wait));
+      QTest::mousePress(w, Qt::LeftButton, {}, at);
+      QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    });
+    // A menu that opened again would wait for the user: close it.
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] {
+      if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    });
+    guard.start(5000);
+    QTest::mousePress(form.windowHandle(), Qt::LeftButton, {}, icon);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menus, 1);  // the press that closed it does not open it again
+    EXPECT_EQ(form.Visible(), wait > 500);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "components/docking/gradient_form.h"
 #include "platform/drawing.h"
+#include "platform/properties.h"
 
 using namespace platform;
 using GradForm::TGradientForm;
@@ -281,4 +282,47 @@ TEST(GradientForm, LogoAtTheRightKeepsTheTextOffUnlessLayered) {
     EXPECT_EQ(HasColour(active, shown, qRgb(255, 255, 0)), layered) << layered;
     EXPECT_EQ(DrawnCaption(form, false).pixel(shown.topLeft()), qRgb(0, 255, 0));
   }
+}
+
+TEST(GradientForm, PublishedDefaultsAndStopColoursStoredOnlyWhenTheirOwn) {
+  TGradientForm form(nullptr);
+  const struct {
+    const char* name;
+    QVariant value;
+  } defaults[] = {
+      {"Version", "TGradientForm v2.00"},
+      {"UseSystemCaptionFont", true},
+      {"GradientColors", 64},
+      {"CaptionTextColor", QVariant::fromValue(TColor(0xFFFFFF))},
+      {"InactiveCaptionTextColor", QVariant::fromValue(TColor(0xFFFFFF))},
+      {"GradientStartColor", QVariant::fromValue(TColor(0))},
+      {"GradientStopColor", QVariant::fromValue(TColor(clActiveCaption))},
+      {"GradientInactiveStartColor", QVariant::fromValue(TColor(0))},
+      {"GradientInactiveStopColor", QVariant::fromValue(TColor(clInactiveCaption))},
+      {"PaintGradient", QVariant::fromValue(GradForm::gfpAlways)},
+      {"UseWin98Gradient", false},
+      {"UseDithering", true},
+      {"LogoAlign", QVariant::fromValue(GradForm::laRight)},
+      {"LogoLayered", false},
+  };
+  for (const auto& d : defaults) EXPECT_EQ(GetPropertyByName(&form, d.name), d.value) << d.name;
+
+  auto stored = [&](const char* name) { return IsStoredProperty(&form, FindPublishedProperty(&form, name)); };
+  // Following the system's colours, the stop colours are not stored; the
+  // other colours always are.
+  EXPECT_FALSE(stored("GradientStopColor"));
+  EXPECT_FALSE(stored("GradientInactiveStopColor"));
+  EXPECT_TRUE(stored("GradientStartColor"));
+  EXPECT_TRUE(stored("CaptionTextColor"));
+  form.SetGradientStopColor(RGB(16, 132, 208));
+  EXPECT_TRUE(stored("GradientStopColor"));
+  EXPECT_FALSE(stored("GradientInactiveStopColor"));
+  // Set through the property as the storage reads it back.
+  EXPECT_TRUE(SetPropertyByName(&form, "GradientInactiveStopColor", QVariant::fromValue(TColor(clSilver))));
+  EXPECT_TRUE(stored("GradientInactiveStopColor"));
+  // The system's colour again: it follows the system once more.
+  form.SetGradientStopColor(clActiveCaption);
+  EXPECT_FALSE(stored("GradientStopColor"));
+  form.SetGradientInactiveStopColor(clInactiveCaption);
+  EXPECT_FALSE(stored("GradientInactiveStopColor"));
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "platform/comctrls.h"
 #include "platform/exceptions.h"
@@ -244,6 +246,70 @@ TEST(Controls, ScrollBoxMovesItsControls) {
   EXPECT_EQ(box->HorzRange(), 400);
   box->SetHorzPosition(0);
   EXPECT_EQ(wide->Left(), 0);
+}
+
+TEST(Controls, ScrollBoxShowsBarsOnlyWhereTheControlsDoNotFit) {
+  TForm form(nullptr);
+  form.Show();
+  auto* box = new TScrollBox(&form, &form);
+  box->SetBorderStyle(bsNone);
+  auto* panel = new TPanel(&form, box);
+  const int bar = box->verticalScrollBar()->sizeHint().width();
+  ASSERT_EQ(box->horizontalScrollBar()->sizeHint().height(), bar);
+  const struct {
+    QSize box, controls;
+    bool horz, vert;
+  } cases[] = {
+      {{400, 300}, {400, 300}, false, false},  // fits exactly
+      {{400, 300}, {401, 300}, true, true},    // the bar below takes the height
+      {{400, 300}, {401, 300 - bar}, true, false}, {{400, 300}, {400 - bar, 301}, false, true},
+      {{400, 300}, {500, 600}, true, true},
+  };
+  for (const auto& c : cases) {
+    // Each from a box too small for anything first: the bars it needed then
+    // must not stay.
+    box->SetBounds(0, 0, 50, 50);
+    panel->SetBounds(0, 0, c.controls.width(), c.controls.height());
+    QCoreApplication::processEvents();
+    box->SetBounds(0, 0, c.box.width(), c.box.height());
+    QCoreApplication::processEvents();
+    const QSize visible(c.box.width() - (c.vert ? bar : 0), c.box.height() - (c.horz ? bar : 0));
+    EXPECT_EQ(box->horizontalScrollBar()->isVisible(), c.horz) << c.controls.width() << "x" << c.controls.height();
+    EXPECT_EQ(box->verticalScrollBar()->isVisible(), c.vert) << c.controls.width() << "x" << c.controls.height();
+    EXPECT_EQ(box->VisibleSize(), visible);
+    EXPECT_EQ(box->ClientWidget()->size(), visible);
+    EXPECT_EQ(box->horizontalScrollBar()->maximum(), std::max(0, c.controls.width() - visible.width()));
+    EXPECT_EQ(box->verticalScrollBar()->maximum(), std::max(0, c.controls.height() - visible.height()));
+  }
+}
+
+TEST(Controls, ScrollBoxScrollsByLinesAndPages) {
+  TForm form(nullptr);
+  form.Show();
+  auto* box = new TScrollBox(&form, &form);
+  box->SetBorderStyle(bsNone);
+  box->SetBounds(0, 0, 300, 200);
+  auto* panel = new TPanel(&form, box);
+  panel->SetBounds(0, 0, 1000, 1000);
+  QCoreApplication::processEvents();
+  const QSize visible = box->VisibleSize();
+  QScrollBar* h = box->horizontalScrollBar();
+  QScrollBar* v = box->verticalScrollBar();
+  h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(box->HorzPosition(), TScrollBox::LineStep);
+  h->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(box->HorzPosition(), TScrollBox::LineStep + visible.width());
+  v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(box->VertPosition(), visible.height());
+  EXPECT_EQ(panel->Top(), -visible.height());
+  // A wheel notch (which a control in the box passes on to it): the
+  // system's number of lines.
+  box->SetVertPosition(0);
+  const QPointF at(10, 10);
+  QWheelEvent wheel(at, box->ClientWidget()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(box->ClientWidget(), &wheel);
+  EXPECT_EQ(box->VertPosition(), TScrollBox::LineStep * QApplication::wheelScrollLines());
 }
 
 TEST(Controls, PageControlAsksBeforeAClickChangesThePage) {

@@ -196,3 +196,25 @@ TEST(FrameGeometry, MaximisedTheFrameLiesOutsideTheWorkArea) {
   const TWindowStyle dialog = FormWindowStyle(bsDialog, kDefaultIcons);
   EXPECT_EQ(DefaultMinMaxInfo(dialog, QRect(0, 0, 800, 600), QSize(800, 600)).ptMaxPosition, QPoint(-3, -3));
 }
+
+TEST(FrameGeometry, MaximisedWindowKeepsOnlyWhatLiesOnTheWorkArea) {
+  const QRect area(0, 30, 1024, 738);
+  const struct {
+    QRect maximised;
+    QMargins cut;
+  } cases[] = {
+      // The system's answer: the frame all round goes.
+      {QRect(-4, 26, 1032, 746), QMargins(4, 4, 4, 4)},
+      // Below a main window, wider than the area: the sides and the bottom go.
+      {QRect(-4, 100, 1034, 675), QMargins(4, 0, 6, 7)},
+      // Within the area nothing goes; one that misses it stays whole.
+      {QRect(10, 40, 500, 400), QMargins()},
+      {QRect(2000, 40, 500, 400), QMargins()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MaximizedCut(c.maximised, area), c.cut) << c.maximised.x() << "," << c.maximised.y();
+    if (!c.cut.isNull()) {
+      EXPECT_TRUE(area.contains(c.maximised.marginsRemoved(c.cut)));
+    }
+  }
+}

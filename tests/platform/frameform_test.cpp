@@ -245,6 +245,40 @@ TEST(FrameForm, MaximiseTakesTheMinMaxHooksAnswer) {
   EXPECT_EQ(form.WindowState(), wsMaximized);
 }
 
+TEST(FrameForm, MaximisedTheFrameIsCutOffAtTheWorkArea) {
+  HookForm form(nullptr);
+  form.SetBounds(100, 100, 300, 200);
+  form.Show();
+  ASSERT_TRUE(Activate(&form));
+  const QRect area = DesktopWorkArea();
+  form.Perform(WM_SYSCOMMAND, SC_MAXIMIZE);
+  // The window itself covers the work area and no more, so that no window
+  // manager has a reason to move it; its frame lies beyond, cut off.
+  EXPECT_EQ(form.geometry(), area);
+  EXPECT_EQ(form.WindowRect(), area.adjusted(-4, -4, 4, 4));
+  EXPECT_EQ(form.ClientWidth(), area.width());
+  EXPECT_EQ(form.ClientHeight(), area.height() - 19);  // below the caption
+  EXPECT_EQ(form.ClientWidget()->geometry(), QRect(0, 19, area.width(), area.height() - 19));
+  EXPECT_EQ(form.WindowClientRect(), QRect(4, 23, area.width(), area.height() - 19));
+  // The caption starts at the window's first pixel, the close button fits.
+  const QImage shown = form.grab().toImage();
+  EXPECT_EQ(shown.pixel(0, 0), Rgb(clActiveCaption));
+  EXPECT_EQ(shown.pixel(0, 17), Rgb(clActiveCaption));
+  const QRect close = CaptionButtons(FormWindowStyle(bsSizeable, form.BorderIcons()), form.WindowSize())[0].Rect;
+  const QRect closeOnScreen = close.translated(form.WindowRect().topLeft());
+  EXPECT_TRUE(area.contains(closeOnScreen));
+  form.swallowCommands = true;
+  PostRelease(&form, closeOnScreen.center());
+  Press(&form, closeOnScreen.center());
+  EXPECT_EQ(form.commands, (std::vector<unsigned>{SC_MAXIMIZE, SC_CLOSE}));
+  // Restored, the window is whole again.
+  form.swallowCommands = false;
+  form.Perform(WM_SYSCOMMAND, SC_RESTORE);
+  EXPECT_EQ(form.geometry(), QRect(100, 100, 300, 200));
+  EXPECT_EQ(form.WindowRect(), form.geometry());
+  EXPECT_EQ(form.WindowClientRect(), QRect(4, 23, 292, 173));
+}
+
 TEST(FrameForm, CaptionButtonsSendTheirCommandWhenReleasedOnThem) {
   struct Case {
     QPoint button;  // in the window
