@@ -30,8 +30,7 @@ void TBasicAction::UnRegisterChanges(TBasicActionLink* Value) {
 }
 
 void TBasicAction::Change() {
-  const std::vector<TBasicActionLink*> links = clients_;  // a client may unlink itself
-  for (TBasicActionLink* link : links) link->Change();
+  if (OnChange) OnChange(this);
 }
 
 // --- TCustomAction
@@ -116,10 +115,6 @@ void TBasicActionLink::SetAction(TBasicAction* Value) {
 }
 
 bool TBasicActionLink::Execute() { return action_ && action_->Execute(); }
-
-void TBasicActionLink::Change() {
-  if (OnChange) OnChange(action_);
-}
 
 TCustomAction* TActionLink::CustomAction() const { return dynamic_cast<TCustomAction*>(Action()); }
 

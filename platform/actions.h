@@ -1,8 +1,10 @@
 // Actions and their links: one command (caption, checked and enabled state,
 // help context, hint, image index, visibility, what it does) that several
-// controls show. Each control keeps a link to the action; the action tells
-// its links of every change, and a link passes a change on to its control
-// only for the properties that the link holds as linked.
+// controls show. Each control keeps a link to the action; the action offers
+// every property change to its links, and a link passes it on to its control
+// only while the link holds that property as linked (the control's value
+// still equals the action's). A control takes all of the action's
+// properties when the action is assigned to it.
 #pragma once
 
 #include <memory>
@@ -28,9 +30,11 @@ public:
   int ClientCount() const { return int(clients_.size()); }
 
   TNotifyEvent OnExecute;
+  // After a property of the action changed.
+  TNotifyEvent OnChange;
 
 protected:
-  // Every link hears that the action changed.
+  // Raises OnChange.
   void Change();
   const std::vector<TBasicActionLink*>& Clients() const { return clients_; }
 
@@ -98,10 +102,6 @@ public:
   void SetAction(TBasicAction* Value);
   // Runs the action; false when it has no OnExecute.
   virtual bool Execute();
-
-  // The action changed (OnChange tells the client).
-  virtual void Change();
-  TNotifyEvent OnChange;
 
 private:
   TBasicAction* action_ = nullptr;

@@ -310,9 +310,6 @@ void TControl::SetAction(TBasicAction* Value) {
   if (Value == Action()) return;
   if (!actionLink_) actionLink_ = CreateActionLink();
   actionLink_->SetAction(Value);
-  actionLink_->OnChange = [this](TComponent* Sender) {
-    if (TBasicAction* a = Action(); a && Sender == a) ActionChange(a, false);
-  };
   ActionChange(Value, Value->Loading());
   Value->FreeNotification(this);
 }

@@ -220,7 +220,7 @@ protected:
   // the flags ask, each on the painter of the message; Result 1.
   void DefaultHandler(TMessage& Message) override;
 
-  // The action changed, or was assigned: the control takes its properties;
+  // An action was assigned: the control takes its properties;
   // with CheckDefaults only those that still hold their defaults.
   virtual void ActionChange(TBasicAction* Sender, bool CheckDefaults);
   // The link a new action gets (GetActionLinkClass).

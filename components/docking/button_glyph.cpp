@@ -180,10 +180,10 @@ void TButtonGlyph::ReleaseImages() {
 
 QSize TButtonGlyph::GlyphSize() const {
   if (HasImages()) {
-    if (imageIndex_ < 0 || imageIndex_ >= images_->Count()) return QSize();
+    if (imageIndex_ < 0 || imageIndex_ >= images_->Count()) return QSize(0, 0);
     return QSize(images_->Width(), images_->Height());
   }
-  if (glyph_->Empty()) return QSize();
+  if (glyph_->Empty()) return QSize(0, 0);
   return QSize(glyph_->Width() / numGlyphs_, glyph_->Height());
 }
 
@@ -281,13 +281,13 @@ TButtonContentLayout CalcButtonLayout(const QRect& Client, QSize GlyphSize, bool
                                       int ArrowWidth, bool ShowArrow, int Spacing, int Margin, TButtonLayout Layout,
                                       bool WordWrap, QPoint Offset) {
   const int cw = Client.width(), ch = Client.height();
-  const int gw = GlyphSize.width(), gh = GlyphSize.height();
-  const bool hasGlyph = gw > 0 && gh > 0;
+  const bool hasGlyph = GlyphSize.width() > 0 && GlyphSize.height() > 0;
+  const int gw = hasGlyph ? GlyphSize.width() : 0, gh = hasGlyph ? GlyphSize.height() : 0;
   const int aw = ShowArrow ? ArrowWidth : 0, ah = ShowArrow ? 3 : 0;
   if (!hasGlyph && (Layout == blGlyphTop || Layout == blGlyphBottom)) Layout = blGlyphLeft;
   const bool horizontal = Layout == blGlyphLeft || Layout == blGlyphRight;
 
-  QSize text;
+  QSize text(0, 0);
   if (ShowText && Measure) {
     int width = horizontal ? cw - aw : cw;
     if (WordWrap) {
@@ -300,7 +300,7 @@ TButtonContentLayout CalcButtonLayout(const QRect& Client, QSize GlyphSize, bool
     }
     text = Measure(width, WordWrap);
   }
-  const int tw = text.width(), th = text.height();
+  const int tw = std::max(text.width(), 0), th = std::max(text.height(), 0);
   const bool hasText = tw > 0 || th > 0;
 
   QPoint glyph, textPos, arrow;
@@ -385,7 +385,7 @@ QRect TButtonGlyph::DrawContent(QPainter& Canvas, const TFont& Font, const QRect
     Canvas.restore();
     return r.size();
   };
-  const QSize glyphSize = ShowPicture ? GlyphSize() : QSize();
+  const QSize glyphSize = ShowPicture ? GlyphSize() : QSize(0, 0);
   const TButtonContentLayout at = CalcButtonLayout(Client, glyphSize, text, measure, ArrowWidth, ShowArrow, Spacing,
                                                    Margin, Layout, WordWrap, Offset);
   if (!glyphSize.isEmpty()) {

@@ -148,7 +148,7 @@ public:
   // cell; null and -1 while not built.
   TGlyphList* ImageList(int Which) const { return lists_[size_t(Which)]; }
   int ImageIndexOf(int Which, int Cell) const { return indexes_[size_t(Which)][size_t(Cell)]; }
-  // The picture's size in the layout: 0 x 0 when it is empty.
+  // The size of one picture cell: 0 x 0 when there is no picture.
   QSize GlyphSize() const;
 
   // Lays out and draws picture, caption and drop-down arrow; returns the
