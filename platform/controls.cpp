@@ -343,7 +343,11 @@ void TControl::DefaultHandler(TMessage& Message) {
   auto* painter = reinterpret_cast<QPainter*>(Message.WParam);
   switch (Message.Msg) {
     case WM_ERASEBKGND:
-      if (painter) painter->fillRect(ClientRect(), ColorToQColor(Color()));
+      // The client area: an inner client widget, else inside the contents margins.
+      if (painter)
+        painter->fillRect(
+            QRect(QPoint(), ClientWidget() != widget_ ? ClientWidget()->size() : widget_->contentsRect().size()),
+            ColorToQColor(Color()));
       Message.Result = 1;
       return;
     case WM_PRINTCLIENT:

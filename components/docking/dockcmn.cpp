@@ -352,7 +352,9 @@ void HandleWMPrintClient(TControl* Control, TMessage& Message) {
   } else {
     // The client part of the widget's own painting, at the painter's origin.
     const QRect client = w->contentsRect();
-    w->render(painter, QPoint(), QRegion(client), QWidget::DrawWindowBackground);
+    painter->translate(-client.topLeft());
+    painter->setClipRect(client, Qt::IntersectClip);
+    w->render(painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
   }
   painter->restore();
 }

@@ -242,6 +242,7 @@ TEST(HandleWMPrint, PrintsTheFrameAndTheErasedClientArea) {
   form.SetBounds(10, 10, 200, 80);
   auto* edit = new Dockbtns::TFlatEdit(&form, &form);
   edit->SetBounds(5, 5, 60, 20);
+  edit->SetColor(clRed);
   form.Show();
   QApplication::processEvents();
   edit->clearFocus();  // the window gave it the focus
@@ -252,10 +253,13 @@ TEST(HandleWMPrint, PrintsTheFrameAndTheErasedClientArea) {
       SendMessage(edit, WM_PRINT, std::uintptr_t(&p), PRF_CHECKVISIBLE | PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND),
       1);
   p.end();
-  EXPECT_EQ(image.pixel(0, 0), 0xFFC0C0C0u);  // button face rings
-  EXPECT_EQ(image.pixel(1, 10), 0xFFC0C0C0u);
-  EXPECT_EQ(image.pixel(2, 2), 0xFFFFFFFFu);    // the window ring
-  EXPECT_EQ(image.pixel(30, 10), 0xFFFFFFFFu);  // the erased client area
+  const QRgb face = 0xFFC0C0C0, window = 0xFFFFFFFF, red = 0xFFFF0000;
+  for (QPoint at : {QPoint(0, 0), QPoint(1, 10), QPoint(59, 10), QPoint(58, 19), QPoint(30, 18)})
+    EXPECT_EQ(image.pixel(at), face) << at.x() << "," << at.y();  // the button face rings
+  for (QPoint at : {QPoint(2, 2), QPoint(57, 10), QPoint(30, 17)})
+    EXPECT_EQ(image.pixel(at), window) << at.x() << "," << at.y();  // the window ring
+  for (QPoint at : {QPoint(3, 3), QPoint(56, 16), QPoint(3, 16)})
+    EXPECT_EQ(image.pixel(at), red) << at.x() << "," << at.y();  // the client area
 }
 
 TEST(Dockcnst, TheErrorTexts) {
