@@ -60,7 +60,8 @@ void ButtonHookProc(THookProcCode Code, QWidget*, std::uintptr_t WParam, std::in
 // button must not open the menu again. Other input passes.
 class ClickEater : public QObject {
 public:
-  explicit ClickEater(QWidget* target) : target_(target) {
+  // A child of the button: it goes with the button at the latest.
+  explicit ClickEater(QWidget* target) : QObject(target), target_(target) {
     qApp->installEventFilter(this);
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
       connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
