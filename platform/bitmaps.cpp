@@ -166,28 +166,71 @@ void TImageList::SetHeight(int Value) {
   Clear();
 }
 
+QImage TImageList::MakeCell(const QImage& image, int x0, const QImage* mask) const {
+  QImage cell(width_, height_, QImage::Format_ARGB32);
+  cell.fill(0);
+  QPainter p(&cell);
+  p.drawImage(0, 0, image, x0, 0, width_, height_);
+  p.end();
+  if (mask && !mask->isNull())
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        const int mx = x0 + x;
+        if (mask->valid(mx, y) && (mask->pixel(mx, y) & 0xFFFFFF) == 0xFFFFFF) cell.setPixel(x, y, 0);
+      }
+  return cell;
+}
+
 int TImageList::Add(TBitmap* Image, TBitmap* Mask) {
   if (!Image || Image->Empty()) return -1;
   const int first = Count();
   const int n = std::max(1, Image->Width() / width_);
-  for (int i = 0; i < n; ++i) {
-    QImage cell(width_, height_, QImage::Format_ARGB32);
-    cell.fill(0);
-    QPainter p(&cell);
-    p.drawImage(0, 0, Image->Image(), i * width_, 0, width_, height_);
-    p.end();
-    if (Mask && !Mask->Empty()) {
-      const QImage& m = Mask->Image();
-      for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-          const int mx = i * width_ + x;
-          if (m.valid(mx, y) && (m.pixel(mx, y) & 0xFFFFFF) == 0xFFFFFF) cell.setPixel(x, y, 0);
-        }
-    }
-    images_.push_back(cell);
-  }
+  const QImage* mask = Mask && !Mask->Empty() ? &Mask->Image() : nullptr;
+  for (int i = 0; i < n; ++i) images_.push_back(MakeCell(Image->Image(), i * width_, mask));
   Changed();
   return first;
+}
+
+int TImageList::AddImage(const QImage& Image) {
+  images_.push_back(MakeCell(Image.convertToFormat(QImage::Format_ARGB32), 0, nullptr));
+  Changed();
+  return Count() - 1;
+}
+
+bool TImageList::Replace(int Index, TBitmap* Image, TBitmap* Mask) {
+  if (Index < 0 || Index >= Count() || !Image || Image->Empty()) return false;
+  images_[size_t(Index)] = MakeCell(Image->Image(), 0, Mask && !Mask->Empty() ? &Mask->Image() : nullptr);
+  Changed();
+  return true;
+}
+
+bool TImageList::ReplaceImage(int Index, const QImage& Image) {
+  if (Index < 0 || Index >= Count() || Image.isNull()) return false;
+  images_[size_t(Index)] = MakeCell(Image.convertToFormat(QImage::Format_ARGB32), 0, nullptr);
+  Changed();
+  return true;
+}
+
+void TImageList::RegisterChanges(TChangeLink* Value) {
+  if (Value && std::find(links_.begin(), links_.end(), Value) == links_.end()) {
+    links_.push_back(Value);
+    Value->sender_ = this;
+  }
+}
+
+void TImageList::UnRegisterChanges(TChangeLink* Value) {
+  const auto it = std::find(links_.begin(), links_.end(), Value);
+  if (it == links_.end()) return;
+  links_.erase(it);
+  Value->sender_ = nullptr;
+}
+
+TImageList::~TImageList() {
+  for (TChangeLink* link : links_) link->sender_ = nullptr;
+}
+
+TChangeLink::~TChangeLink() {
+  if (sender_) sender_->UnRegisterChanges(this);
 }
 
 int TImageList::AddMasked(TBitmap* Image, TColor MaskColor) {
@@ -257,6 +300,9 @@ void TImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabled) co
 
 void TImageList::Changed() {
   if (OnChange) OnChange(this);
+  const std::vector<TChangeLink*> links = links_;  // a link may go while told
+  for (TChangeLink* link : links)
+    if (std::find(links_.begin(), links_.end(), link) != links_.end() && link->OnChange) link->OnChange(this);
 }
 
 }  // namespace platform

@@ -109,6 +109,25 @@ private:
   QImage image_;
 };
 
+class TImageList;
+
+// One watcher of an image list's changes; any number may watch one list.
+// Unregisters itself when it goes first.
+class TChangeLink {
+public:
+  TChangeLink() = default;
+  ~TChangeLink();
+  TChangeLink(const TChangeLink&) = delete;
+  TChangeLink& operator=(const TChangeLink&) = delete;
+  // The list it is registered with; null for none.
+  TImageList* Sender() const { return sender_; }
+  TNotifyEvent OnChange;
+
+private:
+  friend class TImageList;
+  TImageList* sender_ = nullptr;
+};
+
 // Images of one size, each with a mask; drawn through the mask.
 class TImageList : public TNonVisualComponent {
   Q_OBJECT
@@ -116,6 +135,7 @@ class TImageList : public TNonVisualComponent {
   Q_PROPERTY(int Height READ Height WRITE SetHeight)
 public:
   explicit TImageList(TComponent* AOwner);
+  ~TImageList() override;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -130,6 +150,12 @@ public:
   // See-through where the bitmap has the colour (clDefault: its bottom-left).
   int AddMasked(TBitmap* Image, TColor MaskColor);
   int AddIcon(TIcon* Icon);
+  // An image with alpha (ARGB32), cut or padded to the list's size.
+  int AddImage(const QImage& Image);
+  // Puts an image into a slot (cut or padded to the list's size); false for
+  // an index out of range or no image.
+  bool Replace(int Index, TBitmap* Image, TBitmap* Mask);
+  bool ReplaceImage(int Index, const QImage& Image);
   void Delete(int Index);
   void Clear();
 
@@ -142,9 +168,15 @@ public:
   void Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabled = true) const;
 
   TNotifyEvent OnChange;
+  // Every change is told to OnChange and then to each registered link.
+  void RegisterChanges(TChangeLink* Value);
+  void UnRegisterChanges(TChangeLink* Value);
 
 private:
   void Changed();
+  // A list-sized cell of an image from column x0; white mask pixels clear.
+  QImage MakeCell(const QImage& image, int x0, const QImage* mask) const;
+  std::vector<TChangeLink*> links_;
   int width_ = 16;
   int height_ = 16;
   std::vector<QImage> images_;

@@ -7,10 +7,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "platform/actions.h"
 #include "platform/drag.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
+#include "platform/winmsg.h"
 
 namespace platform {
 
@@ -295,6 +297,75 @@ void TControl::Loaded() {
 
 void TControl::Click() {
   if (OnClick) OnClick(this);
+  else if (actionLink_) actionLink_->Execute();
+}
+
+TBasicAction* TControl::Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* Value) {
+  if (!Value) {
+    actionLink_.reset();
+    return;
+  }
+  if (Value == Action()) return;
+  if (!actionLink_) actionLink_ = CreateActionLink();
+  actionLink_->SetAction(Value);
+  ActionChange(Value, Value->Loading());
+  Value->FreeNotification(this);
+}
+
+std::unique_ptr<TControlActionLink> TControl::CreateActionLink() { return std::make_unique<TControlActionLink>(this); }
+
+void TControl::ActionChange(TBasicAction* Sender, bool CheckDefaults) {
+  auto* a = dynamic_cast<TCustomAction*>(Sender);
+  if (!a) return;
+  if (!CheckDefaults || Caption().isEmpty()) SetCaption(a->Caption());
+  if (!CheckDefaults || Enabled()) SetEnabled(a->Enabled());
+  if (!CheckDefaults || Hint().isEmpty()) SetHint(a->Hint());
+  if (!CheckDefaults || Visible()) SetVisible(a->Visible());
+}
+
+void TControl::AssignTo(TCustomAction* Dest) {
+  if (!Dest) return;
+  Dest->SetEnabled(Enabled());
+  Dest->SetHint(Hint());
+  Dest->SetCaption(Caption());
+  Dest->SetVisible(Visible());
+  Dest->OnExecute = OnClick;
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent && AComponent == Action()) SetAction(nullptr);
+}
+
+void TControl::DefaultHandler(TMessage& Message) {
+  auto* painter = reinterpret_cast<QPainter*>(Message.WParam);
+  switch (Message.Msg) {
+    case WM_ERASEBKGND:
+      // The client area: an inner client widget, else inside the contents margins.
+      if (painter)
+        painter->fillRect(
+            QRect(QPoint(), ClientWidget() != widget_ ? ClientWidget()->size() : widget_->contentsRect().size()),
+            ColorToQColor(Color()));
+      Message.Result = 1;
+      return;
+    case WM_PRINTCLIENT:
+      if (painter) ClientWidget()->render(painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+      Message.Result = 1;
+      return;
+    case WM_PRINT: {
+      const unsigned flags = unsigned(Message.LParam);
+      Message.Result = 1;
+      if (!painter || ((flags & PRF_CHECKVISIBLE) && !widget_->isVisible())) return;
+      QWidget::RenderFlags how;
+      if (flags & PRF_ERASEBKGND) how |= QWidget::DrawWindowBackground;
+      if (flags & PRF_CHILDREN) how |= QWidget::DrawChildren;
+      if (flags & (PRF_CLIENT | PRF_NONCLIENT)) widget_->render(painter, QPoint(), QRegion(), how);
+      return;
+    }
+    default: TComponent::DefaultHandler(Message);
+  }
 }
 
 bool TControl::TabStop() const { return (widget_->focusPolicy() & Qt::TabFocus) != 0; }
@@ -320,6 +391,8 @@ void TControl::SetFocus() {
 }
 
 bool TControl::DialogChar(char16_t) { return false; }
+
+bool TControl::DialogKey(std::uint16_t, TShiftState) { return false; }
 
 void TControl::BeginDrag(bool Immediate, int Threshold) { TDragEngine::Begin(this, Immediate, Threshold); }
 
@@ -471,6 +544,9 @@ bool TControl::HandleEvent(QObject* watched, QEvent* event) {
       ApplyColor();
       return false;
     case QEvent::Resize: Guarded(this, [&] { Resize(); }); return false;
+    case QEvent::EnabledChange:
+      if (watched == widget_) Guarded(this, [&] { EnabledChanged(); });
+      return false;
     case QEvent::Enter: Guarded(this, [&] { MouseEnter(); }); return false;
     case QEvent::Leave: Guarded(this, [&] { MouseLeave(); }); return false;
     case QEvent::FocusIn: Guarded(this, [&] { DoEnter(); }); return false;

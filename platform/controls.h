@@ -25,6 +25,9 @@ class QKeyEvent;
 namespace platform {
 
 class TControl;
+class TBasicAction;
+class TCustomAction;
+class TControlActionLink;
 
 using TMouseEvent = std::function<void(TComponent* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TComponent* Sender, TShiftState Shift, int X, int Y)>;
@@ -144,8 +147,16 @@ public:
   // when given, wins ties of position.
   virtual void AlignControls(TControl* AControl, QRect& Rect);
 
-  // Raises OnClick.
+  // Raises OnClick; without one, runs the linked action.
   virtual void Click();
+
+  // The action the control follows (its caption, enabled state, hint and
+  // visibility, and what a click does); null for none.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+  TControlActionLink* ActionLink() const { return actionLink_.get(); }
+  // Gives an action the control's properties (TCustomAction::Assign).
+  virtual void AssignTo(TCustomAction* Dest);
 
   TControlStyle ControlStyle() const { return controlStyle_; }
   void SetControlStyle(TControlStyle Value) { controlStyle_ = Value; }
@@ -163,6 +174,9 @@ public:
   // An Alt accelerator typed on the control's form (CM_DIALOGCHAR): true
   // when the control took it. The base takes none.
   virtual bool DialogChar(char16_t Key);
+  // Enter or Escape that no focused control took (CM_DIALOGKEY), offered to
+  // the form's controls in turn: true when the control took it.
+  virtual bool DialogKey(std::uint16_t Key, TShiftState Shift);
 
   // With dmAutomatic a left press begins a drag (waiting for the threshold,
   // so clicks still work).
@@ -200,6 +214,19 @@ public:
 
 protected:
   void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // WM_ERASEBKGND fills the client area with Color, WM_PRINTCLIENT paints
+  // it (without the child controls) and WM_PRINT paints the whole control as
+  // the flags ask, each on the painter of the message; Result 1.
+  void DefaultHandler(TMessage& Message) override;
+
+  // An action was assigned: the control takes its properties;
+  // with CheckDefaults only those that still hold their defaults.
+  virtual void ActionChange(TBasicAction* Sender, bool CheckDefaults);
+  // The link a new action gets (GetActionLinkClass).
+  virtual std::unique_ptr<TControlActionLink> CreateActionLink();
+  // The control was enabled or disabled (CM_ENABLEDCHANGED).
+  virtual void EnabledChanged() {}
 
   virtual QString GetTextBuf() const;
   virtual void SetTextBuf(const QString& Value);
@@ -269,6 +296,7 @@ private:
   std::vector<QPointer<QWidget>> inner_;
   std::unique_ptr<Filter> filter_;
   std::unique_ptr<TFont> font_;
+  std::unique_ptr<TControlActionLink> actionLink_;
   QString hint_;
   TAlign align_ = alNone;
   TColor color_ = clWindow;

@@ -61,18 +61,15 @@ void CallHandler(TComponent* Sender, F&& handler) {
   --d.handlers;
 }
 
-// The enabled control under a point of the screen. A plain Qt widget inside
-// a control (a list's viewport) and a disabled control stand for the nearest
-// enabled control around them; an inner client area is its control.
-TControl* FindDragTarget(QPoint global) {
-  for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget()) {
-    if (TControl* c = ControlOf(w); c && c->Widget()->isEnabled()) return c;
+}  // namespace
+
+TControl* FindDragTarget(QPoint Global, bool AllowDisabled) {
+  for (QWidget* w = QApplication::widgetAt(Global); w; w = w->parentWidget()) {
+    if (TControl* c = ControlOf(w); c && (AllowDisabled || c->Widget()->isEnabled())) return c;
     if (w->isWindow()) break;
   }
   return nullptr;
 }
-
-}  // namespace
 
 Qt::CursorShape CursorShapeOf(TCursor Cursor) {
   switch (Cursor) {
@@ -157,14 +154,14 @@ void TDragEngine::Move(QPoint Global) {
   DragState& d = State();
   d.pos = Global;
   const unsigned session = d.session;
-  TControl* target = FindDragTarget(Global);
+  TControl* target = FindDragTarget(Global, false);
   if (target != d.target && d.target) {
     TControl* old = d.target;
     d.target = nullptr;
     d.accepted = false;
     Over(old, d.source, Global, dsDragLeave);
     if (d.session != session) return;
-    target = FindDragTarget(Global);  // the handler may have changed the controls
+    target = FindDragTarget(Global, false);  // the handler may have changed the controls
   }
   if (target) {
     const TDragState state = target == d.target ? dsDragMove : dsDragEnter;

@@ -26,6 +26,12 @@ constexpr int DefaultDragThreshold = 5;
 // without a standard cursor.
 Qt::CursorShape CursorShapeOf(TCursor Cursor);
 
+// The control under a point of the screen: a plain Qt widget inside a
+// control (a list's viewport) and, unless AllowDisabled, a disabled control
+// stand for the nearest control around them; an inner client area is its
+// control. Null over no control of the program.
+TControl* FindDragTarget(QPoint Global, bool AllowDisabled);
+
 // The control being dragged or waiting for the threshold; null for none.
 TControl* DragControl();
 // Whether the drag has started (past the threshold, or begun at once).

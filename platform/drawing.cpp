@@ -43,6 +43,12 @@ void DrawEdge(QPainter& painter, QRect& rect, unsigned edge, unsigned flags) {
     if (edge & BDR_SUNKENOUTER) outerTL = clBtnShadow, outerBR = clBtnHighlight;
     if (edge & BDR_RAISEDINNER) innerTL = clBtnHighlight, innerBR = clBtnShadow;
     if (edge & BDR_SUNKENINNER) innerTL = cl3DDkShadow, innerBR = cl3DLight;
+    if (flags & BF_SOFT) {
+      if (edge & BDR_RAISEDOUTER) outerTL = clBtnHighlight;
+      if (edge & BDR_SUNKENOUTER) outerTL = cl3DDkShadow;
+      if (edge & BDR_RAISEDINNER) innerTL = cl3DLight;
+      if (edge & BDR_SUNKENINNER) innerTL = clBtnShadow;
+    }
   }
   if (edge & BDR_OUTER) {
     Ring(painter, r, outerTL, outerBR, sides);

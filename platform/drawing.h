@@ -36,12 +36,15 @@ enum : unsigned {
   BF_BOTTOMRIGHT = 0xC,
   BF_RECT = 0xF,
   BF_MIDDLE = 0x800,
+  BF_SOFT = 0x1000,
   BF_ADJUST = 0x2000,
   BF_FLAT = 0x4000,
   BF_MONO = 0x8000
 };
 
-// Draws the outer ring, then the inner one, on the sides given. BF_MIDDLE
+// Draws the outer ring, then the inner one, on the sides given. BF_SOFT
+// swaps the top-left colours of the rings (the brighter or darker one goes
+// outside, as pushed buttons have them). BF_MIDDLE
 // fills the inside with clBtnFace; BF_ADJUST leaves the inside in rect.
 void DrawEdge(QPainter& painter, QRect& rect, unsigned edge, unsigned flags);
 

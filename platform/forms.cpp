@@ -1,5 +1,8 @@
 #include "platform/forms.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -20,7 +23,32 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TFrameWindow(AOwner) {
   Screen()->AddForm(this);
 }
 
+namespace {
+
+std::vector<std::pair<int, TFormDestroyWatcher>>& DestroyWatchers() {
+  static std::vector<std::pair<int, TFormDestroyWatcher>> watchers;
+  return watchers;
+}
+
+}  // namespace
+
+int AddFormDestroyWatcher(TFormDestroyWatcher Watcher) {
+  static int lastId = 0;
+  DestroyWatchers().emplace_back(++lastId, std::move(Watcher));
+  return lastId;
+}
+
+void RemoveFormDestroyWatcher(int Id) {
+  auto& list = DestroyWatchers();
+  list.erase(std::remove_if(list.begin(), list.end(), [Id](const auto& w) { return w.first == Id; }), list.end());
+}
+
 TCustomForm::~TCustomForm() {
+  {
+    // A watcher may remove itself (or another) while it is called.
+    const auto watchers = DestroyWatchers();
+    for (const auto& [id, watcher] : watchers) Guarded(this, [&] { watcher(this); });
+  }
   Screen()->RemoveForm(this);
   if (OnDestroy) Guarded(this, [this] { OnDestroy(this); });
   if (modalLoop_) modalLoop_->exit();
@@ -110,29 +138,19 @@ void TCustomForm::changeEvent(QEvent* event) {
   Guarded(this, [this] { isActiveWindow() ? Activate() : Deactivate(); });
 }
 
-namespace {
-
-// A button of the form that takes a dialog key: shown and enabled.
-TButton* DialogButton(QWidget* form, bool (TButton::*which)() const) {
-  for (TButton* b : form->findChildren<TButton*>())
-    if ((b->*which)() && b->isVisible() && b->isEnabled() && b->window() == form) return b;
-  return nullptr;
-}
-
-}  // namespace
-
 bool TCustomForm::DialogKey(std::uint16_t Key) {
-  TButton* button = nullptr;
-  if (Key == VK_ESCAPE) {
-    button = DialogButton(this, &TButton::Cancel);
-  } else if (Key == VK_RETURN) {
-    // A focused button takes Enter itself, as the default button would.
-    button = dynamic_cast<TButton*>(QApplication::focusWidget());
-    if (!button || button->window() != this) button = DialogButton(this, &TButton::Default);
+  // A focused button takes Enter itself, as the default button would.
+  if (Key == VK_RETURN)
+    if (auto* focused = dynamic_cast<TButton*>(QApplication::focusWidget());
+        focused && focused->window() == this && focused->isVisible() && focused->isEnabled()) {
+      focused->Click();
+      return true;
+    }
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (w->window() != this) continue;
+    if (auto* c = dynamic_cast<TControl*>(w); c && c->DialogKey(Key, TShiftState())) return true;
   }
-  if (!button) return false;
-  button->Click();
-  return true;
+  return false;
 }
 
 bool TCustomForm::DialogChar(char16_t Key) {

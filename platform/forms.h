@@ -89,6 +89,13 @@ public:
   explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
 };
 
+// Watchers called with each form as its destruction starts, before the form
+// or its components are gone (the system's pre-destroy notice). Add returns
+// the id that removes the watcher again.
+using TFormDestroyWatcher = std::function<void(TCustomForm* Form)>;
+int AddFormDestroyWatcher(TFormDestroyWatcher Watcher);
+void RemoveFormDestroyWatcher(int Id);
+
 // The form a control is on (its top-level window), or null.
 TCustomForm* GetParentForm(const TControl* Control);
 

@@ -20,6 +20,11 @@ TForegroundSource& ForegroundSource() {
   return source;
 }
 
+TCursorPosSource& CursorPosSource() {
+  static TCursorPosSource source;
+  return source;
+}
+
 TBeepHandler& BeepHandler() {
   static TBeepHandler handler;
   return handler;
@@ -84,6 +89,14 @@ bool IsForegroundApplication() {
 TForegroundSource SetForegroundSource(TForegroundSource Source) {
   TForegroundSource old = std::move(ForegroundSource());
   ForegroundSource() = std::move(Source);
+  return old;
+}
+
+QPoint GetCursorPos() { return CursorPosSource() ? CursorPosSource()() : QCursor::pos(); }
+
+TCursorPosSource SetCursorPosSource(TCursorPosSource Source) {
+  TCursorPosSource old = std::move(CursorPosSource());
+  CursorPosSource() = std::move(Source);
   return old;
 }
 

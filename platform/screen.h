@@ -70,6 +70,12 @@ bool IsForegroundApplication();
 using TForegroundSource = std::function<bool()>;
 TForegroundSource SetForegroundSource(TForegroundSource Source);
 
+// The pointer's position on the screen (QCursor::pos). Tests install their
+// own answer; null restores the real one. Returns the source replaced.
+QPoint GetCursorPos();
+using TCursorPosSource = std::function<QPoint()>;
+TCursorPosSource SetCursorPosSource(TCursorPosSource Source);
+
 // The system beep of a kind (0: the default). Tests install a handler to
 // count beeps; null restores the real beep. Returns the handler replaced.
 void MessageBeep(unsigned Type);

@@ -7,6 +7,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/forms.h"
+#include "platform/keys.h"
 
 namespace platform {
 
@@ -112,6 +113,13 @@ TButton::TButton(TComponent* AOwner, QWidget* AParent) : QPushButton(AParent), T
 
 bool TButton::DialogChar(char16_t Key) {
   if (!IsAccel(Key, text()) || !isVisible() || !isEnabled()) return false;
+  Click();
+  return true;
+}
+
+bool TButton::DialogKey(std::uint16_t Key, TShiftState) {
+  const bool wanted = (Key == VK_ESCAPE && cancel_) || (Key == VK_RETURN && isDefault());
+  if (!wanted || !isVisible() || !isEnabled()) return false;
   Click();
   return true;
 }

@@ -86,6 +86,8 @@ public:
   void Click() override;
   // Its accelerator clicks an enabled, shown button.
   bool DialogChar(char16_t Key) override;
+  // Escape clicks a Cancel button, Enter a Default one (shown and enabled).
+  bool DialogKey(std::uint16_t Key, TShiftState Shift) override;
 
 protected:
   QString GetTextBuf() const override { return text(); }

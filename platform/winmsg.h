@@ -5,7 +5,9 @@
 // null-terminated char16_t text, WM_GETTEXT's a char16_t buffer of WParam
 // characters; WM_NCPAINT's WParam is the update region (a QRegion in window
 // coordinates, null for the whole window); WM_MOVING and WM_SIZING carry a
-// QRect on the screen in LParam, WM_GETMINMAXINFO a TMinMaxInfo.
+// QRect on the screen in LParam, WM_GETMINMAXINFO a TMinMaxInfo. WM_PRINT,
+// WM_PRINTCLIENT and WM_ERASEBKGND carry a QPainter* in WParam, set up for
+// the window's coordinates; WM_PRINT's LParam holds the PRF_ flags.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +28,15 @@ enum : unsigned {
   WM_GETTEXTLENGTH = 0x000E,
   WM_PAINT = 0x000F,
   WM_CLOSE = 0x0010,
+  WM_ERASEBKGND = 0x0014,
   WM_SYSCOLORCHANGE = 0x0015,
+  WM_ACTIVATEAPP = 0x001C,
+  WM_CANCELMODE = 0x001F,
   WM_SETTINGCHANGE = 0x001A,
   WM_SETCURSOR = 0x0020,
   WM_GETMINMAXINFO = 0x0024,
   WM_WINDOWPOSCHANGING = 0x0046,
+  WM_WINDOWPOSCHANGED = 0x0047,
   WM_NCCALCSIZE = 0x0083,
   WM_NCHITTEST = 0x0084,
   WM_NCPAINT = 0x0085,
@@ -62,7 +68,21 @@ enum : unsigned {
   WM_SIZING = 0x0214,
   WM_MOVING = 0x0216,
   WM_ENTERSIZEMOVE = 0x0231,
-  WM_EXITSIZEMOVE = 0x0232
+  WM_EXITSIZEMOVE = 0x0232,
+  WM_PRINT = 0x0317,
+  WM_PRINTCLIENT = 0x0318
+};
+
+// What WM_PRINT draws: only when the window is visible, its frame, its
+// client area (with the background erased), its child windows and the
+// top-level windows it owns.
+enum : unsigned {
+  PRF_CHECKVISIBLE = 0x01,
+  PRF_NONCLIENT = 0x02,
+  PRF_CLIENT = 0x04,
+  PRF_ERASEBKGND = 0x08,
+  PRF_CHILDREN = 0x10,
+  PRF_OWNED = 0x20
 };
 
 // WM_ACTIVATE's WParam.
