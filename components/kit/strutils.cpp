@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QString>
 
 #include "imaging/base/strings.h"
 #include "platform/exceptions.h"
+#include "platform/textcompare.h"
 
 namespace KitStrings {
 
@@ -21,22 +21,8 @@ std::string Utf8(const QString& s) { return s.toStdString(); }
 
 std::string LocaleUpper(std::string_view s) { return Utf8(QLocale().toUpper(Q(s))); }
 
-int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
-
-// Collators are costly to make: one per thread, remade when the locale changes.
 int Collate(std::string_view a, std::string_view b, bool ignoreCase) {
-  thread_local QCollator collators[2];
-  thread_local QString localeName;
-  const QLocale locale;
-  if (localeName != locale.name() || collators[0].locale() != locale) {
-    for (int i = 0; i < 2; ++i) {
-      collators[i] = QCollator(locale);
-      collators[i].setIgnorePunctuation(false);
-      collators[i].setCaseSensitivity(i ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    }
-    localeName = locale.name();
-  }
-  return Sign(collators[ignoreCase ? 1 : 0].compare(Q(a), Q(b)));
+  return ignoreCase ? platform::AnsiCompareText(Q(a), Q(b)) : platform::AnsiCompareStr(Q(a), Q(b));
 }
 
 // Code page 437, bytes 0x80 to 0xFF.
