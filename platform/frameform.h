@@ -153,6 +153,7 @@ public:
   void SetWindowExStyle(unsigned ExStyle);
   // Runs CreateParams once, unless done; the window's first showing does it.
   void HandleNeeded();
+  bool HandleAllocated() const { return handleCreated_; }
 
   // The client area within the window (window coordinates).
   QRect WindowClientRect() const;
@@ -196,6 +197,9 @@ public:
   // command as data.
   QMenu* GetSystemMenu();
   QAction* SystemMenuItem(unsigned Command);
+  // The system's states of the system menu's items, then WM_INITMENUPOPUP,
+  // as when the menu is about to open.
+  void PrepareSystemMenu();
   // Shows the system menu at a screen point until it closes; returns the
   // command chosen, 0 for none.
   virtual unsigned TrackSystemMenu(QPoint ScreenPos);
@@ -242,8 +246,6 @@ private:
   void HandleSysCommand(TMessage& m);
   void ShowSystemMenu(QPoint ScreenPos);
   void InitSystemMenu();
-  // The system's states of the system menu's items, then WM_INITMENUPOPUP.
-  void PrepareSystemMenu();
   void Zoom();
   void Unzoom();
   void RunMoveSize(bool sizing, unsigned edge, bool withMouse, QPoint start);
