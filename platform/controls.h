@@ -62,6 +62,9 @@ public:
   // Sends a message through WindowProc and returns its Result.
   std::intptr_t Perform(unsigned Msg, std::uintptr_t WParam = 0, std::intptr_t LParam = 0);
   void ReceiveMessage(TMessage& Message) override { WindowProc(Message); }
+  // The control's own procedure (WndProc), for a replacement that has none
+  // to pass a message on to.
+  void DefaultWindowProc(TMessage& Message) { WndProc(Message); }
 
   QWidget* Widget() const { return widget_; }
 

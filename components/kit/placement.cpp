@@ -118,11 +118,11 @@ TFormPlacement::~TFormPlacement() {
 
 TCustomForm* TFormPlacement::GetForm() const { return dynamic_cast<TCustomForm*>(Owner()); }
 
+// EndLoad calls it only for components that were loaded with their form.
 void TFormPlacement::Loaded() {
-  const bool wasLoading = Loading();
   platform::TNonVisualComponent::Loaded();
   TCustomForm* form = GetForm();
-  if (!wasLoading || !form) return;
+  if (!form || eventsTaken_) return;
   prevOnShow_ = form->OnShow;
   prevOnCloseQuery_ = form->OnCloseQuery;
   prevOnDestroy_ = form->OnDestroy;

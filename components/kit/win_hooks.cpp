@@ -1,6 +1,7 @@
 #include "components/kit/win_hooks.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <QApplication>
@@ -34,12 +35,22 @@ public:
   void Unsubclass();
 
 private:
-  // The procedure installed on the control; it knows its control hook.
-  struct Thunk {
+  // What the procedure installed on the control knows. When the control
+  // hook lets go while another procedure sits on top of ours, ours stays in
+  // that chain as a mere pass-through to the procedure it had replaced, so
+  // nothing is left calling a freed object.
+  struct TThunkState {
     TControlHook* hook;
+    TControl::TWndMethod prev;
+    TControl* control;
+  };
+  struct Thunk {
+    std::shared_ptr<TThunkState> state;
     void operator()(TMessage& m) const {
-      TControlHook* self = hook;  // the functor may be replaced during the call
-      self->SubclassProc(m);
+      const std::shared_ptr<TThunkState> s = state;  // the functor may be replaced during the call
+      if (s->hook) s->hook->SubclassProc(m);
+      else if (s->prev) s->prev(m);
+      else if (s->control) s->control->DefaultWindowProc(m);
     }
   };
 
@@ -50,7 +61,8 @@ private:
 
   THookList* list_;
   TControl* control_ = nullptr;
-  TControl::TWndMethod prevWndProc_;
+  // The procedure in place when the control was subclassed is state_->prev.
+  std::shared_ptr<TThunkState> state_;
   std::vector<TKitWindowHook*> hooks_;
   bool destroying_ = false;
 };
@@ -165,21 +177,29 @@ void TControlHook::SetHookedControl(TControl* Control) {
 
 bool TControlHook::Installed() const {
   const Thunk* t = control_ ? control_->WindowProc.target<Thunk>() : nullptr;
-  return t && t->hook == this;
+  return t && state_ && t->state == state_;
 }
 
 void TControlHook::Subclass() {
   if (!control_ || control_->Destroying() || destroying_) return;
   if (Installed()) return;
-  prevWndProc_ = control_->WindowProc;
-  control_->WindowProc = Thunk{this};
+  if (state_) state_->hook = nullptr;
+  state_ = std::make_shared<TThunkState>(TThunkState{this, control_->WindowProc, control_});
+  control_->WindowProc = Thunk{state_};
 }
 
 void TControlHook::Unsubclass() {
-  // A procedure someone installed over ours stays; ours is simply dropped
-  // from the chain the next time it would be restored.
-  if (control_ && prevWndProc_ && Installed()) control_->WindowProc = prevWndProc_;
-  prevWndProc_ = nullptr;
+  if (!state_) return;
+  // A procedure someone installed over ours stays; ours then only passes on.
+  if (control_ && state_->prev && Installed()) {
+    const TControl::TWndMethod prev = state_->prev;
+    state_->hook = nullptr;
+    state_->prev = nullptr;
+    control_->WindowProc = prev;
+  } else {
+    state_->hook = nullptr;
+  }
+  state_.reset();
 }
 
 void TControlHook::CallHooks(TMessage& m, bool& handled, bool before) {
@@ -204,9 +224,10 @@ void TControlHook::SubclassProc(TMessage& m) {
   if (m.Msg != platform::WM_QUIT) CallHooks(m, handled, true);
   if (!handled || m.Msg == platform::WM_DESTROY) {
     // A copy: the chain may change while the previous procedure runs.
-    const TControl::TWndMethod prev = prevWndProc_;
+    const TControl::TWndMethod prev = state_ ? state_->prev : nullptr;
     try {
       if (prev) prev(m);
+      else if (control_) control_->DefaultWindowProc(m);
     } catch (...) {
       CallHooks(m, handled, false);
       throw;
