@@ -25,6 +25,8 @@ TCustomGrid::TCustomGrid(TComponent* AOwner, QWidget* AParent)
     : TCustomControl(AOwner, AParent), colWidths_(5, 64), rowHeights_(5, 24) {
   InitColor(clWindow, false);
   SetTabStop(true);
+  // Click means the current cell moved, not a release of the button.
+  SetClickOnMouseUp(false);
   resize(320, 120);
 }
 
