@@ -10,8 +10,8 @@
 #include "platform/drag.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
-#include "platform/winmsg.h"
 #include "platform/keys.h"
+#include "platform/winmsg.h"
 
 namespace platform {
 

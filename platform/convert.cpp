@@ -1,11 +1,11 @@
 #include "platform/convert.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
-#include <string>
-#include <charconv>
 #include <optional>
+#include <string>
 
 #include <QLocale>
 

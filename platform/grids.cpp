@@ -221,7 +221,8 @@ void TCustomGrid::Paint() {
         state |= gdSelected;
         if (hasFocus()) state |= gdFocused;
       }
-      const bool drawSelected = state.testFlag(gdSelected) && (!state.testFlag(gdFocused) || options_.testFlag(goDrawFocusSelected));
+      const bool drawSelected =
+          state.testFlag(gdSelected) && (!state.testFlag(gdFocused) || options_.testFlag(goDrawFocusSelected));
       FillRect(p, cell, fixed ? fixedColor_ : drawSelected ? clHighlight : Color());
       if (fixed) {
         QRect edge = cell;
@@ -235,8 +236,10 @@ void TCustomGrid::Paint() {
       if (gridLineWidth_ > 0) {
         const bool vert = options_.testFlag(fixed ? goFixedVertLine : goVertLine);
         const bool horz = options_.testFlag(fixed ? goFixedHorzLine : goHorzLine);
-        if (vert) FillRect(p, QRect(cell.right() + 1, cell.top(), gridLineWidth_, cell.height() + gridLineWidth_), line);
-        if (horz) FillRect(p, QRect(cell.left(), cell.bottom() + 1, cell.width() + gridLineWidth_, gridLineWidth_), line);
+        if (vert)
+          FillRect(p, QRect(cell.right() + 1, cell.top(), gridLineWidth_, cell.height() + gridLineWidth_), line);
+        if (horz)
+          FillRect(p, QRect(cell.left(), cell.bottom() + 1, cell.width() + gridLineWidth_, gridLineWidth_), line);
       }
     }
   }

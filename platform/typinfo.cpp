@@ -66,7 +66,8 @@ bool SetOrdProp(QObject* Object, const QMetaProperty& Prop, std::int64_t Value) 
 long double GetFloatProp(const QObject* Object, const QMetaProperty& Prop) {
   if (!Object || !Prop.isValid()) return 0;
   const QVariant v = Prop.read(Object);
-  return v.metaType().id() == QMetaType::Float ? static_cast<long double>(v.toFloat()) : static_cast<long double>(v.toDouble());
+  return v.metaType().id() == QMetaType::Float ? static_cast<long double>(v.toFloat())
+                                               : static_cast<long double>(v.toDouble());
 }
 
 bool SetFloatProp(QObject* Object, const QMetaProperty& Prop, long double Value) {
@@ -145,7 +146,8 @@ std::optional<int> SetElementOrdinal(const QMetaProperty& Prop, const QString& I
   const auto e = SetEnum(Prop);
   if (!e) return std::nullopt;
   for (int i = 0; i < e->keyCount(); ++i)
-    if (const int bit = BitOf(e->value(i)); bit >= 0 && Identifier.compare(QLatin1String(e->key(i)), Qt::CaseInsensitive) == 0)
+    if (const int bit = BitOf(e->value(i));
+        bit >= 0 && Identifier.compare(QLatin1String(e->key(i)), Qt::CaseInsensitive) == 0)
       return bit;
   return std::nullopt;
 }

@@ -182,7 +182,8 @@ auto TFormPlacement::WithIni(F&& f) {
 }
 
 QString TFormPlacement::DoReadString(const QString& Section, const QString& Ident, const QString& Default) {
-  return WithIni([&](platform::TCustomIniFile* ini) { return KitAppUtils::IniReadString(ini, Section, Ident, Default); });
+  return WithIni(
+      [&](platform::TCustomIniFile* ini) { return KitAppUtils::IniReadString(ini, Section, Ident, Default); });
 }
 
 void TFormPlacement::DoWriteString(const QString& Section, const QString& Ident, const QString& Value) {
@@ -216,8 +217,7 @@ void TFormPlacement::FormShow(TComponent* Sender) {
 void TFormPlacement::FormCloseQuery(TComponent* Sender, bool& CanClose) {
   if (prevOnCloseQuery_) prevOnCloseQuery_(Sender, CanClose);
   TCustomForm* form = GetForm();
-  if (CanClose && active_ && form && form->HandleAllocated())
-    platform::Guarded(this, [this] { SaveFormPlacement(); });
+  if (CanClose && active_ && form && form->HandleAllocated()) platform::Guarded(this, [this] { SaveFormPlacement(); });
 }
 
 void TFormPlacement::FormDestroy(TComponent* Sender) {
@@ -352,8 +352,7 @@ void TFormPlacement::UpdatePreventResize() {
   const bool wasActive = active_;
   active_ = false;
   platform::TBorderIcons icons = form->BorderIcons();
-  if (!preventResize_ && hadMaximizeIcon_ && form->BorderStyle() != platform::bsDialog)
-    icons |= platform::biMaximize;
+  if (!preventResize_ && hadMaximizeIcon_ && form->BorderStyle() != platform::bsDialog) icons |= platform::biMaximize;
   else icons &= ~platform::TBorderIcons(platform::biMaximize);
   form->SetBorderIcons(icons);
   active_ = wasActive;

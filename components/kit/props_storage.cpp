@@ -134,8 +134,7 @@ QString TPropsStorage::GetItemName(const QString& APropName) { return Prefix + A
 
 std::unique_ptr<TPropsStorage> TPropsStorage::CreateStorage() { return std::make_unique<TPropsStorage>(); }
 
-std::unique_ptr<TPropsStorage> TPropsStorage::Nested(QObject* Object, const QString& ASection,
-                                                     const QString& APrefix) {
+std::unique_ptr<TPropsStorage> TPropsStorage::Nested(QObject* Object, const QString& ASection, const QString& APrefix) {
   std::unique_ptr<TPropsStorage> s = CreateStorage();
   s->Target = Object;
   s->OwnerComponent = OwnerComponent;

@@ -164,7 +164,8 @@ TEST_F(Forms, GridColumnWidthsAreItemsOfTheGridsSection) {
   SaveGridLayoutReg(grid, &reg);
   EXPECT_EQ(reg.ReadSection(QStringLiteral("TViewerFormGrid1")),
             (QStringList{QStringLiteral("Item0"), QStringLiteral("Item1"), QStringLiteral("Item2")}));
-  EXPECT_EQ(reg.ReadString(QStringLiteral("TViewerFormGrid1"), QStringLiteral("Item2"), QString()), QStringLiteral("90"));
+  EXPECT_EQ(reg.ReadString(QStringLiteral("TViewerFormGrid1"), QStringLiteral("Item2"), QString()),
+            QStringLiteral("90"));
   reg.DeleteKey(QStringLiteral("TViewerFormGrid1"), QStringLiteral("Item1"));
   reg.WriteString(QStringLiteral("TViewerFormGrid1"), QStringLiteral("Item0"), QStringLiteral("33"));
   grid->SetColWidths(1, 55);

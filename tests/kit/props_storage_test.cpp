@@ -25,7 +25,9 @@ struct Values {
   std::vector<QString> erased;
 
   void Attach(TPropsStorage& s) {
-    s.OnWriteString = [this](const QString& sec, const QString& item, const QString& v) { values[sec + u'|' + item] = v; };
+    s.OnWriteString = [this](const QString& sec, const QString& item, const QString& v) {
+      values[sec + u'|' + item] = v;
+    };
     s.OnReadString = [this](const QString& sec, const QString& item, const QString& def) {
       const auto it = values.find(sec + u'|' + item);
       return it == values.end() ? def : it->second;
@@ -253,7 +255,7 @@ TEST_F(PropsStorage, TheStoredListFollowsRenamedAndDeletedComponents) {
   memo->SetName(QStringLiteral("Memo1"));
   auto* storage = new KitPlacement::TFormStorage(&owner);
   storage->setProperty("StoredProps", QStringList{QStringLiteral("TreePanel.Width"), QStringLiteral("Memo1.Lines"),
-                                                 QStringLiteral("Gone.Width"), QStringLiteral("no point")});
+                                                  QStringLiteral("Gone.Width"), QStringLiteral("no point")});
   EXPECT_EQ(storage->StoredProps()->ToStringList(),
             (QStringList{QStringLiteral("TreePanel.Width"), QStringLiteral("Memo1.Lines")}));
   panel->SetName(QStringLiteral("FolderPanel"));

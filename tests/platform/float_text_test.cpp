@@ -16,12 +16,21 @@ TEST(FloatText, TheGeneralFormatWithItsSignificantDigits) {
     long double value;
     int precision;
     const char* text;
-  } cases[] = {
-      {0, 15, "0"},           {1.5L, 15, "1.5"},           {-2, 7, "-2"},
-      {0.1L, 15, "0.1"},      {double(0.1f), 7, "0.1"},    {1234567, 7, "1234567"},
-      {12345678, 7, "1.234568E7"}, {1e20L, 15, "1E20"},    {0.00001L, 15, "0.00001"},
-      {0.000001L, 15, "1E-6"}, {2.0L / 3, 15, "0.666666666666667"}, {99999.99L, 7, "99999.99"},
-      {9999999.6L, 7, "1E7"},  {INFINITY, 15, "INF"},      {-INFINITY, 15, "-INF"}};
+  } cases[] = {{0, 15, "0"},
+               {1.5L, 15, "1.5"},
+               {-2, 7, "-2"},
+               {0.1L, 15, "0.1"},
+               {double(0.1f), 7, "0.1"},
+               {1234567, 7, "1234567"},
+               {12345678, 7, "1.234568E7"},
+               {1e20L, 15, "1E20"},
+               {0.00001L, 15, "0.00001"},
+               {0.000001L, 15, "1E-6"},
+               {2.0L / 3, 15, "0.666666666666667"},
+               {99999.99L, 7, "99999.99"},
+               {9999999.6L, 7, "1E7"},
+               {INFINITY, 15, "INF"},
+               {-INFINITY, 15, "-INF"}};
   for (const auto& c : cases) EXPECT_EQ(FloatToStrGeneral(c.value, c.precision), QString::fromLatin1(c.text)) << c.text;
   EXPECT_EQ(FloatToStrGeneral(NAN, 15), QStringLiteral("NAN"));
 }
