@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMenu>
 
 #include "components/kit/form_storage.h"
@@ -10,8 +10,10 @@
 #include "components/kit/win_hooks.h"
 #include "platform/application.h"
 #include "platform/colors.h"
+#include "platform/inifiles.h"
 #include "platform/registry.h"
 #include "platform/screen.h"
+#include "platform/stdctrls.h"
 #include "tests/kit/browse_form.h"
 #include "tests/support/env.h"
 #include "tests/support/message_boxes.h"
@@ -341,6 +343,37 @@ TEST_F(Placement, LinksSaveAndLoadWithThePlacementInTheirOrder) {
   EXPECT_EQ(first.GetIniObject(), nullptr) << "the storage is open only during a save or restore";
   form.reset();
   EXPECT_EQ(first.Storage(), nullptr);
+}
+
+TEST_F(Placement, TheActiveControlIsKeptWhenAsked) {
+  auto prepare = [](TBrowseForm* f) {
+    f->FormStorage1->SetOptions(f->FormStorage1->Options() | KitPlacement::fpActiveControl);
+    auto* edit = new TEdit(f, f);
+    edit->SetName(QStringLiteral("Edit1"));
+  };
+  {
+    TBrowseForm form(nullptr, prepare);
+    form.Show();
+    QApplication::setActiveWindow(&form);
+    static_cast<TControl*>(form.FindComponent(QStringLiteral("Edit1")))->SetFocus();
+    form.Close();
+  }
+  EXPECT_EQ(Read(QStringLiteral("ActiveControl")), QStringLiteral("Edit1"));
+  TBrowseForm form(nullptr, prepare);
+  form.Show();
+  EXPECT_EQ(form.focusWidget(), form.FindComponent(QStringLiteral("Edit1"))->Object());
+}
+
+TEST_F(Placement, TheFreeRoutinesKeepAFormInTheSectionOfItsClass) {
+  TForm form(nullptr);
+  form.SetBounds(70, 90, 320, 240);
+  form.Show();
+  KitAppUtils::SaveFormPlacement(&form, QStringLiteral("forms.ini"), false);
+  EXPECT_EQ(TIniFile(QStringLiteral("forms.ini")).ReadString(QStringLiteral("TForm"), QStringLiteral("NormPos"), {}),
+            QStringLiteral("70,90,390,330"));
+  form.SetBounds(0, 0, 100, 100);
+  KitAppUtils::RestoreFormPlacement(&form, QStringLiteral("forms.ini"), false);
+  EXPECT_EQ(form.geometry(), QRect(70, 90, 320, 240));
 }
 
 }  // namespace
