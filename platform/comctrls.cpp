@@ -208,4 +208,22 @@ bool TPageControl::eventFilter(QObject* watched, QEvent* event) {
   return QTabWidget::eventFilter(watched, event);
 }
 
+// --- TProgressBar
+
+TProgressBar::TProgressBar(TComponent* AOwner, QWidget* AParent) : QProgressBar(AParent), TControl(this, AOwner) {
+  resize(150, 16);
+  setRange(0, 100);
+  setValue(0);
+  setTextVisible(false);
+}
+
+void TProgressBar::SetPosition(int v) { setValue(std::clamp(v, minimum(), maximum())); }
+
+void TProgressBar::StepIt() {
+  const int next = Position() + step_;
+  SetPosition(next > Max() ? Min() + (next - Max()) % std::max(1, Max() - Min()) : next);
+}
+
+void TProgressBar::StepBy(int Delta) { SetPosition(Position() + Delta); }
+
 }  // namespace platform

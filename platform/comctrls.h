@@ -1,9 +1,10 @@
-// Track bars, page controls, up-down buttons and status bars.
+// Track bars, progress bars, page controls, up-down buttons and status bars.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include <QProgressBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
@@ -61,6 +62,34 @@ private:
   int frequency_ = 1;
   TTickMark tickMarks_ = tmBottomRight;
   TTickStyle tickStyle_ = tsAuto;
+};
+
+// A bar that fills from Min to Max as Position grows; StepIt moves it by
+// Step, starting again at Min past Max, as the system's control does.
+class TProgressBar : public QProgressBar, public TControl {
+  Q_OBJECT
+  PLATFORM_CONTROL_PROPERTIES
+  Q_PROPERTY(int Max READ Max WRITE SetMax)
+  Q_PROPERTY(int Min READ Min WRITE SetMin)
+  Q_PROPERTY(int Position READ Position WRITE SetPosition)
+  Q_PROPERTY(int Step READ Step WRITE SetStep)
+public:
+  explicit TProgressBar(TComponent* AOwner, QWidget* AParent = nullptr);
+
+  int Max() const { return maximum(); }
+  void SetMax(int v) { setMaximum(v); }
+  int Min() const { return minimum(); }
+  void SetMin(int v) { setMinimum(v); }
+  // Kept within Min..Max.
+  int Position() const { return value(); }
+  void SetPosition(int v);
+  int Step() const { return step_; }
+  void SetStep(int v) { step_ = v; }
+  void StepIt();
+  void StepBy(int Delta);
+
+private:
+  int step_ = 10;
 };
 
 class TPageControl;

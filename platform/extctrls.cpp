@@ -134,6 +134,73 @@ void TShape::paintEvent(QPaintEvent*) {
   }
 }
 
+// --- TBevel
+
+TBevel::TBevel(TComponent* AOwner, QWidget* AParent) : QWidget(AParent), TControl(this, AOwner) {
+  resize(50, 50);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TBevel::SetShape(TBevelShape v) {
+  shape_ = v;
+  update();
+}
+
+void TBevel::SetStyle(TBevelStyle v) {
+  style_ = v;
+  update();
+}
+
+void TBevel::paintEvent(QPaintEvent*) {
+  if (shape_ == bsSpacer) return;
+  QPainter p(this);
+  const TColor first = style_ == bsLowered ? clBtnShadow : clBtnHighlight;
+  const TColor second = style_ == bsLowered ? clBtnHighlight : clBtnShadow;
+  const int w = Width(), h = Height();
+  auto line = [&](int x, int y, int cx, int cy, TColor c) { p.fillRect(QRect(x, y, cx, cy), ColorToQColor(c)); };
+  switch (shape_) {
+    case bsBox: {
+      QRect r = rect();
+      Frame3D(p, r, first, second, 1);
+      break;
+    }
+    case bsFrame: {
+      // Two rings offset by one pixel: an etched groove or ridge.
+      QRect outer(0, 0, w - 1, h - 1), inner(1, 1, w - 1, h - 1);
+      Frame3D(p, inner, second, second, 1);
+      Frame3D(p, outer, first, first, 1);
+      break;
+    }
+    case bsTopLine: line(0, 0, w, 1, first), line(0, 1, w, 1, second); break;
+    case bsBottomLine: line(0, h - 2, w, 1, first), line(0, h - 1, w, 1, second); break;
+    case bsLeftLine: line(0, 0, 1, h, first), line(1, 0, 1, h, second); break;
+    case bsRightLine: line(w - 2, 0, 1, h, first), line(w - 1, 0, 1, h, second); break;
+    case bsSpacer: break;
+  }
+}
+
+// --- TPaintBox
+
+TPaintBox::TPaintBox(TComponent* AOwner, QWidget* AParent)
+    : QWidget(AParent), TControl(this, AOwner), canvas_(std::make_unique<TCanvas>()) {
+  resize(105, 105);
+}
+
+TPaintBox::~TPaintBox() = default;
+
+void TPaintBox::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+void TPaintBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  canvas_->Font()->Assign(*Font());
+  canvas_->Brush()->SetColor(Color());
+  canvas_->SetPainter(&painter);
+  Guarded(this, [this] { Paint(); });
+  canvas_->SetPainter(nullptr);
+}
+
 // --- TImage
 
 TImage::TImage(TComponent* AOwner, QWidget* AParent) : QWidget(AParent), TControl(this, AOwner) { resize(105, 105); }

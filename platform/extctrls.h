@@ -1,11 +1,15 @@
-// Panels, shapes, images, scroll boxes and the timer component.
+// Panels, shapes, bevels, images, paint boxes, scroll boxes and the timer
+// component.
 #pragma once
+
+#include <memory>
 
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/canvas.h"
 #include "platform/controls.h"
 
 namespace platform {
@@ -122,6 +126,52 @@ private:
   bool proportional_ = false;
   bool stretch_ = false;
   bool transparent_ = false;
+};
+
+// A bevelled line or frame that decorates a form; it takes no input.
+class TBevel : public QWidget, public TControl {
+  Q_OBJECT
+  PLATFORM_CONTROL_PROPERTIES
+  Q_PROPERTY(platform::TBevelShape Shape READ Shape WRITE SetShape)
+  Q_PROPERTY(platform::TBevelStyle Style READ Style WRITE SetStyle)
+public:
+  explicit TBevel(TComponent* AOwner, QWidget* AParent = nullptr);
+
+  TBevelShape Shape() const { return shape_; }
+  void SetShape(TBevelShape v);
+  TBevelStyle Style() const { return style_; }
+  void SetStyle(TBevelStyle v);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  TBevelShape shape_ = bsBox;
+  TBevelStyle style_ = bsLowered;
+};
+
+// A surface that its OnPaint handler draws on, through Canvas, whenever it
+// needs painting.
+class TPaintBox : public QWidget, public TControl {
+  Q_OBJECT
+  PLATFORM_CONTROL_PROPERTIES
+  PLATFORM_COLOR_PROPERTIES
+public:
+  explicit TPaintBox(TComponent* AOwner, QWidget* AParent = nullptr);
+  ~TPaintBox() override;
+
+  // Draws on the control during a paint; nothing at other times.
+  TCanvas* Canvas() const { return canvas_.get(); }
+
+  TNotifyEvent OnPaint;
+
+protected:
+  // Raises OnPaint.
+  virtual void Paint();
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  std::unique_ptr<TCanvas> canvas_;
 };
 
 // A box whose child controls scroll: they sit on the viewport and move by

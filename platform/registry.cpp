@@ -76,7 +76,15 @@ void TRegistry::CloseKey() {
   current_.clear();
   currentPath_.clear();
   readOnly_ = false;
-  if (store_) store_->Flush();
+  if (!store_) return;
+  try {
+    store_->Flush();
+  } catch (...) {
+    // The caller is told; the destructor must not report the same failure
+    // again. The changes stay waiting in the store.
+    store_ = nullptr;
+    throw;
+  }
 }
 
 QStringList TRegistry::Resolve(const QString& Key, bool& ok) const {

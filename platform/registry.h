@@ -33,7 +33,7 @@ struct TRegKeyInfo {
 // Changes are seen at once by every registry object of the program and reach
 // the disk when the object closes its key (CloseKey raises when they cannot
 // be written), changes its root key or is freed (a failure is then reported
-// through the store's problem handler).
+// through the store's problem handler, unless CloseKey raised it already).
 class TRegistry {
 public:
   TRegistry();

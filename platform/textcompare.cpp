@@ -13,16 +13,14 @@ int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 // locale changes.
 int Collate(const QString& a, const QString& b, bool ignoreCase) {
   thread_local QCollator collators[2];
-  thread_local QString localeName;
   thread_local bool made = false;
   const QLocale locale;
-  if (!made || localeName != locale.name() || collators[0].locale() != locale) {
+  if (!made || collators[0].locale() != locale) {
     for (int i = 0; i < 2; ++i) {
       collators[i] = QCollator(locale);
       collators[i].setIgnorePunctuation(false);
       collators[i].setCaseSensitivity(i ? Qt::CaseInsensitive : Qt::CaseSensitive);
     }
-    localeName = locale.name();
     made = true;
   }
   return Sign(collators[ignoreCase ? 1 : 0].compare(a, b));

@@ -163,6 +163,16 @@ Q_ENUM_NS(TStatusPanelBevel)
 enum TStatusPanelStyle { psText, psOwnerDraw };
 Q_ENUM_NS(TStatusPanelStyle)
 
+// The printer's page orientation.
+enum TPrinterOrientation { poPortrait, poLandscape };
+Q_ENUM_NS(TPrinterOrientation)
+
+// A bevel's figure and whether it looks pressed in or raised.
+enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+Q_ENUM_NS(TBevelShape)
+enum TBevelStyle { bsLowered, bsRaised };
+Q_ENUM_NS(TBevelStyle)
+
 // Modal results of forms and buttons.
 using TModalResult = int;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,

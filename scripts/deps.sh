@@ -12,6 +12,8 @@ packages=(
   qt6-base-dev
   # tests, screenshots, and the reference libraries the tests and benchmarks compare with
   libgtest-dev libgmock-dev xvfb xauth
+  # printing tests render the PDF they print (pdftoppm)
+  poppler-utils
   zlib1g-dev libpng-dev libspng-dev libjpeg-dev libpixman-1-dev libimagequant-dev libgif-dev
   # the command-line tools the whole-process benchmarks compare rasteron-tool with
   libjpeg-turbo-progs

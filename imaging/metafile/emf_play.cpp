@@ -153,6 +153,7 @@ private:
   void StretchDIBits(const Record& r);
   void SetDIBitsToDevice(const Record& r);
   void ExtTextOut(const Record& r, bool wide);
+  void SmallTextOut(const Record& r);
   std::shared_ptr<const Brush> BrushAt(uint32_t index);
   std::shared_ptr<Palette> EditablePalette(uint32_t index);
 
@@ -305,6 +306,31 @@ void EmfPlayer::ExtTextOut(const Record& r, bool wide) {
   dc_.TextOut(ref, text, dx, options, (options & (ETO_OPAQUE | ETO_CLIPPED)) ? rect : nullptr);
 }
 
+// Text without advances: the reference point, count and options first, a
+// rectangle unless the options say there is none, then the characters, 8-bit
+// (the low bytes of UTF-16 units) when the options say so.
+void EmfPlayer::SmallTextOut(const Record& r) {
+  constexpr uint32_t kNoRect = 0x100, kSmallChars = 0x200;
+  const PointD ref = Pt(r, 8);
+  const size_t n = r.U32(16);
+  const uint32_t options = r.U32(20);
+  const bool has_rect = !(options & kNoRect);
+  const PointD rect[2] = {has_rect ? Pt(r, 36) : PointD{}, has_rect ? Pt(r, 44) : PointD{}};
+  const size_t off = has_rect ? 52 : 36;
+  if (n == 0 && !(options & ETO_OPAQUE)) return;
+  std::string text;
+  if (options & kSmallChars) {
+    const unsigned char* s = r.Bytes(off, n);
+    std::vector<unsigned char> units(2 * n, 0);
+    for (size_t i = 0; i < n; ++i) units[2 * i] = s[i];
+    text = Utf16ToUtf8(units.data(), n);
+  } else {
+    text = Utf16ToUtf8(r.Bytes(off, 2 * n), n);
+  }
+  const int shown = static_cast<int>(options & (ETO_OPAQUE | ETO_CLIPPED));
+  dc_.TextOut(ref, text, {}, has_rect ? shown : 0, has_rect && shown ? rect : nullptr);
+}
+
 void EmfPlayer::Play(uint32_t type, const Record& r) {
   switch (type) {
     // ---- objects ----
@@ -438,6 +464,7 @@ void EmfPlayer::Play(uint32_t type, const Record& r) {
       break;
     case 57: dc_.SetArcDirection(static_cast<int>(r.U32(8))); break;
     case 58: dc_.SetMiterLimit(r.U32(8)); break;
+    case 115: dc_.SetLayout(r.U32(8)); break;
 
     // ---- figures ----
     case 27: dc_.MoveTo(Pt(r, 8)); break;
@@ -475,6 +502,7 @@ void EmfPlayer::Play(uint32_t type, const Record& r) {
     case 62: dc_.FillPath(); break;
     case 63: dc_.StrokeAndFillPath(); break;
     case 64: dc_.StrokePath(); break;
+    case 66: dc_.WidenPath(); break;
     case 67: dc_.SelectClipPath(static_cast<int>(r.U32(8))); break;
     case 68: dc_.AbortPath(); break;
 
@@ -508,6 +536,7 @@ void EmfPlayer::Play(uint32_t type, const Record& r) {
     // ---- text ----
     case 83: ExtTextOut(r, false); break;
     case 84: ExtTextOut(r, true); break;
+    case 108: SmallTextOut(r); break;
 
     default: break;  // records this player does not draw
   }
@@ -541,7 +570,7 @@ void PlayEmf(const std::vector<unsigned char>& data, Buffer& target, const Rect&
                    f.hmm_num[1] * info.height / (f.hmm_den[1] * f.h),
                    -f.left * kx,
                    -f.top * ky};
-  Player dc(target, keep, base, {100 / f.Hmm(0), 100 / f.Hmm(1)});
+  Player dc(target, keep, base, {100 / f.Hmm(0), 100 / f.Hmm(1)}, info.width);
   EmfPlayer player(dc);
   const Records records = WalkRecords(data, h, [&](uint32_t type, const Record& r) {
     try {

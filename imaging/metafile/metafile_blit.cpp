@@ -41,6 +41,12 @@ double Round(double v) { return std::floor(std::clamp(v, -268435456.0, 268435456
 void Player::StretchBlt(PointD dest, PointD size, const Buffer* src, double sx, double sy, double sw, double sh,
                         uint32_t rop) {
   const Xform& m = ToPixels();
+  if ((st_.layout & LAYOUT_RTL) && (st_.layout & LAYOUT_BITMAPORIENTATIONPRESERVED)) {
+    // The mirrored place, the bitmap's first column at its left.
+    const double r = dest.x + size.x;
+    Blt(m.Apply({r, dest.y}), m.Apply(dest), m.Apply({r, dest.y + size.y}), src, sx, sy, sw, sh, rop);
+    return;
+  }
   Blt(m.Apply(dest), m.Apply({dest.x + size.x, dest.y}), m.Apply({dest.x, dest.y + size.y}), src, sx, sy, sw, sh, rop);
 }
 

@@ -196,25 +196,21 @@ void Player::StrokeWith(const std::vector<Figure>& figs, const Ink& ink, const S
   flush();
 }
 
-void Player::Stroke(const std::vector<Figure>& figs) {
+void Player::PenGeometry(StrokeStyle& style, bool& wide, std::vector<double>& pattern) {
   const Pen& pen = *st_.pen;
-  if (pen.style == PS_NULL || figs.empty()) return;
   const double scale = ToPixels().Scale();
   // Wider than any image is as good as the image's size: a bound for the outlines.
   const double width = pen.cosmetic ? 1 : std::min(pen.width * scale, 65536.0);
-  StrokeStyle style;
+  style = StrokeStyle{};
   style.width = width;
   style.cap = pen.cap;
   style.join = pen.join;
   style.miter_limit = st_.miter_limit;
-  const StrokeStyle* wide = width >= 1.5 ? &style : nullptr;
-  Ink ink;
-  ink.color = pen.color;
-  ink.rop2 = st_.rop2;
+  wide = width >= 1.5;
 
   // Dash patterns: the classic pixel lengths for thin pens, multiples of the
   // width for wide ones.
-  std::vector<double> pattern;
+  pattern.clear();
   const double unit = wide ? width : 1;
   switch (pen.style) {
     case PS_DASH: pattern = wide ? std::vector<double>{3, 1} : std::vector<double>{18, 6}; break;
@@ -229,12 +225,25 @@ void Player::Stroke(const std::vector<Figure>& figs) {
       break;
     default: break;
   }
+  if (pen.style != PS_USERSTYLE && pen.style != PS_ALTERNATE)
+    for (double& d : pattern) d *= unit;
+}
+
+void Player::Stroke(const std::vector<Figure>& figs) {
+  const Pen& pen = *st_.pen;
+  if (pen.style == PS_NULL || figs.empty()) return;
+  StrokeStyle style;
+  bool is_wide = false;
+  std::vector<double> pattern;
+  PenGeometry(style, is_wide, pattern);
+  const StrokeStyle* wide = is_wide ? &style : nullptr;
+  Ink ink;
+  ink.color = pen.color;
+  ink.rop2 = st_.rop2;
   if (pattern.empty()) {
     StrokeWith(figs, ink, wide);
     return;
   }
-  if (pen.style != PS_USERSTYLE && pen.style != PS_ALTERNATE)
-    for (double& d : pattern) d *= unit;
   std::vector<Figure> on, off;
   int64_t budget = int64_t{1} << 20;  // dashes per stroke
   for (const Figure& f : figs) DashFigure(f, pattern, on, st_.bk_mode == OPAQUE ? &off : nullptr, budget);
@@ -244,6 +253,40 @@ void Player::Stroke(const std::vector<Figure>& figs) {
     StrokeWith(off, gap, wide);
   }
   StrokeWith(on, ink, wide);
+}
+
+void Player::WidenPath() {
+  in_path_ = false;
+  if (st_.pen->style == PS_NULL || path_.empty()) return;
+  StrokeStyle style;
+  bool wide = false;
+  std::vector<double> pattern;
+  PenGeometry(style, wide, pattern);
+  style.width = std::max(style.width, 1.0);
+  std::vector<Figure> pieces;
+  if (pattern.empty()) {
+    pieces = path_;
+  } else {
+    int64_t budget = int64_t{1} << 20;
+    for (const Figure& f : path_) DashFigure(f, pattern, pieces, nullptr, budget);
+  }
+  // The outline, within the path's bound on points.
+  path_.clear();
+  path_points_ = 0;
+  Polygons outline;
+  for (Figure& f : pieces) {
+    // Centred on the pixels a thin line would take, as wide strokes are.
+    for (PointD& p : f.pts) p.x += 0.5, p.y += 0.5;
+    outline.clear();
+    StrokeOutline(f, style, outline);
+    for (auto& poly : outline) {
+      if (poly.size() > kMaxPathPoints - path_points_) break;
+      path_points_ += poly.size();
+      path_.push_back(Figure{std::move(poly), true});
+    }
+  }
+  path_widened_ = true;
+  figure_open_ = false;
 }
 
 void Player::FillRegion(const Region& r, const Brush& brush) {

@@ -13,9 +13,6 @@ namespace {
 // Saved states beyond this are not kept: a file cannot make the stack grow
 // without bound (each state holds a clip region).
 constexpr size_t kMaxSaved = 1024;
-// Points a path may gather: a file of many small curve records cannot make
-// it grow without bound (further figures are left out).
-constexpr size_t kMaxPathPoints = size_t{1} << 22;
 
 std::shared_ptr<const Pen> MakePen(int style, unsigned color) {
   auto p = std::make_shared<Pen>();
@@ -75,8 +72,8 @@ void ObjectTable::Delete(size_t index) {
 
 // ---- player ------------------------------------------------------------------------
 
-Player::Player(Buffer& target, const Rect& keep, const Xform& base, PointD device_per_mm)
-    : target_(target), keep_(keep), base_(base), device_per_mm_(device_per_mm) {
+Player::Player(Buffer& target, const Rect& keep, const Xform& base, PointD device_per_mm, double picture_width)
+    : target_(target), keep_(keep), base_(base), device_per_mm_(device_per_mm), picture_width_(picture_width) {
   st_.pen = MakePen(PS_SOLID, 0);
   st_.brush = MakeBrush(BS_SOLID, 0xFFFFFF);
   st_.font = std::make_shared<Font>();
@@ -175,8 +172,14 @@ const Xform& Player::ToPixels() {
   }
   const Xform page{sx, 0, 0, sy, st_.vp_org.x - st_.win_org.x * sx, st_.vp_org.y - st_.win_org.y * sy};
   to_pixels_ = st_.world.Then(page).Then(base_);
+  if (st_.layout & LAYOUT_RTL) to_pixels_ = to_pixels_.Then(Xform{-1, 0, 0, 1, picture_width_, 0});
   to_pixels_valid_ = true;
   return to_pixels_;
+}
+
+void Player::SetLayout(uint32_t layout) {
+  st_.layout = layout;
+  to_pixels_valid_ = false;
 }
 
 // ---- state stack ----
@@ -326,6 +329,7 @@ void Player::SelectClipLogical(const LogicalRegion* region) {
 
 void Player::BeginPath() {
   in_path_ = true;
+  path_widened_ = false;
   path_.clear();
   path_points_ = 0;
   figure_open_ = false;
@@ -335,6 +339,7 @@ void Player::EndPath() { in_path_ = false; }
 
 void Player::AbortPath() {
   in_path_ = false;
+  path_widened_ = false;
   path_.clear();
 }
 
@@ -353,27 +358,27 @@ Polygons Player::PathPolygons() const {
 // unfinished path ends it first.
 void Player::FillPath() {
   in_path_ = false;
-  Fill(PathPolygons(), st_.fill_mode);
-  path_.clear();
+  Fill(PathPolygons(), PathRule());
+  AbortPath();
 }
 
 void Player::StrokePath() {
   in_path_ = false;
   Stroke(path_);
-  path_.clear();
+  AbortPath();
 }
 
 void Player::StrokeAndFillPath() {
   in_path_ = false;
-  Fill(PathPolygons(), st_.fill_mode);
+  Fill(PathPolygons(), PathRule());
   Stroke(path_);
-  path_.clear();
+  AbortPath();
 }
 
 void Player::SelectClipPath(int mode) {
   in_path_ = false;
-  CombineClip(SpansToRegion(PathPolygons(), st_.fill_mode), mode);
-  path_.clear();
+  CombineClip(SpansToRegion(PathPolygons(), PathRule()), mode);
+  AbortPath();
 }
 
 void Player::AddToPath(Figure&& fig) {

@@ -54,6 +54,7 @@ enum : int { R2_COPYPEN = 13 };
 enum : uint32_t { SRCCOPY = 0x00CC0020 };
 enum : int { TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24 };
 enum : int { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
+enum : uint32_t { LAYOUT_RTL = 1, LAYOUT_BITMAPORIENTATIONPRESERVED = 8 };
 
 struct Pen {
   int style = PS_SOLID;  // the low 4 bits of the style word
@@ -119,8 +120,9 @@ class Player {
 public:
   // target: the image (allocated); keep: the pixels that may change, in image
   // coordinates; base: device space to image pixels; device_per_mm: device
-  // units per millimetre, for the metric map modes.
-  Player(Buffer& target, const Rect& keep, const Xform& base, PointD device_per_mm);
+  // units per millimetre, for the metric map modes; picture_width: the whole
+  // picture's width in pixels, which a right-to-left layout mirrors.
+  Player(Buffer& target, const Rect& keep, const Xform& base, PointD device_per_mm, double picture_width);
   ~Player();
 
   // ---- mapping ----
@@ -156,6 +158,16 @@ public:
   // Device units.
   void SetBrushOrg(PointD p) { st_.brush_org = p; }
   void SetTextCharExtra(int extra) { st_.char_extra = extra; }
+  // Extra logical units spread over count break characters (spaces) of the
+  // text that follows; 0 and 0 end it.
+  void SetTextJustification(int extra, int count) {
+    st_.break_extra = count > 0 ? extra : 0;
+    st_.break_count = count > 0 ? count : 0;
+  }
+  // LAYOUT_RTL mirrors the picture left to right (text stays readable, its
+  // left and right alignments swap); LAYOUT_BITMAPORIENTATIONPRESERVED keeps
+  // bitmaps the right way round inside their mirrored place.
+  void SetLayout(uint32_t layout);
   // A COLORREF of the records as a pixel (palette indices through the selected palette).
   unsigned Color(uint32_t colorref) const;
 
@@ -212,6 +224,9 @@ public:
   void FillPath();
   void StrokePath();
   void StrokeAndFillPath();
+  // The path becomes the outline of its stroke with the current pen (its
+  // width, ends, joins and dashes; at least one pixel wide), filled by the
+  // winding rule whatever the fill mode: the outline's pieces overlap.
   void WidenPath();
   void SelectClipPath(int mode);
 
@@ -261,6 +276,8 @@ private:
     std::shared_ptr<const Palette> palette;
     unsigned text_color = 0, bk_color = 0xFFFFFF;
     int bk_mode = OPAQUE, fill_mode = kAlternate, rop2 = R2_COPYPEN, text_align = 0, char_extra = 0;
+    int break_extra = 0, break_count = 0;  // text justification, logical units
+    uint32_t layout = 0;
     bool arc_clockwise = false;
     double miter_limit = 10;
     PointD brush_org;
@@ -281,6 +298,9 @@ private:
   // Drawing in image pixels.
   void Fill(const Polygons& polys, int rule);
   void Stroke(const std::vector<Figure>& figs);
+  // The current pen's outline style and dash pattern (pixels; empty: solid);
+  // wide is false for pens drawn as thin lines.
+  void PenGeometry(StrokeStyle& style, bool& wide, std::vector<double>& pattern);
   void StrokeWith(const std::vector<Figure>& figs, const Ink& ink, const StrokeStyle* wide);
   void ThinLine(PointD a, PointD b, const Ink& ink);
   void PaintSpan(const Ink& ink, int y, int x0, int x1);
@@ -298,6 +318,7 @@ private:
   void AddToPath(Figure&& fig);
   void ContinueFigure(const std::vector<PointD>& device_pts);
   Polygons PathPolygons() const;
+  int PathRule() const { return path_widened_ ? kWinding : st_.fill_mode; }
   void ResetClip();
   void CombineClip(const Region& r, int mode);
   Region SpansToRegion(const Polygons& polys, int rule) const;
@@ -306,10 +327,15 @@ private:
   void DrawText(PointD ref, const std::string& text, const std::vector<double>& dx);
   void FillPolygon(const Polygons& polys, unsigned color);
 
+  // Points a path may gather: a file of many small curve records cannot make
+  // it grow without bound (further figures are left out).
+  static constexpr size_t kMaxPathPoints = size_t{1} << 22;
+
   Buffer& target_;
   Rect keep_;
   Xform base_;
   PointD device_per_mm_;
+  double picture_width_;
   State st_;
   std::vector<State> saved_;
   Xform to_pixels_;
@@ -318,6 +344,7 @@ private:
   std::vector<Figure> path_;
   bool figure_open_ = false;  // the last path figure takes line-to points
   size_t path_points_ = 0;
+  bool path_widened_ = false;      // the path is a widened outline
   std::unique_ptr<FontDC> fonts_;  // made at the first text
   bool no_fonts_ = false;          // no system fonts: text is left out
 };

@@ -95,16 +95,24 @@ void Player::DrawText(PointD ref, const std::string& text, const std::vector<dou
 
   const std::vector<std::string> chars = SplitChars(text);
   std::vector<double> adv(chars.size());
+  // Justification widens each space of text placed by the font's advances.
+  const double per_break = st_.break_count > 0 ? double(st_.break_extra) / st_.break_count * sx : 0;
   double total = 0;
   for (size_t i = 0; i < chars.size(); ++i) {
-    adv[i] = i < dx.size() ? dx[i] * sx : dc->GetTextExtentPoint(chars[i]).x + st_.char_extra * sx;
+    if (i < dx.size()) {
+      adv[i] = dx[i] * sx;
+    } else {
+      adv[i] = dc->GetTextExtentPoint(chars[i]).x + st_.char_extra * sx;
+      if (chars[i] == " ") adv[i] += per_break;
+    }
     if (!std::isfinite(adv[i]) || std::fabs(adv[i]) > 1e6) return;
     total += adv[i];
   }
 
   // Where the text box lies from the reference point, in pixels along the
-  // text (x) and down from it (y).
-  const int align = st_.text_align;
+  // text (x) and down from it (y). A right-to-left layout swaps left and right.
+  int align = st_.text_align;
+  if ((st_.layout & LAYOUT_RTL) && (align & TA_CENTER) != TA_CENTER) align ^= TA_RIGHT;
   const PointD origin = (align & TA_UPDATECP) ? st_.cur : ref;
   double x0 = 0, y0 = 0;
   if ((align & TA_CENTER) == TA_CENTER) x0 = -total / 2;

@@ -384,6 +384,7 @@ void WmfPlayer::Play(unsigned fn, const Record& r) {
     case 0x0209: dc_.SetTextColor(r.U32(6)); break;
     case 0x012E: dc_.SetTextAlign(r.U16(6)); break;
     case 0x0108: dc_.SetTextCharExtra(r.I16(6)); break;
+    case 0x020A: dc_.SetTextJustification(r.I16(8), r.I16(6)); break;  // count, then extra
     case 0x020B: dc_.SetWindowOrg(YX(r, 6)); break;
     case 0x020C: dc_.SetWindowExt(YX(r, 6)); break;
     case 0x020D: dc_.SetViewportOrg(YX(r, 6)); break;
@@ -482,7 +483,7 @@ void PlayWmf(const std::vector<unsigned char>& data, Buffer& target, const Rect&
   const double kx = info.width / f.w, ky = info.height / f.h;
   const Xform base{kx, 0, 0, ky, -f.left * kx, -f.top * ky};
   const double per_mm = f.units_per_inch / 25.4;
-  Player dc(target, keep, base, {per_mm, per_mm});
+  Player dc(target, keep, base, {per_mm, per_mm}, info.width);
   dc.SetMapMode(MM_ANISOTROPIC);
   dc.SetWindowOrg({f.left, f.top});
   dc.SetWindowExt({f.w, f.h});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "imaging/avi/avi.h"
@@ -226,6 +227,23 @@ TEST(AviFile, ProgressIsOneStepAndStops) {
       EXPECT_EQ(calls, std::vector<int>{50});
     }
   }
+  // The muted inner hooks come back, also after the frame's decoding failed:
+  // a bitmap loaded next reports each of its rows.
+  go = true;
+  Bytes bad = ReadBytes(AviFile("mjpeg.avi"));
+  const unsigned char soi[] = {0xFF, 0xD8, 0xFF};
+  auto at = bad.begin();
+  for (int k = 0; k < 4; ++k) at = std::search(at + (k ? 1 : 0), bad.end(), soi, soi + 3);
+  ASSERT_NE(at, bad.end());
+  at[1] = 0;  // frame 3 no longer starts as JPEG
+  calls.clear();
+  Buffer damaged;
+  EXPECT_TRUE(Refused([&] { LoadFrame(bad, damaged, 3); }, "frame 3 is not JPEG"));
+  EXPECT_EQ(calls, std::vector<int>{50});
+  calls.clear();
+  Buffer bmp;
+  ASSERT_TRUE(GFXFile::Load(bmp, DataPath("bmp/im_info_8.bmp"), nullptr, 0, nullptr));
+  EXPECT_EQ(calls, (std::vector<int>{0, 11, 22, 33, 44, 55, 66, 77, 88}));
 }
 
 TEST(AviRle, DeltaFramesChangeOnlyWhatTheyCode) {
@@ -263,32 +281,45 @@ TEST(AviFile, DamagedFilesAreSafe) {
     uint64_t old = Buffer::SetAllocLimit(1 << 24);
     ~Limit() { Buffer::SetAllocLimit(old); }
   } limit;
+  // Each load either succeeds or is refused for damaged data (EInvalidImage
+  // "100"), data that ends early (EReadError) or a frame too large for the
+  // limit (EOutOfMemory); cuts and changed bytes each give loads and refusals.
+  struct Outcomes {
+    int loaded = 0, invalid = 0, cut_short = 0;
+  };
+  auto load = [](const Bytes& bytes, int frame, Outcomes& o) {
+    GFXFileDesc desc;
+    const int claim = TestBytes(Avi(), bytes, &desc);  // also checks that the stream is put back
+    Buffer buf;
+    try {
+      ASSERT_TRUE(LoadFrame(bytes, buf, frame));
+      EXPECT_EQ(claim, 1);  // only a file the test accepts loads
+      ++o.loaded;
+    } catch (const EInvalidImage& e) {
+      EXPECT_EQ(e.Message(), "100");
+      ++o.invalid;
+    } catch (const EReadError&) {
+      ++o.cut_short;
+    } catch (const EOutOfMemory&) {
+    }
+  };
+  Outcomes cuts, changes;
   for (const char* name : {"rle8.avi", "rle8_odml.avi", "pal8.avi", "mjpeg_fields.avi"}) {
     const Bytes good = ReadBytes(AviFile(name));
     // Cuts everywhere.
     for (size_t n = 0; n < good.size(); n += 1 + n / 8) {
       const Bytes cut(good.begin(), good.begin() + n);
-      GFXFileDesc desc;
-      TestBytes(Avi(), cut, &desc);
-      for (int frame : {0, 11}) {
-        Buffer buf;
-        try {
-          LoadFrame(cut, buf, frame);
-        } catch (const Exception&) {
-        }
-      }
+      for (int frame : {0, 11}) load(cut, frame, cuts);
     }
     // Bytes changed in the headers, the indexes and the frames.
     for (size_t at = 0; at < good.size(); at += at < 400 ? 1 : 97) {
       Bytes b = good;
       b[at] ^= 0x5A;
-      GFXFileDesc desc;
-      TestBytes(Avi(), b, &desc);
-      Buffer buf;
-      try {
-        LoadFrame(b, buf, 11);
-      } catch (const Exception&) {
-      }
+      load(b, 11, changes);
     }
+  }
+  for (const Outcomes* o : {&cuts, &changes}) {
+    EXPECT_GT(o->loaded, 10);
+    EXPECT_GT(o->invalid, 10);
   }
 }

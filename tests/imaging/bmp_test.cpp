@@ -180,6 +180,7 @@ TEST(BmpRle, DecoderEscapes) {
       {"delta skips right and up", false, 3, 3, {1, 5, 0, 2, 1, 1, 1, 6, 0, 1}, {{5, 0, 0}, {0, 0, 6}, {0, 0, 0}}},
       {"RLE4 run keeps its phase across rows", true, 3, 2, {5, 0xAB, 0, 1}, {{0xA, 0xB, 0xA}, {0xB, 0xA, 0}}},
       {"RLE4 group of 3 bytes skips its pad", true, 6, 1, {0, 5, 0x12, 0x34, 0x50, 0, 1, 0x70}, {{1, 2, 3, 4, 5, 7}}},
+      {"RLE4 group of 3 pixels fills 2 bytes: no pad", true, 4, 1, {0, 3, 0x12, 0x30, 1, 0x40, 0, 1}, {{1, 2, 3, 4}}},
   };
   for (const Case& c : cases) {
     Bytes code = c.code;
@@ -255,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Fixture{"pbm_windows_24", 24, 0}, Fixture{"pil_32", 32, 0}, Fixture{"pil_8", 8, 0},
                     Fixture{"pil_1", 1, 0}, Fixture{"top_down_24", 24, 0}, Fixture{"bf32_rgb", 32, 0},
                     Fixture{"bf32_101010", 32, 0}, Fixture{"v4_bf32_xbgr", 32, 0}, Fixture{"rle8_no_eol", 8, 0},
-                    Fixture{"rle8_delta_eob", 8, 0}, Fixture{"rle4", 4, 0}, Fixture{"rle4_delta", 4, 0}),
+                    Fixture{"rle8_delta_eob", 8, 0}, Fixture{"rle4", 4, 0}, Fixture{"rle4_delta", 4, 0},
+                    Fixture{"rle4_odd_width", 4, 0}),
     [](const testing::TestParamInfo<Fixture>& i) { return std::string(i.param.name); });
 
 TEST(BmpRead, FixturesIntoASmallerTargetKeepTheTopLeft) {

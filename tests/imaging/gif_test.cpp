@@ -259,9 +259,12 @@ TEST(GIFFile, DamagedFilesRaiseAndKeepWhatWasDrawn) {
 }
 
 TEST(GIFFile, MutatedFilesFailCleanly) {
-  // Every outcome is a load or a library exception; the sanitiser build
-  // checks that nothing is read or written out of bounds.
+  // Every outcome is a load or a refusal for damaged data (EInvalidImage
+  // "100") or for data that ends early (EReadError); over the set there are
+  // both. The sanitiser build checks that nothing is read or written out of
+  // bounds.
   std::mt19937 rnd(11);
+  int loaded = 0, invalid = 0, cut_short = 0;
   for (const char* name : {"pil_disp2.gif", "gs_O3_interlaced.gif", "lzw_disposal.gif", "lzw_clipped.gif"}) {
     const std::string good = ReadFile(kData + name);
     for (int i = 0; i < 150; ++i) {
@@ -275,13 +278,23 @@ TEST(GIFFile, MutatedFilesFailCleanly) {
       Buffer buf;
       buf.Alloc(Pair<int>(40, 30));
       GFXFileDesc desc;
-      TestBytes(bytes, &desc);
+      const int claim = TestBytes(bytes, &desc);  // also checks that the stream is put back
       try {
-        LoadBytes(bytes, buf, static_cast<int>(rnd() % 6), nullptr, &desc);
-      } catch (const Exception&) {
+        ASSERT_TRUE(LoadBytes(bytes, buf, static_cast<int>(rnd() % 6), nullptr, &desc));
+        EXPECT_EQ(claim, 1);  // only a file the test accepts loads
+        ++loaded;
+      } catch (const EInvalidImage& e) {
+        EXPECT_EQ(e.Message(), "100");
+        ++invalid;
+      } catch (const EReadError&) {
+        ++cut_short;
       }
+      EXPECT_EQ(buf.Width(), 40);  // the target keeps its size
     }
   }
+  EXPECT_GT(loaded, 20);
+  EXPECT_GT(invalid, 20);
+  EXPECT_GT(cut_short, 20);
 }
 
 TEST(GIFFile, StoresOnlyInsideTheTargetsClip) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "imaging/base/exception.h"
@@ -191,6 +192,7 @@ TEST(IcoFile, TargetRowsKeepTheirStride) {
 // The load reports 50 once: the bitmap or PNG codec inside does not report
 // its own rows after it, and a stop at 50 ends the load.
 TEST(IcoFile, ProgressIsOneStepAndStops) {
+  static const char kIdat[] = "IDAT";
   static std::vector<int> calls;
   static bool go;
   HookScope hooks([](int percent) {
@@ -207,6 +209,19 @@ TEST(IcoFile, ProgressIsOneStepAndStops) {
       EXPECT_EQ(calls, std::vector<int>{50});
     }
   }
+  // The muted inner hooks come back, also after the inner codec failed: a
+  // bitmap loaded next reports each of its rows.
+  go = true;
+  Bytes bad = ReadBytes(IcoFile("png256.ico"));
+  bad[std::search(bad.begin(), bad.end(), kIdat, kIdat + 4) - bad.begin() + 40] ^= 0x5A;
+  calls.clear();
+  Buffer damaged;
+  EXPECT_TRUE(Refused([&] { LoadBytes(Ico(), bad, damaged); }, "invalid Huffman code"));
+  EXPECT_EQ(calls, std::vector<int>{50});
+  calls.clear();
+  Buffer bmp;
+  ASSERT_TRUE(GFXFile::Load(bmp, DataPath("bmp/im_info_8.bmp"), nullptr, 0, nullptr));
+  EXPECT_EQ(calls, (std::vector<int>{0, 11, 22, 33, 44, 55, 66, 77, 88}));
 }
 
 TEST(IcoFile, OtherDataIsNotClaimed) {

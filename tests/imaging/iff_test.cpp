@@ -135,15 +135,14 @@ TEST(LBMFile, WritesTheExactBytes) {
   p.colors = -2;
   p.palette = palette;
   ASSERT_TRUE(GFXFile::Save(img, dir / "a.iff", &xtra, &p));
-  const std::vector<unsigned char> want = {'F', 'O',  'R',  'M', 0, 0,  0, 64,   'I',  'L', 'B',  'M',  'B', 'M',
-                                           'H', 'D',  0,    0,   0, 20, 0, 10,   0,    3,   0xFF, 0xFE, 0,   3,
-                                           1,   0,    1,    0,   0, 1,  1, 1,    0,    10,  0,    3,    'C', 'M',
-                                           'A', 'P',  0,    0,   0, 6,  0, 0,    0,    255, 255,  255,  'B', 'O',
-                                           'D', 'Y',  0,    0,   0, 10, 1, 0xF0, 0x00,  // row 0: bits 1111000000, two
-                                                                                        // literal bytes
-                                           1,   0xFF, 0xC0,                             // row 1
-                                           1,   0x00, 0x00,  // row 2: a run of two stays literal
-                                           0};               // the pad to an even body, counted in its length
+  const std::vector<unsigned char> want = {'F', 'O', 'R', 'M', 0, 0, 0, 64, 'I', 'L', 'B', 'M', 'B', 'M', 'H', 'D', 0,
+                                           0, 0, 20, 0, 10, 0, 3, 0xFF, 0xFE, 0, 3, 1, 0, 1, 0, 0, 1, 1, 1, 0, 10, 0, 3,
+                                           'C', 'M', 'A', 'P', 0, 0, 0, 6, 0, 0, 0, 255, 255, 255, 'B', 'O', 'D', 'Y',
+                                           0, 0, 0, 10, 1, 0xF0, 0x00,  // row 0: bits 1111000000, two
+                                                                        // literal bytes
+                                           1, 0xFF, 0xC0,               // row 1
+                                           1, 0x00, 0x00,               // row 2: a run of two stays literal
+                                           0};  // the pad to an even body, counted in its length
   EXPECT_EQ(ReadBytes(dir / "a.iff"), want);
 }
 

@@ -349,21 +349,46 @@ TEST(Inflater, TruncatedStreamsRaise) {
 
 // Damaged bytes anywhere give output or an exception of ours, never a crash.
 TEST(Inflater, CorruptedStreamsFailCleanly) {
+  // Changed bytes and cut streams: damaged data raises EInvalidImage "100",
+  // data that ends early EReadError, nothing else; every byte before the
+  // fault is handed out, exactly what the reference reader makes of the
+  // deflate data up to the same fault.
   std::mt19937 rng(11);
+  int invalid = 0, cut_short = 0;
   for (int i = 0; i < 60; ++i) {
     const Bytes in = deflate_test::CorpusInput(i * 3);
     const Bytes z = reference::ZlibCompress(in, i % 2 ? 9 : 1);
     if (z.size() < 8) continue;
     for (int trial = 0; trial < 20; ++trial) {
       Bytes bad = z;
-      for (int k = 1 + int(rng() % 3); k > 0; --k) bad[2 + rng() % (bad.size() - 2)] ^= uint8_t(1 + rng() % 255);
+      if (trial % 4 == 3) bad.resize(2 + rng() % (bad.size() - 2));
+      else
+        for (int k = 1 + int(rng() % 3); k > 0; --k) bad[2 + rng() % (bad.size() - 2)] ^= uint8_t(1 + rng() % 255);
+      const deflate_test::Trace ref = deflate_test::TraceDeflate(Bytes(bad.begin() + 2, bad.end()));
       Inflater inf(bad.data(), int64_t(bad.size()));
+      Bytes out;
+      bool loaded = false;
       try {
-        InflateAll(inf);
-      } catch (const Exception&) {
+        inf.ReadZlibHeader();
+        uint8_t b;
+        while (inf.ReadSome(&b, 1) == 1) out.push_back(b);
+        inf.Finish();
+        loaded = true;
+      } catch (const EInvalidImage& e) {
+        EXPECT_EQ(e.Message(), "100");
+        ++invalid;
+      } catch (const EReadError&) {
+        ++cut_short;
+      }
+      ASSERT_EQ(out, ref.out) << "input " << i << " trial " << trial;
+      // The deflate data the reference reads whole may still fail its check sum.
+      if (loaded) {
+        EXPECT_TRUE(ref.ok) << "input " << i << " trial " << trial;
       }
     }
   }
+  EXPECT_GT(invalid, 100);
+  EXPECT_GT(cut_short, 100);
 }
 
 // The direct tables decode exactly as the bit-by-bit walk over first codes and

@@ -42,7 +42,7 @@ class EmfBuilder {
 public:
   EmfBuilder(int w, int h) : w_(w), h_(h) {}
 
-  EmfBuilder& Rec(uint32_t type, std::initializer_list<int64_t> words, const Bytes& extra = {}) {
+  EmfBuilder& Rec(uint32_t type, const std::vector<int64_t>& words, const Bytes& extra = {}) {
     Bytes r(8 + 4 * words.size(), 0);
     Put32(r, 0, type);
     size_t at = 8;
@@ -123,6 +123,15 @@ Buffer LoadOk(const Bytes& bytes, GFXFile* f = Emf()) {
 }
 
 unsigned At(const Buffer& b, int x, int y) { return *b.PixelAt(x, y); }
+
+::testing::AssertionResult SameBuffers(const Buffer& a, const Buffer& b) {
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (At(a, x, y) != At(b, x, y))
+        return ::testing::AssertionFailure()
+               << "at " << x << ", " << y << ": " << std::hex << At(a, x, y) << " vs " << At(b, x, y);
+  return ::testing::AssertionSuccess();
+}
 
 // ---- the format objects -----------------------------------------------------------
 
@@ -579,9 +588,68 @@ TEST(MetafilePlayer, UnknownAndDamagedRecordsAreSkipped) {
   EXPECT_TRUE(SamePixels(b, Expect(24, 24).Box(1, 1, 4, 4, kBlue).im));
 }
 
-// A plain metafile of 24 x 24 units, one a pixel: records of 16-bit words.
+TEST(MetafilePlayer, WidenedPathFillsAsTheWidePenStrokes) {
+  // An open polyline and a rectangle: the widened path filled with a blue
+  // brush covers what a 6 pixel blue pen strokes. The rectangle's outline
+  // pieces overlap at its corners, which the alternate fill mode would cut
+  // out; the widened path fills by the winding rule.
+  auto figures = [](EmfBuilder& m) {
+    m.Rec(59, {}).Poly16(87, {4, 6, 40, 6, 40, 18}).Rec(43, {10, 24, 36, 40}).Rec(60, {});
+  };
+  EmfBuilder stroked(48, 48);
+  stroked.Pen(1, 0, 6, kBlue);
+  figures(stroked);
+  stroked.Rec(64, {0, 0, 0, 0});
+  EmfBuilder widened(48, 48);
+  widened.Pen(1, 0, 6, kRed).Brush(2, kBlue);
+  figures(widened);
+  widened.Rec(66, {0, 0, 0, 0}).Stock(8).Rec(62, {0, 0, 0, 0});
+  const Buffer want = LoadOk(stroked.Build()), got = LoadOk(widened.Build());
+  EXPECT_TRUE(SameBuffers(got, want));
+  EXPECT_EQ(At(got, 10, 24), kBlue);   // a corner
+  EXPECT_EQ(At(got, 22, 32), kWhite);  // inside the rectangle's ring
+  // A null pen leaves the path as it is: the filled rectangle.
+  EmfBuilder null_pen(48, 48);
+  null_pen.Stock(8).Brush(2, kBlue).Rec(59, {}).Rec(43, {10, 24, 36, 40}).Rec(60, {}).Rec(66, {0, 0, 0, 0});
+  null_pen.Rec(62, {0, 0, 0, 0});
+  EXPECT_TRUE(SamePixels(LoadOk(null_pen.Build()), Expect(48, 48).Box(10, 24, 35, 39, kBlue).im));
+}
+
+TEST(MetafilePlayer, RightToLeftLayoutMirrorsThePicture) {
+  // A 2 x 1 bitmap, blue then green, and a box; then the layout back to
+  // left to right for a second box.
+  Bytes dib(40 + 8, 0);
+  Put32(dib, 0, 40), Put32(dib, 4, 2), Put32(dib, 8, 1), Put16(dib, 12, 1), Put16(dib, 14, 24);
+  dib[40] = 0xFF;  // blue
+  dib[44] = 0xFF;  // green
+  const unsigned kGreen = 0x00FF00;
+  struct Case {
+    uint32_t layout;
+    int box_left;                 // where the box at logical 2..9 lands
+    unsigned bitmap_left, right;  // the colours of the bitmap's left and right halves on the picture
+  } cases[] = {
+      {0, 2, kBlue, kGreen},
+      {1, 38, kGreen, kBlue},  // mirrored: the bitmap too
+      {9, 38, kBlue, kGreen},  // bitmap orientation preserved
+  };
+  for (const Case& c : cases) {
+    EmfBuilder m(48, 24);
+    m.Rec(115, {c.layout}).Stock(8).Brush(1, kRed).Rec(43, {2, 2, 10, 8});
+    m.Rec(81, {0, 0, 0, 0, 42, 10, 0, 0, 2, 1, 80, 40, 120, 8, 0, 0x00CC0020, 4, 2}, dib);
+    m.Rec(115, {0}).Rec(43, {2, 16, 6, 20});
+    Expect e(48, 24);
+    e.Box(c.box_left, 2, c.box_left + 7, 7, kRed).Box(2, 16, 5, 19, kRed);
+    const int bitmap = c.layout ? 2 : 42;
+    e.Box(bitmap, 10, bitmap + 1, 11, c.bitmap_left).Box(bitmap + 2, 10, bitmap + 3, 11, c.right);
+    EXPECT_TRUE(SamePixels(LoadOk(m.Build()), e.im)) << "layout " << c.layout;
+  }
+}
+
+// A plain metafile of w x h units (24 x 24 by default), one a pixel: records
+// of 16-bit words.
 class WmfBuilder {
 public:
+  explicit WmfBuilder(int w = 24, int h = 24) : w_(w), h_(h) {}
   WmfBuilder& Rec(unsigned function, std::initializer_list<int> words) {
     Bytes r(6 + 2 * words.size(), 0);
     Put32(r, 0, static_cast<uint32_t>(r.size() / 2));
@@ -598,7 +666,7 @@ public:
   Bytes Build() const {
     Bytes out(22 + 18, 0);
     Put32(out, 0, 0x9AC6CDD7);
-    Put16(out, 10, 24), Put16(out, 12, 24), Put16(out, 14, 96);
+    Put16(out, 10, static_cast<unsigned>(w_)), Put16(out, 12, static_cast<unsigned>(h_)), Put16(out, 14, 96);
     Put16(out, 22, 1), Put16(out, 24, 9), Put16(out, 26, 0x0300);
     out.insert(out.end(), body_.begin(), body_.end());
     out.insert(out.end(), {3, 0, 0, 0, 0, 0});
@@ -607,6 +675,7 @@ public:
   }
 
 private:
+  int w_, h_;
   Bytes body_;
 };
 
@@ -665,15 +734,6 @@ Buffer Reference(int w, int h, const std::vector<std::pair<Pair<int>, std::strin
   b.Box(b.clip, kWhite);
   for (const auto& [pos, text] : texts) b.OutText(Liberation(height), pos, text, kBlack);
   return b;
-}
-
-::testing::AssertionResult SameBuffers(const Buffer& a, const Buffer& b) {
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (At(a, x, y) != At(b, x, y))
-        return ::testing::AssertionFailure()
-               << "at " << x << ", " << y << ": " << std::hex << At(a, x, y) << " vs " << At(b, x, y);
-  return ::testing::AssertionSuccess();
 }
 
 EmfBuilder TextPicture() {
@@ -750,6 +810,66 @@ TEST(MetafileText, EscapementTurnsTheText) {
   EXPECT_GT(bt - t, 2 * (r - l));  // taller than wide
   EXPECT_LE(bt, 90);               // above the reference point, the text rising from it
   EXPECT_GE(l, 10);                // its top to the right of it
+}
+
+// SMALLTEXTOUT of Latin-1 text: 8-bit or UTF-16 characters, a rectangle
+// unless the options say there is none.
+void SmallText(EmfBuilder& m, int x, int y, const std::string& latin1, uint32_t options, Rect rect = Rect(0, 0, 0, 0)) {
+  Bytes chars;
+  for (unsigned char c : latin1) {
+    chars.push_back(c);
+    if (!(options & 0x200)) chars.push_back(0);
+  }
+  std::vector<int64_t> words = {x, y, static_cast<int64_t>(latin1.size()), options, 1, 0, 0};
+  if (!(options & 0x100)) words.insert(words.end(), {rect.left, rect.top, rect.right, rect.bottom});
+  m.Rec(108, words, chars);
+}
+
+TEST(MetafileText, SmallTextDrawsAsTheOtherTextRecords) {
+  struct Case {
+    const char* what;
+    uint32_t options;
+    Rect rect;
+  } cases[] = {
+      {"8-bit characters, no rectangle", 0x300, Rect(0, 0, 0, 0)},
+      {"UTF-16 characters, no rectangle", 0x100, Rect(0, 0, 0, 0)},
+      {"8-bit characters clipped by the rectangle", 0x200 | 4, Rect(0, 0, 20, 48)},
+      {"UTF-16 characters on an opaque rectangle", 2, Rect(2, 8, 60, 36)},
+  };
+  for (const Case& c : cases) {
+    EmfBuilder small = TextPicture(), ext = TextPicture();
+    small.Rec(25, {Ref(kBlue)}), ext.Rec(25, {Ref(kBlue)});  // the opaque rectangle's colour
+    SmallText(small, 5, 10, "Caf\xE9", c.options, c.rect);
+    Text(ext, 5, 10, "Caf\xE9", static_cast<int>(c.options & 6), c.rect);
+    const Buffer got = LoadOk(small.Build());
+    EXPECT_TRUE(SameBuffers(got, LoadOk(ext.Build()))) << c.what;
+    if (!(c.options & 6)) {
+      EXPECT_TRUE(SameBuffers(got, Reference(96, 48, {{{5, 10}, "Caf\u00E9"}}))) << c.what;
+    }
+  }
+}
+
+TEST(MetafileText, RightToLeftLayoutKeepsTextReadable) {
+  // Left-aligned text ends at the mirrored reference point.
+  const int width = Buffer::GetTextExtent(Liberation(-20), "Hello").x;
+  EmfBuilder m = TextPicture();
+  m.Rec(115, {1});
+  Text(m, 5, 10, "Hello");
+  EXPECT_TRUE(SameBuffers(LoadOk(m.Build()), Reference(96, 48, {{{91 - width, 10}, "Hello"}})));
+}
+
+TEST(MetafileText, PlainMetafileJustificationWidensTheSpaces) {
+  // "A B" with 10 extra units over its one break; then justification ends
+  // and "A B" follows at its own advances.
+  WmfBuilder m(96, 48);
+  m.Rec(0x02FB, {-20, 0, 0, 0, 400, 0, 0, 0, 0, 'L' | 'i' << 8, 'b' | 'e' << 8, 'r' | 'a' << 8, 't' | 'i' << 8,
+                 'o' | 'n' << 8, ' ' | 'S' << 8, 'a' | 'n' << 8, 's'});
+  m.Rec(0x012D, {0}).Rec(0x0102, {1});
+  m.Rec(0x020A, {1, 10}).Rec(0x0521, {3, 'A' | ' ' << 8, 'B', 5, 5});  // count, text, y, x
+  m.Rec(0x020A, {0, 0}).Rec(0x0521, {3, 'A' | ' ' << 8, 'B', 30, 5});
+  const int a = Buffer::GetTextExtent(Liberation(-20), "A").x, space = Buffer::GetTextExtent(Liberation(-20), " ").x;
+  EXPECT_TRUE(SameBuffers(LoadOk(m.Build(), Wmf()),
+                          Reference(96, 48, {{{5, 5}, "A"}, {{5 + a + space + 10, 5}, "B"}, {{5, 30}, "A B"}})));
 }
 
 TEST(MetafileText, LibreOfficeText) {

@@ -588,8 +588,10 @@ TEST(PNGFilter, UnfilterUndoesEveryFilterAtEveryPixelSize) {
 TEST(PNG, MutatedFilesLoadOrRaiseAReadOrDataError) {
   // Random damage with the chunk CRCs made good again, so that it reaches the
   // inflater, the unfiltering and the chunk walk. Nothing may crash, hang or
-  // raise anything but the library's errors for bad data.
+  // raise anything but the library's errors for bad data; over the set some
+  // files load and some are refused for each reason.
   std::mt19937 rng(11);
+  int loaded = 0, invalid = 0, cut_short = 0;
   for (const char* name : {"good/rgb8i", "good/p4", "good/idat_1byte", "good/f4_rgba16"}) {
     const std::string base = ReadFile(kData + name + ".png");
     for (int k = 0; k < 150; ++k) {
@@ -610,14 +612,25 @@ TEST(PNG, MutatedFilesLoadOrRaiseAReadOrDataError) {
       }
       Buffer buf;
       GFXtra32 xtra;
-      GFXFileDesc d;
-      TestBytes(s, &d);
+      GFXFileDesc tested, d;
+      const int claim = TestBytes(s, &tested);  // also checks that the stream is put back
       try {
-        LoadBytes(s, buf, &xtra, &d);
-      } catch (const EInvalidImage&) {
+        ASSERT_TRUE(LoadBytes(s, buf, &xtra, &d));
+        ++loaded;
+        // Only a file the test accepts loads, at the size the test gave.
+        EXPECT_EQ(claim, 1);
+        EXPECT_EQ(buf.Width(), tested.width);
+        EXPECT_EQ(buf.Height(), tested.height);
+      } catch (const EInvalidImage& e) {
+        EXPECT_EQ(e.Message(), "100");
+        ++invalid;
       } catch (const EReadError&) {
+        ++cut_short;
       } catch (const EOutOfMemory&) {  // a header grown past what may be allocated
       }
     }
   }
+  EXPECT_GT(loaded, 10);
+  EXPECT_GT(invalid, 20);
+  EXPECT_GT(cut_short, 20);
 }

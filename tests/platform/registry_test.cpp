@@ -364,3 +364,22 @@ TEST_F(Registry, IniFilesWithABareNameLieInTheSettingsFolderAndSeeEachOther) {
 }
 
 }  // namespace
+
+TEST_F(Registry, AFailedCloseIsNotReportedAgainWhenTheObjectIsFreed) {
+  QStringList reports;
+  regstore::SetRegistryProblemHandler([&](const QString&, const QString& problem) { reports << problem; });
+  regstore::SetRegistryCommitHook([](const QString&) { throw rasteron::EWriteError("No space left on device"); });
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Once"), true));
+    reg.WriteString(QStringLiteral("v"), QStringLiteral("x"));
+    EXPECT_THROW(reg.CloseKey(), ERegistryException);
+  }
+  EXPECT_TRUE(reports.isEmpty());
+  regstore::SetRegistryCommitHook(nullptr);
+  TRegistry later;  // the changes still reach the disk with the next flush
+  ASSERT_TRUE(later.OpenKey(QStringLiteral("Software\\Once"), false));
+  EXPECT_EQ(later.ReadString(QStringLiteral("v")), QStringLiteral("x"));
+  later.CloseKey();
+  EXPECT_TRUE(ReadFile(StoreFile()).contains("Once"));
+}

@@ -13,6 +13,7 @@ together from.
 
 Run from anywhere: /usr/bin/python3 tests/data/bmp/make.py
 """
+import io
 import os
 import random
 import struct
@@ -274,5 +275,35 @@ for k in range(10):
     ex[7 + k - (13 if 7 + k >= 13 else 0), h - 3 - (1 if 7 + k >= 13 else 0)] = 0xA if k % 2 == 0 else 0xB
 data = bytes((4, 0x12)) + b"\0\2" + bytes((3, 2)) + bytes((10, 0xAB)) + b"\0\1"
 write("rle4_delta", bmp_file(w, h, 4, 2, data, table16, used=16), expect)
+
+# RLE4 of an odd width (127): each row filled exactly by runs and 3-pixel
+# absolute groups (0, 3, two data bytes: already a whole number of words, so no
+# pad byte), then end of line. ImageMagick and netpbm decode it as the source;
+# Pillow drops the last pixel of every odd group, so it is not the reference.
+odd = palette_source(127, 5, 16, True)
+odd_rows = []
+for y in range(odd.size[1] - 1, -1, -1):
+    odd_rows.append([odd.getpixel((x, y)) for x in range(odd.size[0])])
+data = b""
+for row in odd_rows:
+    x = 0
+    while x < len(row):
+        if len(row) - x >= 3 and rnd.randrange(2):
+            data += bytes((0, 3, row[x] << 4 | row[x + 1], row[x + 2] << 4))
+            x += 3
+        else:
+            n = min(len(row) - x, rnd.randrange(1, 9))
+            if any(row[x + k] != row[x + k % 2] for k in range(n)):
+                n = min(n, 2)
+            data += bytes((n, row[x] << 4 | (row[x + 1] if n > 1 else 0)))
+            x += n
+    data += b"\0\0"
+data += b"\0\1"
+odd_table = b"".join(bytes((odd.getpalette()[3 * i + 2], odd.getpalette()[3 * i + 1], odd.getpalette()[3 * i], 0))
+                     for i in range(16))
+write("rle4_odd_width", bmp_file(127, 5, 4, 2, data, odd_table, used=16), odd)
+for tool in (["convert", out("rle4_odd_width.bmp"), "-depth", "8", "ppm:-"], ["bmptopnm", out("rle4_odd_width.bmp")]):
+    got = Image.open(io.BytesIO(subprocess.run(tool, check=True, capture_output=True).stdout)).convert("RGB")
+    assert got.tobytes() == odd.convert("RGB").tobytes(), tool[0] + " reads rle4_odd_width otherwise"
 
 print("made", len([f for f in os.listdir(HERE) if f.endswith(".bmp")]), "files")
