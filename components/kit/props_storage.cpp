@@ -171,34 +171,15 @@ TInfoList CreateInfoList(TComponent* Root, TStrings* List) {
 }  // namespace
 
 void TPropsStorage::StoreObjectsProps(TComponent* Root, TStrings* List) {
-  if (!Root || !List) return;
-  TInfoList info;
-  try {
-    info = CreateInfoList(Root, List);
-  } catch (...) {
-    return;
-  }
-  OwnerComponent = Root;
-  try {
-    for (int i = 0; i < List->Count(); ++i) {
-      QString comp, prop;
-      if (!ParseStoredItem(List->Get(i), comp, prop)) continue;
-      auto* c = static_cast<TComponent*>(List->GetObject(i));
-      Target = c ? c->Object() : nullptr;
-      Prefix = comp;
-      const TPropInfoList* props = info.Find(comp);
-      if (!props) continue;
-      Prefix = comp + sPropNameDelimiter;
-      if (const QMetaProperty* p = props->Find(prop)) StoreAnyProperty(*p);
-    }
-  } catch (...) {
-    OwnerComponent = nullptr;
-    throw;
-  }
-  OwnerComponent = nullptr;
+  ForEachListedProperty(Root, List, &TPropsStorage::StoreAnyProperty);
 }
 
 void TPropsStorage::LoadObjectsProps(TComponent* Root, TStrings* List) {
+  ForEachListedProperty(Root, List, &TPropsStorage::LoadAnyProperty);
+}
+
+void TPropsStorage::ForEachListedProperty(TComponent* Root, TStrings* List,
+                                          void (TPropsStorage::*Action)(const QMetaProperty&)) {
   if (!Root || !List) return;
   TInfoList info;
   try {
@@ -206,7 +187,12 @@ void TPropsStorage::LoadObjectsProps(TComponent* Root, TStrings* List) {
   } catch (...) {
     return;
   }
+  // OwnerComponent is set only while the list is worked through, also when a property throws.
   OwnerComponent = Root;
+  struct OwnerScope {
+    TComponent*& owner;
+    ~OwnerScope() { owner = nullptr; }
+  } scope{OwnerComponent};
   for (int i = 0; i < List->Count(); ++i) {
     QString comp, prop;
     if (!ParseStoredItem(List->Get(i), comp, prop)) continue;
@@ -216,9 +202,8 @@ void TPropsStorage::LoadObjectsProps(TComponent* Root, TStrings* List) {
     const TPropInfoList* props = info.Find(comp);
     if (!props) continue;
     Prefix = comp + sPropNameDelimiter;
-    if (const QMetaProperty* p = props->Find(prop)) LoadAnyProperty(*p);
+    if (const QMetaProperty* p = props->Find(prop)) (this->*Action)(*p);
   }
-  OwnerComponent = nullptr;
 }
 
 void TPropsStorage::StoreProperties(const TStrings& Names) {

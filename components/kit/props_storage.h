@@ -93,6 +93,9 @@ protected:
   virtual std::unique_ptr<TPropsStorage> CreateStorage();
 
 private:
+  // Runs Action on every listed property of Root's components.
+  void ForEachListedProperty(platform::TComponent* Root, platform::TStrings* List,
+                             void (TPropsStorage::*Action)(const QMetaProperty&));
   QString StoreText(const QMetaProperty& P);
   QString StoreComponentText(const QMetaProperty& P);
   void StoreStrings(const QMetaProperty& P);
