@@ -6,6 +6,7 @@
 
 #include "platform/colors.h"
 #include "platform/exceptions.h"
+#include "platform/forms.h"
 #include "platform/graphics.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
@@ -49,6 +50,15 @@ int TQtMessageBoxService::Show(QWidget* parent, const QString& Text, const QStri
     if (c.button == pressed) return c.id;
   // Closed without a button: what Escape means for these buttons.
   return choices.size() == 1 ? choices[0].id : (Flags & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL;
+}
+
+TCustomForm* TApplication::MainForm() const { return dynamic_cast<TCustomForm*>(mainForm_.data()); }
+
+TCustomForm* TApplication::CreateForm(const TFormClass& FormClass) {
+  if (!FormClass) throw EInvalidOperation("No form class to create");
+  TCustomForm* form = FormClass.Create(this);
+  if (!mainForm_) mainForm_ = form;
+  return form;
 }
 
 void PreferXcbUnderWayland() {

@@ -7,8 +7,10 @@
 #include <functional>
 
 #include <QApplication>
+#include <QPointer>
 
 #include "platform/component.h"
+#include "platform/formclasses.h"
 
 namespace platform {
 
@@ -70,6 +72,12 @@ public:
   // Guarded) or guard themselves.
   bool notify(QObject* receiver, QEvent* event) override;
 
+  // The first form made through CreateForm, while it lives; null before.
+  TCustomForm* MainForm() const;
+  // Makes a form of the class owned by the application; the first one
+  // becomes the main form.
+  TCustomForm* CreateForm(const TFormClass& FormClass);
+
   QString Title() const { return title_; }
   void SetTitle(const QString& v) { title_ = v; }
   void ProcessMessages();
@@ -90,6 +98,7 @@ public:
 private:
   TQtMessageBoxService qtBoxes_;
   TMessageBoxService* boxes_ = &qtBoxes_;
+  QPointer<QWidget> mainForm_;
   QString title_;
 };
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/collections.h"
 #include "platform/controls.h"
 
 namespace platform {
@@ -231,14 +232,17 @@ private:
 
 enum : int { SB_THUMBPOSITION = 4, SB_ENDSCROLL = 8 };
 
-enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
-enum TStatusPanelStyle { psText, psOwnerDraw };
-
 class TStatusBar;
 
-class TStatusPanel {
+class TStatusPanel : public TCollectionItem {
+  Q_OBJECT
+  Q_PROPERTY(platform::TAlignment Alignment READ Alignment WRITE SetAlignment)
+  Q_PROPERTY(platform::TStatusPanelBevel Bevel READ Bevel WRITE SetBevel)
+  Q_PROPERTY(platform::TStatusPanelStyle Style READ Style WRITE SetStyle)
+  Q_PROPERTY(QString Text READ Text WRITE SetText)
+  Q_PROPERTY(int Width READ Width WRITE SetWidth)
 public:
-  explicit TStatusPanel(TStatusBar* Bar) : bar_(Bar) {}
+  explicit TStatusPanel(TCollection* Collection) : TCollectionItem(Collection) {}
   QString Text() const { return text_; }
   void SetText(const QString& v);
   // The last panel reaches the bar's right edge.
@@ -250,11 +254,9 @@ public:
   void SetBevel(TStatusPanelBevel v);
   TStatusPanelStyle Style() const { return style_; }
   void SetStyle(TStatusPanelStyle v);
-  int Index() const;
+  void Assign(TCollectionItem* Source) override;
 
 private:
-  void Changed();
-  TStatusBar* bar_;
   QString text_;
   int width_ = 50;
   TAlignment alignment_ = taLeftJustify;
@@ -262,18 +264,16 @@ private:
   TStatusPanelStyle style_ = psText;
 };
 
-class TStatusPanels {
+class TStatusPanels : public TOwnedCollection {
+  Q_OBJECT
 public:
-  explicit TStatusPanels(TStatusBar* Bar) : bar_(Bar) {}
-  int Count() const { return int(items_.size()); }
-  TStatusPanel* Items(int Index) const;
-  TStatusPanel* Add();
-  void Clear();
+  explicit TStatusPanels(TStatusBar* Bar);
+  TStatusPanel* Items(int Index) const { return static_cast<TStatusPanel*>(TCollection::Items(Index)); }
+  TStatusPanel* Add() { return static_cast<TStatusPanel*>(TCollection::Add()); }
 
-private:
-  friend class TStatusPanel;
-  TStatusBar* bar_;
-  std::vector<std::unique_ptr<TStatusPanel>> items_;
+protected:
+  // A change repaints the bar.
+  void Update(TCollectionItem* Item) override;
 };
 
 using TDrawPanelEvent = std::function<void(TStatusBar* StatusBar, TStatusPanel* Panel, const QRect& Rect)>;
@@ -287,6 +287,7 @@ class TStatusBar : public QWidget, public TControl {
   Q_PROPERTY(bool SimplePanel READ SimplePanel WRITE SetSimplePanel)
   Q_PROPERTY(QString SimpleText READ SimpleText WRITE SetSimpleText)
   Q_PROPERTY(bool SizeGrip READ SizeGrip WRITE SetSizeGrip)
+  Q_PROPERTY(platform::TStatusPanels* Panels READ Panels)
 public:
   explicit TStatusBar(TComponent* AOwner, QWidget* AParent = nullptr);
 

@@ -169,6 +169,6 @@ TComponent* ComponentOf(QObject* object) { return dynamic_cast<TComponent*>(obje
 
 TNonVisualComponent::TNonVisualComponent(TComponent* AOwner) : QObject(nullptr), TComponent(this, AOwner) {}
 
-TNonVisualComponent::~TNonVisualComponent() = default;
+TNonVisualComponent::~TNonVisualComponent() { MarkDestroying(); }
 
 }  // namespace platform

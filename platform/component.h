@@ -83,8 +83,15 @@ public:
   // override it and pass what they do not handle to the inherited one.
   virtual void Dispatch(TMessage& Message);
   virtual void DefaultHandler(TMessage& Message);
+  // Where a sent or posted message arrives: Dispatch here; a control passes
+  // it through its window procedure (TControl::WindowProc) first.
+  virtual void ReceiveMessage(TMessage& Message) { Dispatch(Message); }
 
 protected:
+  // Sets csDestroying at the start of a destructor, as the class library's
+  // BeforeDestruction does, so that handlers running during the teardown
+  // can tell.
+  void MarkDestroying() { state_ |= csDestroying; }
   // Called once the component's properties are all set.
   virtual void Loaded();
   // AComponent was inserted into or is being removed from the owner, or a

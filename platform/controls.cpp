@@ -76,6 +76,7 @@ TControl::TControl(QWidget* self, TComponent* AOwner)
       widget_(self),
       filter_(std::make_unique<Filter>(this)),
       font_(std::make_unique<TFont>()) {
+  WindowProc = [this](TMessage& m) { WndProc(m); };
   // Made on a control that keeps an inner client area: it goes there.
   if (QWidget* p = widget_->parentWidget(); p && !widget_->isWindow())
     if (TControl* c = ControlOf(p); c && c->ClientWidget() != p) widget_->setParent(c->ClientWidget());
@@ -91,8 +92,10 @@ TControl::TControl(QWidget* self, TComponent* AOwner)
 
 TControl::~TControl() {
   destroying_ = true;
+  MarkDestroying();
   // Before anything else: a drag must not keep a control that is going.
   TDragEngine::ControlDestroyed(this);
+  DestroyWindow();
   // Free what this control owns while the control layer is still whole, so
   // those components may still ask their parent for its client area.
   DestroyComponents();
@@ -123,6 +126,23 @@ void TControl::SetParent(QWidget* AParent) {
     if (old) AlignChildControls(old);
     if (target) AlignChildControls(target, this);
   }
+}
+
+std::intptr_t TControl::Perform(unsigned Msg, std::uintptr_t WParam, std::intptr_t LParam) {
+  TMessage m;
+  m.Msg = Msg;
+  m.WParam = WParam;
+  m.LParam = LParam;
+  WindowProc(m);
+  return m.Result;
+}
+
+void TControl::WndProc(TMessage& Message) { Dispatch(Message); }
+
+void TControl::DestroyWindow() {
+  if (windowDestroyed_) return;
+  windowDestroyed_ = true;
+  Guarded(this, [this] { Perform(WM_DESTROY); });
 }
 
 int TControl::ControlCount() const {

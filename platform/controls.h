@@ -52,8 +52,22 @@ class TDragEngine;
 
 class TControl : public TComponent {
 public:
+  using TWndMethod = std::function<void(TMessage& Message)>;
+
   TControl(QWidget* self, TComponent* AOwner);
   ~TControl() override;
+
+  // The window procedure: every message sent or posted to the control, and
+  // every message an own-frame form sends itself, goes through it. Replace
+  // it to subclass the window, keeping the old one for what is passed on.
+  // The default is WndProc. Qt's input and paint events do not pass it.
+  TWndMethod WindowProc;
+  // Sends a message through WindowProc and returns its Result.
+  std::intptr_t Perform(unsigned Msg, std::uintptr_t WParam = 0, std::intptr_t LParam = 0);
+  void ReceiveMessage(TMessage& Message) override { WindowProc(Message); }
+  // The control's own procedure (WndProc), for a replacement that has none
+  // to pass a message on to.
+  void DefaultWindowProc(TMessage& Message) { WndProc(Message); }
 
   QWidget* Widget() const { return widget_; }
 
@@ -227,6 +241,11 @@ protected:
   virtual std::unique_ptr<TControlActionLink> CreateActionLink();
   // The control was enabled or disabled (CM_ENABLEDCHANGED).
   virtual void EnabledChanged() {}
+  // The default window procedure: hands the message to Dispatch.
+  virtual void WndProc(TMessage& Message);
+  // The window goes: WM_DESTROY through WindowProc, once. The destructor
+  // does it first; an own-frame form earlier, while the form is whole.
+  void DestroyWindow();
 
   virtual QString GetTextBuf() const;
   virtual void SetTextBuf(const QString& Value);
@@ -312,6 +331,7 @@ private:
   bool clickOnMouseUp_ = true;
   bool destroying_ = false;
   bool resending_ = false;
+  bool windowDestroyed_ = false;
 };
 
 // The control a widget belongs to: the widget itself or the control whose

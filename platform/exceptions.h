@@ -27,6 +27,7 @@ PLATFORM_EXCEPTION(EConvertError, Exception);
 PLATFORM_EXCEPTION(EListError, Exception);
 PLATFORM_EXCEPTION(EStringListError, EListError);
 PLATFORM_EXCEPTION(EInvalidOperation, Exception);
+PLATFORM_EXCEPTION(EInvalidGridOperation, Exception);
 PLATFORM_EXCEPTION(EComponentError, Exception);
 PLATFORM_EXCEPTION(EMenuError, Exception);
 PLATFORM_EXCEPTION(EPrinter, Exception);

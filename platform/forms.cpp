@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include "platform/application.h"
+#include "platform/colors.h"
 #include "platform/exceptions.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -44,6 +46,7 @@ void RemoveFormDestroyWatcher(int Id) {
 }
 
 TCustomForm::~TCustomForm() {
+  MarkDestroying();
   {
     // A watcher may remove itself (or another) while it is called.
     const auto watchers = DestroyWatchers();
@@ -124,7 +127,51 @@ void TCustomForm::DoHide() {
 
 void TCustomForm::showEvent(QShowEvent* event) {
   TFrameWindow::showEvent(event);
-  if (!event->spontaneous()) Guarded(this, [this] { DoShow(); });
+  if (event->spontaneous()) return;
+  Guarded(this, [this] {
+    DoShow();
+    ApplyPosition();
+  });
+}
+
+void TCustomForm::ApplyPosition() {
+  const bool first = !shownBefore_;
+  shownBefore_ = true;
+  if (IsZoomed() || IsIconic()) return;
+  const QRect area = DesktopWorkArea();
+  QRect r = geometry();
+  switch (position_) {
+    case poDesigned: return;
+    case poDefault:
+    case poDefaultPosOnly:
+    case poDefaultSizeOnly: {
+      if (!first) return;
+      // The system's cascade: each default window a caption lower.
+      static int cascade = 0;
+      if (position_ != poDefaultPosOnly) r.setSize(QSize(area.width() * 3 / 4, area.height() * 3 / 4));
+      if (position_ != poDefaultSizeOnly) {
+        const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+        const int n = cascade++ % 8;
+        r.moveTopLeft(area.topLeft() + QPoint(n * step, n * step));
+      }
+      break;
+    }
+    case poScreenCenter:
+      r.moveTopLeft(QPoint((Screen()->Width() - r.width()) / 2, (Screen()->Height() - r.height()) / 2));
+      break;
+    case poDesktopCenter: r.moveCenter(area.center()); break;
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+      QWidget* over = nullptr;
+      if (position_ == poOwnerFormCenter) over = dynamic_cast<TCustomForm*>(Owner());
+      if (!over && Application()) over = Application()->MainForm();
+      if (over == this || !over) over = nullptr;
+      const QRect base = over ? over->geometry() : area;
+      r.moveTopLeft(base.topLeft() + QPoint((base.width() - r.width()) / 2, (base.height() - r.height()) / 2));
+      break;
+    }
+  }
+  SetBounds(r.x(), r.y(), r.width(), r.height());
 }
 
 void TCustomForm::hideEvent(QHideEvent* event) {

@@ -22,6 +22,7 @@ class TCustomForm : public TFrameWindow {
   Q_PROPERTY(int ClientHeight READ ClientHeight WRITE SetClientHeight)
   Q_PROPERTY(int HelpContext READ HelpContext WRITE SetHelpContext)
   Q_PROPERTY(bool KeyPreview READ KeyPreview WRITE SetKeyPreview)
+  Q_PROPERTY(platform::TPosition Position READ Position WRITE SetPosition)
 public:
   explicit TCustomForm(TComponent* AOwner);
   ~TCustomForm() override;
@@ -30,6 +31,10 @@ public:
   void SetHelpContext(int v) { helpContext_ = v; }
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool v) { keyPreview_ = v; }
+  // Applied each time the form is shown, after OnShow: the centres move
+  // it, the defaults place (and size) it on its first showing only.
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition Value) { position_ = Value; }
 
   TModalResult ModalResult() const { return modalResult_; }
   // A non-zero result ends a modal run.
@@ -77,7 +82,11 @@ protected:
   void changeEvent(QEvent* event) override;
 
 private:
+  void ApplyPosition();
+
   QEventLoop* modalLoop_ = nullptr;
+  TPosition position_ = poDesigned;
+  bool shownBefore_ = false;
   TModalResult modalResult_ = mrNone;
   int helpContext_ = 0;
   bool keyPreview_ = false;

@@ -149,7 +149,6 @@ TFrameWindow::TFrameWindow(TComponent* AOwner)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       TControl(this, AOwner),
       client_(new TClientArea(this, this)) {
-  WindowProc = [this](TMessage& m) { WndProc(m); };
   style_ = FormWindowStyle(borderStyle_, borderIcons_);
   setAutoFillBackground(true);
   setMouseTracking(true);
@@ -162,7 +161,8 @@ TFrameWindow::TFrameWindow(TComponent* AOwner)
 
 TFrameWindow::~TFrameWindow() {
   destroying_ = true;
-  Guarded(this, [this] { Perform(WM_DESTROY); });
+  MarkDestroying();
+  DestroyWindow();
   // What the window owns goes while the window is whole: a caption painter
   // gives the window its own procedure back.
   DestroyComponents();
@@ -263,17 +263,6 @@ void TFrameWindow::SetWindowExStyle(unsigned ExStyle) {
   HandleNeeded();
   ApplyStyle({style_.Style, ExStyle});
 }
-
-std::intptr_t TFrameWindow::Perform(unsigned Msg, std::uintptr_t WParam, std::intptr_t LParam) {
-  TMessage m;
-  m.Msg = Msg;
-  m.WParam = WParam;
-  m.LParam = LParam;
-  WindowProc(m);
-  return m.Result;
-}
-
-void TFrameWindow::WndProc(TMessage& Message) { Dispatch(Message); }
 
 QString TFrameWindow::GetTextBuf() const {
   auto* self = const_cast<TFrameWindow*>(this);
@@ -449,7 +438,7 @@ void TFrameWindow::DefaultHandler(TMessage& m) {
       } else if (hit == HTSYSMENU) {
         const QRect icon = SysMenuRectOf(style_, WindowSize());
         QPointer<TFrameWindow> alive(this);
-        InitSystemMenu();
+        PrepareSystemMenu();
         const unsigned cmd = TrackIconMenu(icon, WindowToScreen(icon.bottomLeft() + QPoint(0, 1)), GetTickCount());
         if (alive && cmd) Perform(WM_SYSCOMMAND, cmd, m.LParam);
       } else if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTHELP) {
@@ -522,10 +511,34 @@ void TFrameWindow::ShowWindow(int CmdShow) {
   }
 }
 
+TWindowPlacement TFrameWindow::GetWindowPlacement() const {
+  TWindowPlacement p;
+  if (isMinimized()) {
+    p.showCmd = SW_SHOWMINIMIZED;
+    if (zoomed_) p.flags |= WPF_RESTORETOMAXIMIZED;
+  } else {
+    p.showCmd = zoomed_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  }
+  p.ptMinPosition = minPosition_;
+  p.ptMaxPosition = maxPosition_;
+  p.rcNormalPosition = TRect::FromQRect(NormalBounds());
+  return p;
+}
+
+void TFrameWindow::SetWindowPlacement(const TWindowPlacement& Placement) {
+  minPosition_ = Placement.ptMinPosition;
+  maxPosition_ = Placement.ptMaxPosition;
+  const QRect r = Placement.rcNormalPosition.ToQRect();
+  if (zoomed_) normal_ = r;
+  else SetBounds(r.x(), r.y(), r.width(), r.height());
+  ShowWindow(Placement.showCmd);
+}
+
 void TFrameWindow::Zoom() {
   if (zoomed_) return;
   TMinMaxInfo info =
       DefaultMinMaxInfo(style_, DesktopWorkArea(), QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  if (maxPosition_ != QPoint(-1, -1)) info.ptMaxPosition = maxPosition_;
   Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&info));
   normal_ = geometry();
   zoomed_ = true;
@@ -696,8 +709,19 @@ unsigned TFrameWindow::TrackIconMenu(const QRect& Icon, QPoint ScreenPos, std::u
   return watch.time - Opened <= std::uint32_t(qApp->styleHints()->mouseDoubleClickInterval()) ? unsigned(SC_CLOSE) : 0u;
 }
 
-void TFrameWindow::ShowSystemMenu(QPoint ScreenPos) {
+void TFrameWindow::PrepareSystemMenu() {
   InitSystemMenu();
+  Perform(WM_INITMENUPOPUP, reinterpret_cast<std::uintptr_t>(GetSystemMenu()), MakeLParam(0, 1));
+}
+
+void EnableMenuCommand(QMenu* Menu, unsigned Command, bool Enable) {
+  if (!Menu) return;
+  for (QAction* a : Menu->actions())
+    if (!a->isSeparator() && a->data().toUInt() == Command) a->setEnabled(Enable);
+}
+
+void TFrameWindow::ShowSystemMenu(QPoint ScreenPos) {
+  PrepareSystemMenu();
   QPointer<TFrameWindow> alive(this);
   const unsigned cmd = TrackSystemMenu(ScreenPos);
   if (alive && cmd) Perform(WM_SYSCOMMAND, cmd, PointToLParam(ScreenPos));

@@ -62,11 +62,41 @@ enum : int {
   SW_SHOWNORMAL = 1,
   SW_SHOWMINIMIZED = 2,
   SW_MAXIMIZE = 3,
+  SW_SHOWMAXIMIZED = 3,
   SW_SHOWNOACTIVATE = 4,
   SW_SHOW = 5,
   SW_MINIMIZE = 6,
   SW_RESTORE = 9
 };
+
+// A rectangle as the system keeps one: Right and Bottom lie just outside it.
+struct TRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  static TRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+  QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
+  bool operator==(const TRect&) const = default;
+};
+
+// WINDOWPLACEMENT's flags.
+enum : unsigned { WPF_SETMINPOSITION = 1, WPF_RESTORETOMAXIMIZED = 2, WPF_ASYNCWINDOWPLACEMENT = 4 };
+
+// Where a window is and how it shows: its state as a show command, the
+// bounds it has when restored, and the minimised and maximised positions
+// ((-1, -1): the system's choice).
+struct TWindowPlacement {
+  unsigned flags = 0;
+  int showCmd = SW_SHOWNORMAL;
+  QPoint ptMinPosition{-1, -1};
+  QPoint ptMaxPosition{-1, -1};
+  TRect rcNormalPosition;
+};
+
+// WM_INITMENUPOPUP (winmsg.h): WParam is the QMenu about to open, LParam's
+// high word is 1 for the system menu.
+
+// Enables or greys the item of a menu whose action carries the command (the
+// system menu's SC_ commands).
+void EnableMenuCommand(QMenu* Menu, unsigned Command, bool Enable);
 
 struct TCreateParams {
   unsigned Style = 0;
@@ -102,8 +132,6 @@ class TFrameWindow : public QWidget, public TControl {
   Q_PROPERTY(platform::TBorderIcons BorderIcons READ BorderIcons WRITE SetBorderIcons)
   Q_PROPERTY(platform::TWindowState WindowState READ WindowState WRITE SetWindowState)
 public:
-  using TWndMethod = std::function<void(TMessage& Message)>;
-
   explicit TFrameWindow(TComponent* AOwner);
   ~TFrameWindow() override;
 
@@ -125,11 +153,7 @@ public:
   void SetWindowExStyle(unsigned ExStyle);
   // Runs CreateParams once, unless done; the window's first showing does it.
   void HandleNeeded();
-
-  // The window procedure; replace it to subclass the window.
-  TWndMethod WindowProc;
-  // Sends a message through WindowProc and returns its Result.
-  std::intptr_t Perform(unsigned Msg, std::uintptr_t WParam = 0, std::intptr_t LParam = 0);
+  bool HandleAllocated() const { return handleCreated_; }
 
   // The window's rectangle on the screen and its size. A maximised window
   // occupies only the part of its maximised rectangle that lies on the work
@@ -157,6 +181,15 @@ public:
   QRect NormalBounds() const { return zoomed_ ? normal_ : geometry(); }
   void ShowWindow(int CmdShow);
 
+  // The placement: showCmd SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or
+  // SW_SHOWNORMAL by the state (whether shown or not), the normal bounds also
+  // while maximised or minimised.
+  TWindowPlacement GetWindowPlacement() const;
+  // Takes the normal bounds (a maximised window keeps them for its restore)
+  // and the positions, then shows the window by showCmd; SW_HIDE hides it.
+  // A maximised position that is set is where maximising puts the window.
+  void SetWindowPlacement(const TWindowPlacement& Placement);
+
   // While the window holds the capture, every mouse event on it arrives as
   // a client mouse message (WM_MOUSEMOVE, WM_LBUTTONUP, ...) through
   // WindowProc. It is taken while a button is down on the frame.
@@ -170,6 +203,9 @@ public:
   // command as data.
   QMenu* GetSystemMenu();
   QAction* SystemMenuItem(unsigned Command);
+  // The system's states of the system menu's items, then WM_INITMENUPOPUP,
+  // as when the menu is about to open.
+  void PrepareSystemMenu();
   // Shows the system menu at a screen point until it closes; returns the
   // command chosen, 0 for none.
   virtual unsigned TrackSystemMenu(QPoint ScreenPos);
@@ -193,7 +229,6 @@ protected:
   virtual void CreateParams(TCreateParams& Params);
   // Computes the style again (CreateParams) and lays the frame out anew.
   void RecreateWnd();
-  virtual void WndProc(TMessage& Message);
   void DefaultHandler(TMessage& Message) override;
 
   QString GetTextBuf() const override;
@@ -248,6 +283,8 @@ private:
   bool zoomed_ = false;
   QRect normal_;
   QMargins cut_;  // what the maximised window leaves off its rectangle
+  QPoint minPosition_{-1, -1};
+  QPoint maxPosition_{-1, -1};
   bool capture_ = false;
   QPoint messagePos_;
   bool tracking_ = false;

@@ -46,7 +46,7 @@ std::intptr_t SendMessage(TComponent* target, unsigned Msg, std::uintptr_t WPara
   m.Msg = Msg;
   m.WParam = WParam;
   m.LParam = LParam;
-  target->Dispatch(m);
+  target->ReceiveMessage(m);
   return m.Result;
 }
 
@@ -82,7 +82,7 @@ bool DeliverPostedMessage(QObject* receiver, QEvent* event) {
   auto& list = target->posted_;
   list.erase(std::remove(list.begin(), list.end(), posted), list.end());
   TMessage m = posted->Message;
-  target->Dispatch(m);
+  target->ReceiveMessage(m);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Private window messages. A posted message is one custom Qt event carrying
 // (msg, wParam, lParam) to a component; the application hands it to the
-// component's Dispatch after the events before it. Sending is a direct call.
+// component (ReceiveMessage: a control's window procedure, else Dispatch)
+// after the events before it. Sending is a direct call.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +22,12 @@ struct TMessage {
 
 constexpr unsigned WM_USER = 0x0400;
 
-// Queues the message for the target; it reaches target->Dispatch on a later
+// Queues the message for the target; it reaches target->ReceiveMessage on a later
 // turn of the event loop (the application's notify delivers it). Messages to
 // a target that is freed before then are dropped.
 void PostMessage(TComponent* target, unsigned Msg, std::uintptr_t WParam = 0, std::intptr_t LParam = 0);
 
-// Calls target->Dispatch at once and returns the message's Result.
+// Calls target->ReceiveMessage at once and returns the message's Result.
 std::intptr_t SendMessage(TComponent* target, unsigned Msg, std::uintptr_t WParam = 0, std::intptr_t LParam = 0);
 
 // Whether a message numbered MsgFirst..MsgLast is queued for the target.
@@ -39,7 +40,7 @@ int RemovePostedMessages(TComponent* target, unsigned MsgFirst, unsigned MsgLast
 // The Qt event type of posted messages.
 QEvent::Type MessageEventType();
 
-// Hands a posted-message event to its component's Dispatch; false when the
+// Hands a posted-message event to its component's ReceiveMessage; false when the
 // event is no posted message. Called by the application's notify.
 bool DeliverPostedMessage(QObject* receiver, QEvent* event);
 

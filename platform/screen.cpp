@@ -81,6 +81,33 @@ TScreen* Screen() {
   return &screen;
 }
 
+std::vector<QRect> WorkAreas() {
+  std::vector<QRect> areas{DesktopWorkArea()};
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return areas;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  for (const QScreen* s : QGuiApplication::screens())
+    if (s != primary) areas.push_back(s->availableGeometry());
+  return areas;
+}
+
+QRect MoveOntoWorkArea(const QRect& R, const std::vector<QRect>& Areas) {
+  if (Areas.empty()) return R;
+  auto gap = [&](const QRect& a) {
+    const qint64 dx = std::max({0, a.left() - R.right(), R.left() - a.right()});
+    const qint64 dy = std::max({0, a.top() - R.bottom(), R.top() - a.bottom()});
+    return dx * dx + dy * dy;
+  };
+  const QRect* nearest = nullptr;
+  for (const QRect& a : Areas) {
+    if (a.intersects(R)) return R;
+    if (!nearest || gap(a) < gap(*nearest)) nearest = &a;
+  }
+  const QRect& a = *nearest;
+  const int x = std::max(a.left(), std::min(R.left(), a.right() + 1 - R.width()));
+  const int y = std::max(a.top(), std::min(R.top(), a.bottom() + 1 - R.height()));
+  return QRect(QPoint(x, y), R.size());
+}
+
 bool IsForegroundApplication() {
   if (ForegroundSource()) return ForegroundSource()();
   return QApplication::activeWindow() != nullptr;

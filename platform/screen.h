@@ -64,6 +64,13 @@ private:
 // The one screen object.
 TScreen* Screen();
 
+// The work areas of the screens, the primary one first.
+std::vector<QRect> WorkAreas();
+// A rectangle that meets no work area moved into the nearest one (as far
+// as it fits, its top left corner kept inside); others come back as they
+// are. A window off every screen could not be reached.
+QRect MoveOntoWorkArea(const QRect& R, const std::vector<QRect>& Areas);
+
 // Whether the application is the foreground task: one of its windows is the
 // active window. Tests install their own answer; null restores the real one.
 bool IsForegroundApplication();

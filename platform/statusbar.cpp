@@ -9,45 +9,37 @@
 
 namespace platform {
 
-void TStatusPanel::Changed() { bar_->update(); }
-
 void TStatusPanel::SetText(const QString& v) {
-  if (v != text_) text_ = v, Changed();
+  if (v != text_) text_ = v, Changed(false);
 }
 void TStatusPanel::SetWidth(int v) {
-  if (v != width_) width_ = v, Changed();
+  if (v != width_) width_ = v, Changed(false);
 }
 void TStatusPanel::SetAlignment(TAlignment v) {
-  if (v != alignment_) alignment_ = v, Changed();
+  if (v != alignment_) alignment_ = v, Changed(false);
 }
 void TStatusPanel::SetBevel(TStatusPanelBevel v) {
-  if (v != bevel_) bevel_ = v, Changed();
+  if (v != bevel_) bevel_ = v, Changed(false);
 }
 void TStatusPanel::SetStyle(TStatusPanelStyle v) {
-  if (v != style_) style_ = v, Changed();
+  if (v != style_) style_ = v, Changed(false);
 }
 
-int TStatusPanel::Index() const {
-  const TStatusPanels* list = bar_->Panels();
-  for (int i = 0; i < list->Count(); ++i)
-    if (list->Items(i) == this) return i;
-  return -1;
+void TStatusPanel::Assign(TCollectionItem* Source) {
+  auto* other = qobject_cast<TStatusPanel*>(Source);
+  if (!other) return TCollectionItem::Assign(Source);
+  text_ = other->text_;
+  width_ = other->width_;
+  alignment_ = other->alignment_;
+  bevel_ = other->bevel_;
+  style_ = other->style_;
+  Changed(false);
 }
 
-TStatusPanel* TStatusPanels::Items(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-  return items_[size_t(Index)].get();
-}
+TStatusPanels::TStatusPanels(TStatusBar* Bar) : TOwnedCollection(Bar, ItemClassOf<TStatusPanel>()) {}
 
-TStatusPanel* TStatusPanels::Add() {
-  items_.push_back(std::make_unique<TStatusPanel>(bar_));
-  bar_->update();
-  return items_.back().get();
-}
-
-void TStatusPanels::Clear() {
-  items_.clear();
-  bar_->update();
+void TStatusPanels::Update(TCollectionItem*) {
+  if (auto* bar = qobject_cast<TStatusBar*>(GetOwner())) bar->update();
 }
 
 TStatusBar::TStatusBar(TComponent* AOwner, QWidget* AParent)

@@ -111,6 +111,31 @@ enum TControlStyleFlag {
 };
 Q_DECLARE_FLAGS(TControlStyle, TControlStyleFlag)
 
+// What a grid draws and lets the user do.
+enum TGridOption {
+  goFixedVertLine = 1 << 0,
+  goFixedHorzLine = 1 << 1,
+  goVertLine = 1 << 2,
+  goHorzLine = 1 << 3,
+  goRangeSelect = 1 << 4,
+  goDrawFocusSelected = 1 << 5,
+  goRowSizing = 1 << 6,
+  goColSizing = 1 << 7,
+  goRowMoving = 1 << 8,
+  goColMoving = 1 << 9,
+  goEditing = 1 << 10,
+  goTabs = 1 << 11,
+  goRowSelect = 1 << 12,
+  goAlwaysShowEditor = 1 << 13,
+  goThumbTracking = 1 << 14
+};
+Q_DECLARE_FLAGS(TGridOptions, TGridOption)
+Q_FLAG_NS(TGridOptions)
+
+// How a grid cell is drawn.
+enum TGridDrawStateFlag { gdSelected = 1 << 0, gdFocused = 1 << 1, gdFixed = 1 << 2 };
+Q_DECLARE_FLAGS(TGridDrawState, TGridDrawStateFlag)
+
 // The caption buttons a form asks for.
 enum TBorderIcon { biSystemMenu = 1 << 0, biMinimize = 1 << 1, biMaximize = 1 << 2, biHelp = 1 << 3 };
 Q_DECLARE_FLAGS(TBorderIcons, TBorderIcon)
@@ -118,6 +143,25 @@ Q_FLAG_NS(TBorderIcons)
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 Q_ENUM_NS(TWindowState)
+
+// Where a form goes when it is shown.
+enum TPosition {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
+Q_ENUM_NS(TPosition)
+
+// A status bar panel's edge and how it is drawn.
+enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
+Q_ENUM_NS(TStatusPanelBevel)
+enum TStatusPanelStyle { psText, psOwnerDraw };
+Q_ENUM_NS(TStatusPanelStyle)
 
 // The printer's page orientation.
 enum TPrinterOrientation { poPortrait, poLandscape };
@@ -140,3 +184,5 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TFontStyles)
 Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TShiftState)
 Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TBorderIcons)
 Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TControlStyle)
+Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TGridOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(platform::TGridDrawState)

@@ -64,6 +64,18 @@ void TCheckListBoxStrings::Move(int CurIndex, int NewIndex) {
 TKitCheckListBox::TKitCheckListBox(TComponent* AOwner, QWidget* AParent) : TKitCustomListBox(AOwner, AParent) {
   InitItems();
   SetAutoScroll(true);
+  iniLink_.OnSave = [this](KitPlacement::TIniLink* l) { IniSave(l); };
+  iniLink_.OnLoad = [this](KitPlacement::TIniLink* l) { IniLoad(l); };
+}
+
+void TKitCheckListBox::IniSave(KitPlacement::TIniLink* Sender) {
+  if (Name().isEmpty() || !Sender->GetIniObject()) return;
+  SaveTo(Sender->GetIniObject(), Sender->GetRootSection() + KitAppUtils::GetDefaultSection(this));
+}
+
+void TKitCheckListBox::IniLoad(KitPlacement::TIniLink* Sender) {
+  if (Name().isEmpty() || !Sender->GetIniObject()) return;
+  RestoreFrom(Sender->GetIniObject(), Sender->GetRootSection() + KitAppUtils::GetDefaultSection(this));
 }
 
 std::unique_ptr<TStrings> TKitCheckListBox::CreateItemList() { return std::make_unique<TCheckListBoxStrings>(this); }

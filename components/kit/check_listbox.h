@@ -5,6 +5,7 @@
 #pragma once
 
 #include "components/kit/kit_listbox.h"
+#include "components/kit/placement.h"
 #include "platform/bitmaps.h"
 #include "platform/inifiles.h"
 #include "platform/registry.h"
@@ -62,6 +63,11 @@ public:
   void SaveStatesReg(platform::TRegIniFile* IniFile, const QString& Section = QString());
   void RestoreStatesReg(platform::TRegIniFile* IniFile, const QString& Section = QString());
 
+  // The form storage that saves and restores the states with the form,
+  // under its section followed by the control's default section.
+  KitPlacement::TFormPlacement* IniStorage() const { return iniLink_.Storage(); }
+  void SetIniStorage(KitPlacement::TFormPlacement* Value) { iniLink_.SetStorage(Value); }
+
   void SetItems(const platform::TStrings& Value) override;
   int GetItemWidth(int Index) override;
   int GetItemHeight() const override;
@@ -86,7 +92,11 @@ private:
 
   bool allowGrayed_ = false;
   TCheckKind checkKind_ = ckCheckBoxes;
+  void IniSave(KitPlacement::TIniLink* Sender);
+  void IniLoad(KitPlacement::TIniLink* Sender);
+
   bool updatingStates_ = false;
+  KitPlacement::TIniLink iniLink_;
 };
 
 }  // namespace KitLists

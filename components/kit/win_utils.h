@@ -59,7 +59,7 @@ bool IsForegroundTask();
 
 // Removes one posted message Msg of the target; a removed WM_QUIT is posted again.
 void KillMessage(platform::TComponent* Wnd, unsigned Msg);
-constexpr unsigned WM_QUIT = 0x0012;
+using platform::WM_QUIT;
 
 // Processes messages until MSecs milliseconds passed.
 void Delay(int MSecs);

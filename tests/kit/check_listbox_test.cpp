@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include "components/kit/apputils.h"
 #include "components/kit/check_listbox.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
@@ -212,6 +213,26 @@ TEST_F(CheckListBoxTest, StatesSaveToIniAndRegistryAndRestoreStopsAtTheLastItem)
   box->RestoreStates(&ini, "R");
   EXPECT_EQ(box->CheckedIndex(), 1);
   EXPECT_EQ(changes, std::vector<int>{1});  // item 2 was never set
+}
+
+TEST_F(CheckListBoxTest, FormStorageSavesAndRestoresTheStates) {
+  auto* storage = new KitPlacement::TFormPlacement(form);
+  storage->SetIniFileName("storage.ini");
+  storage->SetIniSection("Prefs");
+  box->SetIniStorage(storage);
+  storage->RestoreFormPlacement();  // an active storage saves only what it restored
+  box->SetState(2, cbChecked);
+  storage->SaveFormPlacement();
+  {
+    TIniFile ini("storage.ini");
+    const QString section = "Prefs\\" + KitAppUtils::GetDefaultSection(box);
+    EXPECT_EQ(ini.ReadInteger(section, "Count", 0), 4);
+    EXPECT_EQ(ini.ReadInteger(section, "Item2", 0), 1);
+  }
+  box->SetState(2, cbUnchecked);
+  storage->RestoreFormPlacement();
+  EXPECT_EQ(box->GetState(2), cbChecked);
+  box->SetIniStorage(nullptr);
 }
 
 }  // namespace
