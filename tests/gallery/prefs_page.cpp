@@ -100,7 +100,7 @@ TCustomForm* PrefsPage() {
   marks->SetState(0, cbChecked);
   marks->SetState(1, cbGrayed);
 
-  Heading(form, 12, 176, "Combo edits: custom two-image glyph, ellipsis, read-only");
+  Heading(form, 12, 176, "Combo edits: custom two-image glyph, ellipsis, disabled");
   TBitmap* folder = FolderGlyph(form);
   auto* undo = new TComboEdit(form, form);
   undo->SetBounds(12, 196, 250, 22);
