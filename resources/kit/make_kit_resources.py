@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the kit's bitmaps and cursors: the spin button's arrows KITSPINUP and
 KITSPINDOWN (6 x 6 monochrome BMP, black arrows on white) and the cursors
-KIT_HANDCUR and KIT_DRAGCUR (32 x 32 monochrome CUR with their masks).
+KIT_HANDCUR and KIT_DRAGCUR (32 x 32 monochrome CUR with their masks), and
+the check list box's CHECK_IMAGES (96 x 39, 16 colours: 6 x 3 cells of 16 x 13;
+rows check box, radio button, check mark; columns unchecked, checked, grayed,
+then the same disabled; magenta is see-through).
 Run it from this folder; the files are committed."""
 import struct
 
@@ -91,12 +94,89 @@ def cur_mono(rows, hot, size=32):
     return head + entry + image
 
 
+# The 16-colour palette of CHECK_IMAGES, as (red, green, blue).
+PALETTE16 = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
+             (0, 128, 128), (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0),
+             (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
+BLACK, GREEN, SILVER, GREY, MAGENTA, WHITE = 0, 2, 7, 8, 13, 15
+CELL_W, CELL_H = 16, 13
+
+
+def check_pixels(x0, y0, put, colour):
+    """A check mark 7 wide and 3 thick with its bottom at y0 + 6."""
+    for i, dy in enumerate([2, 3, 4, 3, 2, 1, 0]):
+        for t in range(3):
+            put(x0 + i, y0 + dy + t, colour)
+
+
+def check_cell(kind, state, disabled):
+    cell = [[MAGENTA] * CELL_W for _ in range(CELL_H)]
+
+    def put(x, y, c):
+        if 0 <= x < CELL_W and 0 <= y < CELL_H:
+            cell[y][x] = c
+    face = SILVER if disabled or state == 2 else WHITE
+    mark = GREY if disabled or state == 2 else (GREEN if kind == 2 else BLACK)
+    if kind == 0:  # a 13 x 13 box: grey top and left, white bottom and right
+        for y in range(13):
+            for x in range(1, 14):
+                edge_tl = x == 1 or y == 0
+                edge_br = x == 13 or y == 12
+                put(x, y, GREY if edge_tl else WHITE if edge_br else
+                    BLACK if x == 2 or y == 1 else SILVER if x == 12 or y == 11 else face)
+        if state:
+            check_pixels(4, 3, put, mark)
+    elif kind == 1:  # a circle of radius 6 round (7, 6)
+        for y in range(13):
+            for x in range(1, 14):
+                d = (x - 7) ** 2 + (y - 6) ** 2
+                if d <= 36:
+                    put(x, y, face)
+                if 25 <= d <= 38:
+                    put(x, y, GREY if (x + y) < 13 else SILVER)
+        if state:
+            for y in range(13):
+                for x in range(16):
+                    if (x - 7) ** 2 + (y - 6) ** 2 <= 4:
+                        put(x, y, mark)
+    elif state:  # a bare check mark
+        check_pixels(4, 3, put, mark)
+    return cell
+
+
+def bmp_16(rows):
+    h, w = len(rows), len(rows[0])
+    stride = (w + 7) // 8 * 4
+    data = b""
+    for row in reversed(rows):  # bottom-up
+        line = bytearray(stride)
+        for x, c in enumerate(row):
+            line[x // 2] |= c << (0 if x % 2 else 4)
+        data += bytes(line)
+    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE16)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(data), 2835, 2835, 16, 16)
+    offset = 14 + len(info) + len(palette)
+    head = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    return head + info + palette + data
+
+
+def check_images():
+    rows = []
+    for kind in range(3):
+        cells = [check_cell(kind, col % 3, col >= 3) for col in range(6)]
+        for y in range(CELL_H):
+            rows.append(sum((cells[c][y] for c in range(6)), []))
+    return rows
+
+
 def main():
     down = list(reversed(UP))
     with open("bitmap/KITSPINUP.bmp", "wb") as f:
         f.write(bmp_mono(UP))
     with open("bitmap/KITSPINDOWN.bmp", "wb") as f:
         f.write(bmp_mono(down))
+    with open("bitmap/CHECK_IMAGES.bmp", "wb") as f:
+        f.write(bmp_16(check_images()))
     with open("cursor/KIT_HANDCUR.cur", "wb") as f:
         f.write(cur_mono(HAND, HAND_HOT))
     with open("cursor/KIT_DRAGCUR.cur", "wb") as f:
