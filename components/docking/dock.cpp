@@ -351,9 +351,9 @@ void TDockEx::Paint() {
   if (!UsingBackground()) return;
   // The pattern starts at the parent's client origin, so neighbouring docks
   // and their bars show one continuous pattern.
-  const QPoint origin = ClientWidget()->mapFromParent(QPoint(0, 0)) - pos();
-  QRect draw = ClientWidget()->rect().united(QRect(origin, ClientWidget()->rect().bottomRight()));
-  DrawBackground(*Canvas(), ClientWidget()->rect(), draw);
+  QWidget* base = parentWidget() ? parentWidget() : this;
+  const QPoint origin = ClientWidget()->mapFrom(base, QPoint(0, 0));
+  DrawBackground(*Canvas(), ClientWidget()->rect(), QRect(origin, ClientWidget()->rect().bottomRight()));
 }
 
 void TDockEx::DrawNCArea(QPainter& p) {
@@ -407,9 +407,15 @@ void TDockEx::Notification(TComponent* AComponent, TOperation Operation) {
   }
 }
 
-void TDockEx::resizeEvent(QResizeEvent* event) {
-  TNonClientControl::resizeEvent(event);
-  ArrangeToolbars(false);
+void TDockEx::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  const bool resized = AWidth != Width() || AHeight != Height();
+  TNonClientControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (resized && arrangeLevel_ == 0) ArrangeToolbars(false);
+}
+
+void TDockEx::Resize() {
+  if (arrangeLevel_ == 0) ArrangeToolbars(false);
+  TNonClientControl::Resize();
 }
 
 void TDockEx::moveEvent(QMoveEvent* event) {

@@ -370,9 +370,8 @@ void TCustomToolbarEx::ResizeEnd(bool Applied) {
 }
 
 void TCustomToolbarEx::Paint() {
+  TCustomToolWindowEx::Paint();
   QPainter& p = *Canvas();
-  if (UsingDockBackground()) PaintDockBackground(p, ClientWidget());
-  else FillRect(p, ClientWidget()->rect(), Color());
   if (Docked()) return;
   const int w = ClientWidget()->width();
   for (std::uint32_t b : rowBreaks_) {

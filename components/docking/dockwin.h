@@ -51,6 +51,8 @@ public:
   explicit TDockEx(TComponent* AOwner, QWidget* AParent = nullptr);
   ~TDockEx() override;
 
+  // A new size arranges the bars (WM_SIZE).
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // Refuses a tool window or another dock as parent.
   void SetParentControl(QWidget* AParent);
 
@@ -111,8 +113,8 @@ protected:
   void Paint() override;
   void Dispatch(platform::TMessage& Message) override;
   void Notification(TComponent* AComponent, platform::TOperation Operation) override;
-  void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void Resize() override;
 
 private:
   void DrawNCArea(QPainter& p);
@@ -264,6 +266,7 @@ protected:
   virtual void SizeChanging(int, int) {}
   virtual void InitializeOrdering() {}
 
+  void Paint() override;
   void Dispatch(platform::TMessage& Message) override;
   void Notification(TComponent* AComponent, platform::TOperation Operation) override;
   void changeEvent(QEvent* event) override;
@@ -302,7 +305,7 @@ private:
   int updateLevel_ = 0;
   int moveNotifyLock_ = 0;
   int hideLock_ = 0;
-  bool arrangePending_ = false;
+  bool arrangePending_ = true;  // nothing is laid out before the first placement
   bool captionInactive_ = false;
   bool visibleWanted_ = true;
   bool topmost_ = false;

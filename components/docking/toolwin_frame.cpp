@@ -230,6 +230,11 @@ void TCustomToolWindowEx::Dispatch(TMessage& Message) {
 
 namespace Dockwin {
 
+void TCustomToolWindowEx::Paint() {
+  if (UsingDockBackground()) PaintDockBackground(*Canvas(), ClientWidget());
+  else FillRect(*Canvas(), ClientWidget()->rect(), Color());
+}
+
 bool TCustomToolWindowEx::UsingDockBackground() const {
   return docked_ && dockedTo_->UsingBackground() && dockedTo_->BackgroundOnToolbars();
 }
