@@ -143,11 +143,14 @@ class TFloatingWindowParent : public QObject, public TComponent {
 public:
   explicit TFloatingWindowParent(platform::TCustomForm* Form);
   platform::TCustomForm* AttachedForm() const { return attachedForm_; }
-  void SetAttachedForm(platform::TCustomForm* Form) { attachedForm_ = Form; }
+  // The form as a component, to recognise it while it is being destroyed.
+  TComponent* AttachedComponent() const { return attachedComponent_; }
+  void SetAttachedForm(platform::TCustomForm* Form);
   bool ShowWanted = false;
 
 private:
-  platform::TCustomForm* attachedForm_;
+  platform::TCustomForm* attachedForm_ = nullptr;
+  TComponent* attachedComponent_ = nullptr;
 };
 
 // What a tool window is told about the world; tests replace them.

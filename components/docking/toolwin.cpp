@@ -51,7 +51,13 @@ TToolWindowEnvironment& ToolWindowEnvironment() {
   return env;
 }
 
-TFloatingWindowParent::TFloatingWindowParent(TCustomForm* Form) : TComponent(this, nullptr), attachedForm_(Form) {
+void TFloatingWindowParent::SetAttachedForm(TCustomForm* Form) {
+  attachedForm_ = Form;
+  attachedComponent_ = Form;
+}
+
+TFloatingWindowParent::TFloatingWindowParent(TCustomForm* Form) : TComponent(this, nullptr) {
+  SetAttachedForm(Form);
   SetName(QStringLiteral("DkFloatingWindowParent_%1").arg(quintptr(this) & 0xFFFFFFFFu, 8, 16, QLatin1Char('0')));
 }
 
@@ -462,17 +468,19 @@ void TCustomToolWindowEx::Notification(TComponent* AComponent, TOperation Operat
     if (lastDock_ == dock) lastDock_ = nullptr;
     return;
   }
-  if (auto* form = dynamic_cast<TCustomForm*>(AComponent)) {
-    RemoveDockForm(form);
-    if (floatingHost_ && floatingHost_->AttachedForm() == form) {
-      if (floatingHost_ != parent_) {
-        delete floatingHost_;
-        floatingHost_ = nullptr;
-      } else if (floatingMode_ == fmOnTopOfAllForms) {
-        floatingHost_->SetAttachedForm(nullptr);
-      } else {
-        SetParentComponent(nullptr);
-      }
+  // A form being destroyed is no longer a TCustomForm: it is known by its
+  // address.
+  dockForms_.erase(std::remove_if(dockForms_.begin(), dockForms_.end(),
+                                  [AComponent](TCustomForm* f) { return static_cast<TComponent*>(f) == AComponent; }),
+                   dockForms_.end());
+  if (floatingHost_ && floatingHost_->AttachedComponent() == AComponent) {
+    if (floatingHost_ != parent_) {
+      delete floatingHost_;
+      floatingHost_ = nullptr;
+    } else if (floatingMode_ == fmOnTopOfAllForms) {
+      floatingHost_->SetAttachedForm(nullptr);
+    } else {
+      SetParentComponent(nullptr);
     }
   }
 }
