@@ -116,8 +116,9 @@ void TCustomToolbarEx::SetFloatingWidth(int Value) {
 int TCustomToolbarEx::OrderIndex(QWidget* Control) const {
   auto it = std::find(controlOrder_.begin(), controlOrder_.end(), Control);
   if (it == controlOrder_.end())
-    throw EInvalidOperation(Dockcnst::LoadStr(Dockcnst::STToolbarControlNotChildOfToolbar)
-                                .arg(ControlOf(Control) ? ControlOf(Control)->Name() : QString()));
+    throw EInvalidOperation(
+        Dockcnst::LoadStr(Dockcnst::STToolbarControlNotChildOfToolbar)
+            .replace(QLatin1String("%s"), ControlOf(Control) ? ControlOf(Control)->Name() : QString()));
   return int(it - controlOrder_.begin());
 }
 

@@ -180,6 +180,8 @@ void TCustomToolWindowEx::SetParentComponent(TComponent* AParent) {
         setAttribute(Qt::WA_ShowWithoutActivating);
       }
       RecalcFrame();
+      // A new parent frames the window anew: its size follows at EndUpdate.
+      arrangePending_ = true;
       if (auto* oldHost = dynamic_cast<TFloatingWindowParent*>(oldParent)) {
         if (oldHost == floatingHost_ && floatingHost_ != AParent) floatingHost_ = nullptr;
         if (oldHost != AParent) delete oldHost;
