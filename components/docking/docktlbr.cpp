@@ -87,17 +87,20 @@ TCustomToolbarEx::~TCustomToolbarEx() { ClientWidget()->removeEventFilter(this);
 bool TCustomToolbarEx::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ClientWidget()) {
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) {
+      // A child being destroyed is only a QObject by now: it is compared by
+      // address, never cast.
       QObject* child = static_cast<QChildEvent*>(event)->child();
-      auto* w = static_cast<QWidget*>(child);
-      controlOrder_.erase(std::remove(controlOrder_.begin(), controlOrder_.end(), w), controlOrder_.end());
+      auto same = [child](QWidget* w) { return static_cast<QObject*>(w) == child; };
+      controlOrder_.erase(std::remove_if(controlOrder_.begin(), controlOrder_.end(), same), controlOrder_.end());
       if (event->type() == QEvent::ChildAdded && child->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(child);
         controlOrder_.push_back(w);
         w->installEventFilter(this);
       }
       if (event->type() == QEvent::ChildRemoved)
         for (auto& pair : slavePairs_) {
-          if (pair.first == w) pair.first = nullptr;
-          if (pair.second == w) pair.second = nullptr;
+          if (pair.first && same(pair.first)) pair.first = nullptr;
+          if (pair.second && same(pair.second)) pair.second = nullptr;
         }
       ArrangeControls();
     }
