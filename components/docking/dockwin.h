@@ -1,0 +1,329 @@
+// Docks and the tool windows that sit in them or float.
+//
+// TDockEx is an edge container: it aligns to one side of its parent, lays
+// the tool windows docked in it out in rows and takes exactly the thickness
+// its rows need. TCustomToolWindowEx is a window with a frame of its own
+// (ncontrol.h) that is either docked (its parent a dock) or floating: then
+// it is a frameless top-level tool window that takes no focus, never a Qt
+// child of its form (Qt would delete it with the form); its logical parent
+// is a TFloatingWindowParent, a window-less component that records the form
+// it belongs to.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QPointer>
+
+#include "components/docking/dockvers.h"
+#include "platform/component.h"
+#include "platform/ncontrol.h"
+
+namespace platform {
+class TCustomForm;
+}
+
+namespace Dockwin {
+
+using platform::TComponent;
+
+enum TDockPosition { dpTop, dpBottom, dpLeft, dpRight };
+enum TDockType { dtNotDocked, dtTopBottom, dtLeftRight };
+enum TDockBoundLine { blTop = 1, blBottom = 2, blLeft = 4, blRight = 8 };
+using TDockBoundLines = unsigned;
+enum TToolWindowDockMode { dmCanFloat, dmCannotFloat, dmCannotFloatOrChangeDocks };
+enum TDragHandleStyle { dhDouble, dhNone, dhSingle };
+enum TToolWindowFloatingMode { fmOnTopOfParentForm, fmOnTopOfAllForms };
+enum TBorderStyleEx { bsNone, bsSingle };
+
+class TDockEx;
+class TCustomToolWindowEx;
+
+TDockType GetDockTypeOf(const TDockEx* Control);
+
+using TInsertRemoveEvent = std::function<void(TComponent* Sender, bool Inserting, TCustomToolWindowEx* Bar)>;
+using TDockChangingExEvent = std::function<void(TComponent* Sender, TDockEx* ToDock)>;
+using TNotifyEvent = std::function<void(TComponent* Sender)>;
+
+class TDockEx : public platform::TNonClientControl {
+  Q_OBJECT
+public:
+  explicit TDockEx(TComponent* AOwner, QWidget* AParent = nullptr);
+  ~TDockEx() override;
+
+  // A new size arranges the bars (WM_SIZE).
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // Refuses a tool window or another dock as parent.
+  void SetParentControl(QWidget* AParent);
+
+  TDockPosition Position() const { return position_; }
+  void SetPosition(TDockPosition Value);
+  bool AllowDrag() const { return allowDrag_; }
+  void SetAllowDrag(bool Value);
+  TDockBoundLines BoundLines() const { return boundLines_; }
+  void SetBoundLines(TDockBoundLines Value);
+  bool FixAlign() const { return fixAlign_; }
+  void SetFixAlign(bool Value);
+  bool LimitToOneRow() const { return limitToOneRow_; }
+  void SetLimitToOneRow(bool Value) { limitToOneRow_ = Value; }
+  // A tiled background that continues across the docked bars.
+  const QImage& Background() const { return background_; }
+  void SetBackground(const QImage& Value);
+  bool BackgroundOnToolbars() const { return backgroundOnToolbars_; }
+  void SetBackgroundOnToolbars(bool Value);
+  QString Version() const { return Dockvers::DockbarVersionText; }
+
+  TInsertRemoveEvent OnInsertRemoveBar;
+
+  void BeginUpdate();
+  void EndUpdate();
+  void ArrangeToolbars(bool CommitPositions);
+  int ArrangeLevel() const { return arrangeLevel_; }
+
+  int ToolbarCount() const { return int(shownBars_.size()); }
+  TCustomToolWindowEx* Toolbars(int Index) const { return shownBars_.at(std::size_t(Index)); }
+  bool HasVisibleToolbars() const;
+  bool ToolbarVisibleOnDock(const TCustomToolWindowEx* Bar) const;
+
+  void BuildRowInfo();
+  int GetRowSize(int Row, TCustomToolWindowEx* DefaultBar);
+  int GetRowOf(int Coord, bool& InsertBefore) const;
+  int GetHighestRow() const;
+  int GetNumberOfToolbarsOnRow(int Row, const TCustomToolWindowEx* NotThis) const;
+  void RemoveBlankRows();
+  void InsertRowBefore(int Row);
+  void ChangeWidthHeight(int NewWidth, int NewHeight);
+  void ChangeDockList(bool Add, TCustomToolWindowEx* Bar);
+  void ToolbarVisibilityChanged(TCustomToolWindowEx* Bar, bool Leaving);
+  int BoundLineCountX() const { return boundLineCountX_; }
+  int BoundLineCountY() const { return boundLineCountY_; }
+  const std::vector<TCustomToolWindowEx*>& MemberBars() const { return memberBars_; }
+
+  bool UsingBackground() const { return !background_.isNull() && background_.width() > 0 && background_.height() > 0; }
+  // Tiles the background over DrawRect (whose top-left is the tiling origin),
+  // clipped to Clip.
+  void DrawBackground(QPainter& p, const QRect& Clip, const QRect& DrawRect) const;
+  void InvalidateBackgrounds();
+
+  friend class TCustomToolWindowEx;
+  // For tests: run this instead of the placement step of an arrangement.
+  std::function<void()> ArrangeFaultForTest;
+
+protected:
+  void Paint() override;
+  void Dispatch(platform::TMessage& Message) override;
+  void Notification(TComponent* AComponent, platform::TOperation Operation) override;
+  void moveEvent(QMoveEvent* event) override;
+  void Resize() override;
+
+private:
+  void DrawNCArea(QPainter& p);
+  void SortBars();
+
+  TDockPosition position_ = dpTop;
+  bool allowDrag_ = true;
+  TDockBoundLines boundLines_ = 0;
+  QImage background_;
+  bool backgroundOnToolbars_ = true;
+  bool fixAlign_ = false;
+  bool limitToOneRow_ = false;
+  int arrangeLevel_ = 0;
+  bool arrangeRequested_ = false;
+  bool arrangeCommitsPositions_ = false;
+  int boundLineCountX_ = 0;
+  int boundLineCountY_ = 0;
+  std::vector<TCustomToolWindowEx*> memberBars_;
+  std::vector<TCustomToolWindowEx*> shownBars_;
+  std::vector<int> rowThicknesses_;
+};
+
+// The logical parent of a floating tool window: which form it belongs to and
+// whether it wants to be shown. It has no window.
+class TFloatingWindowParent : public QObject, public TComponent {
+public:
+  explicit TFloatingWindowParent(platform::TCustomForm* Form);
+  platform::TCustomForm* AttachedForm() const { return attachedForm_; }
+  // The form as a component, to recognise it while it is being destroyed.
+  TComponent* AttachedComponent() const { return attachedComponent_; }
+  void SetAttachedForm(platform::TCustomForm* Form);
+  bool ShowWanted = false;
+
+private:
+  platform::TCustomForm* attachedForm_ = nullptr;
+  TComponent* attachedComponent_ = nullptr;
+};
+
+// What a tool window is told about the world; tests replace them.
+// Whether the application is active comes from Dockcmn::ApplicationIsActive.
+struct TToolWindowEnvironment {
+  std::function<bool()> ApplicationMinimized;
+  std::function<QRect(const QRect&)> WorkAreaNearRect;
+};
+TToolWindowEnvironment& ToolWindowEnvironment();
+
+class TCustomToolWindowEx : public platform::TNonClientControl {
+  Q_OBJECT
+public:
+  explicit TCustomToolWindowEx(TComponent* AOwner);
+  ~TCustomToolWindowEx() override;
+
+  // The logical parent: a dock, the floating host, or null.
+  TComponent* ParentComponent() const { return parent_; }
+  // Null, a TDockEx or a form (float on that form); anything else raises.
+  void SetParentComponent(TComponent* AParent);
+
+  TDockEx* DockedTo() const { return dockedTo_; }
+  void SetDockedTo(TDockEx* Value);
+  bool Docked() const { return docked_; }
+  TDockEx* DefaultDock() const { return defaultDock_; }
+  void SetDefaultDock(TDockEx* Value);
+  TDockEx* LastDock() const { return lastDock_; }
+  void SetLastDock(TDockEx* Value);
+  bool UseLastDock() const { return useLastDock_; }
+  void SetUseLastDock(bool Value);
+  int DockRow() const { return dockRow_; }
+  void SetDockRow(int Value);
+  int DockPos() const { return dockPos_; }
+  void SetDockPos(int Value);
+  bool FullSize() const { return fullSize_; }
+  void SetFullSize(bool Value);
+  TToolWindowFloatingMode FloatingMode() const { return floatingMode_; }
+  void SetFloatingMode(TToolWindowFloatingMode Value);
+  bool HideWhenInactive() const { return hideWhenInactive_; }
+  void SetHideWhenInactive(bool Value);
+  bool ShowCaption() const { return showCaption_; }
+  void SetShowCaption(bool Value);
+  bool CloseButton() const { return closeButton_; }
+  void SetCloseButton(bool Value);
+  bool CloseButtonWhenDocked() const { return closeButtonWhenDocked_; }
+  void SetCloseButtonWhenDocked(bool Value);
+  TDragHandleStyle DragHandleStyle() const { return dragHandleStyle_; }
+  void SetDragHandleStyle(TDragHandleStyle Value);
+  TBorderStyleEx BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyleEx Value);
+  bool Resizable() const { return resizable_; }
+  bool ActivateParent = true;
+  TToolWindowDockMode DockMode = dmCanFloat;
+  unsigned DockableTo = 0xF;
+  QString Version() const { return Dockvers::DockbarVersionText; }
+  int FloatLeft() const { return floatLeft_; }
+  int FloatTop() const { return floatTop_; }
+  bool CaptionInactive() const { return captionInactive_; }
+  TFloatingWindowParent* FloatingHost() const { return floatingHost_; }
+
+  // The wanted visibility (Visible); the window's actual showing follows
+  // GetShowingState.
+  bool Visible() const { return visibleWanted_; }
+  void SetVisible(bool Value);
+
+  void AddDockForm(platform::TCustomForm* Form);
+  void RemoveDockForm(platform::TCustomForm* Form);
+  const std::vector<platform::TCustomForm*>& DockForms() const { return dockForms_; }
+
+  void BeginUpdate();
+  void EndUpdate();
+  void ArrangeControls();
+  void CustomArrangeControls(TDockType FormerDockType, TDockEx* TargetDock, bool Resize);
+  void GetDockRowSize(int& Size);
+  void MoveOnScreen(bool OnlyWhenOffScreen);
+  bool GetShowingState() const;
+  void UpdateVisibility();
+  // Whether the floating window is kept above all others now.
+  bool Topmost() const { return topmost_; }
+  void UpdateTopmostFlag();
+  void Close();
+  // The hook callback of all tool windows: re-evaluates floating windows
+  // when the application's activity or a form's state changes.
+  static void ToolWindowHookHandler(int Code, QWidget* Wnd);
+
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+  // The frame (sizes in window pixels).
+  int NonClientX() const { return nonClientX_; }
+  int NonClientY() const { return nonClientY_; }
+  static int HandleThickness(bool CloseWhenDocked, TDragHandleStyle Style);
+  static int GripOffset(bool CloseWhenDocked, TDragHandleStyle Style);
+  static int FloatingCaptionHeight();
+  static int FloatingBorderSize();
+  QRect FloatingCaptionArea() const;
+  QRect FloatingCloseButtonArea() const;
+  QRect DockedCloseButtonArea() const;
+  void AddFloatingNCAreaToSize(QPoint& Size) const;
+  void AddDockedNCAreaToSize(QPoint& Size, bool LeftRight) const;
+  // The caption text cut to a width with "...", never below 4 characters.
+  static QString FitCaption(const QString& Text, const QFontMetrics& Metrics, int Width);
+
+  TNotifyEvent OnClose, OnDockChanged, OnDockChanging, OnMove, OnRecreated, OnRecreating, OnVisibleChanged;
+  TDockChangingExEvent OnDockChangingEx, OnDockChangingHidden;
+  std::function<void(TComponent* Sender, bool& CanClose)> OnCloseQuery;
+
+  int ArrangeLock = 0;
+
+  // The dock's background runs on over a docked window and its controls.
+  bool UsingDockBackground() const;
+  void PaintDockBackground(QPainter& p, QWidget* Target) const;
+
+protected:
+  virtual void GetBarSize(int& Size, TDockType DockType) = 0;
+  virtual QPoint OrderControls(bool Apply, TDockType FormerDockType, TDockEx* TargetDock) = 0;
+  virtual void SizeChanging(int, int) {}
+  virtual void InitializeOrdering() {}
+
+  void Paint() override;
+  void Dispatch(platform::TMessage& Message) override;
+  void Notification(TComponent* AComponent, platform::TOperation Operation) override;
+  void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+  void Moved();
+
+private:
+  friend class TDockEx;
+  void UpdateFloatingMembership();
+  // The dock is going: the window leaves it without a parent.
+  void DetachFromDock();
+  void ApplyWindowState();
+  void DrawDockedNCArea(QPainter& p);
+  void DrawFloatingNCArea(QPainter& p);
+  bool DockAllowsDrag() const { return docked_ && dockedTo_ && dockedTo_->AllowDrag(); }
+
+  TComponent* parent_ = nullptr;
+  int dockPos_ = -1;
+  int dockRow_ = 0;
+  bool docked_ = false;
+  TDockEx* dockedTo_ = nullptr;
+  TDockEx* defaultDock_ = nullptr;
+  TDockEx* lastDock_ = nullptr;
+  bool hideWhenInactive_ = true;
+  bool closeButton_ = true;
+  bool closeButtonWhenDocked_ = false;
+  bool fullSize_ = false;
+  bool resizable_ = true;
+  bool showCaption_ = true;
+  bool useLastDock_ = true;
+  TBorderStyleEx borderStyle_ = bsSingle;
+  TDragHandleStyle dragHandleStyle_ = dhDouble;
+  TToolWindowFloatingMode floatingMode_ = fmOnTopOfParentForm;
+  TDockType priorDockType_ = dtNotDocked;
+  bool priorDockTypeValid_ = false;
+  int updateLevel_ = 0;
+  int moveNotifyLock_ = 0;
+  int hideLock_ = 0;
+  bool arrangePending_ = true;  // nothing is laid out before the first placement
+  bool captionInactive_ = false;
+  bool visibleWanted_ = true;
+  bool topmost_ = false;
+  bool blocked_ = false;
+  int floatLeft_ = 0;
+  int floatTop_ = 0;
+  std::vector<platform::TCustomForm*> dockForms_;
+  int nonClientX_ = 0;
+  int nonClientY_ = 0;
+  TFloatingWindowParent* floatingHost_ = nullptr;
+};
+
+// The outermost form of a tool window (the floating host's form while it
+// floats), or null; the Valid form raises when there is none.
+platform::TCustomForm* GetToolWindowParentForm(const TCustomToolWindowEx* ToolWindow);
+platform::TCustomForm* ValidToolWindowParentForm(const TCustomToolWindowEx* ToolWindow);
+
+}  // namespace Dockwin
