@@ -534,12 +534,17 @@ void TFrameWindow::SetWindowPlacement(const TWindowPlacement& Placement) {
   ShowWindow(Placement.showCmd);
 }
 
-void TFrameWindow::Zoom() {
-  if (zoomed_) return;
+TMinMaxInfo TFrameWindow::QueryMinMaxInfo() {
   TMinMaxInfo info =
       DefaultMinMaxInfo(style_, DesktopWorkArea(), QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
   if (maxPosition_ != QPoint(-1, -1)) info.ptMaxPosition = maxPosition_;
   Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&info));
+  return info;
+}
+
+void TFrameWindow::Zoom() {
+  if (zoomed_) return;
+  const TMinMaxInfo info = QueryMinMaxInfo();
   normal_ = geometry();
   zoomed_ = true;
   const QRect whole = MaximizedRect(info);
@@ -743,9 +748,7 @@ void TFrameWindow::RunTracking(const std::function<void(QEvent*, bool&)>& handle
 
 void TFrameWindow::RunMoveSize(bool sizing, unsigned edge, bool withMouse, QPoint start) {
   if (tracking_ || zoomed_ || isMinimized() || (sizing && !HasSizingFrame(style_))) return;
-  TMinMaxInfo info =
-      DefaultMinMaxInfo(style_, DesktopWorkArea(), QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
-  Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&info));
+  const TMinMaxInfo info = QueryMinMaxInfo();
   QPointer<TFrameWindow> alive(this);
   Perform(WM_ENTERSIZEMOVE);
   if (!alive) return;

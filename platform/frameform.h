@@ -259,6 +259,8 @@ private:
   void HandleSysCommand(TMessage& m);
   void ShowSystemMenu(QPoint ScreenPos);
   void InitSystemMenu();
+  // The defaults (with a stored maximised position) as WM_GETMINMAXINFO leaves them.
+  TMinMaxInfo QueryMinMaxInfo();
   void Zoom();
   void Unzoom();
   void RunMoveSize(bool sizing, unsigned edge, bool withMouse, QPoint start);

@@ -90,6 +90,21 @@ std::vector<QRect> WorkAreas() {
   return areas;
 }
 
+QRect NearestWorkArea(const QRect& R) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return DesktopWorkArea();
+  const QScreen* best = QGuiApplication::primaryScreen();
+  qint64 bestArea = -1;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect i = s->geometry().intersected(R);
+    const qint64 area = i.isEmpty() ? 0 : qint64(i.width()) * i.height();
+    if (area > bestArea) {
+      bestArea = area;
+      best = s;
+    }
+  }
+  return best ? best->availableGeometry() : DesktopWorkArea();
+}
+
 QRect MoveOntoWorkArea(const QRect& R, const std::vector<QRect>& Areas) {
   if (Areas.empty()) return R;
   auto gap = [&](const QRect& a) {

@@ -66,6 +66,9 @@ TScreen* Screen();
 
 // The work areas of the screens, the primary one first.
 std::vector<QRect> WorkAreas();
+// The work area of the screen that holds most of R (the primary screen's
+// when R is on none).
+QRect NearestWorkArea(const QRect& R);
 // A rectangle that meets no work area moved into the nearest one (as far
 // as it fits, its top left corner kept inside); others come back as they
 // are. A window off every screen could not be reached.

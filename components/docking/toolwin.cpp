@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 
 #include "components/docking/dockcmn.h"
@@ -11,6 +10,7 @@
 #include "components/docking/dockwin.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
+#include "platform/screen.h"
 
 using namespace platform;
 
@@ -23,20 +23,6 @@ std::vector<TCustomToolWindowEx*>& FloatingToolWindows() {
   return list;
 }
 
-QRect NearestWorkArea(const QRect& r) {
-  QScreen* best = QGuiApplication::primaryScreen();
-  long bestArea = -1;
-  for (QScreen* s : QGuiApplication::screens()) {
-    const QRect i = s->geometry().intersected(r);
-    const long area = i.isEmpty() ? 0 : long(i.width()) * i.height();
-    if (area > bestArea) {
-      bestArea = area;
-      best = s;
-    }
-  }
-  return best ? best->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
 struct Lock {
   int& v;
   explicit Lock(int& value) : v(value) { ++v; }
@@ -47,7 +33,7 @@ struct Lock {
 
 TToolWindowEnvironment& ToolWindowEnvironment() {
   static TToolWindowEnvironment env{[] { return QGuiApplication::applicationState() == Qt::ApplicationHidden; },
-                                    NearestWorkArea};
+                                    platform::NearestWorkArea};
   return env;
 }
 
