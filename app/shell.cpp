@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "app/view.h"
+#include "app/forms/view.h"
 #include "platform/application.h"
 
 namespace pixmora {

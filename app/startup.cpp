@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/image_window.h"
-#include "app/view.h"
+#include "app/forms/image_window.h"
+#include "app/forms/view.h"
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
 #include "platform/application.h"

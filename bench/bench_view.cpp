@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/view.h"
+#include "app/forms/view.h"
 #include "bench/bench_util.h"
 #include "platform/application.h"
 

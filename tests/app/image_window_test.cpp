@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "app/image_window.h"
-#include "app/view.h"
+#include "app/forms/image_window.h"
+#include "app/forms/view.h"
 #include "platform/colors.h"
 #include "platform/extctrls.h"
 

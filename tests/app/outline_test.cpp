@@ -10,9 +10,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/selection_outline.h"
+#include "app/document/selection_outline.h"
 #include "app/shell.h"
-#include "app/view.h"
+#include "app/forms/view.h"
 
 using namespace pixmora;
 

@@ -7,9 +7,9 @@
 
 #include <QApplication>
 
-#include "app/image_window.h"
+#include "app/forms/image_window.h"
 #include "app/startup.h"
-#include "app/view.h"
+#include "app/forms/view.h"
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
 #include "tests/support/data.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "app/shell.h"
-#include "app/udbuffer.h"
-#include "app/undo_entry.h"
+#include "app/document/udbuffer.h"
+#include "app/document/undo_entry.h"
 #include "platform/application.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"

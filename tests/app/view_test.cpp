@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "app/selection_outline.h"
-#include "app/view.h"
+#include "app/document/selection_outline.h"
+#include "app/forms/view.h"
 #include "platform/properties.h"
 
 using namespace pixmora;

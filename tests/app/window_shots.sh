@@ -5,7 +5,7 @@
 # OUT/<wm>-photo.png and OUT/<wm>-maximised.png (wm: openbox, none) and checks
 # where the window is: fitted to the photograph, and maximised to the whole
 # screen (its frame cut off, nothing pushed past an edge).
-#   tests/app/window_shots.sh build/test/app/pixmora build/test/window-shots
+#   tests/app/window_shots.sh build/test/program/pixmora build/test/window-shots
 # Needs xvfb-run, openbox, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 

@@ -1,9 +1,9 @@
-#include "app/udbuffer.h"
+#include "app/document/udbuffer.h"
 
 #include <cstring>
 
 #include "app/shell.h"
-#include "app/undo_entry.h"
+#include "app/document/undo_entry.h"
 #include "platform/application.h"
 
 namespace pixmora {

@@ -1,4 +1,4 @@
-#include "app/selection_outline.h"
+#include "app/document/selection_outline.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "app/shell.h"
-#include "app/view.h"
+#include "app/forms/view.h"
 
 namespace pixmora {
 

@@ -12,7 +12,7 @@
 
 #include <QRect>
 
-#include "app/udbuffer.h"
+#include "app/document/udbuffer.h"
 
 class QPainter;
 

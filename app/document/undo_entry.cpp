@@ -1,4 +1,4 @@
-#include "app/undo_entry.h"
+#include "app/document/undo_entry.h"
 
 #include <cstdio>
 

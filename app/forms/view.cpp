@@ -1,4 +1,4 @@
-#include "app/view.h"
+#include "app/forms/view.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,7 +3,7 @@
 // image window (zoom commands, status bar, docks, tools) will be built around.
 #pragma once
 
-#include "app/udbuffer.h"
+#include "app/document/udbuffer.h"
 #include "components/docking/gradient_form.h"
 
 namespace platform {

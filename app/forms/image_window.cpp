@@ -1,9 +1,9 @@
-#include "app/image_window.h"
+#include "app/forms/image_window.h"
 
 #include <algorithm>
 
-#include "app/selection_outline.h"
-#include "app/view.h"
+#include "app/document/selection_outline.h"
+#include "app/forms/view.h"
 #include "platform/colors.h"
 #include "platform/extctrls.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/udbuffer.h"
+#include "app/document/udbuffer.h"
 
 namespace pixmora {
 

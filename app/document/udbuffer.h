@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/outline_code.h"
+#include "app/document/outline_code.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
 

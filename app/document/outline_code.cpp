@@ -1,4 +1,4 @@
-#include "app/outline_code.h"
+#include "app/document/outline_code.h"
 
 #include <cstring>
 #include <new>
