@@ -39,6 +39,8 @@ QStringList Lines(const std::string& text) { return QString::fromUtf8(text).spli
 
 QString AtToBlank(QString s) { return s.replace(u'@', u' '); }
 
+constexpr qint64 MaxLanguageFileSize = 4 << 20;
+
 // A "[Messages]" text is cut here, as the lines it was read from were.
 constexpr int MaxMessageLength = 1024;
 
@@ -67,7 +69,8 @@ QString FindLanguageFile(const QString& language) {
 void TLang::Load(const QString& language) {
   const QString path = FindLanguageFile(language);
   std::vector<std::uint8_t> file;
-  if (!path.isEmpty()) {
+  // Larger files are no language files; reading them whole would only cost.
+  if (!path.isEmpty() && QFileInfo(path).size() <= MaxLanguageFileSize) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     if (in) file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) file.clear();

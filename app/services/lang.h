@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-class QObject;
-
 namespace platform {
 class TComponent;
 }
