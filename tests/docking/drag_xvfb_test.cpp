@@ -170,7 +170,7 @@ TEST(DragXvfb, FloatingBarIntoTheImageWindowsLeftDockAndOut) {
 
   // In: held on the caption, dropped over the left dock.
   const QPoint grab = bar->mapToGlobal(bar->FloatingCaptionArea().topLeft() + QPoint(12, 5));
-  const QPoint over = ScreenRect(left).topLeft() + QPoint(6, 90);
+  const QPoint over = ScreenRect(left).topLeft() + QPoint(1, 90);
   bool outlineShown = false;
   QRect outlineRect;
   Script in;
@@ -184,7 +184,9 @@ TEST(DragXvfb, FloatingBarIntoTheImageWindowsLeftDockAndOut) {
         outlineShown = true;
         outlineRect = o->FrameRect();
       }
-    EXPECT_TRUE(SaveScreenPart(ScreenRect(&image).adjusted(-90, -30, 30, 30), "drag_outline.png"));
+    // The bar still waits at its place below the image window.
+    EXPECT_TRUE(
+        SaveScreenPart(ScreenRect(&image).united(bar->geometry()).adjusted(-20, -20, 20, 20), "drag_outline.png"));
   });
   in.Add([&] { input.Button(false); });
   in.Run();

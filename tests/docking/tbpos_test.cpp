@@ -178,27 +178,42 @@ TEST_F(TbPosTest, RegistrySaveWritesTheTableInOrder) {
   QFile f(QString::fromStdString(settings_ / "HKEY_CURRENT_USER.reg"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(f.readAll());
-  const QString grid = QStringLiteral(
+  // Component order, and in each group the order of the table.
+  const char* golden =
+      "PIXMORA REGISTRY 1\n"
+      "[Software]\n"
+      "[Software\\Dorvain]\n"
+      "[Software\\Dorvain\\PX]\n"
+      "[Software\\Dorvain\\PX\\Toolbars]\n"
+      "[Software\\Dorvain\\PX\\Toolbars\\Funcbar]\n"
+      "\"Rev\"=\"3\"\n"
+      "\"Visible\"=\"1\"\n"
+      "\"DockedTo\"=\"\"\n"
+      "\"LastDock\"=\"FixedDock\"\n"
+      "\"DockRow\"=\"0\"\n"
+      "\"DockPos\"=\"0\"\n"
+      "\"FloatLeft\"=\"0\"\n"
+      "\"FloatTop\"=\"0\"\n"
       "[Software\\Dorvain\\PX\\Toolbars\\GridBar]\n"
       "\"Rev\"=\"3\"\n"
       "\"Visible\"=\"1\"\n"
       "\"DockedTo\"=\"TopDock\"\n"
       "\"LastDock\"=\"TopDock\"\n"
-      "\"DockRow\"=\"0\"\n");
-  EXPECT_TRUE(text.contains(grid)) << text.toStdString();
-  const QString tools = QStringLiteral(
+      "\"DockRow\"=\"0\"\n"
+      "\"DockPos\"=\"0\"\n"
+      "\"FloatLeft\"=\"0\"\n"
+      "\"FloatTop\"=\"0\"\n"
       "[Software\\Dorvain\\PX\\Toolbars\\Toolbar]\n"
       "\"Rev\"=\"3\"\n"
       "\"Visible\"=\"1\"\n"
       "\"DockedTo\"=\"+\"\n"
       "\"LastDock\"=\"LeftDock\"\n"
-      "\"DockRow\"=\"0\"\n");
-  EXPECT_TRUE(text.contains(tools)) << text.toStdString();
-  EXPECT_TRUE(text.contains("\"FloatLeft\"=\"30\"\n\"FloatTop\"=\"40\"\n\"FloatRightX\"=\"70\"\n"))
-      << text.toStdString();
-  // Component order: Funcbar, GridBar, Toolbar.
-  EXPECT_LT(text.indexOf("Toolbars\\Funcbar]"), text.indexOf("Toolbars\\GridBar]"));
-  EXPECT_LT(text.indexOf("Toolbars\\GridBar]"), text.indexOf("Toolbars\\Toolbar]"));
+      "\"DockRow\"=\"0\"\n"
+      "\"DockPos\"=\"0\"\n"
+      "\"FloatLeft\"=\"30\"\n"
+      "\"FloatTop\"=\"40\"\n"
+      "\"FloatRightX\"=\"70\"\n";
+  EXPECT_EQ(text.simplified(), QString::fromUtf8(golden).simplified()) << text.toStdString();
 }
 
 TEST_F(TbPosTest, RoundTripThroughTheStoreIntoANewForm) {
