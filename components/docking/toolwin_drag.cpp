@@ -273,9 +273,11 @@ void TCustomToolWindowEx::BeginMoving(int InitX, int InitY) {
     SetParentComponent(target);
     if (dockedTo_) dockedTo_->ArrangeToolbars(true);
   } else {
+    // Without a form the error comes before anything changed.
+    TCustomForm* form = docked_ ? ValidToolWindowParentForm(this) : nullptr;
     floatLeft_ = moveRect.left();
     floatTop_ = moveRect.top();
-    if (docked_) SetParentComponent(ValidToolWindowParentForm(this));
+    if (form) SetParentComponent(form);
     else SetBounds(moveRect.left(), moveRect.top(), width(), height());
   }
   MoveOnScreen(true);
@@ -287,10 +289,11 @@ void TCustomToolWindowEx::BeginSizing(TToolWindowSizeHandle Handle) {
   const QSize minimum(mw + width() - ClientWidget()->width(), mh + height() - ClientWidget()->height());
   const TMovingEdges edges = EdgesOfHandle(Handle);
   const int border = FloatingBorderSize();
-  // The cursor cannot be clipped here: it is kept inside the work area.
-  const std::vector<QRect> areas = WorkAreas();
-  const bool confine = ConfineCursorWhileSizing && areas.size() == 1;
-  auto cursorNow = [&](QPoint p) { return confine ? ClampToArea(p, areas.front()) : p; };
+  // The cursor cannot be clipped here: the size loop keeps its own copy of
+  // it inside the work area instead, on a single screen.
+  const bool confine = ConfineCursorWhileSizing && WorkAreas().size() == 1;
+  const QRect area = DragEnvironment().WorkAreaAtPoint(GetCursorPos());
+  auto cursorNow = [&](QPoint p) { return confine ? ClampToArea(p, area) : p; };
 
   ResizeBegin(Handle);
   bool accepted = false;

@@ -353,6 +353,17 @@ TEST_F(DragTest, SizingNeverGoesBelowTheMinimum) {
             QSize(bar_->Width() - bar_->ClientWidget()->width(), bar_->Height() - bar_->ClientWidget()->height()));
 }
 
+TEST_F(DragTest, SizingKeepsTheCursorInsideTheWorkArea) {
+  // Toolbars leave this off: their edge follows the cursor anywhere.
+  ASSERT_TRUE(bar_->ConfineCursorWhileSizing);
+  const QRect start = bar_->geometry();
+  cursor_ = start.bottomRight();
+  Move(QPoint(3000, 2000));
+  Release(QPoint(3000, 2000));
+  bar_->BeginSizing(twshBottomRight);
+  EXPECT_EQ(bar_->geometry().bottomRight(), QPoint(1279, 1023));
+}
+
 TEST_F(DragTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
   int closed = 0;
   bar_->OnClose = [&](TComponent*) { ++closed; };
