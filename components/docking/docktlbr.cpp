@@ -79,6 +79,8 @@ void TToolbarSepEx::Paint() {
 // --- toolbar
 
 TCustomToolbarEx::TCustomToolbarEx(TComponent* AOwner) : TCustomToolWindowEx(AOwner) {
+  EightWaySizing = false;
+  ConfineCursorWhileSizing = false;
   ClientWidget()->installEventFilter(this);
 }
 
@@ -384,6 +386,20 @@ void TCustomToolbarEx::Paint() {
     p.fillRect(QRect(1, top - 4, w - 2, 1), ColorToQColor(clBtnShadow));
     p.fillRect(QRect(1, top - 3, w - 2, 1), ColorToQColor(clBtnHighlight));
   }
+}
+
+// A press on a separator drags the toolbar.
+bool TCustomToolbarEx::ChildControlTransparent(QWidget* Control) const {
+  return dynamic_cast<TToolbarSepEx*>(Control) != nullptr;
+}
+
+void TCustomToolbarEx::ReadPositionData(TPositionReadIntProc ReadInt, TPositionReadStringProc, void* ExtraData) {
+  // Straight into the field: the loader arranges once at the end.
+  floatingWidth_ = ReadInt(Name(), QStringLiteral("FloatRightX"), 0, ExtraData);
+}
+
+void TCustomToolbarEx::WritePositionData(TPositionWriteIntProc WriteInt, TPositionWriteStringProc, void* ExtraData) {
+  WriteInt(Name(), QStringLiteral("FloatRightX"), floatingWidth_, ExtraData);
 }
 
 }  // namespace Docktlbr

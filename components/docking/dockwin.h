@@ -35,6 +35,16 @@ enum TToolWindowDockMode { dmCanFloat, dmCannotFloat, dmCannotFloatOrChangeDocks
 enum TDragHandleStyle { dhDouble, dhNone, dhSingle };
 enum TToolWindowFloatingMode { fmOnTopOfParentForm, fmOnTopOfAllForms };
 enum TBorderStyleEx { bsNone, bsSingle };
+enum TToolWindowSizeHandle {
+  twshLeft,
+  twshRight,
+  twshTop,
+  twshTopLeft,
+  twshTopRight,
+  twshBottom,
+  twshBottomLeft,
+  twshBottomRight
+};
 
 class TDockEx;
 class TCustomToolWindowEx;
@@ -44,6 +54,15 @@ TDockType GetDockTypeOf(const TDockEx* Control);
 using TInsertRemoveEvent = std::function<void(TComponent* Sender, bool Inserting, TCustomToolWindowEx* Bar)>;
 using TDockChangingExEvent = std::function<void(TComponent* Sender, TDockEx* ToDock)>;
 using TNotifyEvent = std::function<void(TComponent* Sender)>;
+using TRequestDockEvent = std::function<void(TDockEx* Sender, TCustomToolWindowEx* Bar, bool& Accept)>;
+
+// Position storage callbacks (tbpos.h); ExtraData is handed through.
+using TPositionReadIntProc = int (*)(const QString& ToolbarName, const QString& Value, int Default, void* ExtraData);
+using TPositionReadStringProc = QString (*)(const QString& ToolbarName, const QString& Value, const QString& Default,
+                                            void* ExtraData);
+using TPositionWriteIntProc = void (*)(const QString& ToolbarName, const QString& Value, int Data, void* ExtraData);
+using TPositionWriteStringProc = void (*)(const QString& ToolbarName, const QString& Value, const QString& Data,
+                                          void* ExtraData);
 
 class TDockEx : public platform::TNonClientControl {
   Q_OBJECT
@@ -74,6 +93,8 @@ public:
   QString Version() const { return Dockvers::DockbarVersionText; }
 
   TInsertRemoveEvent OnInsertRemoveBar;
+  // Asked by the drag loop before it takes this dock as the drop target.
+  TRequestDockEvent OnRequestDock;
 
   void BeginUpdate();
   void EndUpdate();
@@ -263,7 +284,28 @@ public:
   bool UsingDockBackground() const;
   void PaintDockBackground(QPainter& p, QWidget* Target) const;
 
+  // Dragging, sizing and the close buttons (toolwin_drag.cpp).
+  void BeginMoving(int InitX, int InitY);
+  void BeginSizing(TToolWindowSizeHandle Handle);
+  void TrackCloseButton();
+  bool CloseButtonPressed() const { return closeButtonPressed_; }
+  bool EightWaySizing = true;
+  bool ConfineCursorWhileSizing = true;
+  virtual void GetMinimumSize(int& MinClientWidth, int& MinClientHeight) { MinClientWidth = MinClientHeight = 0; }
+  virtual bool ChildControlTransparent(QWidget*) const { return false; }
+  virtual void ResizeBegin(TToolWindowSizeHandle) {}
+  // Cursor is relative to the window's top-left.
+  virtual void ResizeTrack(QRect&, const QRect&, QPoint) {}
+  virtual void ResizeEnd(bool) {}
+  // What a derived class adds to the stored position (tbpos.h).
+  virtual void ReadPositionData(TPositionReadIntProc, TPositionReadStringProc, void*) {}
+  virtual void WritePositionData(TPositionWriteIntProc, TPositionWriteStringProc, void*) {}
+  virtual void DoneReadingPositionData(TPositionReadIntProc, TPositionReadStringProc, void*) {}
+  // The floating place, without moving the window.
+  void SetFloatPlace(int Left, int Top) { floatLeft_ = Left, floatTop_ = Top; }
+
 protected:
+  void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
   virtual void GetBarSize(int& Size, TDockType DockType) = 0;
   virtual QPoint OrderControls(bool Apply, TDockType FormerDockType, TDockEx* TargetDock) = 0;
   virtual void SizeChanging(int, int) {}
@@ -319,6 +361,13 @@ private:
   int nonClientX_ = 0;
   int nonClientY_ = 0;
   TFloatingWindowParent* floatingHost_ = nullptr;
+  bool closeButtonPressed_ = false;
+  bool PointOnChildControl(QPoint P) const;
+  void RedrawCloseButton();
+  int NCHitTest(QPoint P) const;
+  void NCLButtonDown(int Hit);
+  void InstallPressFilter();
+  friend class ToolWindowPressFilter;
 };
 
 // The outermost form of a tool window (the floating host's form while it

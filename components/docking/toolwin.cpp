@@ -66,6 +66,7 @@ void TCustomToolWindowEx::ToolWindowHookHandler(int Code, QWidget* Wnd) {
 TCustomToolWindowEx::TCustomToolWindowEx(TComponent* AOwner) : TNonClientControl(AOwner, nullptr) {
   InitColor(clBtnFace, false);
   hide();
+  InstallPressFilter();
   Dockcmn::InstallHookProc(HookThunk, {Dockcmn::hpSendActivateApp, Dockcmn::hpSendWindowPosChanged}, false);
   Dockcmn::GetToolbarDockPosProc = [](TControl* Control) {
     for (QWidget* w = Control ? Control->Widget() : nullptr; w; w = w->parentWidget())

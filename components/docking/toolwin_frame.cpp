@@ -133,7 +133,7 @@ void TCustomToolWindowEx::DrawDockedNCArea(QPainter& p) {
     }
     if (closeButtonWhenDocked_) {
       const QRect b = DockedCloseButtonArea();
-      DrawFrameControl(p, b, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+      DrawFrameControl(p, b, DFC_CAPTION, DFCS_CAPTIONCLOSE | (closeButtonPressed_ ? unsigned(DFCS_PUSHED) : 0u));
     }
   }
   p.restore();
@@ -167,7 +167,8 @@ void TCustomToolWindowEx::DrawFloatingNCArea(QPainter& p) {
     if (closeButton_) {
       const QRect b = FloatingCloseButtonArea();
       p.fillRect(b, ColorToQColor(captionInactive_ ? clGradientInactiveCaption : clGradientActiveCaption));
-      DrawFrameControl(p, b.adjusted(1, 1, -1, -1), DFC_CAPTION, DFCS_CAPTIONCLOSE);
+      DrawFrameControl(p, b.adjusted(1, 1, -1, -1), DFC_CAPTION,
+                       DFCS_CAPTIONCLOSE | (closeButtonPressed_ ? unsigned(DFCS_PUSHED) : 0u));
     }
   }
   p.restore();
@@ -208,20 +209,8 @@ void TCustomToolWindowEx::Dispatch(TMessage& Message) {
         else if (parent_) DrawFloatingNCArea(*NCCanvas());
       }
       return;
-    case WM_NCHITTEST: {
-      const QPoint p = mapFromGlobal(LParamToPoint(Message.LParam));
-      if (WindowClientRect().contains(p)) Message.Result = HTCLIENT;
-      else if (!docked_ && showCaption_ && closeButton_ && FloatingCloseButtonArea().contains(p))
-        Message.Result = HTCLOSE;
-      else if (docked_ && closeButtonWhenDocked_ && DockAllowsDrag() && DockedCloseButtonArea().contains(p))
-        Message.Result = HTCLOSE;
-      else if (!docked_ && showCaption_ && FloatingCaptionArea().contains(p)) Message.Result = HTCAPTION;
-      else Message.Result = HTBORDER;
-      return;
-    }
-    case WM_NCLBUTTONDOWN:
-      if (Message.WParam == HTCLOSE) Close();
-      return;
+    case WM_NCHITTEST: Message.Result = NCHitTest(mapFromGlobal(LParamToPoint(Message.LParam))); return;
+    case WM_NCLBUTTONDOWN: NCLButtonDown(int(Message.WParam)); return;
     default: TNonClientControl::Dispatch(Message);
   }
 }
