@@ -52,6 +52,9 @@ TTextListBox::TTextListBox(TComponent* AOwner, QWidget* AParent) : TListBox(AOwn
   });
 }
 
+// The list view empties its model while it goes: this part is gone by then.
+TTextListBox::~TTextListBox() { QObject::disconnect(model(), nullptr, this, nullptr); }
+
 int TTextListBox::GetItemWidth(int Index) const {
   const QListWidgetItem* it = item(Index);
   if (!it) return 0;

@@ -9,6 +9,7 @@ class TTextListBox : public platform::TListBox {
   Q_OBJECT
 public:
   explicit TTextListBox(platform::TComponent* AOwner, QWidget* AParent = nullptr);
+  ~TTextListBox() override;
 
   // The horizontal scroll range in pixels: the widest item's text and "x".
   int HorizontalExtent() const { return widest_; }
