@@ -2,9 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/bitmaps.h"
 #include "platform/controls.h"
 
 namespace platform {
+
+// --- TActionList
+
+TActionList::TActionList(TComponent* AOwner) : TNonVisualComponent(AOwner) {}
+
+TImageList* TActionList::Images() const { return static_cast<TImageList*>(images_.data()); }
+
+void TActionList::SetImages(TImageList* Value) { images_ = Value; }
 
 // --- TBasicAction
 

@@ -10,12 +10,27 @@
 #include <memory>
 #include <vector>
 
+#include <QPointer>
+
 #include "platform/component.h"
 
 namespace platform {
 
 class TBasicActionLink;
 class TControl;
+class TImageList;
+
+// The list actions belong to; its images serve the actions' controls.
+class TActionList : public TNonVisualComponent {
+  Q_OBJECT
+public:
+  explicit TActionList(TComponent* AOwner);
+  TImageList* Images() const;
+  void SetImages(TImageList* Value);
+
+private:
+  QPointer<QObject> images_;
+};
 
 class TBasicAction : public TNonVisualComponent {
   Q_OBJECT
@@ -74,7 +89,12 @@ public:
   // Takes the properties from a control (the control's AssignTo).
   void Assign(TControl* Source);
 
+  // The list the action belongs to; null for none.
+  TActionList* ActionList() const { return actionList_; }
+  void SetActionList(TActionList* Value) { actionList_ = Value; }
+
 private:
+  QPointer<TActionList> actionList_;
   QString caption_;
   QString hint_;
   int helpContext_ = 0;

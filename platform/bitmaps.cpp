@@ -28,7 +28,7 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
   if (AWidth == Width() && AHeight == Height()) return;
   QImage next(AWidth, AHeight, QImage::Format_RGB32);
   next.fill(Qt::white);
-  if (!image_.isNull()) {
+  if (!image_.isNull() && !next.isNull()) {  // nothing to keep in an empty bitmap
     QPainter p(&next);
     p.drawImage(0, 0, image_);
   }

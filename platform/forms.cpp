@@ -15,6 +15,7 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
+#include "platform/winmsg.h"
 
 namespace platform {
 
@@ -218,6 +219,17 @@ void TCustomForm::keyPressEvent(QKeyEvent* event) {
     if (const char16_t ch = AccelCharOf(event)) Guarded(this, [&] { taken = DialogChar(ch); });
   }
   if (!taken) TFrameWindow::keyPressEvent(event);
+}
+
+void SendCancelMode(TCustomForm* Form, TControl* Sender) {
+  if (!Form) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || focus->window() != Form->Widget()->window()) return;
+  for (QWidget* w = focus; w; w = w->parentWidget())
+    if (TControl* c = ControlOf(w)) {
+      c->Perform(CM_CANCELMODE, 0, reinterpret_cast<std::intptr_t>(Sender));
+      return;
+    }
 }
 
 TCustomForm* GetParentForm(const TControl* Control) {

@@ -106,6 +106,9 @@ int AddFormDestroyWatcher(TFormDestroyWatcher Watcher);
 void RemoveFormDestroyWatcher(int Id);
 
 // The form a control is on (its top-level window), or null.
+// The form's focused control is told (CM_CANCELMODE) that Sender starts a
+// modal mouse operation, so that it drops its own.
+void SendCancelMode(TCustomForm* Form, TControl* Sender);
 TCustomForm* GetParentForm(const TControl* Control);
 
 }  // namespace platform

@@ -20,6 +20,7 @@
 #include "platform/drawing.h"
 #include "platform/exceptions.h"
 #include "platform/graphics.h"
+#include "platform/press_watch.h"
 #include "platform/ticks.h"
 #include "platform/track_loop.h"
 
@@ -48,28 +49,6 @@ int ButtonOffset(Qt::MouseButton b) {
 }
 
 constexpr int kKeyStep = 8;  // pixels per arrow key in the move and size loops
-
-// Notes the last left press anywhere while it lives: the one that closes a
-// popup menu outside it goes to the menu, not to the window under it.
-class PressWatch : public QObject {
-public:
-  PressWatch() { qApp->installEventFilter(this); }
-  ~PressWatch() override { qApp->removeEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
-      const auto* m = static_cast<QMouseEvent*>(e);
-      if (m->button() == Qt::LeftButton) {
-        pressed = true;
-        at = m->globalPosition().toPoint();
-        time = GetTickCount();
-      }
-    }
-    return false;
-  }
-  bool pressed = false;
-  QPoint at;
-  std::uint32_t time = 0;
-};
 
 }  // namespace
 
@@ -662,13 +641,13 @@ unsigned TFrameWindow::TrackSystemMenu(QPoint ScreenPos) {
 }
 
 unsigned TFrameWindow::TrackIconMenu(const QRect& Icon, QPoint ScreenPos, std::uint32_t Opened) {
-  PressWatch watch;
+  TPressWatch watch;
   QPointer<TFrameWindow> alive(this);
   const unsigned cmd = TrackSystemMenu(ScreenPos);
-  if (!alive || cmd || !watch.pressed || !Icon.contains(ScreenToWindow(watch.at))) return cmd;
+  if (!alive || cmd || !watch.Pressed || !Icon.contains(ScreenToWindow(watch.At))) return cmd;
   // The press that closed the menu on the icon must not open it again.
   if (QWindow* w = windowHandle()) QCoreApplication::removePostedEvents(w, QEvent::MouseButtonPress);
-  return watch.time - Opened <= std::uint32_t(qApp->styleHints()->mouseDoubleClickInterval()) ? unsigned(SC_CLOSE) : 0u;
+  return watch.Time - Opened <= std::uint32_t(qApp->styleHints()->mouseDoubleClickInterval()) ? unsigned(SC_CLOSE) : 0u;
 }
 
 void TFrameWindow::PrepareSystemMenu() {

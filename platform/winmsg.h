@@ -75,6 +75,12 @@ enum : unsigned {
   WM_PRINTCLIENT = 0x0318
 };
 
+// The class library's notices between controls.
+enum : unsigned {
+  // Another control starts a modal mouse operation; LParam the TControl*.
+  CM_CANCELMODE = 0xB004,
+};
+
 // What WM_PRINT draws: only when the window is visible, its frame, its
 // client area (with the background erased), its child windows and the
 // top-level windows it owns.

@@ -6,11 +6,13 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QStyle>
 
 #include "platform/drawing.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "platform/winmsg.h"
 
 using namespace platform;
 using namespace KitButtons;
@@ -19,8 +21,6 @@ namespace KitCombo {
 
 namespace {
 
-// The edit's client area lies inside its 2-pixel sunken border.
-constexpr int kBorder = 2;
 constexpr int kDefaultButtonWidth = 21;
 
 // The system's combo-box arrow: a 7-by-4 black triangle on a 11-by-6 face.
@@ -75,6 +75,18 @@ TPopupWindow::TPopupWindow(TComponent* AOwner, QWidget* AParent) : TCustomContro
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
   SetVisible(false);
+}
+
+void TPopupWindow::InvalidateEditor() {
+  if (!editor_) return;
+  if (auto* combo = qobject_cast<TCustomComboEdit*>(editor_)) {
+    const QRect client = combo->ClientRectInWidget();
+    const QRect text(client.topLeft(),
+                     QSize(std::max(0, client.width() - combo->ButtonHolder()->Width() - 2), client.height() + 1));
+    combo->repaint(text);
+  } else {
+    editor_->repaint(editor_->rect());
+  }
 }
 
 void TPopupWindow::CloseUp(bool Accept) {
@@ -141,6 +153,7 @@ TCustomComboEdit::TCustomComboEdit(TComponent* AOwner, QWidget* AParent) : TCust
   button_->OnClick = [this](TComponent* Sender) { EditButtonClick(Sender); };
   SetHeight(21);
   UpdateBtnBounds();
+  UpdateTextColor();
 }
 
 TCustomComboEdit::~TCustomComboEdit() {
@@ -148,21 +161,53 @@ TCustomComboEdit::~TCustomComboEdit() {
   if (button_) button_->OnClick = nullptr;
 }
 
+int TCustomComboEdit::BorderWidth() const {
+  if (borderStyle_ == bsNone) return 0;
+  return ctl3D_ ? 2 : 1;
+}
+
+QRect TCustomComboEdit::ClientRectInWidget() const {
+  const int bw = BorderWidth();
+  return QRect(bw, bw, std::max(0, Width() - 2 * bw), std::max(0, Height() - 2 * bw));
+}
+
 void TCustomComboEdit::UpdateBtnBounds() {
   if (!holder_) return;
-  // New-style controls with a single 3-D border: (W - B - 4, 0) in the
-  // client area, B by H - 4.
-  const int B = button_->Width();
-  holder_->SetBounds(Width() - B - 4 + kBorder, kBorder, B, std::max(0, Height() - 4));
+  // In client coordinates, W and H the edit's outer size.
+  const int B = button_->Width(), W = Width(), H = Height();
+  QRect r;
+  if (borderStyle_ == bsSingle && ctl3D_) r = QRect(W - B - 4, 0, B, H - 4);
+  else if (borderStyle_ == bsSingle) r = QRect(W - B - 2, 2, B, H - 4);
+  else r = QRect(W - B, 0, B, H);
+  const int bw = BorderWidth();
+  holder_->SetBounds(r.x() + bw, r.y() + bw, B, std::max(0, r.height()));
   button_->SetBounds(0, 0, B, holder_->Height());
   SetEditRect();
 }
 
 void TCustomComboEdit::SetEditRect() {
-  const int clientW = Width() - 2 * kBorder, clientH = Height() - 2 * kBorder;
+  const QRect client = ClientRectInWidget();
   const int holderW = holder_ && holder_->Visible() ? holder_->Width() : 0;
-  editRect_ = QRect(0, 0, std::max(0, clientW - holderW - 2), clientH + 1);
-  setTextMargins(0, 0, std::max(0, clientW - editRect_.width()), 0);
+  editRect_ = QRect(0, 0, std::max(0, client.width() - holderW - 2), client.height() + 1);
+  // The flat border is drawn by the edit, inside the widget.
+  const int inner = borderStyle_ == bsSingle && !ctl3D_ ? 1 : 0;
+  setTextMargins(inner, inner, std::max(0, client.width() - editRect_.width()) + inner, inner);
+}
+
+void TCustomComboEdit::SetBorderStyle(TBorderStyle Value) {
+  if (Value == borderStyle_) return;
+  borderStyle_ = Value;
+  setFrame(borderStyle_ == bsSingle && ctl3D_);
+  UpdateBtnBounds();
+  update();
+}
+
+void TCustomComboEdit::SetCtl3D(bool Value) {
+  if (Value == ctl3D_) return;
+  ctl3D_ = Value;
+  setFrame(borderStyle_ == bsSingle && ctl3D_);
+  UpdateBtnBounds();
+  update();
 }
 
 int TCustomComboEdit::GetMinHeight() const {
@@ -188,6 +233,7 @@ void TCustomComboEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void TCustomComboEdit::FontChanged() {
   TCustomMaskEdit::FontChanged();
   SetEditRect();
+  UpdateTextColor();
 }
 
 void TCustomComboEdit::changeEvent(QEvent* event) {
@@ -200,7 +246,7 @@ void TCustomComboEdit::SetButtonWidth(int Value) {
   if (Value == button_->Width()) return;
   // Qt builds the window with the control, so only the run-time rule
   // applies: a width reaching the client width is refused.
-  if (Value >= Width() - 2 * kBorder) return;
+  if (Value >= ClientRectInWidget().width()) return;
   holder_->SetVisible(Value > 1);
   button_->SetWidth(Value);
   RecreateGlyph();
@@ -348,7 +394,11 @@ void TCustomComboEdit::PopupDropDown(bool DisableEdit) {
   if (CanFocus()) SetFocus();
   ShowPopup(origin);
   popupVisible_ = true;
-  if (DisableEdit) setReadOnly(true);
+  if (DisableEdit) {
+    setReadOnly(true);
+    caretShown_ = false;
+    update();
+  }
 }
 
 void TCustomComboEdit::PopupCloseUp(TComponent*, bool Accept) {
@@ -362,6 +412,7 @@ void TCustomComboEdit::PopupCloseUp(TComponent*, bool Accept) {
   HidePopup();
   try {
     if (CanFocus()) SetFocus();
+    if (Focused()) ShowCaret();
   } catch (...) {
   }
   SetDirectInput(directInput_);
@@ -439,6 +490,66 @@ void TCustomComboEdit::DoExit() {
   TCustomMaskEdit::DoExit();
 }
 
+void TCustomComboEdit::ShowCaret() {
+  caretShown_ = true;
+  update();
+}
+
+void TCustomComboEdit::focusInEvent(QFocusEvent* event) {
+  TCustomMaskEdit::focusInEvent(event);
+  hasFocus_ = true;
+  ShowCaret();
+}
+
+void TCustomComboEdit::focusOutEvent(QFocusEvent* event) {
+  hasFocus_ = false;
+  caretShown_ = false;
+  TCustomMaskEdit::focusOutEvent(event);
+}
+
+void TCustomComboEdit::paintEvent(QPaintEvent* event) {
+  TCustomMaskEdit::paintEvent(event);
+  QPainter p(this);
+  if (borderStyle_ == bsSingle && !ctl3D_) {
+    p.setPen(ColorToQColor(clWindowFrame));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+  // Qt draws no cursor in a read-only edit; typing refused still shows one.
+  if (caretShown_ && hasFocus_ && isReadOnly()) {
+    const QRect c = cursorRect();
+    const int w = std::max(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+    p.fillRect(QRect(c.center().x(), c.top(), w, c.height()), palette().color(QPalette::Text));
+  }
+}
+
+void TCustomComboEdit::CancelMode(QObject* Sender) {
+  if (!popup_) return;
+  if (Sender == this || Sender == popup_ || Sender == button_) return;
+  if (auto* w = qobject_cast<QWidget*>(Sender); w && popup_->isAncestorOf(w)) return;
+  PopupCloseUp(popup_, false);
+}
+
+void TCustomComboEdit::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_CANCELMODE) {
+    auto* sender = reinterpret_cast<TControl*>(Message.LParam);
+    CancelMode(sender ? sender->Widget() : nullptr);
+    return;
+  }
+  TCustomMaskEdit::Dispatch(Message);
+}
+
+void TCustomComboEdit::ColorChanged() {
+  TCustomMaskEdit::ColorChanged();
+  UpdateTextColor();
+}
+
+void TCustomComboEdit::UpdateTextColor() {
+  QPalette pal = palette();
+  const bool grey = ColorToRGB(Color()) != ColorToRGB(clGrayText);
+  pal.setColor(QPalette::Disabled, QPalette::Text, ColorToQColor(grey ? clGrayText : Font()->Color()));
+  setPalette(pal);
+}
+
 void TCustomComboEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
   const bool allowed = directInput_ && !GetReadOnly();
@@ -450,9 +561,40 @@ void TCustomComboEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 QPoint EditorTextMargins(TCustomComboEdit* Editor) {
-  // A single 3-D border: I is 1.
-  constexpr int I = 1;
+  const int I = Editor->BorderStyle() == bsNone ? 0 : Editor->Ctl3D() ? 1 : 2;
   return QPoint(Editor->textMargins().left() + I, I);
+}
+
+bool PaintComboEdit(TCustomComboEdit* Editor, const QString& AText, TAlignment AAlignment, bool StandardPaint,
+                    bool PaintCopy, TCanvas*& ACanvas, QPainter& Painter) {
+  // Right-to-left comes from Qt's layout direction; only the alignment
+  // mirrors.
+  if (Editor->layoutDirection() == Qt::RightToLeft && AAlignment != taCenter)
+    AAlignment = AAlignment == taLeftJustify ? taRightJustify : taLeftJustify;
+  if (StandardPaint && !PaintCopy) return false;
+  if (!ACanvas) ACanvas = new TCanvas;
+  ACanvas->SetPainter(&Painter);
+  ACanvas->Font()->Assign(*Editor->Font());
+  if (!Editor->Enabled() && ColorToRGB(Editor->Color()) != ColorToRGB(clGrayText))
+    ACanvas->Font()->SetColor(clGrayText);
+  const QRect client = Editor->ClientRectInWidget();
+  QRect R(0, 0, client.width(), client.height());
+  if (Editor->BorderStyle() == bsSingle && !Editor->Ctl3D()) {
+    Painter.setPen(ColorToQColor(clWindowFrame));
+    Painter.drawRect(R.adjusted(0, 0, -1, -1));
+    R.adjust(1, 1, -1, -1);
+  }
+  ACanvas->Brush()->SetColor(Editor->Color());
+  const QPoint margins = EditorTextMargins(Editor);
+  int x = margins.x();
+  if (!Editor->PopupVisible()) {
+    int textWidth = ACanvas->TextWidth(AText);
+    if (Editor->ButtonWidth() > 0) ++textWidth;
+    if (AAlignment == taRightJustify) x = client.width() - Editor->ButtonWidth() - textWidth - margins.x() - 2;
+    else if (AAlignment == taCenter) x = (client.width() - Editor->ButtonWidth() - textWidth) / 2;
+  }
+  ACanvas->TextRect(R, x, margins.y(), AText);
+  return true;
 }
 
 }  // namespace KitCombo

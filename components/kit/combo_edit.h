@@ -11,9 +11,12 @@
 #include "platform/menus.h"
 
 namespace KitCombo {
+Q_NAMESPACE
 
 enum TPopupAlign { epaRight, epaLeft };
+Q_ENUM_NS(TPopupAlign)
 enum TGlyphKind { gkCustom, gkDefault, gkDropDown, gkEllipsis };
+Q_ENUM_NS(TGlyphKind)
 
 using TCloseUpEvent = std::function<void(platform::TComponent* Sender, bool Accept)>;
 
@@ -40,6 +43,8 @@ public:
   explicit TPopupWindow(platform::TComponent* AOwner, QWidget* AParent = nullptr);
 
   QWidget* Editor() const { return editor_; }
+  // Repaints the editor's text area now (a combo edit's edit rectangle).
+  void InvalidateEditor();
   virtual QVariant GetValue() = 0;
   virtual void SetValue(const QVariant& Value) = 0;
   virtual void CloseUp(bool Accept);
@@ -120,6 +125,23 @@ public:
   // The text's part of the client area.
   QRect EditRect() const { return editRect_; }
   int GetMinHeight() const;
+  // bsSingle draws a sunken 3-D border with Ctl3D, a flat line without.
+  platform::TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(platform::TBorderStyle Value);
+  bool Ctl3D() const { return ctl3D_; }
+  void SetCtl3D(bool Value);
+  // The width of the border around the client area.
+  int BorderWidth() const;
+  // The client rectangle in the edit's own coordinates.
+  QRect ClientRectInWidget() const;
+  // The notice that Sender starts a modal mouse operation: the popup closes
+  // without accepting, unless Sender is the edit, its button or its popup.
+  void CancelMode(QObject* Sender);
+  // Set while the edit holds the focus.
+  bool HasFocus() const { return hasFocus_; }
+  // The caret is shown while focused, also while typing is refused; hidden
+  // while an open popup disabled the edit.
+  bool CaretShown() const { return caretShown_; }
   // Hidden widgets get no resize event, so the layout follows the bounds.
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
@@ -138,8 +160,17 @@ protected:
   void FontChanged() override;
   void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void Dispatch(platform::TMessage& Message) override;
+  void ColorChanged() override;
+  // The text colours: the font colour, grey text while disabled unless the
+  // background is grey text itself.
+  void UpdateTextColor();
 
 private:
+  void ShowCaret();
   void UpdateBtnBounds();
   void SetEditRect();
   void RecreateGlyph();
@@ -156,18 +187,30 @@ private:
   TPopupAlign popupAlign_ = epaRight;
   TGlyphKind glyphKind_ = gkCustom;
   QRect editRect_;
+  platform::TBorderStyle borderStyle_ = platform::bsSingle;
+  bool ctl3D_ = true;
+  bool hasFocus_ = false;
+  bool caretShown_ = false;
 };
 
 class TComboEdit : public TCustomComboEdit {
   Q_OBJECT
-  Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE SetButtonWidth)
+  Q_PROPERTY(platform::TAlignment Alignment READ Alignment WRITE SetAlignment)
   Q_PROPERTY(QString ButtonHint READ ButtonHint WRITE SetButtonHint)
   Q_PROPERTY(int ClickKey READ ClickKeyInt WRITE SetClickKeyInt)
   Q_PROPERTY(bool DirectInput READ DirectInput WRITE SetDirectInput)
+  Q_PROPERTY(KitCombo::TGlyphKind GlyphKind READ GlyphKind WRITE SetGlyphKind)
+  Q_PROPERTY(platform::TBitmap* Glyph READ Glyph WRITE SetGlyph)
+  Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE SetButtonWidth)
   Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE SetNumGlyphs)
   Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+  PLATFORM_TABSTOP_PROPERTY
+  Q_PROPERTY(platform::TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+  Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE SetCtl3D)
 public:
   using TCustomComboEdit::TCustomComboEdit;
+
+  bool IsCustomGlyph() const { return GlyphKind() == gkCustom; }
 
 private:
   int ClickKeyInt() const { return ClickKey(); }
@@ -176,5 +219,13 @@ private:
 
 // The left and top margins of the text inside a combo edit.
 QPoint EditorTextMargins(TCustomComboEdit* Editor);
+
+// Paints a text in a combo edit's place, for descendants that show a text
+// the edit does not hold; Painter works in the edit's client coordinates.
+// With StandardPaint, unless painted as a copy, the edit paints itself: the
+// result is false and nothing is drawn. Canvas is made when null (the caller
+// owns it afterwards).
+bool PaintComboEdit(TCustomComboEdit* Editor, const QString& AText, platform::TAlignment AAlignment, bool StandardPaint,
+                    bool PaintCopy, platform::TCanvas*& ACanvas, QPainter& Painter);
 
 }  // namespace KitCombo

@@ -103,6 +103,8 @@ void TKitButtonGlyph::Invalidate() {
   }
   if (glyphList_ && cache) cache->ReturnList(glyphList_);
   glyphList_ = nullptr;
+  imageSource_ = nullptr;
+  imageSourceIndex_ = -1;
 }
 
 void TKitButtonGlyph::SetGlyph(TBitmap* Value) {
@@ -130,6 +132,7 @@ void TKitButtonGlyph::GlyphChanged() {
 }
 
 int TKitButtonGlyph::CreateButtonGlyph(TKitButtonState State) {
+  if (imageSource_) Invalidate();  // the looks are an image list's
   if (State == rbsDown && numGlyphs_ < 3) State = rbsUp;
   if (indexes_[State] != -1) return indexes_[State];
   if (original_->Width() == 0 || original_->Height() == 0 || original_->Empty()) return -1;
@@ -162,6 +165,47 @@ int TKitButtonGlyph::CreateButtonGlyph(TKitButtonState State) {
   return index;
 }
 
+int TKitButtonGlyph::CreateImageGlyph(TKitButtonState State, TImageList* Images, int Index) {
+  if (!Images || Images->Width() <= 0 || Images->Height() <= 0 || Images->Count() == 0) return -1;
+  if (imageSource_ != Images || imageSourceIndex_ != Index) {
+    Invalidate();
+    imageSource_ = Images;
+    imageSourceIndex_ = Index;
+  }
+  if (State == rbsDown) State = rbsUp;
+  if (indexes_[State] != -1) return indexes_[State];
+  const int iw = Images->Width(), ih = Images->Height();
+  if (!glyphList_) glyphList_ = cache->GetList(iw, ih);
+  QImage img(iw, ih, QImage::Format_RGB32);
+  img.fill(ColorToQColor(clBtnFace));
+  TBitmap work;
+  int index;
+  if (State == rbsDisabled || State == rbsInactive) {
+    QImage drawn = img;
+    {
+      TCanvas canvas;
+      canvas.SetDevice(&drawn);
+      canvas.Brush()->SetColor(clBtnFace);
+      if (State == rbsDisabled)
+        KitUtils::ImageListDrawDisabled(Images, &canvas, 0, 0, Index, clBtnHighlight, clBtnShadow, true);
+      else Images->Draw(&canvas, 0, 0, Index);
+    }
+    if (State == rbsInactive)
+      for (int y = 0; y < ih; ++y)
+        for (int x = 0; x < iw; ++x)
+          drawn.setPixel(x, y, Rgb(MapColor(QColorToColor(QColor(drawn.pixel(x, y))), clBtnFace)));
+    work.SetImage(drawn);
+    index = glyphList_->AddMasked(&work, clBtnFace);
+  } else {
+    work.SetImage(Images->Image(Index).convertToFormat(QImage::Format_RGB32));
+    TBitmap mask;
+    mask.SetImage(Images->MaskImage(Index));
+    index = glyphList_->Add(&work, &mask);
+  }
+  indexes_[State] = index;
+  return index;
+}
+
 QString TKitButtonGlyph::MinimizeCaption(TCanvas* Canvas, const QString& Caption, int Width) const {
   QString text = Caption.left(255);
   if (wordWrap_) return text;
@@ -178,10 +222,11 @@ QString TKitButtonGlyph::MinimizeCaption(TCanvas* Canvas, const QString& Caption
 
 void TKitButtonGlyph::CalcButtonLayout(TCanvas* Canvas, const QRect& Client, const QPoint& Offset, QString& Caption,
                                        TButtonLayout Layout, int Margin, int Spacing, bool PopupMark, QPoint& GlyphPos,
-                                       QRect& TextBounds, unsigned Flags) {
+                                       QRect& TextBounds, unsigned Flags, TImageList* Images, int Index) {
   const QPoint C(Client.width(), Client.height());
   QPoint G(0, 0);
-  if (original_->Width() > 0 && original_->Height() > 0)
+  if (ValidImage(Images, Index)) G = QPoint(Images->Width(), Images->Height());
+  else if (original_->Width() > 0 && original_->Height() > 0)
     G = QPoint(original_->Width() / numGlyphs_, original_->Height());
   const bool horizontal = Layout == blGlyphLeft || Layout == blGlyphRight;
   QPoint M;
@@ -261,6 +306,22 @@ QSize TKitButtonGlyph::DrawButtonGlyph(TCanvas* Canvas, const QPoint& Pos, TKitB
   return image.size();
 }
 
+QSize TKitButtonGlyph::DrawButtonImage(TCanvas* Canvas, const QPoint& Pos, TImageList* Images, int Index,
+                                       TKitButtonState State) {
+  if (!ValidImage(Images, Index)) return QSize(0, 0);
+  if (State == rbsDisabled) {
+    KitUtils::ImageListDrawDisabled(Images, Canvas, Pos.x(), Pos.y(), Index, clBtnHighlight, clBtnShadow, true);
+  } else if (State == rbsInactive) {
+    const int look = CreateImageGlyph(State, Images, Index);
+    if (look < 0) return QSize(0, 0);
+    const QImage image = glyphList_->Image(look);
+    Canvas->Paint([&](QPainter& p) { p.drawImage(Pos, image); });
+  } else {
+    Images->Draw(Canvas, Pos.x(), Pos.y(), Index);
+  }
+  return QSize(Images->Width(), Images->Height());
+}
+
 void TKitButtonGlyph::DrawButtonText(TCanvas* Canvas, const QString& Caption, QRect TextBounds, TKitButtonState State,
                                      unsigned Flags) {
   const unsigned flags = DT_VCENTER | (wordWrap_ ? unsigned(DT_WORDBREAK) : 0u) | Flags;
@@ -294,11 +355,19 @@ void TKitButtonGlyph::DrawPopupMark(TCanvas* Canvas, int X, int Y, TKitButtonSta
 QRect TKitButtonGlyph::Draw(TCanvas* Canvas, const QRect& Client, const QPoint& Offset, const QString& Caption,
                             TButtonLayout Layout, int Margin, int Spacing, bool PopupMark, TKitButtonState State,
                             unsigned Flags) {
+  return DrawEx(Canvas, Client, Offset, Caption, Layout, Margin, Spacing, PopupMark, nullptr, -1, State, Flags);
+}
+
+QRect TKitButtonGlyph::DrawEx(TCanvas* Canvas, const QRect& Client, const QPoint& Offset, const QString& Caption,
+                              TButtonLayout Layout, int Margin, int Spacing, bool PopupMark, TImageList* Images,
+                              int Index, TKitButtonState State, unsigned Flags) {
   QString caption = Caption;
   QPoint glyphPos;
   QRect textBounds;
-  CalcButtonLayout(Canvas, Client, Offset, caption, Layout, Margin, Spacing, PopupMark, glyphPos, textBounds, Flags);
-  const QSize drawn = DrawButtonGlyph(Canvas, glyphPos, State);
+  CalcButtonLayout(Canvas, Client, Offset, caption, Layout, Margin, Spacing, PopupMark, glyphPos, textBounds, Flags,
+                   Images, Index);
+  const QSize drawn = ValidImage(Images, Index) ? DrawButtonImage(Canvas, glyphPos, Images, Index, State)
+                                                : DrawButtonGlyph(Canvas, glyphPos, State);
   DrawButtonText(Canvas, caption, textBounds, State, Flags);
   if (PopupMark) {
     if (Layout != blGlyphLeft && drawn.width() > 0 && drawn.height() > 0) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -16,10 +17,16 @@
 #include "platform/types.h"
 
 namespace KitButtons {
+Q_NAMESPACE
 
 enum TKitButtonState { rbsUp, rbsDisabled, rbsDown, rbsExclusive, rbsInactive };
+Q_ENUM_NS(TKitButtonState)
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+Q_ENUM_NS(TButtonLayout)
 enum TButtonStyle { bsAutoDetect, bsWin31, bsNew };
+Q_ENUM_NS(TButtonStyle)
+enum TKitDropDownMenuPos { dmpBottom, dmpRight };
+Q_ENUM_NS(TKitDropDownMenuPos)
 using TKitNumGlyphs = int;  // 1..5
 
 // An image list of one size whose freed slots are reused.
@@ -76,16 +83,25 @@ public:
   void Invalidate();
   // The index of the look for the state in GlyphList(); -1 for no glyph.
   int CreateButtonGlyph(TKitButtonState State);
+  // The index in GlyphList() of the look for the state of an image of an
+  // image list; -1 for a list without images.
+  int CreateImageGlyph(TKitButtonState State, platform::TImageList* Images, int Index);
   TGlyphList* GlyphList() const { return glyphList_; }
   // Glyph position and caption rectangle for a client rectangle; Caption
-  // comes back shortened to what fits.
+  // comes back shortened to what fits. A valid image of Images stands for
+  // the glyph.
   void CalcButtonLayout(platform::TCanvas* Canvas, const QRect& Client, const QPoint& Offset, QString& Caption,
                         TButtonLayout Layout, int Margin, int Spacing, bool PopupMark, QPoint& GlyphPos,
-                        QRect& TextBounds, unsigned Flags);
+                        QRect& TextBounds, unsigned Flags, platform::TImageList* Images = nullptr, int Index = -1);
   QString MinimizeCaption(platform::TCanvas* Canvas, const QString& Caption, int Width) const;
   // Draws glyph, caption and popup mark; returns the caption's rectangle.
   QRect Draw(platform::TCanvas* Canvas, const QRect& Client, const QPoint& Offset, const QString& Caption,
              TButtonLayout Layout, int Margin, int Spacing, bool PopupMark, TKitButtonState State, unsigned Flags);
+  // Draw with an image of an image list in place of the glyph, when the
+  // list holds that image.
+  QRect DrawEx(platform::TCanvas* Canvas, const QRect& Client, const QPoint& Offset, const QString& Caption,
+               TButtonLayout Layout, int Margin, int Spacing, bool PopupMark, platform::TImageList* Images, int Index,
+               TKitButtonState State, unsigned Flags);
   static void DrawPopupMark(platform::TCanvas* Canvas, int X, int Y, TKitButtonState State);
 
   std::function<void()> OnChange;
@@ -93,12 +109,21 @@ public:
 private:
   void GlyphChanged();
   QSize DrawButtonGlyph(platform::TCanvas* Canvas, const QPoint& Pos, TKitButtonState State);
+  QSize DrawButtonImage(platform::TCanvas* Canvas, const QPoint& Pos, platform::TImageList* Images, int Index,
+                        TKitButtonState State);
+  static bool ValidImage(platform::TImageList* Images, int Index) {
+    return Images && Index >= 0 && Index < Images->Count() && Images->Width() > 0;
+  }
   void DrawButtonText(platform::TCanvas* Canvas, const QString& Caption, QRect TextBounds, TKitButtonState State,
                       unsigned Flags);
 
   std::unique_ptr<platform::TBitmap> original_;
   TGlyphList* glyphList_ = nullptr;
   int indexes_[5] = {-1, -1, -1, -1, -1};
+  // The image the image-list looks were made from: a look made for another
+  // image or list is made again.
+  platform::TImageList* imageSource_ = nullptr;
+  int imageSourceIndex_ = -1;
   platform::TColor transparentColor_;
   TKitNumGlyphs numGlyphs_ = 1;
   bool wordWrap_ = false;

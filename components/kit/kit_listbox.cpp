@@ -4,13 +4,17 @@
 
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextOption>
 
 #include "platform/canvas.h"
 #include "platform/colors.h"
 #include "platform/exceptions.h"
+#include "platform/screen.h"
+#include "platform/winmsg.h"
 
 using namespace platform;
 
@@ -179,6 +183,26 @@ void TKitCustomListBox::ApplyColumns() {
   RecomputeExtent();
 }
 
+void TKitCustomListBox::SetIntegralHeight(bool Value) {
+  if (Value == integralHeight_) return;
+  integralHeight_ = Value;
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
+int TKitCustomListBox::IntegralBoundsHeight(int AHeight) const {
+  if (!integralHeight_ || style_ == lbOwnerDrawVariable) return AHeight;
+  const int itemH = GetItemHeight();
+  if (itemH <= 0) return AHeight;
+  int chrome = 2 * frameWidth();
+  if (horizontalScrollBar()->isVisible()) chrome += horizontalScrollBar()->height();
+  const int rows = (AHeight - chrome) / itemH;
+  return rows > 0 ? chrome + rows * itemH : AHeight;
+}
+
+void TKitCustomListBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  TControl::SetBounds(ALeft, ATop, AWidth, IntegralBoundsHeight(AHeight));
+}
+
 void TKitCustomListBox::SetColumns(int Value) {
   if (Value == columns_) return;
   columns_ = Value;
@@ -250,8 +274,7 @@ int TKitCustomListBox::GetItemWidth(int Index) {
   }
   const QFontMetrics fm(Font()->ToQFont());
   const QString text = items_->Get(Index) + u'x';
-  if (tabWidth_ > 0) {
-    const int stop = qRound(fm.horizontalAdvance(u'0') * tabWidth_ * 0.25);
+  if (const int stop = TabStopPixels(fm); stop > 0) {
     int x = 0;
     for (const QChar c : text) x = c == u'\t' ? (x / stop + 1) * stop : x + fm.horizontalAdvance(c);
     return x;
@@ -324,6 +347,10 @@ void TKitCustomListBox::PaintItem(QPainter& Painter, int Index, const QRect& Rec
   }
 }
 
+int TKitCustomListBox::TabStopPixels(const QFontMetrics& Metrics) const {
+  return tabWidth_ > 0 ? qRound(Metrics.horizontalAdvance(u'0') * tabWidth_ * 0.25) : 0;
+}
+
 void TKitCustomListBox::DrawItemText(QPainter& Painter, int Index, const QRect& Rect) {
   Painter.fillRect(Rect, Painter.brush());
   if (Index >= count()) return;
@@ -331,7 +358,70 @@ void TKitCustomListBox::DrawItemText(QPainter& Painter, int Index, const QRect& 
   const int top = std::max(Rect.top(), (Rect.top() + Rect.bottom() + 1 - fm.height()) / 2);
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   const QRect r(Rect.left() + 2, top, Rect.width() - 4, fm.height());
-  Painter.drawText(r, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextExpandTabs, item(Index)->text());
+  QTextOption option((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+  option.setWrapMode(QTextOption::NoWrap);
+  // Tabs stop every tab stop with TabWidth; without it the text goes out as
+  // it stands.
+  if (const int stop = TabStopPixels(fm); stop > 0) option.setTabStopDistance(stop);
+  QString text = item(Index)->text();
+  if (tabWidth_ == 0) text.replace(u'\t', u' ');
+  Painter.drawText(QRectF(r), text, option);
+}
+
+void TKitCustomListBox::PaintTo(QPainter& Painter) {
+  Painter.save();
+  Painter.setFont(Font()->ToQFont());
+  int y = 0;
+  for (int i = TopIndex(); i < count() && y < Height(); ++i) {
+    int h = GetItemHeight();
+    MeasureItem(i, h);
+    const QRect r(0, y, Width(), h);
+    Painter.setPen(ColorToQColor(Font()->Color()));
+    Painter.setBrush(ColorToQColor(Color()));
+    DrawItem(Painter, i, r, 0);
+    y += h;
+  }
+  Painter.restore();
+}
+
+void TKitCustomListBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_PAINT && Message.WParam) {
+    PaintTo(*reinterpret_cast<QPainter*>(Message.WParam));
+    return;
+  }
+  TControl::Dispatch(Message);
+}
+
+void TKitCustomListBox::mousePressEvent(QMouseEvent* event) {
+  if (DragMode() != dmAutomatic || event->button() != Qt::LeftButton || Dragging()) {
+    QListWidget::mousePressEvent(event);
+    return;
+  }
+  const bool shift = event->modifiers() & Qt::ShiftModifier, ctrl = event->modifiers() & Qt::ControlModifier;
+  if (multiSelect_ && (!shift || ctrl)) {
+    const int i = ItemAtPos(event->position().toPoint(), true);
+    if (i >= 0 && item(i)->isSelected()) {
+      // Dragging a selection leaves it as it is.
+      Guarded(this, [this] { BeginDrag(false); });
+      return;
+    }
+  }
+  QListWidget::mousePressEvent(event);
+  if (!(multiSelect_ && (ctrl || shift))) Guarded(this, [this] { BeginDrag(false); });
+}
+
+void TKitCustomListBox::DoEndDrag(TComponent* Target, int X, int Y) {
+  if (!Target) DragCanceled();
+  TControl::DoEndDrag(Target, X, Y);
+}
+
+void TKitCustomListBox::DragCanceled() {
+  const QPoint p = viewport()->mapFromGlobal(GetCursorPos());
+  const QPoint g = viewport()->mapToGlobal(p);
+  QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QListWidget::mousePressEvent(&press);
+  QListWidget::mouseReleaseEvent(&release);
 }
 
 void TKitCustomListBox::DrawItem(QPainter& Painter, int Index, const QRect& Rect, TOwnerDrawState State) {

@@ -84,8 +84,11 @@ public:
   void SetItemHeight(int Value);
   int TabWidth() const { return tabWidth_; }
   void SetTabWidth(int Value) { tabWidth_ = std::max(0, Value); }
+  // With IntegralHeight the client height is cut to whole items (not with
+  // variable item heights).
   bool IntegralHeight() const { return integralHeight_; }
-  void SetIntegralHeight(bool Value) { integralHeight_ = Value; }
+  void SetIntegralHeight(bool Value);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // The stored flag, and only while there are no columns.
   bool AutoScroll() const { return autoScroll_ && columns_ == 0; }
   void SetAutoScroll(bool Value);
@@ -107,6 +110,13 @@ public:
   void ItemRemoved(int Width);
   void ResetContent();
   void RecomputeExtent();
+  // Draws the list on another device: from the top item down, each item
+  // measured and drawn unselected over the whole entry, until the control's
+  // height is filled or the items end.
+  void PaintTo(QPainter& Painter);
+  // A drag that ended without a drop: the list takes a left press and release
+  // at the cursor, so that it leaves its mouse tracking.
+  virtual void DragCanceled();
 
 protected:
   virtual std::unique_ptr<platform::TStrings> CreateItemList();
@@ -115,6 +125,14 @@ protected:
   void FontChanged() override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // WM_PAINT with a QPainter* in WParam paints on that device (PaintTo).
+  void Dispatch(platform::TMessage& Message) override;
+  // The list's own drag rules replace the automatic start on every press.
+  void BeginAutoDrag() override {}
+  void mousePressEvent(QMouseEvent* event) override;
+  void DoEndDrag(platform::TComponent* Target, int X, int Y) override;
+  // The tab stop in pixels for TabWidth; 0 without tab stops.
+  int TabStopPixels(const QFontMetrics& Metrics) const;
   void InitItems() { items_ = CreateItemList(); }
   QRect TextArea(const QRect& Rect) const;
   // Drawing the text of an item the base's way.
@@ -127,6 +145,7 @@ protected:
 private:
   void ApplySelectionMode();
   void ApplyColumns();
+  int IntegralBoundsHeight(int AHeight) const;
 
   int columns_ = 0;
   int itemHeight_ = 16;

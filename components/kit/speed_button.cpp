@@ -8,6 +8,7 @@
 #include "platform/drag.h"
 #include "platform/drawing.h"
 #include "platform/forms.h"
+#include "platform/press_watch.h"
 #include "platform/screen.h"
 
 using namespace platform;
@@ -253,7 +254,12 @@ void TKitSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   menuTracking_ = true;
   try {
     const QPoint p = GetDropDownMenuPos();
+    TPressWatch watch;
+    QPointer<TKitSpeedButton> alive(this);
     if (CheckMenuDropDown(p, false)) DoMouseUp(Button, X, Y);
+    if (!alive) return;
+    // The press that closed the menu on the button must not press it again.
+    DropQueuedPress(watch, this);
   } catch (...) {
     menuTracking_ = false;
     throw;
@@ -374,6 +380,7 @@ QPoint TKitSpeedButton::GetDropDownMenuPos() const {
 
 bool TKitSpeedButton::CheckMenuDropDown(QPoint Pos, bool Manual) {
   if (!dropDownMenu_ || !(Manual || dropDownMenu_->AutoPopup())) return false;
+  SendCancelMode(GetParentForm(this), this);
   dropDownMenu_->PopupComponent = this;
   const QPoint g = ClientToScreen(Pos);
   dropDownMenu_->Popup(g.x(), g.y());
@@ -440,8 +447,23 @@ void TKitSpeedButton::showEvent(QShowEvent* event) {
 
 void TKitSpeedButton::ActionChange(TBasicAction* Sender, bool CheckDefaults) {
   TGraphicControl::ActionChange(Sender, CheckDefaults);
-  if (auto* a = qobject_cast<TCustomAction*>(Sender); a && groupIndex_ != 0)
-    if (!CheckDefaults || !down_) SetDown(a->Checked());
+  auto* a = qobject_cast<TCustomAction*>(Sender);
+  if (!a) return;
+  if (groupIndex_ != 0 && (!CheckDefaults || !down_)) SetDown(a->Checked());
+  TImageList* images = a->ActionList() ? a->ActionList()->Images() : nullptr;
+  const int index = a->ImageIndex();
+  if (!Glyph()->Empty() || !images || index < 0 || index >= images->Count()) return;
+  QImage image(images->Width(), images->Height(), QImage::Format_RGB32);
+  image.fill(ColorToQColor(clFuchsia));
+  {
+    TCanvas canvas;
+    canvas.SetDevice(&image);
+    images->Draw(&canvas, 0, 0, index);
+  }
+  TBitmap glyph;
+  glyph.SetImage(image);
+  glyph.SetTransparentColor(clFuchsia);
+  SetGlyph(&glyph);
 }
 
 }  // namespace KitButtons

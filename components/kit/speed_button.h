@@ -9,16 +9,39 @@
 #include <QPointer>
 
 #include "components/kit/kit_glyphs.h"
+#include "platform/actions.h"
 #include "platform/customctrl.h"
 #include "platform/extctrls.h"
 #include "platform/menus.h"
 
 namespace KitButtons {
 
-enum TKitDropDownMenuPos { dmpBottom, dmpRight };
-
 class TKitSpeedButton : public platform::TGraphicControl {
   Q_OBJECT
+  Q_PROPERTY(platform::TBasicAction* Action READ Action WRITE SetAction)
+  Q_PROPERTY(platform::TAlignment Alignment READ Alignment WRITE SetAlignment)
+  Q_PROPERTY(bool AllowAllUp READ AllowAllUp WRITE SetAllowAllUp)
+  Q_PROPERTY(bool AllowTimer READ AllowTimer WRITE SetAllowTimer)
+  Q_PROPERTY(int GroupIndex READ GroupIndex WRITE SetGroupIndex)
+  Q_PROPERTY(bool Down READ Down WRITE SetDown)
+  Q_PROPERTY(platform::TPopupMenu* DropDownMenu READ DropDownMenu WRITE SetDropDownMenu)
+  Q_PROPERTY(KitButtons::TKitDropDownMenuPos MenuPosition READ MenuPosition WRITE SetMenuPosition)
+  Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+  PLATFORM_DRAG_PROPERTIES
+  Q_PROPERTY(bool Flat READ Flat WRITE SetFlat)
+  Q_PROPERTY(platform::TBitmap* Glyph READ Glyph WRITE SetGlyph)
+  Q_PROPERTY(bool GrayedInactive READ GrayedInactive WRITE SetGrayedInactive)
+  Q_PROPERTY(int InitPause READ InitPauseInt WRITE SetInitPauseInt)
+  Q_PROPERTY(KitButtons::TButtonLayout Layout READ Layout WRITE SetLayout)
+  Q_PROPERTY(int Margin READ Margin WRITE SetMargin)
+  Q_PROPERTY(bool MarkDropDown READ MarkDropDown WRITE SetMarkDropDown)
+  Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
+  Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE SetNumGlyphs)
+  Q_PROPERTY(int RepeatInterval READ RepeatIntervalInt WRITE SetRepeatIntervalInt)
+  Q_PROPERTY(int Spacing READ Spacing WRITE SetSpacing)
+  Q_PROPERTY(KitButtons::TButtonStyle Style READ Style WRITE SetStyle)
+  Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+  Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
 public:
   explicit TKitSpeedButton(platform::TComponent* AOwner, QWidget* AParent = nullptr);
   ~TKitSpeedButton() override;
@@ -114,6 +137,10 @@ protected:
   TKitButtonState state_ = rbsUp;
 
 private:
+  int InitPauseInt() const { return initPause_; }
+  void SetInitPauseInt(int Value) { initPause_ = std::uint16_t(Value); }
+  int RepeatIntervalInt() const { return repeatInterval_; }
+  void SetRepeatIntervalInt(int Value) { repeatInterval_ = std::uint16_t(Value); }
   void DoMouseUp(platform::TMouseButton Button, int X, int Y);
   void UpdateExclusive();
   void PrepareGlyph();

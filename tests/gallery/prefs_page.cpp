@@ -2,11 +2,19 @@
 // with unchecked, checked, grayed and disabled items, a radio check list,
 // combo edits with a two-image glyph and with the ellipsis, and speed
 // buttons flat and hot, grouped and down, disabled, and with the drop-down
-// mark.
+// mark; below them a speed button whose glyph comes from its action's
+// images, button pictures, combo edits with the other borders, a list box
+// with tab stops and a text list box wider than itself.
+#include <cstdlib>
+
+#include "components/kit/button_image.h"
 #include "components/kit/check_listbox.h"
 #include "components/kit/combo_edit.h"
 #include "components/kit/speed_button.h"
+#include "components/kit/text_listbox.h"
+#include "platform/actions.h"
 #include "platform/application.h"
+#include "platform/extctrls.h"
 #include "platform/forms.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
@@ -68,7 +76,7 @@ TCustomForm* PrefsPage() {
   auto* form = new TForm(Application());
   form->SetBorderStyle(bsDialog);
   form->SetCaption("Preferences controls");
-  form->SetBounds(60, 60, 560, 400);
+  form->SetBounds(60, 60, 560, 540);
 
   Heading(form, 12, 10, "File types", 200);
   auto* types = new TKitCheckListBox(form, form);
@@ -152,6 +160,59 @@ TCustomForm* PrefsPage() {
   disabledText->SetCaption("Disabled");
   disabledText->SetLayout(blGlyphLeft);
   disabledText->SetEnabled(false);
+
+  Heading(form, 12, 318, "Action image, button pictures, flat-bordered and borderless combo edits");
+  auto* images = new TImageList(form);
+  QImage star(16, 16, QImage::Format_ARGB32);
+  star.fill(Qt::transparent);
+  for (int y = 2; y < 14; ++y)
+    for (int x = 2; x < 14; ++x)
+      if (std::abs(x - 7) + std::abs(y - 7) <= 6)
+        star.setPixel(x, y, std::abs(x - 7) + std::abs(y - 7) >= 5 ? 0xFF805000 : 0xFFF0B020);
+  images->AddImage(star);
+  auto* actions = new TActionList(form);
+  actions->SetImages(images);
+  auto* action = new TAction(form);
+  action->SetActionList(actions);
+  action->SetImageIndex(0);
+  action->SetHint("A glyph taken from the action's images");
+  auto* fromAction = new TKitSpeedButton(form, form);
+  fromAction->SetBounds(12, 338, 25, 25);
+  fromAction->SetAction(action);
+  auto* pictures = new TPaintBox(form, form);
+  pictures->SetBounds(46, 336, 120, 30);
+  auto* picture = new TButtonImage;
+  QObject::connect(pictures, &QObject::destroyed, [picture] { delete picture; });
+  pictures->OnPaint = [pictures, picture, disc, images](TComponent*) {
+    picture->SetGlyph(disc);
+    picture->Caption = QString();
+    picture->Draw(pictures->Canvas(), 0, 2, -1, -1, blGlyphTop, nullptr, DT_CENTER);
+    picture->DrawEx(pictures->Canvas(), 30, 2, -1, -1, blGlyphTop, nullptr, images, 0, DT_CENTER);
+    picture->ButtonSize = QPoint(56, 23);
+    picture->Caption = "Pic";
+    picture->Draw(pictures->Canvas(), 60, 2, 2, 2, blGlyphLeft, nullptr, DT_CENTER);
+    picture->ButtonSize = QPoint(24, 23);
+  };
+  auto* flatBorder = new TComboEdit(form, form);
+  flatBorder->SetBounds(180, 340, 170, 22);
+  flatBorder->SetCtl3D(false);
+  flatBorder->SetGlyphKind(gkEllipsis);
+  flatBorder->SetText("flat border");
+  auto* borderless = new TComboEdit(form, form);
+  borderless->SetBounds(364, 340, 170, 22);
+  borderless->SetBorderStyle(bsNone);
+  borderless->SetGlyphKind(gkEllipsis);
+  borderless->SetText("no border");
+
+  Heading(form, 12, 376, "List box with tab stops; text list box scrolling to its widest item", 540);
+  auto* tabbed = new TKitCheckListBox(form, form);
+  tabbed->SetBounds(12, 396, 250, 100);
+  tabbed->SetTabWidth(40);
+  for (const char* t : {"BMP\t24 bits\t2.3 MB", "PNG\t32 bits\t740 KB", "GIF\t8 bits\t96 KB"}) tabbed->Items()->Add(t);
+  tabbed->SetState(0, cbChecked);
+  auto* wide = new KitLists::TTextListBox(form, form);
+  wide->SetBounds(280, 396, 250, 100);
+  wide->SetItems({"short", "A much longer item that does not fit the width of this list box", "another item"});
   return form;
 }
 

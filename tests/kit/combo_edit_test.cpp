@@ -4,10 +4,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 
 #include "components/kit/combo_edit.h"
 #include "platform/forms.h"
+#include "platform/properties.h"
+#include "platform/winmsg.h"
 
 using namespace platform;
 using namespace KitCombo;
@@ -36,6 +40,36 @@ public:
   }
   ~PopupEdit() override { delete popup; }
   TestPopup* popup;
+};
+
+// An edit whose default glyph is a bitmap of two 16 x 16 images.
+class DefaultGlyphEdit : public TComboEdit {
+public:
+  DefaultGlyphEdit(TComponent* AOwner, QWidget* AParent) : TComboEdit(AOwner, AParent) { DefaultNumGlyphs = 2; }
+  TBitmap* GetDefaultBitmap(bool& DestroyNeeded) override {
+    auto* bmp = new TBitmap;
+    QImage img(32, 16, QImage::Format_RGB32);
+    img.fill(qRgb(0, 120, 0));
+    bmp->SetImage(img);
+    DestroyNeeded = true;
+    ++made;
+    return bmp;
+  }
+  int made = 0;
+};
+
+// Counts the paints of a widget and the rectangle of the last one.
+class PaintSpy : public QObject {
+public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      ++paints;
+      rect = static_cast<QPaintEvent*>(e)->rect();
+    }
+    return false;
+  }
+  int paints = 0;
+  QRect rect;
 };
 
 class ComboEditTest : public testing::Test {
@@ -243,6 +277,193 @@ TEST_F(ComboEditTest, CustomTwoImageGlyph) {
   EXPECT_EQ(edit->NumGlyphs(), 2);
   edit->SetNumGlyphs(2);
   EXPECT_EQ(edit->Glyph()->Width(), 32);
+}
+
+TEST_F(ComboEditTest, DefaultGlyphComesFromTheDescendantWithItsNumberOfImages) {
+  auto* de = new DefaultGlyphEdit(form, form);
+  de->SetBounds(10, 40, 150, 21);
+  de->SetGlyphKind(gkDefault);
+  EXPECT_EQ(de->made, 1);
+  EXPECT_EQ(de->Glyph()->Width(), 32);
+  EXPECT_EQ(de->NumGlyphs(), 2);
+  EXPECT_EQ(de->ButtonWidth(), 22);  // 32 / 2 + 6 is above 21
+  EXPECT_FALSE(de->BtnWidthStored());
+  de->SetNumGlyphs(1);  // the kind decides the number of images
+  EXPECT_EQ(de->NumGlyphs(), 2);
+  de->SetButtonWidth(30);  // a new width makes the glyph again
+  EXPECT_EQ(de->made, 2);
+  EXPECT_TRUE(de->BtnWidthStored());
+}
+
+TEST_F(ComboEditTest, APressOnTheEditClosesTheOpenPopupWithoutAccepting) {
+  auto* pe = new PopupEdit(form, form);
+  pe->SetBounds(10, 40, 150, 21);
+  pe->SetText("kept");
+  Show(pe);
+  pe->Button()->ButtonClick();
+  ASSERT_TRUE(pe->PopupVisible());
+  QTest::mousePress(pe, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(pe->PopupVisible());
+  EXPECT_EQ(pe->Text(), "kept");
+  EXPECT_TRUE(pe->hasFocus());
+  QTest::mouseRelease(pe, Qt::LeftButton, {}, QPoint(5, 5));
+}
+
+TEST_F(ComboEditTest, CancelModeClosesThePopupUnlessTheEditsOwnPartsAsk) {
+  auto* pe = new PopupEdit(form, form);
+  pe->SetBounds(10, 40, 150, 21);
+  pe->SetText("kept");
+  auto* inside = new TButton(pe->popup, pe->popup);
+  Show(pe);
+  pe->Button()->ButtonClick();
+  ASSERT_TRUE(pe->PopupVisible());
+  for (TControl* own : std::initializer_list<TControl*>{pe, pe->Button(), pe->popup, inside}) {
+    pe->Perform(CM_CANCELMODE, 0, reinterpret_cast<std::intptr_t>(own));
+    EXPECT_TRUE(pe->PopupVisible()) << own->ClassName().toStdString();
+  }
+  // A speed button dropping its menu tells the focused control of its form.
+  KitButtons::TKitSpeedButton other(form, form);
+  SendCancelMode(form, &other);
+  EXPECT_FALSE(pe->PopupVisible());
+  EXPECT_EQ(pe->Text(), "kept");
+}
+
+TEST_F(ComboEditTest, DisabledTextIsGreyUnlessTheBackgroundIsGrey) {
+  const auto disabledText = [&] { return edit->palette().color(QPalette::Disabled, QPalette::Text); };
+  EXPECT_EQ(disabledText(), ColorToQColor(clGrayText));
+  edit->Font()->SetColor(clMaroon);
+  edit->SetColor(clGrayText);
+  EXPECT_EQ(disabledText(), ColorToQColor(clMaroon));
+  edit->SetColor(clWindow);
+  EXPECT_EQ(disabledText(), ColorToQColor(clGrayText));
+}
+
+TEST_F(ComboEditTest, HolderPlacementFollowsBorderStyleAndCtl3D) {
+  struct Case {
+    TBorderStyle border;
+    bool ctl3D;
+    QRect holder;  // in the edit's own coordinates
+    QPoint margins;
+  } cases[] = {
+      {bsSingle, true, {150 - 21 - 2, 2, 21, 17}, {1, 1}},   // client (W - B - 4, 0) inside 2 pixels
+      {bsSingle, false, {150 - 21 - 1, 3, 21, 17}, {2, 2}},  // client (W - B - 2, 2) inside 1 pixel
+      {bsNone, true, {150 - 21, 0, 21, 21}, {0, 0}},
+      {bsNone, false, {150 - 21, 0, 21, 21}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    edit->SetBorderStyle(c.border);
+    edit->SetCtl3D(c.ctl3D);
+    EXPECT_EQ(edit->ButtonHolder()->BoundsRect(), c.holder) << c.border << c.ctl3D;
+    EXPECT_EQ(edit->Button()->Height(), c.holder.height());
+    const QPoint m = EditorTextMargins(edit);
+    EXPECT_EQ(m.y(), c.margins.y()) << c.border << c.ctl3D;
+    EXPECT_EQ(m.x() - edit->textMargins().left(), c.margins.x()) << c.border << c.ctl3D;
+  }
+}
+
+TEST_F(ComboEditTest, CaretShowsOnFocusAlsoWithoutDirectInputButNotWhileAPopupDisablesIt) {
+  auto* pe = new PopupEdit(form, form);
+  pe->SetBounds(10, 40, 150, 21);
+  pe->SetDirectInput(false);
+  EXPECT_FALSE(pe->CaretShown());
+  Show(pe);
+  EXPECT_TRUE(pe->HasFocus());
+  EXPECT_TRUE(pe->CaretShown());
+  pe->Button()->ButtonClick();
+  EXPECT_FALSE(pe->CaretShown());
+  QTest::keyClick(pe, Qt::Key_Return);
+  EXPECT_TRUE(pe->CaretShown());
+  edit->SetFocus();
+  EXPECT_FALSE(pe->HasFocus());
+  EXPECT_FALSE(pe->CaretShown());
+}
+
+TEST_F(ComboEditTest, PaintComboEditDrawsTheTextByAlignmentUnlessTheEditPaintsItself) {
+  edit->SetText("");
+  const auto inkColumns = [](const QImage& img) {
+    int first = -1, last = -1;
+    for (int x = 0; x < img.width(); ++x)
+      for (int y = 0; y < img.height(); ++y)
+        if (qGray(img.pixel(x, y)) < 128) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+    return std::pair(first, last);
+  };
+  TCanvas* canvas = nullptr;
+  QImage img(146, 17, QImage::Format_RGB32);
+  img.fill(qRgb(1, 2, 3));
+  {
+    QPainter p(&img);
+    EXPECT_FALSE(PaintComboEdit(edit, "WWW", taLeftJustify, true, false, canvas, p));
+  }
+  EXPECT_EQ(canvas, nullptr);
+  EXPECT_EQ(img.pixel(50, 8), qRgb(1, 2, 3));
+  struct Case {
+    TAlignment align;
+    bool standardPaintCopy;
+  } cases[] = {{taLeftJustify, false}, {taRightJustify, true}, {taCenter, false}};
+  const int textWidth = QFontMetrics(edit->Font()->ToQFont()).horizontalAdvance("WWW") + 1;
+  for (const Case& c : cases) {
+    img.fill(qRgb(1, 2, 3));
+    {
+      QPainter p(&img);
+      EXPECT_TRUE(PaintComboEdit(edit, "WWW", c.align, c.standardPaintCopy, c.standardPaintCopy, canvas, p));
+    }
+    EXPECT_EQ(img.pixel(145, 16), ColorToQColor(clWindow).rgb());  // filled with the edit's colour
+    const auto [first, last] = inkColumns(img);
+    const int left = EditorTextMargins(edit).x();
+    const int expected = c.align == taLeftJustify    ? left
+                         : c.align == taRightJustify ? 146 - 21 - textWidth - left - 2
+                                                     : (146 - 21 - textWidth) / 2;
+    EXPECT_NEAR(first, expected, 2) << c.align;
+    EXPECT_LT(last, expected + textWidth + 1) << c.align;
+  }
+  delete canvas;
+}
+
+TEST_F(ComboEditTest, InvalidateEditorRepaintsTheTextAreaAtOnce) {
+  auto* pe = new PopupEdit(form, form);
+  pe->SetBounds(10, 40, 150, 21);
+  Show(pe);
+  QCoreApplication::processEvents();  // no paint left pending to merge with
+  PaintSpy spy;
+  pe->installEventFilter(&spy);
+  pe->popup->InvalidateEditor();
+  pe->removeEventFilter(&spy);
+  EXPECT_EQ(spy.paints, 1);
+  EXPECT_EQ(spy.rect, QRect(2, 2, 146 - 21 - 2, 17 + 1));
+}
+
+TEST_F(ComboEditTest, PublishesItsDefaults) {
+  const std::pair<const char*, QVariant> defaults[] = {{"Alignment", int(taLeftJustify)},
+                                                       {"ButtonHint", QString()},
+                                                       {"ClickKey", 32808},
+                                                       {"DirectInput", true},
+                                                       {"GlyphKind", int(gkCustom)},
+                                                       {"ButtonWidth", 21},
+                                                       {"NumGlyphs", 1},
+                                                       {"ReadOnly", false},
+                                                       {"TabStop", true},
+                                                       {"AutoSelect", true},
+                                                       {"BorderStyle", int(bsSingle)},
+                                                       {"Ctl3D", true},
+                                                       {"MaxLength", 0},
+                                                       {"EditMask", QString()},
+                                                       {"Enabled", true},
+                                                       {"ParentColor", false},
+                                                       {"ParentFont", true},
+                                                       {"ParentShowHint", true},
+                                                       {"Text", QString()}};
+  TComboEdit fresh(nullptr);
+  for (const auto& [name, value] : defaults) {
+    const QVariant v = GetPropertyByName(&fresh, name);
+    ASSERT_TRUE(v.isValid()) << name;
+    if (value.typeId() == QMetaType::Int) EXPECT_EQ(v.toInt(), value.toInt()) << name;
+    else EXPECT_EQ(v, value) << name;
+  }
+  EXPECT_TRUE(GetPropertyByName(&fresh, "Glyph").isValid());
 }
 
 }  // namespace

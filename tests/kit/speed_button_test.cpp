@@ -2,10 +2,15 @@
 // images, the derived looks, groups, flat faces, layout, repeat and menus.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
+#include "components/kit/button_image.h"
 #include "components/kit/speed_button.h"
+#include "platform/actions.h"
 #include "platform/forms.h"
+#include "platform/properties.h"
 #include "platform/screen.h"
 
 using namespace platform;
@@ -40,6 +45,19 @@ public:
   int shown = 0;
   QPoint at;
 };
+
+// An image list of 16 x 16 images: image k is filled with colours[k], its
+// top row see-through.
+std::unique_ptr<TImageList> MakeImages(std::vector<QRgb> colours) {
+  auto list = std::make_unique<TImageList>(nullptr);
+  for (QRgb c : colours) {
+    QImage img(16, 16, QImage::Format_ARGB32);
+    img.fill(c);
+    for (int x = 0; x < 16; ++x) img.setPixel(x, 0, qRgba(0, 0, 0, 0));
+    list->AddImage(img);
+  }
+  return list;
+}
 
 class SpeedButtonTest : public testing::Test {
 protected:
@@ -364,6 +382,210 @@ TEST_F(SpeedButtonTest, ClickGivesTheFormTheModalResult) {
   b->SetModalResult(mrOk);
   b->Click();
   EXPECT_EQ(form->ModalResult(), mrOk);
+}
+
+TEST_F(SpeedButtonTest, ImageListImagesStandForTheGlyph) {
+  auto images = MakeImages({qRgb(200, 40, 10), qRgb(0, 0, 200)});
+  TKitButtonGlyph glyph;
+  QImage dev(40, 40, QImage::Format_RGB32);
+  dev.fill(Rgb(clBtnFace));
+  TCanvas canvas;
+  canvas.SetDevice(&dev);
+  // 16 x 16 image centred in 40 x 40 without caption: at (12, 12).
+  glyph.DrawEx(&canvas, QRect(0, 0, 40, 40), QPoint(0, 0), QString(), blGlyphTop, -1, -1, false, images.get(), 0, rbsUp,
+               DT_CENTER);
+  EXPECT_EQ(dev.pixel(12, 13), qRgb(200, 40, 10));
+  EXPECT_EQ(dev.pixel(12, 12), Rgb(clBtnFace));  // the see-through row
+  EXPECT_EQ(dev.pixel(11, 13), Rgb(clBtnFace));
+  // Inactive: grey, made once and kept in the glyph lists.
+  const int inactive = glyph.CreateImageGlyph(rbsInactive, images.get(), 0);
+  ASSERT_GE(inactive, 0);
+  const int g = (77 * 200 + 150 * 40 + 29 * 10) / 256;
+  EXPECT_EQ(glyph.GlyphList()->Image(inactive).pixel(3, 3) | 0xFF000000u, qRgb(g, g, g));
+  EXPECT_EQ(qAlpha(glyph.GlyphList()->Image(inactive).pixel(3, 0)), 0);
+  EXPECT_EQ(glyph.CreateImageGlyph(rbsInactive, images.get(), 0), inactive);
+  EXPECT_EQ(glyph.CreateImageGlyph(rbsDown, images.get(), 0), glyph.CreateImageGlyph(rbsUp, images.get(), 0));
+  // Disabled: embossed in highlight and shadow through the image's mask.
+  const int disabled = glyph.CreateImageGlyph(rbsDisabled, images.get(), 0);
+  ASSERT_GE(disabled, 0);
+  const QImage dis = glyph.GlyphList()->Image(disabled);
+  EXPECT_EQ(dis.pixel(3, 3) | 0xFF000000u, Rgb(clBtnShadow));
+  EXPECT_EQ(dis.pixel(15, 15) | 0xFF000000u, Rgb(clBtnShadow));
+  // Another image gets looks of its own, not the first one's.
+  const int other = glyph.CreateImageGlyph(rbsInactive, images.get(), 1);
+  const int b = (29 * 200) / 256;
+  EXPECT_EQ(glyph.GlyphList()->Image(other).pixel(3, 3) | 0xFF000000u, qRgb(b, b, b));
+  // An index outside the list draws nothing and leaves the layout a glyph
+  // of 0 x 0.
+  dev.fill(Rgb(clBtnFace));
+  glyph.DrawEx(&canvas, QRect(0, 0, 40, 40), QPoint(0, 0), QString(), blGlyphTop, -1, -1, false, images.get(), 7, rbsUp,
+               DT_CENTER);
+  EXPECT_EQ(dev.pixel(20, 20), Rgb(clBtnFace));
+}
+
+TEST_F(SpeedButtonTest, DisabledImageListImageIsEmbossedDirectly) {
+  auto images = MakeImages({qRgb(200, 40, 10)});
+  TKitButtonGlyph glyph;
+  QImage dev(40, 40, QImage::Format_RGB32);
+  dev.fill(Rgb(clBtnFace));
+  TCanvas canvas;
+  canvas.SetDevice(&dev);
+  glyph.DrawEx(&canvas, QRect(0, 0, 40, 40), QPoint(0, 0), QString(), blGlyphTop, -1, -1, false, images.get(), 0,
+               rbsDisabled, DT_CENTER);
+  EXPECT_EQ(dev.pixel(14, 14), Rgb(clBtnShadow));
+  EXPECT_EQ(dev.pixel(28, 28), Rgb(clBtnHighlight));  // one pixel right of and below the image
+}
+
+TEST_F(SpeedButtonTest, ButtonImageDrawsFaceFramesAndKeepsTheCanvas) {
+  TButtonImage image;
+  EXPECT_EQ(image.ButtonSize, QPoint(24, 23));
+  auto bmp = MakeGlyph(8, 8, {qRgb(0, 160, 0)});
+  image.SetGlyph(bmp.get());
+  QImage dev(40, 40, QImage::Format_RGB32);
+  dev.fill(qRgb(1, 2, 3));
+  TCanvas canvas;
+  canvas.SetDevice(&dev);
+  canvas.Brush()->SetColor(clRed);
+  canvas.Font()->SetColor(clBlue);
+  TFont font;
+  font.SetColor(clGreen);
+  image.Draw(&canvas, 5, 6, -1, -1, blGlyphTop, &font, DT_CENTER);
+  EXPECT_EQ(dev.pixel(5, 6), Rgb(clBtnShadow));              // outer frame, top-left
+  EXPECT_EQ(dev.pixel(5 + 23, 6 + 22), Rgb(clWindowFrame));  // outer frame, bottom-right
+  EXPECT_EQ(dev.pixel(6, 7), Rgb(clBtnHighlight));           // inner frame
+  EXPECT_EQ(dev.pixel(5 + 22, 6 + 21), Rgb(clBtnShadow));
+  EXPECT_EQ(dev.pixel(8, 9), Rgb(clBtnFace));
+  EXPECT_EQ(dev.pixel(4, 6), qRgb(1, 2, 3));  // nothing outside the button
+  // The 8 x 8 glyph centred in the 20 x 19 inside the frames: at (13, 13).
+  EXPECT_EQ(dev.pixel(12 + 3, 13 + 3), qRgb(0, 160, 0));
+  EXPECT_EQ(canvas.Brush()->Color(), clRed);
+  EXPECT_EQ(canvas.Font()->Color(), clBlue);
+  // An image of an image list in place of the glyph.
+  auto images = MakeImages({qRgb(200, 40, 10)});
+  image.ButtonSize = QPoint(30, 30);
+  image.DrawEx(&canvas, 0, 0, -1, -1, blGlyphTop, nullptr, images.get(), 0, DT_CENTER);
+  EXPECT_EQ(dev.pixel(8, 10), qRgb(200, 40, 10));
+}
+
+TEST_F(SpeedButtonTest, ActionImageBecomesTheGlyphOfAButtonWithout) {
+  auto images = MakeImages({qRgb(0, 0, 200), qRgb(0, 150, 0)});
+  TActionList list(nullptr);
+  list.SetImages(images.get());
+  TAction action(nullptr);
+  action.SetActionList(&list);
+  action.SetImageIndex(1);
+  auto* b = Make(1);
+  b->SetAction(&action);
+  ASSERT_FALSE(b->Glyph()->Empty());
+  EXPECT_EQ(b->Glyph()->Width(), 16);
+  EXPECT_EQ(b->Glyph()->Image().pixel(5, 5), qRgb(0, 150, 0));
+  EXPECT_EQ(b->Glyph()->Image().pixel(5, 0), qRgb(255, 0, 255));  // see-through becomes fuchsia
+  EXPECT_EQ(b->GlyphPainter()->TransparentColor(), clFuchsia);
+  // A button with a glyph keeps it; the checked state still goes to Down.
+  auto* other = Make(2);
+  auto bmp = MakeGlyph(16, 16, {qRgb(9, 9, 9)});
+  other->SetGlyph(bmp.get());
+  action.SetChecked(true);
+  other->SetAction(&action);
+  EXPECT_EQ(other->Glyph()->Image().pixel(5, 5), qRgb(9, 9, 9));
+  EXPECT_TRUE(other->Down());
+  b->SetAction(nullptr);
+  other->SetAction(nullptr);
+}
+
+// Sends the press that closes the menu and queues the copy Qt would hand on
+// to the control under it.
+class ClosingMenu : public TPopupMenu {
+public:
+  ClosingMenu(QWidget* target, QPoint at) : TPopupMenu(nullptr), target_(target), at_(at) {}
+  void Popup(int, int) override {
+    if (shown_++) return;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at_), target_->mapToGlobal(QPointF(at_)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target_, &press);
+    QCoreApplication::postEvent(
+        target_, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), target_->mapToGlobal(QPointF(5, 5)),
+                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  }
+
+private:
+  QWidget* target_;
+  QPoint at_;
+  int shown_ = 0;
+};
+
+TEST_F(SpeedButtonTest, ThePressThatClosesTheMenuOnTheButtonDoesNotPressItAgain) {
+  struct Case {
+    QPoint closingPress;
+    int expectedPresses;
+  } cases[] = {{{5, 5}, 1}, {{200, 5}, 2}};  // on the button; elsewhere the queued press stays
+  for (const Case& c : cases) {
+    auto* b = Make();
+    b->SetBounds(10, 10, 30, 20);
+    ClosingMenu menu(b, c.closingPress);
+    b->SetDropDownMenu(&menu);
+    int presses = 0;
+    b->OnMouseDown = [&](TComponent*, TMouseButton, TShiftState, int, int) { ++presses; };
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(5, 5));
+    b->SetDropDownMenu(nullptr);  // the queued press must not open it again
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presses, c.expectedPresses) << c.closingPress.x();
+    delete b;
+  }
+}
+
+TEST_F(SpeedButtonTest, PublishesItsDefaults) {
+  const std::pair<const char*, QVariant> defaults[] = {{"Alignment", int(taCenter)},
+                                                       {"AllowAllUp", false},
+                                                       {"AllowTimer", false},
+                                                       {"GroupIndex", 0},
+                                                       {"Down", false},
+                                                       {"MenuPosition", int(dmpBottom)},
+                                                       {"Flat", false},
+                                                       {"GrayedInactive", true},
+                                                       {"InitPause", 500},
+                                                       {"Layout", int(blGlyphTop)},
+                                                       {"Margin", -1},
+                                                       {"MarkDropDown", true},
+                                                       {"ModalResult", 0},
+                                                       {"NumGlyphs", 1},
+                                                       {"ParentShowHint", false},
+                                                       {"RepeatInterval", 100},
+                                                       {"ShowHint", true},
+                                                       {"Spacing", 1},
+                                                       {"Style", int(bsAutoDetect)},
+                                                       {"Transparent", false},
+                                                       {"WordWrap", false},
+                                                       {"Caption", QString()},
+                                                       {"Width", 25},
+                                                       {"Height", 25}};
+  TKitSpeedButton fresh(nullptr);
+  for (const auto& [name, value] : defaults) {
+    const QVariant v = GetPropertyByName(&fresh, name);
+    ASSERT_TRUE(v.isValid()) << name;
+    if (value.typeId() == QMetaType::Int) EXPECT_EQ(v.toInt(), value.toInt()) << name;
+    else EXPECT_EQ(v, value) << name;
+  }
+  EXPECT_TRUE(GetPropertyByName(&fresh, "Glyph").isValid());
+  EXPECT_TRUE(GetPropertyByName(&fresh, "DropDownMenu").isValid());
+}
+
+int qtWarnings = 0;
+
+TEST_F(SpeedButtonTest, ClearingTheGlyphLeavesNoGlyphAndNoWarning) {
+  qtWarnings = 0;
+  const QtMessageHandler old = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type == QtWarningMsg) ++qtWarnings;
+  });
+  auto* b = Make();
+  auto bmp = MakeGlyph(16, 16);
+  b->SetGlyph(bmp.get());
+  b->SetGlyph(nullptr);
+  qInstallMessageHandler(old);
+  EXPECT_EQ(qtWarnings, 0);
+  EXPECT_TRUE(b->Glyph()->Empty());
+  EXPECT_EQ(b->GlyphPainter()->CreateButtonGlyph(rbsUp), -1);
 }
 
 }  // namespace
