@@ -23,6 +23,8 @@ TKitCalendar::TKitCalendar(TComponent* AOwner, QWidget* AParent) : TCustomGrid(A
   SetRowCount(7);
   SetFixedCols(0);
   SetFixedRows(1);
+  // No fixed column: the first shown is column 0.
+  SetLeftCol(0);
   SetOptions(TGridOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected));
   date_ = platform::Date();
   UpdateLayout();

@@ -52,6 +52,9 @@ TEST_F(PickDateTest, AMonthBeginningOnSundayStartsInTheLastColumnWithMondayFirst
   EXPECT_EQ(calendar.CellText(0, 0), "Mon");
   EXPECT_EQ(calendar.CellText(6, 0), "Sun");
   for (int c = 0; c < 6; ++c) EXPECT_EQ(calendar.CellText(c, 1), "") << c;
+  // Every column is shown, Monday's first.
+  EXPECT_EQ(calendar.LeftCol(), 0);
+  EXPECT_FALSE(calendar.CellRect(0, 1).isEmpty());
   EXPECT_EQ(calendar.CellText(6, 1), "1");
   EXPECT_EQ(calendar.CellText(1, 3), "10");
   EXPECT_EQ(calendar.CellText(1, 6), "31");
