@@ -117,4 +117,13 @@ void GetSystemCaptionFont(TFont& Font, bool) {
   Font.Assign(f);
 }
 
+void GetSystemMessageFont(TFont& Font) {
+  TFont f;
+  f.SetCharset(0);
+  f.SetName(QStringLiteral("MS Sans Serif"));
+  f.SetHeight(-11);
+  f.SetColor(clWindowText);
+  Font.Assign(f);
+}
+
 }  // namespace platform

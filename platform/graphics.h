@@ -109,5 +109,8 @@ private:
 // The caption font of the classic non-client metrics (the small caption's
 // for tool windows): bold "MS Sans Serif" of height -11.
 void GetSystemCaptionFont(TFont& Font, bool SmallCaption);
+// The message font of the classic non-client metrics: "MS Sans Serif" of
+// 8 points, no style, in the window-text colour.
+void GetSystemMessageFont(TFont& Font);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/maskedit.h"
 
+#include "platform/format_settings.h"
+
 namespace platform {
 
 TEditMaskParts ParseEditMask(const QString& EditMask) {
@@ -42,6 +44,9 @@ TEditMaskParts ParseEditMask(const QString& EditMask) {
       case 'c': input(u'x'); break;
       case '!': break;
       case '_': literal(u' '); break;
+      // The locale's separators, as the date and time are shown.
+      case '/': literal(FormatSettings().DateSeparator); break;
+      case ':': literal(FormatSettings().TimeSeparator); break;
       case '>':
         if (i + 1 < mask.size() && mask[i + 1] == u'<') {
           out += u'!';

@@ -4,14 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <QDate>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
-#include <QTime>
 
 #include "components/docking/page_printer.h"
 #include "components/docking/page_text.h"
+#include "platform/datetime.h"
 
 using namespace platform;
 
@@ -23,11 +22,11 @@ QChar AlignmentChar(TAlignment a) {
   return a == taRightJustify ? QLatin1Char('>') : a == taCenter ? QLatin1Char('^') : QLatin1Char('<');
 }
 
-// "ddddd", "dddddd", "t" and "tt": the locale's short and long date and time.
-QString ShortDate() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
-QString LongDate() { return QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat); }
-QString ShortTime() { return QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat); }
-QString LongTime() { return QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat); }
+// The locale's short and long date and time of now.
+QString ShortDate() { return FormatDateTime(QStringLiteral("ddddd"), Now()); }
+QString LongDate() { return FormatDateTime(QStringLiteral("dddddd"), Now()); }
+QString ShortTime() { return FormatDateTime(QStringLiteral("t"), Now()); }
+QString LongTime() { return FormatDateTime(QStringLiteral("tt"), Now()); }
 
 }  // namespace
 

@@ -150,6 +150,8 @@ public:
 protected:
   // A descendant's popup; the edit does not own it.
   void SetPopup(TPopupWindow* Value) { popup_ = Value; }
+  // Takes the popup's shown state again (a descendant's AcceptValue).
+  void UpdatePopupVisible();
   void Change() override;
   void KeyDown(std::uint16_t& Key, platform::TShiftState Shift) override;
   void KeyPress(char16_t& Key) override;
@@ -174,7 +176,6 @@ private:
   void UpdateBtnBounds();
   void SetEditRect();
   void RecreateGlyph();
-  void UpdatePopupVisible();
 
   TEditButton* button_ = nullptr;
   platform::TCustomControl* holder_ = nullptr;

@@ -4,7 +4,9 @@ KITSPINDOWN (6 x 6 monochrome BMP, black arrows on white) and the cursors
 KIT_HANDCUR and KIT_DRAGCUR (32 x 32 monochrome CUR with their masks), and
 the check list box's CHECK_IMAGES (96 x 39, 16 colours: 6 x 3 cells of 16 x 13;
 rows check box, radio button, check mark; columns unchecked, checked, grayed,
-then the same disabled; magenta is see-through).
+then the same disabled; magenta is see-through), the calendars' arrows PREV2,
+PREV1, NEXT1 and NEXT2 (16 colours, black on silver) and the date edit's
+DEDITBMP (28 x 12, 16 colours: a calendar page, normal and disabled).
 Run it from this folder; the files are committed."""
 import struct
 
@@ -169,6 +171,59 @@ def check_images():
     return rows
 
 
+# The calendars' arrows: "#" black, "." the silver face (see-through).
+PREV1 = ["....#.",
+         "...##.",
+         "..###.",
+         ".####.",
+         "..###.",
+         "...##.",
+         "....#."]
+PREV2 = ["....#...#.",
+         "...##..##.",
+         "..###.###.",
+         ".########.",
+         "..###.###.",
+         "...##..##.",
+         "....#...#."]
+
+# A calendar page: "#" outline, "r" the red header, "w" the white page,
+# "d" the day marks, "." the face.
+PAGE = ["..............",
+        ".############.",
+        ".#rrrrrrrrrr#.",
+        ".#rrrrrrrrrr#.",
+        ".############.",
+        ".#wdwdwdwdww#.",
+        ".#wwwwwwwwww#.",
+        ".#wdwdwdwdww#.",
+        ".#wwwwwwwwww#.",
+        ".#wdwdwdwwww#.",
+        ".############.",
+        ".............."]
+RED = 9
+
+
+def glyph_rows(picture, colours):
+    return [[colours[ch] for ch in row] for row in picture]
+
+
+def dedit_rows():
+    normal = glyph_rows(PAGE, {"#": BLACK, "r": RED, "w": WHITE, "d": GREY, ".": SILVER})
+    # Disabled: grey lines with a white highlight down and right of them.
+    disabled = [[SILVER] * len(PAGE[0]) for _ in PAGE]
+    for y, row in enumerate(PAGE):
+        for x, ch in enumerate(row):
+            if ch in "#d":
+                if y + 1 < len(PAGE) and x + 1 < len(row):
+                    disabled[y + 1][x + 1] = WHITE
+    for y, row in enumerate(PAGE):
+        for x, ch in enumerate(row):
+            if ch in "#d":
+                disabled[y][x] = GREY
+    return [normal[y] + disabled[y] for y in range(len(PAGE))]
+
+
 def main():
     down = list(reversed(UP))
     with open("bitmap/KITSPINUP.bmp", "wb") as f:
@@ -177,6 +232,13 @@ def main():
         f.write(bmp_mono(down))
     with open("bitmap/CHECK_IMAGES.bmp", "wb") as f:
         f.write(bmp_16(check_images()))
+    arrows = {"PREV1": PREV1, "PREV2": PREV2,
+              "NEXT1": [row[::-1] for row in PREV1], "NEXT2": [row[::-1] for row in PREV2]}
+    for name, picture in arrows.items():
+        with open("bitmap/%s.bmp" % name, "wb") as f:
+            f.write(bmp_16(glyph_rows(picture, {"#": BLACK, ".": SILVER})))
+    with open("bitmap/DEDITBMP.bmp", "wb") as f:
+        f.write(bmp_16(dedit_rows()))
     with open("cursor/KIT_HANDCUR.cur", "wb") as f:
         f.write(cur_mono(HAND, HAND_HOT))
     with open("cursor/KIT_DRAGCUR.cur", "wb") as f:
