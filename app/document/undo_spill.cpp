@@ -272,21 +272,31 @@ bool TSpillReader::Open(const std::string& path, int width, int height) {
   std::uint8_t header[SpillHeaderSize];
   file_ = OpenForReading(path, width, height, header);
   width_ = width;
+  pos_ = SpillHeaderSize;
   return file_ != nullptr;
+}
+
+bool TSpillReader::SeekTo(int x, int y) {
+  const std::int64_t pos = SpillHeaderSize + (std::int64_t(y) * width_ + x) * 4;
+  // A seek drops what stdio has read ahead; most reads follow on.
+  if (pos != pos_ && ::fseeko(file_, off_t(pos), SEEK_SET) != 0) return false;
+  pos_ = pos;
+  return true;
 }
 
 bool TSpillReader::ReadRect(rasteron::Rect r, rasteron::Buffer& target, int x, int y) {
   if (!file_) return false;
   const int w = r.right - r.left + 1;
-  const bool fullRows = r.left == 0 && w == width_;
-  if (fullRows && !SeekPixel(file_, width_, 0, r.top)) return false;
-  if (fullRows && target.stride == w) {
+  if (r.left == 0 && w == width_ && target.stride == w) {
     const size_t n = size_t(w) * size_t(r.bottom - r.top + 1);
-    return std::fread(target.PixelAt(x, y), 4, n, file_) == n;
+    if (!SeekTo(0, r.top) || std::fread(target.PixelAt(x, y), 4, n, file_) != n) return false;
+    pos_ += std::int64_t(n) * 4;
+    return true;
   }
   for (int row = r.top; row <= r.bottom; ++row) {
-    if (!fullRows && !SeekPixel(file_, width_, r.left, row)) return false;
-    if (std::fread(target.PixelAt(x, y + row - r.top), 4, size_t(w), file_) != size_t(w)) return false;
+    if (!SeekTo(r.left, row) || std::fread(target.PixelAt(x, y + row - r.top), 4, size_t(w), file_) != size_t(w))
+      return false;
+    pos_ += std::int64_t(w) * 4;
   }
   return true;
 }

@@ -58,8 +58,11 @@ public:
   bool ReadRect(rasteron::Rect r, rasteron::Buffer& target, int x, int y);
 
 private:
+  bool SeekTo(int x, int y);
+
   std::FILE* file_ = nullptr;
   int width_ = 0;
+  std::int64_t pos_ = 0;  // where the next read starts
 };
 
 // The private folders that exist now (each ending with '/').
