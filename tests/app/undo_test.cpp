@@ -1,5 +1,6 @@
 // Undo and redo steps in memory: sizes, push, trim, undo, redo, drop, the
 // region read back, the document state, and what a failed restore leaves.
+#include "app/shell.h"
 #include "tests/app/undo_fixture.h"
 
 using namespace pixmora;
@@ -268,4 +269,15 @@ TEST_F(UndoSteps, StepsOfTheBrushAndOfTheCurrentImageHaveTheirFollowUp) {
   UndoStep(&current, false);
   EXPECT_EQ(followUps, std::vector<std::string>{"image"});
   ExpectConsistent({&current, &other, &UserBrush});
+}
+
+TEST_F(UndoSteps, TheShellsPushUndoOpensAStepOfTheDocument) {
+  UDBuffer doc;
+  Fill(doc, 10, 10, 1);
+  ASSERT_TRUE(Shell().PushUndo(doc, "DelSel", 2, 3, 4, 5));
+  ASSERT_NE(doc.UndoSteps, nullptr);
+  EXPECT_EQ(doc.UndoSteps->name, "DelSel");
+  EXPECT_EQ(UndoWidth(&doc), 3);
+  EXPECT_EQ(UndoHeight(&doc), 3);
+  ExpectConsistent({&doc});
 }
