@@ -37,9 +37,9 @@ std::int32_t DeleteFrom(UDBuffer& self, UDBuffer& buffer, bool redo, bool keepNe
 // One pass over the other buffers with op (redo list first, then the undo
 // list); returns what the first buffer that gave anything gave.
 template <class Op>
-std::int32_t WalkOthers(UDBuffer& self, Op op) {
+std::int32_t WalkOthers(UDBuffer* self, Op op) {
   for (UDBuffer* b : UndoBudgetBuffers()) {
-    if (b == &self) continue;
+    if (b == self) continue;
     if (const std::int32_t n = op(*b, true)) return n;
     if (const std::int32_t n = op(*b, false)) return n;
   }
@@ -68,11 +68,12 @@ std::int32_t MakeMemoryRoom(UDBuffer* self, std::int32_t kb, bool keepNewest) {
       std::min<std::int64_t>(std::int64_t(UndoMemBudget()) - UndoMemUsed, AvailableMemory() / 1024);
   std::int64_t need = kb - freeKB;
   while (need > 0) {
-    const std::int32_t n = WalkOthers(*self, [&](UDBuffer& b, bool redo) { return SpillFrom(*self, b, redo, false); });
+    const std::int32_t n = WalkOthers(self, [&](UDBuffer& b, bool redo) { return SpillFrom(b, b, redo, false); });
     if (n == 0) break;
     need -= n;
   }
-  while (need > 0) {
+  // Without a current image (no window open) there is no buffer of one's own.
+  while (self && need > 0) {
     std::int32_t n = SpillFrom(*self, *self, true, keepNewest);
     if (n == 0) n = SpillFrom(*self, *self, false, keepNewest);
     if (n == 0) break;
@@ -84,11 +85,11 @@ std::int32_t MakeMemoryRoom(UDBuffer* self, std::int32_t kb, bool keepNewest) {
 std::int32_t MakeDiskRoom(UDBuffer* self, std::int32_t kb) {
   std::int64_t need = kb - (std::int64_t(UndoDiskBudget()) - UndoDiskUsed);
   while (need > 0) {
-    const std::int32_t n = WalkOthers(*self, [&](UDBuffer& b, bool redo) { return DeleteFrom(*self, b, redo, false); });
+    const std::int32_t n = WalkOthers(self, [&](UDBuffer& b, bool redo) { return DeleteFrom(b, b, redo, false); });
     if (n == 0) break;
     need -= n;
   }
-  while (need > 0) {
+  while (self && need > 0) {
     std::int32_t n = DeleteFrom(*self, *self, true, true);
     if (n == 0) n = DeleteFrom(*self, *self, false, true);
     if (n == 0) break;

@@ -18,6 +18,7 @@ std::vector<UDBuffer*> UndoBudgetBuffers();
 bool ChooseUndoStorage(UDBuffer& self, std::int32_t kb);
 
 // Make room for kb more kilobytes; each returns the kilobytes still lacking.
+// self may be null (no current image): then only the walk over all buffers runs.
 std::int32_t MakeMemoryRoom(UDBuffer* self, std::int32_t kb, bool keepNewest);
 std::int32_t MakeDiskRoom(UDBuffer* self, std::int32_t kb);
 

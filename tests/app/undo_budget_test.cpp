@@ -112,7 +112,7 @@ TEST_F(UndoBudget, LowerBudgetsAreEnforcedOnRequest) {
   EXPECT_EQ(UndoMemUsed, 80);
   EXPECT_EQ(Places(a.UndoSteps) + Places(b.UndoSteps) + Places(c.UndoSteps), "ddddddmmd");
   undoDisk = 200;
-  EXPECT_EQ(MakeDiskRoom(&c, 0), 0);
+  EXPECT_EQ(MakeDiskRoom(nullptr, 0), 0);  // no image window is current
   EXPECT_EQ(UndoDiskUsed, 200);
   EXPECT_EQ(Places(a.UndoSteps) + Places(b.UndoSteps) + Places(c.UndoSteps), "ddddmmd");
   ExpectConsistent(All());
