@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "app/document/undo.h"
 #include "app/forms/view.h"
 #include "app/services/lang.h"
 #include "platform/application.h"
@@ -26,7 +27,9 @@ TBuffer* TShellServices::ViewOf(const rasteron::Buffer& document) {
   return nullptr;
 }
 
-bool TShellServices::PushUndo(UDBuffer&, const std::string&, int, int, int, int) { return false; }
+bool TShellServices::PushUndo(UDBuffer& buffer, const std::string& name, int left, int top, int right, int bottom) {
+  return pixmora::PushUndo(&buffer, name, nullptr, left, top, right, bottom);
+}
 
 std::string TShellServices::LangText(const std::string& key) { return pixmora::LangText(key); }
 

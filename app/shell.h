@@ -32,6 +32,7 @@ public:
   // looks through every view of the application.
   virtual TBuffer* ViewOf(const rasteron::Buffer& document);
   // Opens an undo step of the rectangle (inclusive); false when none was made.
+  // The default is the undo engine's PushUndo.
   virtual bool PushUndo(UDBuffer& buffer, const std::string& name, int left, int top, int right, int bottom);
   // The text of a message key; a key without a text is the text.
   virtual std::string LangText(const std::string& key);

@@ -1,3 +1,7 @@
 #include "app/startup.h"
+#include "program/undo_wiring.h"
 
-int main(int argc, char** argv) { return pixmora::WinMain(argc, argv); }
+int main(int argc, char** argv) {
+  pixmora::InstallUndoHooks();
+  return pixmora::WinMain(argc, argv);
+}

@@ -1,6 +1,9 @@
 #include "app/document/undo_entry.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <limits>
+
+#include "app/document/undo_spill.h"
 
 namespace pixmora {
 
@@ -10,13 +13,27 @@ std::int32_t RedoMemUsed = 0;
 std::int32_t RedoDiskUsed = 0;
 
 UndoEntry::~UndoEntry() {
-  if (!spillFile.empty()) std::remove(spillFile.c_str());
+  if (next) next->prev = prev;
+  if (prev) prev->next = next;
+  if (onDisk && !spillFile.empty()) RemoveSpillFile(spillFile);
 }
 
 std::int32_t UndoEntrySize(const UndoEntry& e) {
-  const std::uint32_t w = std::uint32_t(e.right) - std::uint32_t(e.left) + 1;
-  const std::uint32_t h = std::uint32_t(e.bottom) - std::uint32_t(e.top) + 1;
-  return std::int32_t((w * h * 4 + 1023) / 1024);
+  const std::int64_t w = std::int64_t(e.right) - e.left + 1;
+  const std::int64_t h = std::int64_t(e.bottom) - e.top + 1;
+  if (w <= 0 || h <= 0) return 0;
+  const std::int64_t kb = (w * h * 4 + 1023) / 1024;
+  return std::int32_t(std::min<std::int64_t>(kb, std::numeric_limits<std::int32_t>::max()));
+}
+
+void CountStep(UDBuffer& owner, bool redo, bool onDisk, std::int32_t kb) {
+  if (redo) {
+    (onDisk ? owner.RedoDiskKB : owner.RedoMemKB) += kb;
+    (onDisk ? RedoDiskUsed : RedoMemUsed) += kb;
+  } else {
+    (onDisk ? owner.UndoDiskKB : owner.UndoMemKB) += kb;
+    (onDisk ? UndoDiskUsed : UndoMemUsed) += kb;
+  }
 }
 
 void FreeUndoList(UndoEntry*& head, std::int32_t& memKB, std::int32_t& diskKB, bool redo) {

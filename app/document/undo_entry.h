@@ -1,6 +1,6 @@
 // One undo or redo step, and the kilobyte counters over all documents. The
-// step operations come with the undo commands; what is here is what a
-// document needs to free its lists.
+// step operations are in undo.h; what is here is what a document needs to
+// free its lists.
 #pragma once
 
 #include <cstdint>
@@ -22,13 +22,17 @@ struct UndoEntry {
   std::uint8_t brushState[20] = {};
 
   UndoEntry() = default;
-  // Deletes the spill file.
+  // Joins the neighbours and deletes the spill file of a step on disk.
   ~UndoEntry();
+  // Moves the spill file into the current undo folder; true for a step in
+  // memory. On failure the file stays where it was, still readable.
+  bool MoveSpillFile();
   UndoEntry(const UndoEntry&) = delete;
   UndoEntry& operator=(const UndoEntry&) = delete;
 };
 
-// Kilobytes of the step's rectangle, rounded up, in unsigned 32-bit arithmetic.
+// Kilobytes of the step's rectangle, rounded up; computed in 64 bits so that
+// steps from a gigapixel on do not wrap.
 std::int32_t UndoEntrySize(const UndoEntry& entry);
 
 // Kilobytes of steps over all documents.
@@ -36,6 +40,10 @@ extern std::int32_t UndoMemUsed;
 extern std::int32_t UndoDiskUsed;
 extern std::int32_t RedoMemUsed;
 extern std::int32_t RedoDiskUsed;
+
+// Adds kb (negative: takes it off) to the document's and the global counters
+// of one list (undo or redo) and place (memory or disk).
+void CountStep(UDBuffer& owner, bool redo, bool onDisk, std::int32_t kb);
 
 // Frees every step of a list, taking each one's size off the document's and
 // the global counters of its list and place.

@@ -9,6 +9,15 @@
 
 namespace pixmora {
 
+namespace {
+std::vector<TImageWindow*>& OpenWindows() {
+  static std::vector<TImageWindow*> windows;
+  return windows;
+}
+}  // namespace
+
+const std::vector<TImageWindow*>& OpenImageWindows() { return OpenWindows(); }
+
 TImageWindow::TImageWindow(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   BeginLoad();
   MaxSize = new platform::TScrollBox(this);
@@ -26,9 +35,11 @@ TImageWindow::TImageWindow(platform::TComponent* AOwner) : TGradientForm(AOwner)
   ShowBuf->OnPaint = [this](platform::TComponent*) { DrawSelectionOutline(Doc, false); };
   OnClose = [](platform::TComponent*, platform::TCloseAction& Action) { Action = platform::caFree; };
   EndLoad();
+  OpenWindows().push_back(this);
 }
 
 TImageWindow::~TImageWindow() {
+  std::erase(OpenWindows(), this);
   // The view must not outlive the buffer it shows.
   if (ShowBuf) ShowBuf->SetBuffer(nullptr);
 }
@@ -50,6 +61,17 @@ void TImageWindow::ShowDocument(QPoint topLeft) {
   // The newest window is the active one, as when the user opens an image.
   raise();
   activateWindow();
+}
+
+void TImageWindow::DocumentRestored() {
+  // A whole-image step may have given the document other pixels and another size.
+  ShowBuf->SetBuffer(&Doc);
+  const std::uint32_t z = ShowBuf->GetZoom();
+  const int w = Doc.pixels ? Doc.Width() : 0, h = Doc.pixels ? Doc.Height() : 0;
+  ShowBuf->SetBounds(0, 0, int(std::int64_t(w) * ZoomNumerator(z) / ZoomDenominator(z)),
+                     int(std::int64_t(h) * ZoomNumerator(z) / ZoomDenominator(z)));
+  TraceSelection(Doc, true);
+  ZoomSelectionOutline(Doc, z);
 }
 
 }  // namespace pixmora

@@ -3,6 +3,8 @@
 // image window (zoom commands, status bar, docks, tools) will be built around.
 #pragma once
 
+#include <vector>
+
 #include "app/document/udbuffer.h"
 #include "components/docking/gradient_form.h"
 
@@ -27,6 +29,12 @@ public:
   // Shows the document: the caption (name and zoom), the view's size, and a
   // window that fits the image on the work area from the given top-left.
   void ShowDocument(QPoint topLeft);
+  // After an undo or redo step changed the document: the view shows it again
+  // at its zoom, with the selection outline rebuilt.
+  void DocumentRestored();
 };
+
+// The open image windows, first opened first (the window order).
+const std::vector<TImageWindow*>& OpenImageWindows();
 
 }  // namespace pixmora

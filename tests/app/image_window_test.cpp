@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "app/document/undo.h"
+#include "app/document/undo_hooks.h"
 #include "app/forms/image_window.h"
 #include "app/forms/view.h"
 #include "platform/colors.h"
@@ -86,4 +88,38 @@ TEST(ImageWindow, ArrowsAndTheWheelScrollByLinesAndPagesByTheVisibleSize) {
   QCoreApplication::sendEvent(viewport, &passed);
   EXPECT_EQ(box->VertPosition(), 20 * QApplication::wheelScrollLines());
   EXPECT_EQ(window.ShowBuf->Top(), -20 * QApplication::wheelScrollLines());
+}
+
+TEST(ImageWindow, TheWindowsAreListedInTheOrderTheyOpened) {
+  auto* first = new TImageWindow(nullptr);
+  auto* second = new TImageWindow(nullptr);
+  auto* third = new TImageWindow(nullptr);
+  EXPECT_EQ(OpenImageWindows(), (std::vector<TImageWindow*>{first, second, third}));
+  delete second;
+  EXPECT_EQ(OpenImageWindows(), (std::vector<TImageWindow*>{first, third}));
+  delete first;
+  delete third;
+  EXPECT_TRUE(OpenImageWindows().empty());
+}
+
+TEST(ImageWindow, AfterAStepTheViewShowsTheRestoredImageAtItsZoom) {
+  const QRect area = platform::DesktopWorkArea();
+  TImageWindow window(nullptr);
+  window.Doc.Alloc({40, 30});
+  window.Doc.Box({0, 0, 39, 29}, 0x102030);
+  window.ShowBuf->SetZoom(MakeZoom(2, 1));
+  window.ShowDocument(area.topLeft());
+  UndoHooks& hooks = CurrentUndoHooks();
+  hooks.CurImage = [&]() -> UDBuffer* { return &window.Doc; };
+  hooks.CurImageRestored = [&](UDBuffer&) { window.DocumentRestored(); };
+  ASSERT_TRUE(PushUndo(&window.Doc, "Resize", nullptr, -1, 0, 0, 0));
+  window.Doc.Alloc({10, 10});
+  window.DocumentRestored();
+  EXPECT_EQ(window.ShowBuf->Width(), 20);
+  UndoStep(&window.Doc, true);
+  EXPECT_EQ(window.ShowBuf->GetBuffer(), &window.Doc);
+  EXPECT_EQ(window.ShowBuf->Width(), 80);
+  EXPECT_EQ(window.ShowBuf->Height(), 60);
+  window.Doc.FreeUndoLists();
+  ResetUndoHooks();
 }

@@ -1,0 +1,175 @@
+#include "app/document/undo.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "app/document/undo_budget.h"
+#include "app/document/undo_hooks.h"
+#include "app/document/undo_spill.h"
+
+namespace pixmora {
+
+namespace {
+
+constexpr unsigned NoKey = 0xFFFFFFFFu;
+
+void LinkHead(UndoEntry*& head, UndoEntry* e) {
+  e->next = head;
+  e->prev = nullptr;
+  if (head) head->prev = e;
+  head = e;
+}
+
+void DropHead(UDBuffer& owner, bool redo) {
+  UndoEntry*& head = redo ? owner.RedoSteps : owner.UndoSteps;
+  UndoEntry* e = head;
+  if (!e) return;
+  head = e->next;
+  CountStep(owner, redo, e->onDisk, -UndoEntrySize(*e));
+  delete e;
+}
+
+// What the windows and the tool core redo after a step put pixels back.
+void FollowUp(UDBuffer& buffer, const UndoEntry& step) {
+  UndoHooks& hooks = CurrentUndoHooks();
+  if (&buffer == &UserBrush) {
+    hooks.SetBrushInfo(step.brushState);
+    if (!hooks.BrushRestored()) {
+      hooks.Message("NoMem");
+      hooks.ResetBrush();
+    }
+  } else if (&buffer == hooks.CurImage()) {
+    hooks.CurImageRestored(buffer);
+  }
+}
+
+// Undo (fromRedo false) or redo: saves the current pixels as a step of the
+// other list, then puts the step back. A failed restore leaves the image and
+// takes back the copy just made.
+void Step(UDBuffer& buffer, bool fromRedo, bool makeCopy) {
+  UndoHooks& hooks = CurrentUndoHooks();
+  UndoEntry* head = fromRedo ? buffer.RedoSteps : buffer.UndoSteps;
+  if (!head) return;
+  const bool copyRedo = !fromRedo;
+  if (makeCopy) {
+    UndoEntry* copy = MakeUndoEntry(buffer, *head, buffer);
+    if (!copy) {
+      hooks.Message("NoMem");
+      return;
+    }
+    copy->name = head->name;
+    hooks.GetBrushInfo(copy->brushState);
+    LinkHead(copyRedo ? buffer.RedoSteps : buffer.UndoSteps, copy);
+    CountStep(buffer, copyRedo, copy->onDisk, UndoEntrySize(*copy));
+    (copyRedo ? hooks.RedoHint : hooks.UndoHint)();
+  }
+  // The budgets keep each list's newest step, so head is still there.
+  const TRestoreResult result = RestoreUndoEntry(buffer, *head);
+  if (result != TRestoreResult::Done) {
+    if (makeCopy) {
+      DropHead(buffer, copyRedo);
+      (copyRedo ? hooks.RedoHint : hooks.UndoHint)();
+    }
+    if (result == TRestoreResult::Lost) DropHead(buffer, fromRedo);
+    hooks.Message(result == TRestoreResult::Lost ? "UndoLost" : "NoMem");
+    return;
+  }
+  FollowUp(buffer, *head);
+  DropHead(buffer, fromRedo);
+}
+
+}  // namespace
+
+UndoEntry* MakeUndoEntry(UDBuffer& buffer, const UndoEntry& templ, UDBuffer& self) {
+  if (!buffer.pixels) return nullptr;
+  const int imageW = buffer.Width(), imageH = buffer.Height();
+  rasteron::Rect r(0, 0, imageW - 1, imageH - 1);
+  if (!templ.whole)
+    r = rasteron::Rect(std::max(templ.left, 0), std::max(templ.top, 0), std::min(templ.right, imageW - 1),
+                       std::min(templ.bottom, imageH - 1));
+  if (r.right < r.left || r.bottom < r.top) return nullptr;
+  std::unique_ptr<UndoEntry> e(new (std::nothrow) UndoEntry);
+  if (!e) return nullptr;
+  e->left = r.left;
+  e->top = r.top;
+  e->right = r.right;
+  e->bottom = r.bottom;
+  e->whole = templ.whole;
+  e->onDisk = ChooseUndoStorage(self, UndoEntrySize(*e));
+  if (!e->onDisk) {
+    e->saved.Alloc({r.right - r.left + 1, r.bottom - r.top + 1});
+    if (!e->saved.pixels) return nullptr;
+    rasteron::Buffer view(buffer, r, false);
+    e->saved.Copy(view, {0, 0}, NoKey);
+  } else {
+    std::string path = NewSpillFileName(buffer);
+    if (!WriteSpillFile(buffer, path, r)) return nullptr;
+    e->spillFile = std::move(path);
+  }
+  CopyDocState(e->saved, buffer);
+  return e.release();
+}
+
+bool PushUndo(UDBuffer* source, const std::string& name, UDBuffer* owner, int left, int top, int right, int bottom) {
+  if (!owner) owner = source;
+  while (owner->RedoSteps) DropRedo(owner);
+  UndoEntry templ;
+  if (left == -1) {
+    templ.whole = 1;
+  } else {
+    templ.left = std::max(left, 0);
+    templ.top = std::max(top, 0);
+    templ.right = std::min(right, source->clip.right - source->clip.left);
+    templ.bottom = std::min(bottom, source->clip.bottom - source->clip.top);
+  }
+  // owner's newest step is the one its budgets keep, also for a work copy.
+  UndoEntry* e = MakeUndoEntry(*source, templ, *owner);
+  if (!e) {
+    CurrentUndoHooks().Message("NoMem");
+    return false;
+  }
+  e->name = name;
+  if (source == &UserBrush) CurrentUndoHooks().GetBrushInfo(e->brushState);
+  LinkHead(owner->UndoSteps, e);
+  CountStep(*owner, false, e->onDisk, UndoEntrySize(*e));
+  return true;
+}
+
+TRestoreResult RestoreUndoEntry(UDBuffer& buffer, UndoEntry& entry) {
+  const int w = entry.right - entry.left + 1, h = entry.bottom - entry.top + 1;
+  // Everything is read or allocated before the document changes.
+  rasteron::Buffer fresh;
+  if (entry.onDisk) {
+    TSpillReader reader;
+    if (!reader.Open(entry.spillFile, w, h)) return TRestoreResult::Lost;
+    fresh.Alloc({w, h});
+    if (!fresh.pixels) return TRestoreResult::NoMemory;
+    if (!reader.ReadRect({0, 0, w - 1, h - 1}, fresh, 0, 0)) return TRestoreResult::Lost;
+  } else if (entry.whole) {
+    fresh.Alloc({entry.saved.Width(), entry.saved.Height()});
+    if (!fresh.pixels) return TRestoreResult::NoMemory;
+    fresh.Copy(entry.saved, {0, 0}, NoKey);
+  }
+  const rasteron::Buffer& pixels = fresh.pixels ? fresh : entry.saved;
+  if (entry.whole) static_cast<rasteron::Buffer&>(buffer) = fresh;
+  else buffer.Copy(pixels, {entry.left, entry.top}, NoKey);
+  CopyDocState(buffer, entry.saved);
+  return TRestoreResult::Done;
+}
+
+void UndoStep(UDBuffer* buffer, bool makeRedo) { Step(*buffer, false, makeRedo); }
+
+void RedoStep(UDBuffer* buffer) { Step(*buffer, true, true); }
+
+void DropUndo(UDBuffer* buffer) { DropHead(*buffer, false); }
+
+void DropRedo(UDBuffer* buffer) { DropHead(*buffer, true); }
+
+void MoveSpillFiles(UDBuffer* buffer) {
+  // A step whose file cannot move keeps it where it is; the rest still move.
+  for (UndoEntry* e = buffer->UndoSteps; e; e = e->next) e->MoveSpillFile();
+  for (UndoEntry* e = buffer->RedoSteps; e; e = e->next) e->MoveSpillFile();
+}
+
+}  // namespace pixmora

@@ -1,0 +1,51 @@
+// Undo and redo steps of a document buffer (and of UserBrush): opening a
+// step before a change, shrinking it to what changed, walking the two lists.
+// Budgets are in undo_budget.h, spill files in undo_spill.h, what the engine
+// asks of the windows and tools in undo_hooks.h.
+#pragma once
+
+#include <string>
+
+#include "app/document/undo_entry.h"
+
+namespace rasteron {
+class Buffer;
+}
+
+namespace pixmora {
+
+// Opens a step of source's pixels in the rectangle (inclusive, clamped to the
+// image; left -1 = the whole image) at the head of owner's undo list (null:
+// source's own), dropping owner's redo steps. False after "NoMem".
+bool PushUndo(UDBuffer* source, const std::string& name, UDBuffer* owner, int left, int top, int right, int bottom);
+// Shrinks the newest undo step to the rectangle (image coordinates).
+void TrimUndo(UDBuffer* buffer, int left, int top, int right, int bottom);
+// Undoes the newest undo step; with makeRedo the current pixels become a redo step.
+void UndoStep(UDBuffer* buffer, bool makeRedo);
+// Redoes the newest redo step, saving the current pixels as an undo step.
+void RedoStep(UDBuffer* buffer);
+// Delete the newest step of a list, with its spill file.
+void DropUndo(UDBuffer* buffer);
+void DropRedo(UDBuffer* buffer);
+// Fills target with the newest undo step's pixels of the rectangle; parts
+// beside an edge of the step repeat that edge.
+void GetUndoRegion(UDBuffer* buffer, rasteron::Buffer* target, int left, int top, int right, int bottom);
+// Size of the newest undo step; 0 without one.
+int UndoWidth(UDBuffer* buffer);
+int UndoHeight(UDBuffer* buffer);
+// Moves the spill files of both lists into the current undo folder. A file
+// that cannot be moved stays where it is.
+void MoveSpillFiles(UDBuffer* buffer);
+
+// A new step holding buffer's pixels of templ's rectangle (the whole image
+// when templ.whole is set) and its document state; null when memory or the
+// spill file failed. self is the buffer whose newest steps the budgets keep.
+UndoEntry* MakeUndoEntry(UDBuffer& buffer, const UndoEntry& templ, UDBuffer& self);
+
+enum class TRestoreResult { Done, NoMemory, Lost };
+// Puts a step's pixels and document state back into buffer. Nothing changes
+// unless it is Done: NoMemory when the pixels could not be allocated, Lost
+// when the spill file is missing or not this step's.
+TRestoreResult RestoreUndoEntry(UDBuffer& buffer, UndoEntry& entry);
+
+}  // namespace pixmora

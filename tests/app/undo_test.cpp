@@ -1,0 +1,283 @@
+// Undo and redo steps in memory: sizes, push, trim, undo, redo, drop, the
+// region read back, the document state, and what a failed restore leaves.
+#include "app/shell.h"
+#include "tests/app/undo_fixture.h"
+
+using namespace pixmora;
+using namespace undo_test;
+
+namespace {
+
+class UndoSteps : public UndoFixture {};
+
+std::int32_t SizeOf(int w, int h) {
+  UndoEntry e;
+  e.left = 0;
+  e.top = 0;
+  e.right = w - 1;
+  e.bottom = h - 1;
+  return UndoEntrySize(e);
+}
+
+}  // namespace
+
+TEST(UndoEntrySize, KilobytesRoundedUpWithoutWrapping) {
+  struct Case {
+    int w, h;
+    std::int32_t kb;
+  } cases[] = {
+      {1, 1, 1},
+      {256, 256, 256},
+      {100, 100, 40},
+      {16, 16, 1},
+      {16, 17, 2},
+      {32768, 32768, 4194304},  // 4 GiB: 0 in 32-bit arithmetic
+      {65536, 40000, 10240000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    EXPECT_EQ(SizeOf(c.w, c.h), c.kb);
+  }
+}
+
+TEST_F(UndoSteps, UndoAndRedoWalkTheTwoLists) {
+  UDBuffer doc;
+  Fill(doc, 30, 20, 1);
+  const auto before = Pixels(doc);
+  ASSERT_TRUE(PushUndo(&doc, "Pencil", nullptr, -1, 0, 0, 0));
+  doc.Box({0, 0, 29, 19}, 0x123456);
+  const auto after = Pixels(doc);
+  EXPECT_EQ(doc.UndoMemKB, Kb(30, 20));
+  ExpectConsistent({&doc});
+
+  UndoStep(&doc, true);
+  EXPECT_EQ(Pixels(doc), before);
+  ASSERT_EQ(doc.UndoSteps, nullptr);
+  ASSERT_NE(doc.RedoSteps, nullptr);
+  EXPECT_EQ(doc.RedoSteps->name, "Pencil");
+  ExpectConsistent({&doc});
+
+  RedoStep(&doc);
+  EXPECT_EQ(Pixels(doc), after);
+  EXPECT_EQ(doc.RedoSteps, nullptr);
+  ASSERT_NE(doc.UndoSteps, nullptr);
+  EXPECT_EQ(doc.UndoSteps->name, "Pencil");
+  ExpectConsistent({&doc});
+  EXPECT_EQ(followUps, (std::vector<std::string>{"redoHint", "undoHint"}));
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(UndoSteps, UndoingAWholeImageStepGivesBackTheOldSize) {
+  UDBuffer doc;
+  Fill(doc, 40, 30, 7);
+  const auto before = Pixels(doc);
+  ASSERT_TRUE(PushUndo(&doc, "Resize", nullptr, -1, 0, 0, 0));
+  Fill(doc, 13, 50, 99);
+  const auto resized = Pixels(doc);
+  UndoStep(&doc, true);
+  EXPECT_EQ(doc.Width(), 40);
+  EXPECT_EQ(doc.Height(), 30);
+  EXPECT_EQ(Pixels(doc), before);
+  EXPECT_EQ(doc.RedoMemKB, Kb(13, 50));
+  RedoStep(&doc);
+  EXPECT_EQ(doc.Width(), 13);
+  EXPECT_EQ(Pixels(doc), resized);
+  ExpectConsistent({&doc});
+}
+
+TEST_F(UndoSteps, ARectangleIsClampedAndRestoredWithTheDocumentState) {
+  UDBuffer doc;
+  Fill(doc, 20, 10, 3);
+  doc.FileName = "/pictures/a.png";
+  doc.Modified = 4;
+  doc.NeedsSaveAs = 1;
+  doc.ImageIndex = 2;
+  doc.SelLeft = 1, doc.SelRight = 5, doc.SelTop = 2, doc.SelBottom = 6;
+  const auto before = Pixels(doc);
+  ASSERT_TRUE(PushUndo(&doc, "DelSel", nullptr, -5, 3, 100, 7));
+  const UndoEntry& e = *doc.UndoSteps;
+  EXPECT_EQ((std::vector<int>{e.left, e.top, e.right, e.bottom}), (std::vector<int>{0, 3, 19, 7}));
+  EXPECT_EQ(e.whole, 0);
+
+  doc.Box({0, 0, 19, 9}, 0);  // outside the step too
+  doc.FileName = "/pictures/b.png";
+  doc.Modified = 9;
+  doc.NeedsSaveAs = 0;
+  doc.ImageIndex = 0;
+  doc.SetEmptySelectionBox();
+  UndoStep(&doc, false);
+  EXPECT_EQ(doc.RedoSteps, nullptr);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x)
+      EXPECT_EQ(*doc.PixelAt(x, y), y >= 3 && y <= 7 ? before[size_t(y) * 20 + size_t(x)] : 0u);
+  EXPECT_EQ(doc.FileName, "/pictures/a.png");
+  EXPECT_EQ(doc.Modified, 4);
+  EXPECT_EQ(doc.NeedsSaveAs, 1);
+  EXPECT_EQ(doc.ImageIndex, 2);
+  EXPECT_EQ((std::vector<int>{doc.SelLeft, doc.SelRight, doc.SelTop, doc.SelBottom}), (std::vector<int>{1, 5, 2, 6}));
+  ExpectConsistent({&doc});
+}
+
+TEST_F(UndoSteps, PushDropsTheOwnersRedoStepsAndAWorkCopyFillsTheOwnersList) {
+  UDBuffer doc, work;
+  Fill(doc, 10, 10, 1);
+  Fill(work, 10, 10, 500);
+  ASSERT_TRUE(PushUndo(&doc, "A", nullptr, -1, 0, 0, 0));
+  ASSERT_TRUE(PushUndo(&doc, "B", nullptr, -1, 0, 0, 0));
+  UndoStep(&doc, true);
+  UndoStep(&doc, true);
+  ASSERT_NE(doc.RedoSteps, nullptr);
+  ASSERT_TRUE(PushUndo(&work, "Filter", &doc, 2, 2, 4, 4));
+  EXPECT_EQ(doc.RedoSteps, nullptr);
+  EXPECT_EQ(work.UndoSteps, nullptr);
+  ASSERT_NE(doc.UndoSteps, nullptr);
+  EXPECT_EQ(Pixels(doc.UndoSteps->saved).front(), *work.PixelAt(2, 2));
+  ExpectConsistent({&doc, &work});
+}
+
+TEST_F(UndoSteps, DropTakesTheNewestStepOffItsCounters) {
+  UDBuffer doc;
+  Fill(doc, 64, 64, 1);
+  ASSERT_TRUE(PushUndo(&doc, "A", nullptr, -1, 0, 0, 0));
+  ASSERT_TRUE(PushUndo(&doc, "B", nullptr, 0, 0, 9, 9));
+  ASSERT_TRUE(PushUndo(&doc, "C", nullptr, -1, 0, 0, 0));
+  UndoStep(&doc, true);
+  EXPECT_EQ(doc.UndoMemKB, 16 + 1);
+  EXPECT_EQ(doc.RedoMemKB, 16);
+  DropRedo(&doc);
+  DropUndo(&doc);
+  ASSERT_NE(doc.UndoSteps, nullptr);
+  EXPECT_EQ(doc.UndoSteps->name, "A");
+  EXPECT_EQ(doc.UndoSteps->prev, nullptr);
+  ExpectConsistent({&doc});
+  DropUndo(&doc);
+  DropUndo(&doc);  // none left: nothing happens
+  EXPECT_EQ(UndoMemUsed, 0);
+  ExpectConsistent({&doc});
+}
+
+TEST_F(UndoSteps, TrimKeepsTheRowsOfTheChangedRectangle) {
+  UDBuffer doc;
+  Fill(doc, 300, 200, 1);
+  const auto before = Pixels(doc);
+  ASSERT_TRUE(PushUndo(&doc, "Brush", nullptr, -1, 0, 0, 0));
+  doc.Box({0, 0, 299, 199}, 0xABCDEF);
+  TrimUndo(&doc, 10, 20, 109, 119);
+  const UndoEntry& e = *doc.UndoSteps;
+  EXPECT_EQ(e.whole, 0);
+  EXPECT_EQ(UndoWidth(&doc), 100);
+  EXPECT_EQ(UndoHeight(&doc), 100);
+  EXPECT_EQ(doc.UndoMemKB, 40);
+  ExpectConsistent({&doc});
+  UndoStep(&doc, true);
+  for (int y : {0, 20, 77, 119, 120})
+    for (int x : {9, 10, 55, 109, 110}) {
+      const bool inside = x >= 10 && x <= 109 && y >= 20 && y <= 119;
+      EXPECT_EQ(*doc.PixelAt(x, y), inside ? before[size_t(y) * 300 + size_t(x)] : 0xABCDEFu) << x << "," << y;
+    }
+  ExpectConsistent({&doc});
+}
+
+TEST_F(UndoSteps, TheRegionBesideAnEdgeRepeatsThatEdge) {
+  UDBuffer doc;
+  Fill(doc, 30, 30, 0);
+  ASSERT_TRUE(PushUndo(&doc, "Clone", nullptr, 10, 10, 19, 19));
+  // Requests reaching out of the step beside each edge in turn, and inside.
+  struct Case {
+    const char* name;
+    int l, t, r, b;
+  } cases[] = {{"left", 6, 12, 14, 15},
+               {"right", 15, 12, 23, 15},
+               {"top", 12, 7, 15, 13},
+               {"bottom", 12, 16, 15, 22},
+               {"inside", 11, 11, 18, 18}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rasteron::Buffer target;
+    GetUndoRegion(&doc, &target, c.l, c.t, c.r, c.b);
+    ASSERT_EQ(target.Width(), c.r - c.l + 1);
+    ASSERT_EQ(target.Height(), c.b - c.t + 1);
+    for (int y = c.t; y <= c.b; ++y)
+      for (int x = c.l; x <= c.r; ++x) {
+        const int sx = std::clamp(x, 10, 19), sy = std::clamp(y, 10, 19);
+        EXPECT_EQ(*target.PixelAt(x - c.l, y - c.t), *doc.PixelAt(sx, sy)) << x << "," << y;
+      }
+  }
+}
+
+TEST_F(UndoSteps, NoMemoryForAStepOrARestoreChangesNothing) {
+  UDBuffer doc;
+  Fill(doc, 100, 100, 1);
+  const std::uint64_t limit = rasteron::Buffer::SetAllocLimit(1000);
+  EXPECT_FALSE(PushUndo(&doc, "A", nullptr, -1, 0, 0, 0));
+  EXPECT_EQ(doc.UndoSteps, nullptr);
+  EXPECT_EQ(messages, std::vector<std::string>{"NoMem"});
+  rasteron::Buffer::SetAllocLimit(limit);
+
+  // The step's 100 x 100 cannot come back, the 10 x 10 redo copy could.
+  ASSERT_TRUE(PushUndo(&doc, "Resize", nullptr, -1, 0, 0, 0));
+  Fill(doc, 10, 10, 2);
+  const auto small = Pixels(doc);
+  rasteron::Buffer::SetAllocLimit(1000);
+  UndoStep(&doc, true);
+  rasteron::Buffer::SetAllocLimit(limit);
+  EXPECT_EQ(Pixels(doc), small);
+  EXPECT_EQ(doc.RedoSteps, nullptr);
+  ASSERT_NE(doc.UndoSteps, nullptr);
+  EXPECT_EQ(messages, (std::vector<std::string>{"NoMem", "NoMem"}));
+  ExpectConsistent({&doc});
+  UndoStep(&doc, true);  // with memory again the step is still there
+  EXPECT_EQ(doc.Width(), 100);
+  ExpectConsistent({&doc});
+}
+
+TEST_F(UndoSteps, StepsOfTheBrushAndOfTheCurrentImageHaveTheirFollowUp) {
+  std::uint8_t brushNow = 1;
+  std::vector<int> restored;
+  bool brushOk = true;
+  int resets = 0;
+  UndoHooks& h = CurrentUndoHooks();
+  h.GetBrushInfo = [&](TBrushInfoBytes& b) {
+    for (int i = 0; i < 20; ++i) b[i] = std::uint8_t(brushNow + i);
+  };
+  h.SetBrushInfo = [&](const TBrushInfoBytes& b) { restored.push_back(b[0]); };
+  h.BrushRestored = [&] { return brushOk; };
+  h.ResetBrush = [&] { ++resets; };
+
+  Fill(UserBrush, 8, 8, 1);
+  ASSERT_TRUE(PushUndo(&UserBrush, "BrushSize", nullptr, -1, 0, 0, 0));
+  EXPECT_EQ(UserBrush.UndoSteps->brushState[19], 20);
+  brushNow = 50;
+  UndoStep(&UserBrush, true);
+  EXPECT_EQ(restored, std::vector<int>{1});
+  EXPECT_EQ(UserBrush.RedoSteps->brushState[0], 50);
+  brushOk = false;
+  RedoStep(&UserBrush);
+  EXPECT_EQ(restored, (std::vector<int>{1, 50}));
+  EXPECT_EQ(messages, std::vector<std::string>{"NoMem"});
+  EXPECT_EQ(resets, 1);
+
+  UDBuffer current, other;
+  Fill(current, 4, 4, 1);
+  Fill(other, 4, 4, 1);
+  curImage = &current;
+  ASSERT_TRUE(PushUndo(&current, "X", nullptr, -1, 0, 0, 0));
+  ASSERT_TRUE(PushUndo(&other, "X", nullptr, -1, 0, 0, 0));
+  followUps.clear();
+  UndoStep(&other, false);
+  EXPECT_TRUE(followUps.empty());
+  UndoStep(&current, false);
+  EXPECT_EQ(followUps, std::vector<std::string>{"image"});
+  ExpectConsistent({&current, &other, &UserBrush});
+}
+
+TEST_F(UndoSteps, TheShellsPushUndoOpensAStepOfTheDocument) {
+  UDBuffer doc;
+  Fill(doc, 10, 10, 1);
+  ASSERT_TRUE(Shell().PushUndo(doc, "DelSel", 2, 3, 4, 5));
+  ASSERT_NE(doc.UndoSteps, nullptr);
+  EXPECT_EQ(doc.UndoSteps->name, "DelSel");
+  EXPECT_EQ(UndoWidth(&doc), 3);
+  EXPECT_EQ(UndoHeight(&doc), 3);
+  ExpectConsistent({&doc});
+}
