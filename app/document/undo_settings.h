@@ -1,7 +1,6 @@
 // What the undo engine reads of the preferences and of the system: the undo
-// folder, the two budgets and the memory that is free. The program points
-// these at the preference variables; tests set them to fixed values. Until
-// then they answer with the preferences' first-run defaults.
+// folder, the two budgets and the memory that is free. By default these are
+// the preference variables and the system service; tests set fixed values.
 #pragma once
 
 #include <cstdint>
@@ -23,18 +22,9 @@ UndoSettings& CurrentUndoSettings();
 void ResetUndoSettings();
 
 // The current values, through CurrentUndoSettings().
-std::string UndoDir();
+std::string UndoFolder();  // ends with '/'
 std::int32_t UndoMemBudget();
 std::int32_t UndoDiskBudget();
 std::int64_t AvailableMemory();
-
-// The system's figures behind the defaults. Free space is that of the folder,
-// or of its nearest existing parent when it does not exist yet; 0 when even
-// that fails.
-std::int64_t SystemAvailableMemory();
-std::int64_t SystemTotalMemory();
-std::int64_t FolderFreeBytes(const std::string& folder);
-// $TMPDIR, else /tmp, ending with '/'.
-std::string DefaultUndoDir();
 
 }  // namespace pixmora

@@ -60,7 +60,7 @@ void DropFolderIfEmpty(const std::string& dir) {
 
 // The private folder of the current undo folder; made when create is set.
 std::string PrivateFolder(bool create) {
-  const std::string parent = UndoDir();
+  const std::string parent = UndoFolder();
   for (const TFolder& f : Folders())
     if (f.parent == parent) return f.path;
   if (!create) return {};
