@@ -6,10 +6,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "components/kit/file_utils.h"
 #include "platform/application.h"
@@ -42,6 +48,46 @@ QString FreeName(const QString& Target) {
     const QString name = fi.dir().filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
     if (!Exists(name)) return name;
   }
+}
+
+// The freedesktop trash of the user's data folder: the item moves to
+// Trash/files under a free name, with Trash/info/<name>.trashinfo (made
+// first, exclusively, so the name is claimed) telling where it came from.
+// Only within one file system: false otherwise.
+bool MoveToTrash(const QString& Name) {
+  QString data = qEnvironmentVariable("XDG_DATA_HOME");
+  if (data.isEmpty()) data = QDir::homePath() + QStringLiteral("/.local/share");
+  const QString trash = data + QStringLiteral("/Trash");
+  for (const char* sub : {"/files", "/info"})
+    if (!QDir().mkpath(trash + QLatin1String(sub))) return false;
+  ::chmod(QFile::encodeName(trash).constData(), 0700);
+  const QFileInfo fi(Name);
+  const QString base = fi.fileName();
+  for (int n = 1; n < 10000; ++n) {
+    const QString entry = n == 1 ? base : QStringLiteral("%1.%2").arg(base).arg(n);
+    const QByteArray info = QFile::encodeName(trash + QStringLiteral("/info/") + entry + QStringLiteral(".trashinfo"));
+    const QByteArray target = QFile::encodeName(trash + QStringLiteral("/files/") + entry);
+    const int fd = ::open(info.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0) {  // taken without its info
+      ::close(fd);
+      ::unlink(info.constData());
+      continue;
+    }
+    const QByteArray text = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(fi.absoluteFilePath(), "/") +
+                            "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toUtf8() +
+                            "\n";
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    if (written && std::rename(QFile::encodeName(Name).constData(), target.constData()) == 0) return true;
+    ::unlink(info.constData());
+    return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -105,7 +151,7 @@ bool TKitFileOperator::DeleteOne(const QString& Name) {
     return false;
   }
   if (Has(flAllowUndo)) {
-    if (QFile::moveToTrash(Name)) return true;
+    if (MoveToTrash(Name)) return true;
     Error(QStringLiteral("Cannot move %1 to the trash.").arg(Name));
     return false;
   }

@@ -106,9 +106,7 @@ void CopyFileEx(const QString& FileName, const QString& DestName, bool Overwrite
   try {
     ForceDirectories(QFileInfo(target).path());
     // A read-only target is replaced only when asked to.
-    if (::access(Native(target).constData(), F_OK) == 0 && ::access(Native(target).constData(), W_OK) != 0 &&
-        !OverwriteReadOnly)
-      throw createError();
+    if (HasAttr(target, faReadOnly) && !OverwriteReadOnly) throw createError();
     // The copy goes to a temporary file beside the target, renamed over it
     // when complete.
     QTemporaryFile tmp(QFileInfo(target).absolutePath() + QStringLiteral("/.copy-XXXXXX"));

@@ -80,7 +80,10 @@ TEST_F(FileEditTest, DroppedFilesTakeTheFirstOrAll) {
 TEST_F(FileEditTest, RealDropNeedsAcceptFiles) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(Q(tmp / "two.txt"))});
+  // As a drag from another program arrives: it enters, then drops.
   const auto drop = [&] {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(file, &enter);
     QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(file, &event);
   };

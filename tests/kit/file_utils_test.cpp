@@ -232,8 +232,6 @@ TEST(FileUtils, ShellCopyFailureIsASilentAbort) {
 
 TEST(FileOperator, DeleteGoesToTheTrashAfterAsking) {
   test_support::TempDir dir;
-  // The trash of the home's file system, which holds the file here.
-  test_support::ScopedEnv home("HOME", dir.path());
   test_support::ScopedEnv data("XDG_DATA_HOME", dir / "data");
   Write(dir / "doomed.txt", "x");
   test_support::RecordingBoxes boxes;
@@ -251,7 +249,12 @@ TEST(FileOperator, DeleteGoesToTheTrashAfterAsking) {
   EXPECT_FALSE(op.Aborted());
   EXPECT_FALSE(Exists(dir / "doomed.txt"));
   EXPECT_EQ(Read(dir / "data/Trash/files/doomed.txt"), "x");
-  ASSERT_EQ(boxes.shown.size(), 2u);
+  const std::string info = Read(dir / "data/Trash/info/doomed.txt.trashinfo");
+  EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + dir.path() + "/doomed.txt\nDeletionDate=", 0), 0u) << info;
+  Write(dir / "doomed.txt", "y");  // a second one of the name gets a free name
+  EXPECT_TRUE(op.Execute());
+  EXPECT_EQ(Read(dir / "data/Trash/files/doomed.txt.2"), "y");
+  ASSERT_EQ(boxes.shown.size(), 3u);
   EXPECT_TRUE(boxes.shown[1].text.contains("doomed.txt"));
 }
 
