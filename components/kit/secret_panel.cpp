@@ -156,6 +156,8 @@ void TSecretPanel::UpdateMemoryImage() {
   memory_ =
       std::make_unique<QImage>(std::max(1, paintRect_.width()), std::max(1, paintRect_.height()), QImage::Format_RGB32);
   memory_->fill(ColorToQColor(Color()));
+  // The frame where the scroll stands, not a blank till the next tick.
+  PaintText();
 }
 
 void TSecretPanel::SetActive(bool Value) {

@@ -24,7 +24,7 @@ TLabel* Caption(TCustomForm* form, const QString& text, int x, int y) {
 TCustomForm* FilesPage() {
   auto* form = new TForm(Application());
   form->SetCaption("Files, secret panel, splitter");
-  form->SetBounds(60, 60, 520, 420);
+  form->SetBounds(60, 60, 340, 450);
 
   Caption(form, "TFilenameEdit", 12, 12);
   auto* file = new KitCombo::TFilenameEdit(form, form);
