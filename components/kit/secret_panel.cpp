@@ -46,12 +46,6 @@ void TSecretPanel::Changed() {
   update();
 }
 
-void TSecretPanel::SetTextAlignment(TAlignment Value) {
-  if (Value == alignment_) return;
-  alignment_ = Value;
-  update();
-}
-
 void TSecretPanel::SetLines(const QStringList& Value) {
   lines_ = Value;
   scrollCount_ = 0;
@@ -248,9 +242,8 @@ void TSecretPanel::PaintText() {
                                         : QRect(W - scrollCount_, 0, std::max(1, scrollLength_ - W), lineHeight_);
   if (layoutDirection() == Qt::RightToLeft && direction_ == sdHorizontal) line.moveLeft(W - line.right() - 1);
   int flags = Qt::TextSingleLine | Qt::TextExpandTabs | Qt::AlignVCenter | Qt::TextDontClip;
-  flags |= alignment_ == taLeftJustify    ? Qt::AlignLeft
-           : alignment_ == taRightJustify ? Qt::AlignRight
-                                          : Qt::AlignHCenter;
+  const TAlignment align = Alignment();
+  flags |= align == taLeftJustify ? Qt::AlignLeft : align == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter;
   p.setFont(font());
   for (int i = firstLine_; i <= lines_.size() && line.top() <= H; ++i, line.translate(0, lineHeight_)) {
     if (line.bottom() < 0 || i == lines_.size()) continue;
@@ -280,7 +273,8 @@ void TSecretPanel::paintEvent(QPaintEvent* event) {
     p.restore();
     if (active_ && !glyph_->Empty()) {
       canvas.SetPainter(&p);
-      KitUtils::DrawBitmapTransparent(&canvas, glyphOrigin_.x(), glyphOrigin_.y(), glyph_.get(), glyph_->TransparentColor());
+      KitUtils::DrawBitmapTransparent(&canvas, glyphOrigin_.x(), glyphOrigin_.y(), glyph_.get(),
+                                      glyph_->TransparentColor());
     }
   }
   if (memory_ && !paintRect_.isEmpty()) p.drawImage(paintRect_.topLeft(), *memory_);

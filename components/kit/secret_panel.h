@@ -40,9 +40,7 @@ public:
   void SetActive(bool Value);
   void Play() { SetActive(true); }
   void Stop() { SetActive(false); }
-  // Of each text line.
-  platform::TAlignment TextAlignment() const { return alignment_; }
-  void SetTextAlignment(platform::TAlignment Value);
+  // Alignment (the panel's, taCenter by default) places each text line.
   bool Cycled() const { return cycled_; }
   void SetCycled(bool v) { cycled_ = v; }
   int Interval() const { return int(timer_->Interval()); }
@@ -96,7 +94,6 @@ private:
 
   bool active_ = false;
   bool asyncDrawing_ = true;
-  platform::TAlignment alignment_ = platform::taCenter;
   QStringList lines_;
   bool cycled_ = false;
   int scrollCount_ = 0;
