@@ -148,10 +148,10 @@ void MoveFile(const QString& FileName, const QString& DestName) {
   const QString dest = QFileInfo(DestName).absoluteFilePath();
   if (std::rename(Native(FileName).constData(), Native(dest).constData()) == 0) return;
   if (!QFileInfo::exists(FileName)) return;
-  // Another file system: copy, then delete.
-  ::chmod(Native(FileName).constData(), QFileInfo(FileName).permissions() & QFile::WriteOwner
-                                            ? QFileInfo(FileName).permissions()
-                                            : (QFileInfo(FileName).permissions() | QFile::WriteOwner));
+  // Another file system: a copy, then the source goes (read-only or not).
+  struct stat st {};
+  if (::stat(Native(FileName).constData(), &st) == 0 && !(st.st_mode & S_IWUSR))
+    ::chmod(Native(FileName).constData(), st.st_mode | S_IWUSR);
   CopyFile(FileName, dest);
   ::unlink(Native(FileName).constData());
 }

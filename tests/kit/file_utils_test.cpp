@@ -203,6 +203,9 @@ TEST(FileUtils, CopyErrors) {
   EXPECT_EQ(Read(dir / "ro"), "old");
   CopyFileEx(Q(dir / "src"), Q(dir / "ro"), true, false);
   EXPECT_EQ(Read(dir / "ro"), "new");
+  MoveFile(Q(dir / "ro"), Q(dir / "moved"));
+  EXPECT_EQ(Read(dir / "moved"), "new");
+  EXPECT_FALSE(Exists(dir / "ro"));
 }
 
 TEST(FileUtils, NameWithSeparatorsCopiesAsOne) {
