@@ -107,6 +107,12 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 void TApplication::ProcessMessages() { processEvents(); }
 
+bool TApplication::HelpContext(int Context) {
+  if (!OnHelp || Context == 0) return false;
+  OnHelp(Context);
+  return true;
+}
+
 void TApplication::HandleException(TComponent* Sender) {
   try {
     try {

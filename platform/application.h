@@ -95,7 +95,15 @@ public:
 
   TExceptionEvent OnException;
 
+  // Hints pop up only while this is on (a drag switches them off).
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool Value) { showHint_ = Value; }
+  // Shows the help of a context number through OnHelp; false without one.
+  bool HelpContext(int Context);
+  std::function<void(int Context)> OnHelp;
+
 private:
+  bool showHint_ = true;
   TQtMessageBoxService qtBoxes_;
   TMessageBoxService* boxes_ = &qtBoxes_;
   QPointer<QWidget> mainForm_;

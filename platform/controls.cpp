@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 
 #include "platform/actions.h"
+#include "platform/application.h"
 #include "platform/drag.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
@@ -230,6 +231,7 @@ void TControl::SetShowHint(bool Value) {
 }
 
 bool TControl::HintShown() const {
+  if (const TApplication* app = Application(); app && !app->ShowHint()) return false;
   if (parentShowHint_)
     if (const TControl* p = Parent()) return p->HintShown();
   return showHint_;

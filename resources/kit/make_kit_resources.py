@@ -5,8 +5,10 @@ KIT_HANDCUR and KIT_DRAGCUR (32 x 32 monochrome CUR with their masks), and
 the check list box's CHECK_IMAGES (96 x 39, 16 colours: 6 x 3 cells of 16 x 13;
 rows check box, radio button, check mark; columns unchecked, checked, grayed,
 then the same disabled; magenta is see-through), the calendars' arrows PREV2,
-PREV1, NEXT1 and NEXT2 (16 colours, black on silver) and the date edit's
-DEDITBMP (28 x 12, 16 colours: a calendar page, normal and disabled).
+PREV1, NEXT1 and NEXT2 (16 colours, black on silver), the date edit's
+DEDITBMP (28 x 12, 16 colours: a calendar page, normal and disabled) and the
+file and folder edits' FEDITBMP (14 x 12, 16 colours: an open folder on silver, the corner
+colour being see-through).
 Run it from this folder; the files are committed."""
 import struct
 
@@ -162,6 +164,26 @@ def bmp_16(rows):
     return head + info + palette + data
 
 
+# The open folder of FEDITBMP: K black, D olive, Y yellow, W white, blank silver.
+FOLDER = ["              ",
+          " KKKK         ",
+          "KWYWYK        ",
+          "KYWYWYKKKKKK  ",
+          "KWYDYDYDYDYK  ",
+          "KYDYKKKKKKKKKK",
+          "KDYKYYYYYYYYYK",
+          "KYKYYYYYYYYYK ",
+          "KDKYYYYYYYYK  ",
+          "KKYYYYYYYYK   ",
+          "KKKKKKKKKKK   ",
+          "              "]
+
+
+def folder_image():
+    colour = {" ": SILVER, "K": BLACK, "D": 3, "Y": 11, "W": WHITE}
+    return [[colour[ch] for ch in row] for row in FOLDER]
+
+
 def check_images():
     rows = []
     for kind in range(3):
@@ -239,6 +261,8 @@ def main():
             f.write(bmp_16(glyph_rows(picture, {"#": BLACK, ".": SILVER})))
     with open("bitmap/DEDITBMP.bmp", "wb") as f:
         f.write(bmp_16(dedit_rows()))
+    with open("bitmap/FEDITBMP.bmp", "wb") as f:
+        f.write(bmp_16(folder_image()))
     with open("cursor/KIT_HANDCUR.cur", "wb") as f:
         f.write(cur_mono(HAND, HAND_HOT))
     with open("cursor/KIT_DRAGCUR.cur", "wb") as f:
