@@ -16,8 +16,8 @@ UndoSettings DefaultSettings() {
   s.UndoMem = [] { return std::int32_t(pixmora::UndoMem); };
   s.UndoDisk = [] { return std::int32_t(pixmora::UndoDisk); };
   s.AvailableMemory = [] {
-    return std::int64_t(std::min<std::uint64_t>(SystemInfo().AvailableMemory(),
-                                                std::numeric_limits<std::int64_t>::max()));
+    return std::int64_t(
+        std::min<std::uint64_t>(SystemInfo().AvailableMemory(), std::numeric_limits<std::int64_t>::max()));
   };
   return s;
 }

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -189,6 +191,18 @@ std::int64_t GetFileSize(const QString& FileName) {
   struct stat st {};
   if (FileName.isEmpty() || ::stat(Native(FileName).constData(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
   return st.st_size;
+}
+
+platform::TDateTime FileDateTime(const QString& FileName) {
+  struct stat st {};
+  if (FileName.isEmpty() || ::stat(Native(FileName).constData(), &st) != 0) return 0;
+  struct tm local {};
+  if (!localtime_r(&st.st_mtime, &local)) return 0;
+  platform::TDateTime date = 0, time = 0;
+  if (!platform::TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date) ||
+      !platform::TryEncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), 0, time))
+    return 0;
+  return date + time;
 }
 
 int FileGetAttr(const QString& FileName) {

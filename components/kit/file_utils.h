@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/datetime.h"
+
 namespace KitFiles {
 
 // Folder browsing: the folder dialog (TBrowseFolderDlg) with DlgText; on
@@ -35,6 +37,9 @@ bool DirExists(const QString& Name);
 void ForceDirectories(QString Dir);
 // -1 when the file is missing or is a folder.
 std::int64_t GetFileSize(const QString& FileName);
+// The file's modification time as a local date-time; NullDate (0) when the
+// file or folder is missing or its date lies outside the years 1 to 9999.
+platform::TDateTime FileDateTime(const QString& FileName);
 
 // Attribute bits as the class library names them, over the file's mode.
 enum : int {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 
@@ -166,6 +167,25 @@ TEST(FileUtils, EmptyFileCopiedKeepsItsDate) {
   EXPECT_EQ(st.st_size, 0);
   EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"empty", "to"}));
+}
+
+TEST(FileUtils, FileDateTimeIsTheLocalModificationTime) {
+  test_support::TempDir dir;
+  Write(dir / "dated", "x");
+  struct tm local {};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 2;
+  local.tm_mday = 5;
+  local.tm_hour = 14;
+  local.tm_min = 30;
+  local.tm_sec = 15;
+  local.tm_isdst = -1;
+  const struct timespec times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "dated").c_str(), times, 0), 0);
+  EXPECT_DOUBLE_EQ(FileDateTime(Q(dir / "dated")),
+                   platform::EncodeDate(2026, 3, 5) + platform::EncodeTime(14, 30, 15, 0));
+  EXPECT_EQ(FileDateTime(Q(dir / "missing")), 0);
+  EXPECT_EQ(FileDateTime(QString()), 0);
 }
 
 TEST(FileUtils, CopyDrivesTheProgressControl) {
