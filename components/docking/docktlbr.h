@@ -48,6 +48,10 @@ public:
 
 protected:
   void Paint() override;
+  // A press on a separator is a press on the toolbar (it drags the bar).
+  void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
   TCustomToolbarEx* Toolbar() const;
@@ -86,9 +90,21 @@ public:
   // the row's top, bits 16-23 that separator's Blank.
   const std::vector<std::uint32_t>& RowBreaks() const { return rowBreaks_; }
 
+  // What a kind of toolbar asks for its ordering.
+  struct TToolbarParams {
+    bool SortOnLoad = true;
+    bool SortInDesigner = true;
+  };
+  const TToolbarParams& ToolbarParams() const { return toolbarParams_; }
+
 protected:
   void Paint() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void GetParams(TToolWindowParams& Params) override;
+  virtual void GetToolbarParams(TToolbarParams& Params);
+  // Once loaded, the controls are ordered by their designed positions.
+  void InitializeOrdering() override;
+  bool ChildControlTransparent(QWidget* Control) const override;
 
 private:
   struct Group {
@@ -110,6 +126,8 @@ private:
   bool resizeShrinking_ = false;
   int deadZone_ = 0;
   bool ordering_ = false;
+  TToolbarParams toolbarParams_;
+  friend class TToolbarSepEx;
 };
 
 class TToolbarEx : public TCustomToolbarEx {
