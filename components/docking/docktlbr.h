@@ -96,6 +96,8 @@ public:
     bool SortInDesigner = true;
   };
   const TToolbarParams& ToolbarParams() const { return toolbarParams_; }
+  // A press on a separator drags the toolbar.
+  bool ChildControlTransparent(QWidget* Control) const override;
 
 protected:
   void Paint() override;
@@ -104,7 +106,6 @@ protected:
   virtual void GetToolbarParams(TToolbarParams& Params);
   // Once loaded, the controls are ordered by their designed positions.
   void InitializeOrdering() override;
-  bool ChildControlTransparent(QWidget* Control) const override;
 
 private:
   struct Group {

@@ -327,14 +327,14 @@ public:
   // enabled top-level window other than Except, one not kept on top
   // preferred; null when there is none.
   static QWidget* PickWindowToActivate(const QWidget* Except);
-  // For tests: the window that lost activation to this one, as the
-  // system would tell it.
+  // The window that last lost activation to another one (what WM_ACTIVATE
+  // tells on the original platform); null when unknown.
   static QWidget* LastDeactivatedWindow();
+  // Whether a press on the child belongs to the window (a separator).
+  virtual bool ChildControlTransparent(QWidget*) const { return false; }
 
 protected:
   virtual void GetParams(TToolWindowParams& Params);
-  // Whether a press on the child belongs to the window (a separator).
-  virtual bool ChildControlTransparent(QWidget*) const { return false; }
   void Loaded() override;
   void ColorChanged() override;
   // A key no control of the window took (Qt hands it on to the window).

@@ -240,7 +240,7 @@ TEST_F(ToolbarTest, LoadingOrdersTheControlsByTheirPlaces) {
 
 TEST_F(ToolbarTest, PressOnASeparatorIsAPressOnTheToolbar) {
   tb_->SetDockedTo(top_);
-  Button();
+  QWidget* button = Button();
   TToolbarSepEx* sep = Sep();
   Button();
   QPoint got(-1, -1);
@@ -262,6 +262,8 @@ TEST_F(ToolbarTest, PressOnASeparatorIsAPressOnTheToolbar) {
   // The toolbar's mouse handlers count from its window's corner: 2 pixels
   // of docked frame before the client area.
   EXPECT_EQ(got, QPoint(2 + 23 + 2, 2 + 3));
+  EXPECT_TRUE(tb_->ChildControlTransparent(sep));
+  EXPECT_FALSE(tb_->ChildControlTransparent(button));
 }
 
 }  // namespace
