@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "app/forms/view.h"
+#include "app/services/lang.h"
 #include "platform/application.h"
 
 namespace pixmora {
@@ -27,12 +28,10 @@ TBuffer* TShellServices::ViewOf(const rasteron::Buffer& document) {
 
 bool TShellServices::PushUndo(UDBuffer&, const std::string&, int, int, int, int) { return false; }
 
-std::string TShellServices::LangText(const std::string& key) { return key; }
+std::string TShellServices::LangText(const std::string& key) { return pixmora::LangText(key); }
 
 int TShellServices::LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) {
-  platform::TApplication* app = platform::Application();
-  if (!app) return platform::IDCANCEL;
-  return app->MessageBox(QString::fromStdString(LangText(key)), QString::fromStdString(LangText(captionKey)), flags);
+  return pixmora::LangMessageBox(key, captionKey, flags);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 // it: the main window's activity timer, the current zoom, the views that show
 // a document, undo steps and the language's texts. The main window installs
 // its own services; until then the defaults answer as a program without those
-// parts: no timer, zoom 1, texts are their keys.
+// parts: no timer, zoom 1, texts from the current language (Lang).
 #pragma once
 
 #include <cstdint>

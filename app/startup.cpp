@@ -7,6 +7,10 @@
 
 #include "app/forms/image_window.h"
 #include "app/forms/view.h"
+#include "app/services/lang.h"
+#include "app/services/preferences.h"
+#include "app/startup_window.h"
+#include "components/docking/tree_scanner.h"
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
 #include "platform/application.h"
@@ -106,14 +110,22 @@ int WinMain(int argc, char** argv) {
   }
   ProgramDir = ExecutableFolder();
 
+  // Until the main window exists, a stand-in keeps its place and colours.
+  TStartupSettingsWindow settingsWindow;
   try {
+    LoadSettings(settingsWindow);
+    TreeScan::TTreeScanner scanner(&app);
+    ScanLanguageFiles(scanner);
+
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
-    if (OpenStartupImages(files) == 0) return 0;
-    app.exec();
+    if (OpenStartupImages(files) > 0) app.exec();
+    SaveSettings(settingsWindow);
   } catch (const std::exception& e) {
     app.ShowException(e);
   }
+  delete Lang;
+  Lang = nullptr;
   return 0;
 }
 

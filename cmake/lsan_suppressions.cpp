@@ -4,5 +4,6 @@
 // The shared context of system-font text lives until the process ends, as
 // intended, and the checker cannot follow what fontconfig's parsed
 // configuration holds. FontDC tests free their own contexts, which releases
-// all of it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// all of it. Under a real X server Qt connects to the session bus, whose
+// library keeps a buffer of its own to the end.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }

@@ -21,54 +21,11 @@
 #include "platform/exceptions.h"
 #include "platform/graphics.h"
 #include "platform/ticks.h"
+#include "platform/track_loop.h"
 
 namespace platform {
 
 namespace {
-
-// Sees every input event while a loop of the window tracks the mouse.
-class TrackFilter : public QObject {
-public:
-  TrackFilter(QWidget* window, const std::function<void(QEvent*, bool&)>& handler, QEventLoop* loop)
-      : window_(window), handler_(handler), loop_(loop) {}
-
-  bool eventFilter(QObject* o, QEvent* e) override {
-    switch (e->type()) {
-      case QEvent::MouseMove:
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-      case QEvent::ShortcutOverride:
-      case QEvent::Wheel:
-        // The window-level copy passes; its widget-level copy follows.
-        if (!o->isWidgetType()) return false;
-        if (!window_) End();  // freed meanwhile: nothing may touch it
-        if (!done_) {
-          handler_(e, done_);
-          if (done_) loop_->quit();
-        }
-        return true;
-      case QEvent::Hide:
-      case QEvent::Close:
-        if (o == window_.data()) End();
-        return false;
-      default: return false;
-    }
-  }
-
-  void End() {
-    done_ = true;
-    loop_->quit();
-  }
-
-private:
-  QPointer<QWidget> window_;
-  const std::function<void(QEvent*, bool&)>& handler_;
-  QEventLoop* loop_;
-  bool done_ = false;
-};
 
 unsigned MouseKeys(const QMouseEvent* e) {
   unsigned keys = 0;
@@ -735,14 +692,9 @@ void TFrameWindow::ShowSystemMenu(QPoint ScreenPos) {
 // --- the loops
 
 void TFrameWindow::RunTracking(const std::function<void(QEvent*, bool&)>& handler) {
-  QEventLoop loop;
-  TrackFilter filter(this, handler, &loop);
-  QObject::connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
   QPointer<TFrameWindow> alive(this);
   tracking_ = true;
-  qApp->installEventFilter(&filter);
-  loop.exec();
-  qApp->removeEventFilter(&filter);
+  RunTrackingLoop(this, handler);
   if (alive) tracking_ = false;
 }
 

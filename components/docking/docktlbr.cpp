@@ -436,4 +436,13 @@ void TCustomToolbarEx::Paint() {
   }
 }
 
+void TCustomToolbarEx::ReadPositionData(TPositionReadIntProc ReadInt, TPositionReadStringProc, void* ExtraData) {
+  // Straight into the field: the loader arranges once at the end.
+  floatingWidth_ = ReadInt(Name(), QStringLiteral("FloatRightX"), 0, ExtraData);
+}
+
+void TCustomToolbarEx::WritePositionData(TPositionWriteIntProc WriteInt, TPositionWriteStringProc, void* ExtraData) {
+  WriteInt(Name(), QStringLiteral("FloatRightX"), floatingWidth_, ExtraData);
+}
+
 }  // namespace Docktlbr

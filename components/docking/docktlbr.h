@@ -20,17 +20,6 @@ inline constexpr int dkBottomMargin[2] = {1, 0};
 inline constexpr int dkLeftMargin[2] = {4, 0};
 inline constexpr int dkRightMargin[2] = {4, 0};
 
-enum TToolWindowSizeHandle {
-  twshLeft,
-  twshRight,
-  twshTop,
-  twshTopLeft,
-  twshTopRight,
-  twshBottom,
-  twshBottomLeft,
-  twshBottomRight
-};
-
 class TCustomToolbarEx;
 
 class TToolbarSepEx : public platform::TCustomControl {
@@ -80,10 +69,12 @@ public:
   // The floating layouts a size loop snaps to, each as (width, height) of
   // the client area.
   std::vector<QPoint> BuildPotentialSizesList();
-  void ResizeBegin(TToolWindowSizeHandle Handle);
-  // Cursor is relative to the window's top-left.
-  void ResizeTrack(QRect& NewRect, const QRect& StartRect, QPoint Cursor);
-  void ResizeEnd(bool Applied);
+  void ResizeBegin(TToolWindowSizeHandle Handle) override;
+  void ResizeTrack(QRect& NewRect, const QRect& StartRect, QPoint Cursor) override;
+  void ResizeEnd(bool Applied) override;
+  void ReadPositionData(TPositionReadIntProc ReadInt, TPositionReadStringProc ReadString, void* ExtraData) override;
+  void WritePositionData(TPositionWriteIntProc WriteInt, TPositionWriteStringProc WriteString,
+                         void* ExtraData) override;
   int ResizeFloatingWidth() const { return resizeFloatingWidth_; }
 
   // Per floating row that begins after a separator-ended group: bits 0-15

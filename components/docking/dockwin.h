@@ -38,6 +38,16 @@ enum TToolWindowDockMode { dmCanFloat, dmCannotFloat, dmCannotFloatOrChangeDocks
 enum TDragHandleStyle { dhDouble, dhNone, dhSingle };
 enum TToolWindowFloatingMode { fmOnTopOfParentForm, fmOnTopOfAllForms };
 enum TBorderStyleEx { bsNone, bsSingle };
+enum TToolWindowSizeHandle {
+  twshLeft,
+  twshRight,
+  twshTop,
+  twshTopLeft,
+  twshTopRight,
+  twshBottom,
+  twshBottomLeft,
+  twshBottomRight
+};
 
 class TDockEx;
 class TCustomToolWindowEx;
@@ -50,6 +60,15 @@ TDockType GetDockTypeOf(const TDockEx* Control);
 using TInsertRemoveEvent = std::function<void(TComponent* Sender, bool Inserting, TCustomToolWindowEx* Bar)>;
 using TDockChangingExEvent = std::function<void(TComponent* Sender, TDockEx* ToDock)>;
 using TNotifyEvent = std::function<void(TComponent* Sender)>;
+using TRequestDockEvent = std::function<void(TDockEx* Sender, TCustomToolWindowEx* Bar, bool& Accept)>;
+
+// Position storage callbacks (tbpos.h); ExtraData is handed through.
+using TPositionReadIntProc = int (*)(const QString& ToolbarName, const QString& Value, int Default, void* ExtraData);
+using TPositionReadStringProc = QString (*)(const QString& ToolbarName, const QString& Value, const QString& Default,
+                                            void* ExtraData);
+using TPositionWriteIntProc = void (*)(const QString& ToolbarName, const QString& Value, int Data, void* ExtraData);
+using TPositionWriteStringProc = void (*)(const QString& ToolbarName, const QString& Value, const QString& Data,
+                                          void* ExtraData);
 
 class TDockEx : public platform::TNonClientControl {
   Q_OBJECT
@@ -80,6 +99,8 @@ public:
   QString Version() const { return Dockvers::DockbarVersionText; }
 
   TInsertRemoveEvent OnInsertRemoveBar;
+  // Asked by the drag loop before it takes this dock as the drop target.
+  TRequestDockEvent OnRequestDock;
 
   void BeginUpdate();
   void EndUpdate();
@@ -313,11 +334,6 @@ public:
   void SetResizable(bool Value);
   // The floating border's width and height.
   QPoint GetFloatingBorderSize() const;
-  // The close button is drawn pressed: from a press on it while the pointer
-  // stays over it.
-  bool CloseButtonPressed() const { return closeButtonPressed_; }
-  bool TrackingCloseButton() const { return closeTracking_; }
-  void TrackCloseButton();
   // The docked frame is repainted once at the next turn of the event loop,
   // however often this is called before it (a posted message).
   void InvalidateDockedNCArea();
@@ -330,8 +346,25 @@ public:
   // The window that last lost activation to another one (what WM_ACTIVATE
   // tells on the original platform); null when unknown.
   static QWidget* LastDeactivatedWindow();
+
+  // Dragging, sizing and the close buttons (toolwin_drag.cpp).
+  void BeginMoving(int InitX, int InitY);
+  void BeginSizing(TToolWindowSizeHandle Handle);
+  void TrackCloseButton();
+  bool CloseButtonPressed() const { return closeButtonPressed_; }
+  virtual void GetMinimumSize(int& MinClientWidth, int& MinClientHeight) { MinClientWidth = MinClientHeight = 0; }
   // Whether a press on the child belongs to the window (a separator).
   virtual bool ChildControlTransparent(QWidget*) const { return false; }
+  virtual void ResizeBegin(TToolWindowSizeHandle) {}
+  // Cursor is relative to the window's top-left.
+  virtual void ResizeTrack(QRect&, const QRect&, QPoint) {}
+  virtual void ResizeEnd(bool) {}
+  // What a derived class adds to the stored position (tbpos.h).
+  virtual void ReadPositionData(TPositionReadIntProc, TPositionReadStringProc, void*) {}
+  virtual void WritePositionData(TPositionWriteIntProc, TPositionWriteStringProc, void*) {}
+  virtual void DoneReadingPositionData(TPositionReadIntProc, TPositionReadStringProc, void*) {}
+  // The floating place, without moving the window.
+  void SetFloatPlace(int Left, int Top) { floatLeft_ = Left, floatTop_ = Top; }
 
 protected:
   virtual void GetParams(TToolWindowParams& Params);
@@ -340,9 +373,6 @@ protected:
   // A key no control of the window took (Qt hands it on to the window).
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   // Fills the parameters again, for a derived class's own GetParams (a
   // constructor cannot reach it).
@@ -351,19 +381,17 @@ protected:
 private:
   void HandleMouseActivate(platform::TMessage& Message);
   void HandleActivate(platform::TMessage& Message);
-  void EndCloseTracking(bool Close);
   void WatchFloatingWindow();
   // Follows which window lost activation (LastDeactivatedWindow).
   static void WatchActivation();
   static void PrintFrame(QWidget* Wnd, QPainter& DC, void* AppData);
   TToolWindowParams params_;
-  bool closeButtonPressed_ = false;
-  bool closeTracking_ = false;
   bool windowActive_ = false;
   QPointer<QWindow> watchedWindow_;
   // --- end of activation group
 
 protected:
+  void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
   virtual void GetBarSize(int& Size, TDockType DockType) = 0;
   virtual QPoint OrderControls(bool Apply, TDockType FormerDockType, TDockEx* TargetDock) = 0;
   virtual void SizeChanging(int, int) {}
@@ -419,6 +447,13 @@ private:
   int nonClientX_ = 0;
   int nonClientY_ = 0;
   TFloatingWindowParent* floatingHost_ = nullptr;
+  bool closeButtonPressed_ = false;
+  bool PointOnChildControl(QPoint P) const;
+  void RedrawCloseButton();
+  int NCHitTest(QPoint P) const;
+  void NCLButtonDown(int Hit);
+  void InstallPressFilter();
+  friend class ToolWindowPressFilter;
 };
 
 // The outermost form of a tool window (the floating host's form while it

@@ -72,6 +72,7 @@ void TCustomToolWindowEx::ToolWindowHookHandler(int Code, QWidget* Wnd) {
 TCustomToolWindowEx::TCustomToolWindowEx(TComponent* AOwner) : TNonClientControl(AOwner, nullptr) {
   InitColor(clBtnFace, false);
   hide();
+  InstallPressFilter();
   Dockcmn::InstallHookProc(HookThunk,
                            {Dockcmn::hpSendActivateApp, Dockcmn::hpSendWindowPosChanged, Dockcmn::hpPreDestroy}, false);
   GetParams(params_);

@@ -225,20 +225,8 @@ void TCustomToolWindowEx::Dispatch(TMessage& Message) {
         else if (parent_) DrawFloatingNCArea(*NCCanvas());
       }
       return;
-    case WM_NCHITTEST: {
-      const QPoint p = mapFromGlobal(LParamToPoint(Message.LParam));
-      if (WindowClientRect().contains(p)) Message.Result = HTCLIENT;
-      else if (!docked_ && showCaption_ && closeButton_ && FloatingCloseButtonArea().contains(p))
-        Message.Result = HTCLOSE;
-      else if (docked_ && closeButtonWhenDocked_ && DockAllowsDrag() && DockedCloseButtonArea().contains(p))
-        Message.Result = HTCLOSE;
-      else if (!docked_ && showCaption_ && FloatingCaptionArea().contains(p)) Message.Result = HTCAPTION;
-      else Message.Result = HTBORDER;
-      return;
-    }
-    case WM_NCLBUTTONDOWN:
-      if (Message.WParam == HTCLOSE) TrackCloseButton();
-      return;
+    case WM_NCHITTEST: Message.Result = NCHitTest(mapFromGlobal(LParamToPoint(Message.LParam))); return;
+    case WM_NCLBUTTONDOWN: NCLButtonDown(int(Message.WParam)); return;
     case WM_DkPaintDockedNCArea:
       if (docked_) RedrawFrame();
       return;

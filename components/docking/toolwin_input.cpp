@@ -1,10 +1,9 @@
 // What presses, keys and activation do to a tool window: a floating window
 // takes no activation but keeps its form's caption active, hands Esc and
-// closing to its form, and its close button works by press and release.
+// closing to its form.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPointer>
 
 #include "components/docking/dockwin.h"
@@ -163,55 +162,6 @@ bool TFloatingWindowParent::DialogKey(std::uint16_t Key, TShiftState Shift) {
   attachedForm_->activateWindow();
   attachedForm_->setFocus(Qt::OtherFocusReason);
   return true;
-}
-
-// The close button: pressed while the pointer is over it after a press on
-// it; a release over it closes. Qt keeps sending the moves and the release
-// to the pressed window, as the original's captured loop does.
-void TCustomToolWindowEx::TrackCloseButton() {
-  closeTracking_ = true;
-  closeButtonPressed_ = true;
-  RedrawFrame();
-}
-
-void TCustomToolWindowEx::EndCloseTracking(bool CloseIt) {
-  closeTracking_ = false;
-  const bool wasPressed = closeButtonPressed_;
-  if (wasPressed) {
-    closeButtonPressed_ = false;
-    RedrawFrame();
-  }
-  if (CloseIt && wasPressed) Close();
-}
-
-void TCustomToolWindowEx::mousePressEvent(QMouseEvent* event) {
-  // A second press ends the tracking without closing.
-  if (closeTracking_) {
-    if (event->button() == Qt::LeftButton) EndCloseTracking(false);
-    return;
-  }
-  TNonClientControl::mousePressEvent(event);
-}
-
-void TCustomToolWindowEx::mouseMoveEvent(QMouseEvent* event) {
-  if (!closeTracking_) {
-    TNonClientControl::mouseMoveEvent(event);
-    return;
-  }
-  const QRect button = docked_ ? DockedCloseButtonArea() : FloatingCloseButtonArea();
-  const bool over = button.contains(event->position().toPoint());
-  if (over != closeButtonPressed_) {
-    closeButtonPressed_ = over;
-    RedrawFrame();
-  }
-}
-
-void TCustomToolWindowEx::mouseReleaseEvent(QMouseEvent* event) {
-  if (closeTracking_ && event->button() == Qt::LeftButton) {
-    Guarded(this, [this] { EndCloseTracking(true); });
-    return;
-  }
-  TNonClientControl::mouseReleaseEvent(event);
 }
 
 }  // namespace Dockwin

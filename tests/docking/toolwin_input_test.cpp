@@ -56,17 +56,26 @@ protected:
     QTest::qWait(30);
     QCOMPARE(QApplication::activeWindow(), w);
   }
-  void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+  // The close button's loop runs inside the press: what follows it is
+  // posted first, and Probe runs in its turn among those events.
+  void Post(QEvent::Type type, QPoint at) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(at), QPointF(bar_->mapToGlobal(at)), button, held, Qt::NoModifier);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QCoreApplication::postEvent(
+        bar_, new QMouseEvent(type, QPointF(at), QPointF(bar_->mapToGlobal(at)), button, held, Qt::NoModifier));
+  }
+  void Probe(std::function<void()> f) { QMetaObject::invokeMethod(bar_, std::move(f), Qt::QueuedConnection); }
+  void Press(QPoint at) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), QPointF(bar_->mapToGlobal(at)), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
     QApplication::sendEvent(bar_, &e);
   }
   // Press on the close button, move along the given points, release at the
   // last one.
   void PressCloseAndReleaseAfter(const QRect& button, const std::vector<QPoint>& moves) {
-    Mouse(QEvent::MouseButtonPress, button.center(), Qt::LeftButton);
-    for (QPoint p : moves) Mouse(QEvent::MouseMove, p, Qt::LeftButton);
-    Mouse(QEvent::MouseButtonRelease, moves.empty() ? button.center() : moves.back(), Qt::NoButton);
+    for (QPoint p : moves) Post(QEvent::MouseMove, p);
+    Post(QEvent::MouseButtonRelease, moves.empty() ? button.center() : moves.back());
+    Press(button.center());
   }
   bool active_ = true;
   TForm* form_;
@@ -106,7 +115,8 @@ TEST_F(ToolWinInputTest, PressOnTheFloatingWindowAsksHowToActivate) {
     if (m.Msg == WM_MOUSEACTIVATE) ++asked;
     old(m);
   };
-  QTest::mouseClick(bar_->Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+  // Right button: a left press would start the move loop.
+  QTest::mouseClick(bar_->Widget()->windowHandle(), Qt::RightButton, {}, QPoint(20, 20));
   bar_->WindowProc = old;
   EXPECT_EQ(asked, 1);
   QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(form_));
@@ -187,17 +197,26 @@ TEST_F(ToolWinInputTest, CloseButtonTracksPressMoveOutMoveBackAndRelease) {
   bar_->OnClose = [&](TComponent*) { ++closed; };
   const QRect button = bar_->FloatingCloseButtonArea();
   const QPoint out = button.center() - QPoint(30, 0);
+  std::vector<bool> pressed;
+  auto probe = [&] { Probe([&] { pressed.push_back(bar_->CloseButtonPressed()); }); };
 
-  Mouse(QEvent::MouseButtonPress, button.center(), Qt::LeftButton);
-  EXPECT_TRUE(bar_->CloseButtonPressed());
-  Mouse(QEvent::MouseMove, out, Qt::LeftButton);
-  EXPECT_FALSE(bar_->CloseButtonPressed());
-  Mouse(QEvent::MouseButtonRelease, out, Qt::NoButton);  // released outside: stays
+  probe();
+  Post(QEvent::MouseMove, out);
+  probe();
+  Post(QEvent::MouseButtonRelease, out);  // released outside: stays
+  Press(button.center());
+  EXPECT_EQ(pressed, (std::vector<bool>{true, false}));
   EXPECT_EQ(closed, 0);
   EXPECT_TRUE(bar_->Visible());
-  EXPECT_FALSE(bar_->TrackingCloseButton());
+  EXPECT_FALSE(bar_->CloseButtonPressed());
 
-  PressCloseAndReleaseAfter(button, {out, button.center()});  // moved back in
+  pressed.clear();
+  Post(QEvent::MouseMove, out);
+  Post(QEvent::MouseMove, button.center());  // moved back in
+  probe();
+  Post(QEvent::MouseButtonRelease, button.center());
+  Press(button.center());
+  EXPECT_EQ(pressed, std::vector<bool>{true});
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(bar_->Visible());
   EXPECT_FALSE(bar_->CloseButtonPressed());
@@ -226,12 +245,15 @@ TEST_F(ToolWinInputTest, PressedCloseButtonIsDrawnPushed) {
   Float();
   const QRect button = bar_->FloatingCloseButtonArea().adjusted(1, 1, -1, -1);
   const QImage up = bar_->grab().toImage().copy(button);
-  Mouse(QEvent::MouseButtonPress, button.center(), Qt::LeftButton);
-  const QImage down = bar_->grab().toImage().copy(button);
+  QImage down;
+  Probe([&] { down = bar_->grab().toImage().copy(button); });
+  Post(QEvent::MouseButtonRelease, QPoint(0, 0));
+  Press(button.center());
+  ASSERT_FALSE(down.isNull());
   EXPECT_NE(up, down);
   // A pushed button's top-left edge is dark.
   EXPECT_NE(down.pixel(0, 0), up.pixel(0, 0));
-  Mouse(QEvent::MouseButtonRelease, QPoint(0, 0), Qt::NoButton);
+  EXPECT_EQ(bar_->grab().toImage().copy(button), up);  // up again after the release
 }
 
 TEST_F(ToolWinInputTest, ResizableFloatingFrameIsTheSizingFrame) {

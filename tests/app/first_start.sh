@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# pixmora's first start under Xvfb with an empty settings folder: started,
+# closed with Alt+F4, it leaves the main window's place and every preference
+# in the store.
+#   tests/app/first_start.sh build/test/program/pixmora
+# Needs xvfb-run and xdotool (scripts/deps.sh).
+set -euo pipefail
+
+if [ "${1:-}" = --scene ]; then
+  pixmora=$2
+  unset QT_QPA_PLATFORM # the display, not the tests' offscreen one
+  "$pixmora" &
+  pid=$!
+  trap 'kill "$pid" 2>/dev/null || true' EXIT
+  win=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+  sleep 1 # painted
+  xdotool windowfocus --sync "$win"
+  xdotool key --clearmodifiers alt+F4
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "pixmora did not close on Alt+F4" >&2
+    exit 1
+  fi
+  wait "$pid"
+  exit
+fi
+
+pixmora=$(realpath "$1")
+config=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-first-start.XXXXXX")
+trap 'rm -rf "$config"' EXIT
+export PIXMORA_CONFIG_DIR=$config
+xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --scene "$pixmora"
+
+store=$config/HKEY_CURRENT_USER.reg
+[ -f "$store" ] || { echo "no settings were written" >&2; exit 1; }
+missing=0
+expect() { # key, value names
+  local key=$1
+  shift
+  # The lines from the key's header to the next header.
+  local section
+  section=$(awk -v k="[$key]" 'index($0, "[") == 1 { on = ($0 == k); next } on' "$store")
+  [ -n "$section" ] || { echo "key $key missing" >&2; missing=1; return; }
+  for name in "$@"; do
+    grep -q "^\"$name\"=" <<<"$section" || { echo "$key: value $name missing" >&2; missing=1; }
+  done
+}
+expect 'Software\Dorvain\PX\MainForm' Left Top Maximized
+expect 'Software\Dorvain\PX\Preferences' Level Clipping OptimBrush InstBrush AntiAlias FixRefresh ResizeNeigh \
+  AlwaysDock FlatIcons MaxPX MinToTaskbar ColorInHex AutoLoadPalette Palette DrawCol BgndCol BackupFiles DefPal \
+  AutoReload CacheThumbs MRUFiles UndoDir UndoMem UndoDisk UsePXC UseAdobe AdobeLoc ShowTOD TODIndex DefFileExt \
+  ImageDir BrushDir UseGamma UseDefGamma GreyGamma RedGamma GreenGamma BlueGamma
+[ $missing = 0 ] && echo "settings of the first start:" && cat "$store"
+exit $missing
