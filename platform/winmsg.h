@@ -35,6 +35,7 @@ enum : unsigned {
   WM_CANCELMODE = 0x001F,
   WM_SETTINGCHANGE = 0x001A,
   WM_SETCURSOR = 0x0020,
+  WM_MOUSEACTIVATE = 0x0021,
   WM_GETMINMAXINFO = 0x0024,
   WM_WINDOWPOSCHANGING = 0x0046,
   WM_WINDOWPOSCHANGED = 0x0047,
@@ -95,6 +96,10 @@ enum : unsigned {
 
 // WM_ACTIVATE's WParam.
 enum : unsigned { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
+// WM_ACTIVATE's LParam is the window losing (or gaining) activation, a
+// QWidget*, or 0 when unknown.
+// WM_MOUSEACTIVATE's answers.
+enum : unsigned { MA_ACTIVATE = 1, MA_ACTIVATEANDEAT = 2, MA_NOACTIVATE = 3, MA_NOACTIVATEANDEAT = 4 };
 // WM_SIZE's WParam.
 enum : unsigned { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
 // WM_SETTINGCHANGE's WParam when the caption fonts or sizes changed.

@@ -5,6 +5,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 
+#include "components/docking/dockcmn.h"
 #include "components/docking/dockcnst.h"
 #include "components/docking/dockwin.h"
 #include "platform/drawing.h"
@@ -76,7 +77,7 @@ void TDockEx::SetFixAlign(bool Value) {
 
 void TDockEx::SetBackground(const QImage& Value) {
   background_ = Value;
-  InvalidateBackgrounds();
+  BackgroundChanged();
 }
 
 void TDockEx::SetBackgroundOnToolbars(bool Value) {
@@ -330,18 +331,18 @@ void TDockEx::ArrangeToolbars(bool CommitPositions) {
 
 void TDockEx::DrawBackground(QPainter& p, const QRect& Clip, const QRect& DrawRect) const {
   if (!UsingBackground()) return;
+  const QImage& tile = TiledBackground();
   p.save();
   p.setClipRect(Clip);
-  for (int x = DrawRect.left(); x <= DrawRect.right(); x += background_.width())
-    for (int y = DrawRect.top(); y <= DrawRect.bottom(); y += background_.height())
-      p.drawImage(QPoint(x, y), background_);
+  for (int x = DrawRect.left(); x <= DrawRect.right(); x += tile.width())
+    for (int y = DrawRect.top(); y <= DrawRect.bottom(); y += tile.height()) p.drawImage(QPoint(x, y), tile);
   p.restore();
 }
 
 void TDockEx::InvalidateBackgrounds() {
   Invalidate();
   for (TCustomToolWindowEx* b : shownBars_) {
-    b->RedrawFrame();
+    b->InvalidateDockedNCArea();
     b->Invalidate();
   }
 }
@@ -393,6 +394,12 @@ void TDockEx::Dispatch(TMessage& Message) {
     }
     case WM_NCPAINT:
       if (NCCanvas()) DrawNCArea(*NCCanvas());
+      return;
+    case WM_PRINT: Dockcmn::HandleWMPrint(this, Message, PrintNCArea, nullptr); return;
+    case WM_PRINTCLIENT: Dockcmn::HandleWMPrintClient(this, Message); return;
+    case WM_SYSCOLORCHANGE:
+      TNonClientControl::Dispatch(Message);
+      if (UsingBackground()) BackgroundChanged();
       return;
     default: TNonClientControl::Dispatch(Message);
   }

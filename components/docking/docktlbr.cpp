@@ -4,7 +4,9 @@
 #include <climits>
 
 #include <QChildEvent>
+#include <QMouseEvent>
 
+#include "components/docking/dockcmn.h"
 #include "components/docking/dockcnst.h"
 #include "platform/exceptions.h"
 
@@ -59,6 +61,22 @@ void TToolbarSepEx::SetSizeVert(int Value) {
   if (TCustomToolbarEx* t = Toolbar()) t->ArrangeControls();
 }
 
+void TToolbarSepEx::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  // In the coordinates the toolbar's own mouse handlers get (its window's).
+  if (TCustomToolbarEx* t = Toolbar()) {
+    const QPoint p = mapTo(t, QPoint(X, Y));
+    t->MouseDown(Button, Shift, p.x(), p.y());
+  }
+}
+
+void TToolbarSepEx::mousePressEvent(QMouseEvent* event) {
+  // Handed on above; Qt must not hand it on a second time.
+  event->accept();
+}
+
+void TToolbarSepEx::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
 void TToolbarSepEx::Paint() {
   TCustomToolbarEx* t = Toolbar();
   if (!t) return;
@@ -79,10 +97,40 @@ void TToolbarSepEx::Paint() {
 // --- toolbar
 
 TCustomToolbarEx::TCustomToolbarEx(TComponent* AOwner) : TCustomToolWindowEx(AOwner) {
-  EightWaySizing = false;
-  ConfineCursorWhileSizing = false;
+  // The base constructor could only reach its own GetParams.
+  RefreshParams();
+  GetToolbarParams(toolbarParams_);
   ClientWidget()->installEventFilter(this);
 }
+
+void TCustomToolbarEx::GetParams(TToolWindowParams& Params) {
+  TCustomToolWindowEx::GetParams(Params);
+  Params.CallInheritedAlign = false;
+  Params.EightWaySizing = false;
+  Params.ConfineCursorWhileSizing = false;
+}
+
+void TCustomToolbarEx::GetToolbarParams(TToolbarParams& Params) {
+  Params.SortOnLoad = true;
+  Params.SortInDesigner = true;
+}
+
+void TCustomToolbarEx::InitializeOrdering() {
+  if (!toolbarParams_.SortOnLoad) return;
+  const bool byTop = GetDockTypeOf(DockedTo()) == dtLeftRight;
+  std::vector<void*> list(controlOrder_.begin(), controlOrder_.end());
+  Dockcmn::ListSortEx(
+      list,
+      [byTop](void* a, void* b, void*) {
+        auto* x = static_cast<QWidget*>(a);
+        auto* y = static_cast<QWidget*>(b);
+        return byTop ? x->y() - y->y() : x->x() - y->x();
+      },
+      nullptr);
+  for (std::size_t i = 0; i < list.size(); ++i) controlOrder_[i] = static_cast<QWidget*>(list[i]);
+}
+
+bool TCustomToolbarEx::ChildControlTransparent(QWidget* Control) const { return IsSep(Control); }
 
 TCustomToolbarEx::~TCustomToolbarEx() { ClientWidget()->removeEventFilter(this); }
 
@@ -386,11 +434,6 @@ void TCustomToolbarEx::Paint() {
     p.fillRect(QRect(1, top - 4, w - 2, 1), ColorToQColor(clBtnShadow));
     p.fillRect(QRect(1, top - 3, w - 2, 1), ColorToQColor(clBtnHighlight));
   }
-}
-
-// A press on a separator drags the toolbar.
-bool TCustomToolbarEx::ChildControlTransparent(QWidget* Control) const {
-  return dynamic_cast<TToolbarSepEx*>(Control) != nullptr;
 }
 
 void TCustomToolbarEx::ReadPositionData(TPositionReadIntProc ReadInt, TPositionReadStringProc, void* ExtraData) {

@@ -37,6 +37,10 @@ public:
 
 protected:
   void Paint() override;
+  // A press on a separator is a press on the toolbar (it drags the bar).
+  void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
   TCustomToolbarEx* Toolbar() const;
@@ -68,7 +72,6 @@ public:
   void ResizeBegin(TToolWindowSizeHandle Handle) override;
   void ResizeTrack(QRect& NewRect, const QRect& StartRect, QPoint Cursor) override;
   void ResizeEnd(bool Applied) override;
-  bool ChildControlTransparent(QWidget* Control) const override;
   void ReadPositionData(TPositionReadIntProc ReadInt, TPositionReadStringProc ReadString, void* ExtraData) override;
   void WritePositionData(TPositionWriteIntProc WriteInt, TPositionWriteStringProc WriteString,
                          void* ExtraData) override;
@@ -78,9 +81,22 @@ public:
   // the row's top, bits 16-23 that separator's Blank.
   const std::vector<std::uint32_t>& RowBreaks() const { return rowBreaks_; }
 
+  // What a kind of toolbar asks for its ordering.
+  struct TToolbarParams {
+    bool SortOnLoad = true;
+    bool SortInDesigner = true;
+  };
+  const TToolbarParams& ToolbarParams() const { return toolbarParams_; }
+  // A press on a separator drags the toolbar.
+  bool ChildControlTransparent(QWidget* Control) const override;
+
 protected:
   void Paint() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void GetParams(TToolWindowParams& Params) override;
+  virtual void GetToolbarParams(TToolbarParams& Params);
+  // Once loaded, the controls are ordered by their designed positions.
+  void InitializeOrdering() override;
 
 private:
   struct Group {
@@ -102,6 +118,8 @@ private:
   bool resizeShrinking_ = false;
   int deadZone_ = 0;
   bool ordering_ = false;
+  TToolbarParams toolbarParams_;
+  friend class TToolbarSepEx;
 };
 
 class TToolbarEx : public TCustomToolbarEx {

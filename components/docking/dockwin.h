@@ -10,13 +10,16 @@
 // it belongs to.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include <QPointer>
+#include <QWindow>
 
 #include "components/docking/dockvers.h"
 #include "platform/component.h"
+#include "platform/menus.h"
 #include "platform/ncontrol.h"
 
 namespace platform {
@@ -48,6 +51,9 @@ enum TToolWindowSizeHandle {
 
 class TDockEx;
 class TCustomToolWindowEx;
+
+// Posted by a docked tool window to itself: repaint the docked frame.
+inline constexpr unsigned WM_DkPaintDockedNCArea = platform::WM_USER + 5039;
 
 TDockType GetDockTypeOf(const TDockEx* Control);
 
@@ -130,6 +136,34 @@ public:
   // For tests: run this instead of the placement step of an arrangement.
   std::function<void()> ArrangeFaultForTest;
 
+  // --- transparent background, popup menu, printing, colour changes
+  // The background's transparent colour (its bottom-left pixel) shows the
+  // dock's Color; the recoloured copy is built once and kept.
+  bool BackgroundTransparent() const { return backgroundTransparent_; }
+  void SetBackgroundTransparent(bool Value);
+  // The kept copy; null while none is built.
+  const QImage& TransparentCopy() const { return transparentCopy_; }
+  // The background or what it is drawn with changed: the copy goes and
+  // the dock and its bars repaint.
+  void BackgroundChanged();
+  // Pops up on a right click (with AutoPopup).
+  platform::TPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(platform::TPopupMenu* Value);
+
+protected:
+  void Loaded() override;
+  void ColorChanged() override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+  static void PrintNCArea(QWidget* Wnd, QPainter& DC, void* AppData);
+  // The background as tiled: the transparent copy or the background.
+  const QImage& TiledBackground() const;
+  bool backgroundTransparent_ = false;
+  mutable QImage transparentCopy_;
+  QPointer<platform::TPopupMenu> popupMenu_;
+  // --- end of transparent background group
+
 protected:
   void Paint() override;
   void Dispatch(platform::TMessage& Message) override;
@@ -168,6 +202,9 @@ public:
   TComponent* AttachedComponent() const { return attachedComponent_; }
   void SetAttachedForm(platform::TCustomForm* Form);
   bool ShowWanted = false;
+  // Esc without a shift key on the floating window focuses the form; true
+  // when the key was taken.
+  bool DialogKey(std::uint16_t Key, platform::TShiftState Shift);
 
 private:
   platform::TCustomForm* attachedForm_ = nullptr;
@@ -265,7 +302,8 @@ public:
   static int HandleThickness(bool CloseWhenDocked, TDragHandleStyle Style);
   static int GripOffset(bool CloseWhenDocked, TDragHandleStyle Style);
   static int FloatingCaptionHeight();
-  static int FloatingBorderSize();
+  // The floating border's width (a sizing frame's when Resizable).
+  int FloatingBorderSize() const { return GetFloatingBorderSize().x(); }
   QRect FloatingCaptionArea() const;
   QRect FloatingCloseButtonArea() const;
   QRect DockedCloseButtonArea() const;
@@ -284,14 +322,38 @@ public:
   bool UsingDockBackground() const;
   void PaintDockBackground(QPainter& p, QWidget* Target) const;
 
+  // --- activation, closing, sizing frame, deferred frame repaints, params
+  // What the interactive parts ask of a kind of tool window.
+  struct TToolWindowParams {
+    bool CallInheritedAlign = true;
+    bool EightWaySizing = true;
+    bool ConfineCursorWhileSizing = true;
+  };
+  const TToolWindowParams& Params() const { return params_; }
+  // A floating window with a sizing frame (a wider border).
+  void SetResizable(bool Value);
+  // The floating border's width and height.
+  QPoint GetFloatingBorderSize() const;
+  // The docked frame is repainted once at the next turn of the event loop,
+  // however often this is called before it (a posted message).
+  void InvalidateDockedNCArea();
+  // Drops the pending repaint.
+  void ValidateDockedNCArea();
+  // The window to activate when the active one hides: the first shown,
+  // enabled top-level window other than Except, one not kept on top
+  // preferred; null when there is none.
+  static QWidget* PickWindowToActivate(const QWidget* Except);
+  // The window that last lost activation to another one (what WM_ACTIVATE
+  // tells on the original platform); null when unknown.
+  static QWidget* LastDeactivatedWindow();
+
   // Dragging, sizing and the close buttons (toolwin_drag.cpp).
   void BeginMoving(int InitX, int InitY);
   void BeginSizing(TToolWindowSizeHandle Handle);
   void TrackCloseButton();
   bool CloseButtonPressed() const { return closeButtonPressed_; }
-  bool EightWaySizing = true;
-  bool ConfineCursorWhileSizing = true;
   virtual void GetMinimumSize(int& MinClientWidth, int& MinClientHeight) { MinClientWidth = MinClientHeight = 0; }
+  // Whether a press on the child belongs to the window (a separator).
   virtual bool ChildControlTransparent(QWidget*) const { return false; }
   virtual void ResizeBegin(TToolWindowSizeHandle) {}
   // Cursor is relative to the window's top-left.
@@ -303,6 +365,30 @@ public:
   virtual void DoneReadingPositionData(TPositionReadIntProc, TPositionReadStringProc, void*) {}
   // The floating place, without moving the window.
   void SetFloatPlace(int Left, int Top) { floatLeft_ = Left, floatTop_ = Top; }
+
+protected:
+  virtual void GetParams(TToolWindowParams& Params);
+  void Loaded() override;
+  void ColorChanged() override;
+  // A key no control of the window took (Qt hands it on to the window).
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  // Fills the parameters again, for a derived class's own GetParams (a
+  // constructor cannot reach it).
+  void RefreshParams() { GetParams(params_); }
+
+private:
+  void HandleMouseActivate(platform::TMessage& Message);
+  void HandleActivate(platform::TMessage& Message);
+  void WatchFloatingWindow();
+  // Follows which window lost activation (LastDeactivatedWindow).
+  static void WatchActivation();
+  static void PrintFrame(QWidget* Wnd, QPainter& DC, void* AppData);
+  TToolWindowParams params_;
+  bool windowActive_ = false;
+  QPointer<QWindow> watchedWindow_;
+  // --- end of activation group
 
 protected:
   void MouseDown(platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y) override;

@@ -2,6 +2,7 @@
 // visibility while floating, and sizing around its controls.
 #include <algorithm>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -59,6 +60,11 @@ void TCustomToolWindowEx::ToolWindowHookHandler(int Code, QWidget* Wnd) {
     } else if (Code == Dockcmn::hpSendWindowPosChanged && w->floatingMode_ == fmOnTopOfParentForm) {
       TCustomForm* f = GetToolWindowParentForm(w);
       if (f && Wnd && (Wnd == f || Wnd->isAncestorOf(f))) w->UpdateVisibility();
+    } else if (Code == Dockcmn::hpPreDestroy && Wnd) {
+      // A window owned by the one going would go with it: the floating
+      // window is nobody's then (its host has no window of its own).
+      QWindow* own = w->windowHandle();
+      if (own && Wnd->windowHandle() && own->transientParent() == Wnd->windowHandle()) own->setTransientParent(nullptr);
     }
   }
 }
@@ -67,7 +73,10 @@ TCustomToolWindowEx::TCustomToolWindowEx(TComponent* AOwner) : TNonClientControl
   InitColor(clBtnFace, false);
   hide();
   InstallPressFilter();
-  Dockcmn::InstallHookProc(HookThunk, {Dockcmn::hpSendActivateApp, Dockcmn::hpSendWindowPosChanged}, false);
+  Dockcmn::InstallHookProc(HookThunk,
+                           {Dockcmn::hpSendActivateApp, Dockcmn::hpSendWindowPosChanged, Dockcmn::hpPreDestroy}, false);
+  GetParams(params_);
+  WatchActivation();
   Dockcmn::GetToolbarDockPosProc = [](TControl* Control) {
     for (QWidget* w = Control ? Control->Widget() : nullptr; w; w = w->parentWidget())
       if (auto* t = dynamic_cast<TCustomToolWindowEx*>(ControlOf(w))) {
@@ -355,6 +364,11 @@ void TCustomToolWindowEx::SetBounds(int ALeft, int ATop, int AWidth, int AHeight
     floatLeft_ = ALeft;
     floatTop_ = ATop;
   }
+  if (moved && UsingDockBackground()) {
+    // The part of the pattern the window shows changed.
+    InvalidateDockedNCArea();
+    Invalidate();
+  }
   if (moved) Moved();
 }
 
@@ -409,7 +423,11 @@ void TCustomToolWindowEx::ApplyWindowState() {
     UpdateTopmostFlag();
     host->ShowWanted = s;
   }
+  const bool wasActive = isVisible() && QApplication::activeWindow() == this;
   if (isVisible() != s) setVisible(s);
+  if (s) WatchFloatingWindow();
+  if (!s && wasActive)
+    if (QWidget* other = PickWindowToActivate(this)) other->activateWindow();
 }
 
 void TCustomToolWindowEx::UpdateTopmostFlag() {
@@ -430,6 +448,17 @@ void TCustomToolWindowEx::UpdateTopmostFlag() {
 void TCustomToolWindowEx::changeEvent(QEvent* event) {
   TNonClientControl::changeEvent(event);
   if (event->type() == QEvent::EnabledChange && floatingMode_ == fmOnTopOfAllForms) UpdateTopmostFlag();
+  // Only real changes: Qt may also report a tool window as sharing its
+  // parent's activation.
+  const bool active = isWindow() && QApplication::activeWindow() == this;
+  if (event->type() == QEvent::ActivationChange && active != windowActive_) {
+    windowActive_ = active;
+    Guarded(this, [&] {
+      TControl::Perform(
+          WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE,
+          reinterpret_cast<std::intptr_t>(active ? LastDeactivatedWindow() : QApplication::activeWindow()));
+    });
+  }
 }
 
 bool TCustomToolWindowEx::event(QEvent* event) {

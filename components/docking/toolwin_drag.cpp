@@ -186,7 +186,7 @@ void TCustomToolWindowEx::BeginMoving(int InitX, int InitY) {
     sizes.emplace_back(s.x(), s.y());
   }
   const int border = FloatingBorderSize();
-  const int ncTop = border + (showCaption_ ? FloatingCaptionHeight() : 0);
+  const int ncTop = GetFloatingBorderSize().y() + (showCaption_ ? FloatingCaptionHeight() : 0);
 
   TDragOutline outline;
   ForbiddenCursor cursorSign;
@@ -291,7 +291,7 @@ void TCustomToolWindowEx::BeginSizing(TToolWindowSizeHandle Handle) {
   const int border = FloatingBorderSize();
   // The cursor cannot be clipped here: the size loop keeps its own copy of
   // it inside the work area instead, on a single screen.
-  const bool confine = ConfineCursorWhileSizing && WorkAreas().size() == 1;
+  const bool confine = Params().ConfineCursorWhileSizing && WorkAreas().size() == 1;
   const QRect area = DragEnvironment().WorkAreaAtPoint(GetCursorPos());
   auto cursorNow = [&](QPoint p) { return confine ? ClampToArea(p, area) : p; };
 
@@ -389,12 +389,14 @@ int TCustomToolWindowEx::NCHitTest(QPoint P) const {
   if (!parent_) return def == HTCLIENT ? HTCLIENT : HTBORDER;
   TFloatingFrame f;
   f.Size = size();
-  f.BorderX = f.BorderY = FloatingBorderSize();
+  const QPoint border = GetFloatingBorderSize();
+  f.BorderX = border.x();
+  f.BorderY = border.y();
   f.CaptionHeight = FloatingCaptionHeight();
   f.ShowCaption = showCaption_;
   f.CloseButton = closeButton_;
   f.Resizable = resizable_;
-  f.EightWaySizing = EightWaySizing;
+  f.EightWaySizing = Params().EightWaySizing;
   f.CloseArea = FloatingCloseButtonArea();
   return FloatingHitTest(def, P, f);
 }

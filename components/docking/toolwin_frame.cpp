@@ -4,9 +4,12 @@
 #include <QFontMetrics>
 #include <QLinearGradient>
 
+#include "components/docking/dockcmn.h"
 #include "components/docking/dockwin.h"
 #include "platform/drawing.h"
+#include "platform/forms.h"
 #include "platform/frame_geometry.h"
+#include "platform/messages.h"
 
 using namespace platform;
 
@@ -24,11 +27,23 @@ int TCustomToolWindowEx::GripOffset(bool CloseWhenDocked, TDragHandleStyle Style
 
 int TCustomToolWindowEx::FloatingCaptionHeight() { return GetSystemMetrics(SM_CYSMCAPTION); }
 
-int TCustomToolWindowEx::FloatingBorderSize() { return GetSystemMetrics(SM_CXDLGFRAME); }
+QPoint TCustomToolWindowEx::GetFloatingBorderSize() const {
+  if (resizable_) return QPoint(GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
+  return QPoint(GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME));
+}
+
+void TCustomToolWindowEx::SetResizable(bool Value) {
+  if (Value == resizable_) return;
+  resizable_ = Value;
+  if (!docked_ && parent_) {
+    RecalcFrame();
+    ArrangeControls();
+  }
+}
 
 void TCustomToolWindowEx::AddFloatingNCAreaToSize(QPoint& Size) const {
-  const int b = FloatingBorderSize();
-  Size += QPoint(2 * b, 2 * b + (showCaption_ ? FloatingCaptionHeight() : 0));
+  const QPoint b = GetFloatingBorderSize();
+  Size += QPoint(2 * b.x(), 2 * b.y() + (showCaption_ ? FloatingCaptionHeight() : 0));
 }
 
 void TCustomToolWindowEx::AddDockedNCAreaToSize(QPoint& Size, bool LeftRight) const {
@@ -37,8 +52,8 @@ void TCustomToolWindowEx::AddDockedNCAreaToSize(QPoint& Size, bool LeftRight) co
 }
 
 QRect TCustomToolWindowEx::FloatingCaptionArea() const {
-  const int b = FloatingBorderSize();
-  return QRect(b, b, WindowClientRect().width(), FloatingCaptionHeight() - 1);
+  const QPoint b = GetFloatingBorderSize();
+  return QRect(b.x(), b.y(), WindowClientRect().width(), FloatingCaptionHeight() - 1);
 }
 
 QRect TCustomToolWindowEx::FloatingCloseButtonArea() const {
@@ -192,11 +207,11 @@ void TCustomToolWindowEx::Dispatch(TMessage& Message) {
           }
         }
       } else if (parent_) {
-        const int b = FloatingBorderSize();
+        const QPoint b = GetFloatingBorderSize();
         const int cap = showCaption_ ? FloatingCaptionHeight() : 0;
-        r->adjust(b, b + cap, -b, -b);
-        nonClientX_ = 2 * b;
-        nonClientY_ = 2 * b + cap;
+        r->adjust(b.x(), b.y() + cap, -b.x(), -b.y());
+        nonClientX_ = 2 * b.x();
+        nonClientY_ = 2 * b.y() + cap;
       } else {
         nonClientX_ = nonClientY_ = 0;
       }
@@ -204,6 +219,7 @@ void TCustomToolWindowEx::Dispatch(TMessage& Message) {
       return;
     }
     case WM_NCPAINT:
+      if (docked_) ValidateDockedNCArea();
       if (NCCanvas()) {
         if (docked_) DrawDockedNCArea(*NCCanvas());
         else if (parent_) DrawFloatingNCArea(*NCCanvas());
@@ -211,8 +227,40 @@ void TCustomToolWindowEx::Dispatch(TMessage& Message) {
       return;
     case WM_NCHITTEST: Message.Result = NCHitTest(mapFromGlobal(LParamToPoint(Message.LParam))); return;
     case WM_NCLBUTTONDOWN: NCLButtonDown(int(Message.WParam)); return;
+    case WM_DkPaintDockedNCArea:
+      if (docked_) RedrawFrame();
+      return;
+    case WM_PRINT: Dockcmn::HandleWMPrint(this, Message, PrintFrame, nullptr); return;
+    case WM_PRINTCLIENT: Dockcmn::HandleWMPrintClient(this, Message); return;
+    case WM_MOUSEACTIVATE: HandleMouseActivate(Message); return;
+    case WM_ACTIVATE: HandleActivate(Message); return;
+    case WM_CLOSE:
+      // Closing a floating bar by the system's keys closes its form.
+      if (!docked_ && dynamic_cast<TFloatingWindowParent*>(parent_)) {
+        if (TCustomForm* f = GetToolWindowParentForm(this)) SendMessage(f, WM_CLOSE);
+        return;
+      }
+      TNonClientControl::Dispatch(Message);
+      return;
     default: TNonClientControl::Dispatch(Message);
   }
+}
+
+void TCustomToolWindowEx::PrintFrame(QWidget* Wnd, QPainter& DC, void*) {
+  auto* w = static_cast<TCustomToolWindowEx*>(Wnd);
+  if (w->docked_) w->DrawDockedNCArea(DC);
+  else if (w->parent_) w->DrawFloatingNCArea(DC);
+}
+
+void TCustomToolWindowEx::InvalidateDockedNCArea() {
+  ValidateDockedNCArea();
+  PostMessage(this, WM_DkPaintDockedNCArea);
+}
+
+// The posted queue is per window and holds no quit message, so nothing has
+// to be put back.
+void TCustomToolWindowEx::ValidateDockedNCArea() {
+  RemovePostedMessages(this, WM_DkPaintDockedNCArea, WM_DkPaintDockedNCArea);
 }
 
 }  // namespace Dockwin

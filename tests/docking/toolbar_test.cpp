@@ -2,6 +2,9 @@
 // left and right docks, potential sizes, snapping, order and refusals.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "components/docking/dockcnst.h"
 #include "components/docking/docktlbr.h"
 #include "platform/exceptions.h"
@@ -143,7 +146,7 @@ TEST_F(ToolbarTest, ResizeTrackSnapsWithDeadZoneAndStoresOneRowAsZero) {
   tb_->ResizeTrack(r, start, QPoint(tb_->Width() - 5, 5));  // inside the dead zone
   EXPECT_EQ(r, start);
   tb_->ResizeTrack(r, start, QPoint(tb_->Width() - 20, 5));
-  const int b = TCustomToolWindowEx::FloatingBorderSize();
+  const int b = tb_->FloatingBorderSize();
   EXPECT_EQ(r.width(), 54 + 2 * b);
   EXPECT_EQ(tb_->ResizeFloatingWidth(), 54);
   tb_->ResizeTrack(r, start, QPoint(tb_->Width() + 30, 5));
@@ -211,6 +214,56 @@ TEST_F(ToolbarTest, RebuiltAtRunTime) {
   for (QObject* o : tb_->ClientWidget()->children())
     if (auto* w = qobject_cast<QWidget*>(o)) delete w;
   EXPECT_EQ(tb_->ClientWidth(), 8);
+}
+
+TEST_F(ToolbarTest, LoadingOrdersTheControlsByTheirPlaces) {
+  // Put on the toolbar right to left; loaded, they are ordered left to
+  // right, or top to bottom for a toolbar docked left.
+  for (bool leftDock : {false, true}) {
+    form_.BeginLoad();
+    auto* tb = new TToolbarEx(&form_);
+    if (leftDock) tb->SetDockedTo(left_);
+    std::vector<QWidget*> made;
+    for (int place : {50, 10, 30}) {
+      auto* c = new TCustomControl(&form_);
+      c->SetParent(tb);
+      c->SetBounds(leftDock ? 0 : place, leftDock ? place : 0, 20, 20);
+      made.push_back(c);
+    }
+    EXPECT_EQ(tb->OrderIndex(made[1]), 1);  // insertion order until loaded
+    form_.EndLoad();
+    EXPECT_EQ(tb->OrderIndex(made[1]), 0) << leftDock;
+    EXPECT_EQ(tb->OrderIndex(made[2]), 1) << leftDock;
+    EXPECT_EQ(tb->OrderIndex(made[0]), 2) << leftDock;
+  }
+}
+
+TEST_F(ToolbarTest, PressOnASeparatorIsAPressOnTheToolbar) {
+  tb_->SetDockedTo(top_);
+  QWidget* button = Button();
+  TToolbarSepEx* sep = Sep();
+  Button();
+  QPoint got(-1, -1);
+  TComponent* sender = nullptr;
+  int presses = 0;
+  tb_->OnMouseDown = [&](TComponent* s, TMouseButton, TShiftState, int x, int y) {
+    sender = s;
+    got = QPoint(x, y);
+    ++presses;
+  };
+  int sepPresses = 0;
+  sep->OnMouseDown = [&](TComponent*, TMouseButton, TShiftState, int, int) { ++sepPresses; };
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 3), QPointF(sep->mapToGlobal(QPoint(2, 3))), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(sep, &press);
+  EXPECT_EQ(sepPresses, 1);
+  EXPECT_EQ(sender, tb_);
+  EXPECT_EQ(presses, 1);  // once, not again by Qt's propagation
+  // The toolbar's mouse handlers count from its window's corner: 2 pixels
+  // of docked frame before the client area.
+  EXPECT_EQ(got, QPoint(2 + 23 + 2, 2 + 3));
+  EXPECT_TRUE(tb_->ChildControlTransparent(sep));
+  EXPECT_FALSE(tb_->ChildControlTransparent(button));
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(DragTest, DropOnADockAndFloatAgain) {
   Drag();
   EXPECT_FALSE(bar_->Docked());
   EXPECT_EQ(steps_.back().Target, nullptr);
-  EXPECT_EQ(steps_.back().Thickness, TCustomToolWindowEx::FloatingBorderSize());
+  EXPECT_EQ(steps_.back().Thickness, bar_->FloatingBorderSize());
   EXPECT_EQ(bar_->geometry().topLeft(), steps_.back().Outline.topLeft());
   EXPECT_EQ(QPoint(bar_->FloatLeft(), bar_->FloatTop()), steps_.back().Outline.topLeft());
 }
@@ -355,7 +355,7 @@ TEST_F(DragTest, SizingNeverGoesBelowTheMinimum) {
 
 TEST_F(DragTest, SizingKeepsTheCursorInsideTheWorkArea) {
   // Toolbars leave this off: their edge follows the cursor anywhere.
-  ASSERT_TRUE(bar_->ConfineCursorWhileSizing);
+  ASSERT_TRUE(bar_->Params().ConfineCursorWhileSizing);
   const QRect start = bar_->geometry();
   cursor_ = start.bottomRight();
   Move(QPoint(3000, 2000));
@@ -396,7 +396,7 @@ TEST_F(DragTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
 TEST_F(DragTest, FramePressesRouteToTheLoops) {
   // The floating frame's right edge starts the size loop, the close button
   // its tracking: pressing and releasing there.
-  const int b = TCustomToolWindowEx::FloatingBorderSize();
+  const int b = bar_->FloatingBorderSize();
   const QPoint edge = bar_->mapToGlobal(QPoint(bar_->width() - 1, bar_->height() / 2 + 5));
   cursor_ = edge;
   Move(edge + QPoint(30, 0));

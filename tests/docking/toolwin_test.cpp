@@ -212,7 +212,7 @@ TEST_F(ToolWinTest, NonClientSizesPerStateAndStyle) {
     EXPECT_EQ(bar_->NonClientY(), c.y) << c.closeDocked << c.style;
   }
   bar_->SetDockedTo(nullptr);
-  const int b = TCustomToolWindowEx::FloatingBorderSize(), cap = TCustomToolWindowEx::FloatingCaptionHeight();
+  const int b = bar_->FloatingBorderSize(), cap = TCustomToolWindowEx::FloatingCaptionHeight();
   EXPECT_EQ(bar_->NonClientX(), 2 * b);
   EXPECT_EQ(bar_->NonClientY(), 2 * b + cap);
   bar_->SetShowCaption(false);

@@ -1,7 +1,8 @@
 // The "docking" page: a main-window mock with a toolbar of buttons and
 // separators in its top dock and two bars in its bottom dock, an image-window
 // mock with a bar docked left (handle, grips, close square), a floating bar
-// with its small caption, and a floating toolbar wrapped in two rows.
+// with its small caption, a floating toolbar wrapped in two rows, and a dock
+// whose background lets its own colour show through.
 #include <vector>
 
 #include <QPainter>
@@ -49,6 +50,18 @@ void AddButtons(TCustomForm* form, TToolbarEx* tb, const std::vector<int>& group
     if (g + 1 < groups.size()) (new TToolbarSepEx(form))->SetParentToolbar(tb);
   }
   tb->EndUpdate();
+}
+
+// A gradient with dots of the transparent colour (the bottom-left pixel's),
+// where the dock's own colour shows through.
+QImage GradientTile() {
+  QImage tile(32, 32, QImage::Format_RGB32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const bool hole = (x % 8 < 4) != (y % 8 < 4);
+      tile.setPixel(x, y, hole ? 0xFFFF00FF : qRgb(60 + 5 * x, 90 + 4 * y, 200));
+    }
+  return tile;
 }
 
 TLabel* Heading(TCustomForm* form, int x, int y, const QString& text) {
@@ -118,6 +131,17 @@ TCustomForm* DockingPage() {
   AddButtons(form, wrapped, {3, 3});
   wrapped->SetFloatingWidth(4 + 3 * 23 + 4);
   floating = {palette, wrapped};
+
+  Heading(form, 420, 330, "Dock with a transparent background");
+  TPanel* textured = Mock(form, QRect(420, 350, 280, 90));
+  auto* tinted = new TDockEx(form, textured);
+  tinted->SetAllowDrag(false);
+  tinted->SetBackground(GradientTile());
+  tinted->SetBackgroundTransparent(true);
+  tinted->SetColor(RGB(255, 236, 160));
+  TToolbarEx* onTexture = Bar(form, "Textured");
+  onTexture->SetDockedTo(tinted);
+  AddButtons(form, onTexture, {2, 3});
   return form;
 }
 

@@ -87,7 +87,7 @@ bool ShootDragging(TCustomForm* form, const QString& dir, const QString& name) {
   auto* docking = new TDragOutline;
   docking->ShowFrame(QRect(dock.right() - 26, dock.top() + 40, 27, 140), 1);
   auto* sizing = new TDragOutline;
-  const int b = TCustomToolWindowEx::FloatingBorderSize();
+  const int b = f->FloatingBorderSize();
   sizing->ShowFrame(QRect(f->geometry().topLeft(), QSize(f->width() - 40, f->height() + 28)), b);
   parts.outlines = {docking, sizing};
   for (int i = 0; i < 20; ++i) QGuiApplication::processEvents();
