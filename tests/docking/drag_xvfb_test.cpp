@@ -25,6 +25,7 @@
 #include "platform/extctrls.h"
 #include "platform/forms.h"
 #include "platform/graphics.h"
+#include "tests/support/marked_glyph.h"
 
 using namespace platform;
 using namespace Dockwin;
@@ -102,20 +103,6 @@ QString ShotDir() {
   return d.isEmpty() ? QDir::currentPath() : d;
 }
 
-TBitmap* Picture(QObject* keeper, QRgb mark) {
-  QImage image(16, 16, QImage::Format_RGB32);
-  image.fill(0xFFFF00FF);
-  for (int y = 2; y < 14; ++y)
-    for (int x = 2; x < 14; ++x) {
-      const bool edge = x == 2 || x == 13 || y == 2 || y == 13;
-      image.setPixel(x, y, edge ? 0xFF000000 : (x + y < 16 ? mark : 0xFFFFFFFF));
-    }
-  auto* bitmap = new TBitmap;
-  bitmap->setParent(keeper);
-  bitmap->SetImage(image);
-  return bitmap;
-}
-
 QRect ScreenRect(QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
 bool SaveScreenPart(const QRect& part, const QString& name) {
@@ -152,7 +139,7 @@ TEST(DragXvfb, FloatingBarIntoTheImageWindowsLeftDockAndOut) {
   for (int i = 0; i < 6; ++i) {
     auto* b = new Dockbtns::TToolbarButtonEx(&main);
     b->SetBounds(0, 0, 23, 22);
-    b->SetGlyph(Picture(&main, marks[i % 4]));
+    b->SetGlyph(gallery::MarkedGlyph(&main, marks[i % 4]));
     b->SetParent(bar);
     if (i == 2) (new Docktlbr::TToolbarSepEx(&main))->SetParentToolbar(bar);
   }

@@ -15,6 +15,7 @@
 #include "platform/graphics.h"
 #include "platform/stdctrls.h"
 #include "tests/gallery/pages.h"
+#include "tests/support/marked_glyph.h"
 
 using namespace platform;
 using namespace Docktlbr;
@@ -23,20 +24,6 @@ namespace {
 
 std::vector<TCustomToolWindowEx*> floating;
 
-TBitmap* Picture(QObject* keeper, QRgb mark) {
-  QImage image(16, 16, QImage::Format_RGB32);
-  image.fill(0xFFFF00FF);
-  for (int y = 2; y < 14; ++y)
-    for (int x = 2; x < 14; ++x) {
-      const bool edge = x == 2 || x == 13 || y == 2 || y == 13;
-      image.setPixel(x, y, edge ? 0xFF000000 : (x + y < 16 ? mark : 0xFFFFFFFF));
-    }
-  auto* bitmap = new TBitmap;
-  bitmap->setParent(keeper);
-  bitmap->SetImage(image);
-  return bitmap;
-}
-
 void AddButtons(TCustomForm* form, TToolbarEx* tb, const std::vector<int>& groups) {
   const QRgb marks[] = {0xFF0000C0, 0xFFC00000, 0xFF008000, 0xFFC0C000};
   tb->BeginUpdate();
@@ -44,7 +31,7 @@ void AddButtons(TCustomForm* form, TToolbarEx* tb, const std::vector<int>& group
     for (int i = 0; i < groups[g]; ++i) {
       auto* b = new Dockbtns::TToolbarButtonEx(form);
       b->SetBounds(0, 0, 23, 22);
-      b->SetGlyph(Picture(form, marks[(g + std::size_t(i)) % 4]));
+      b->SetGlyph(gallery::MarkedGlyph(form, marks[(g + std::size_t(i)) % 4]));
       b->SetParent(tb);
     }
     if (g + 1 < groups.size()) (new TToolbarSepEx(form))->SetParentToolbar(tb);
