@@ -55,6 +55,20 @@ QPoint GlobalPos(QEvent* e) { return static_cast<QMouseEvent*>(e)->globalPositio
 
 bool IsLeft(QEvent* e) { return static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton; }
 
+// In the move and size loops a second left press cancels, the left release accepts.
+void EndOnButton(QEvent* e, bool& accepted, bool& done) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (IsLeft(e)) done = true;
+      return;
+    case QEvent::MouseButtonRelease:
+      if (IsLeft(e)) accepted = done = true;
+      return;
+    default: return;
+  }
+}
+
 // The forbidden sign while it is wanted; the cursor before it otherwise.
 class ForbiddenCursor {
 public:
@@ -249,14 +263,7 @@ void TCustomToolWindowEx::BeginMoving(int InitX, int InitY) {
           cursor = GlobalPos(e);
           track();
           return;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-          if (IsLeft(e)) done = true;
-          return;
-        case QEvent::MouseButtonRelease:
-          if (IsLeft(e)) accepted = done = true;
-          return;
-        default: return;
+        default: EndOnButton(e, accepted, done); return;
       }
     });
   }
@@ -323,14 +330,7 @@ void TCustomToolWindowEx::BeginSizing(TToolWindowSizeHandle Handle) {
           if (DragEnvironment().OnStep) DragEnvironment().OnStep(TDragStep{current, border, nullptr, false});
           return;
         }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-          if (IsLeft(e)) done = true;
-          return;
-        case QEvent::MouseButtonRelease:
-          if (IsLeft(e)) accepted = done = true;
-          return;
-        default: return;
+        default: EndOnButton(e, accepted, done); return;
       }
     });
   }
