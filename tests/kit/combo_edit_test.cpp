@@ -12,6 +12,7 @@
 #include "platform/forms.h"
 #include "platform/properties.h"
 #include "platform/winmsg.h"
+#include "tests/support/published_defaults.h"
 
 using namespace platform;
 using namespace KitCombo;
@@ -437,32 +438,27 @@ TEST_F(ComboEditTest, InvalidateEditorRepaintsTheTextAreaAtOnce) {
 }
 
 TEST_F(ComboEditTest, PublishesItsDefaults) {
-  const std::pair<const char*, QVariant> defaults[] = {{"Alignment", int(taLeftJustify)},
-                                                       {"ButtonHint", QString()},
-                                                       {"ClickKey", 32808},
-                                                       {"DirectInput", true},
-                                                       {"GlyphKind", int(gkCustom)},
-                                                       {"ButtonWidth", 21},
-                                                       {"NumGlyphs", 1},
-                                                       {"ReadOnly", false},
-                                                       {"TabStop", true},
-                                                       {"AutoSelect", true},
-                                                       {"BorderStyle", int(bsSingle)},
-                                                       {"Ctl3D", true},
-                                                       {"MaxLength", 0},
-                                                       {"EditMask", QString()},
-                                                       {"Enabled", true},
-                                                       {"ParentColor", false},
-                                                       {"ParentFont", true},
-                                                       {"ParentShowHint", true},
-                                                       {"Text", QString()}};
+  const test_support::TPublishedDefault defaults[] = {{"Alignment", int(taLeftJustify)},
+                                                      {"ButtonHint", QString()},
+                                                      {"ClickKey", 32808},
+                                                      {"DirectInput", true},
+                                                      {"GlyphKind", int(gkCustom)},
+                                                      {"ButtonWidth", 21},
+                                                      {"NumGlyphs", 1},
+                                                      {"ReadOnly", false},
+                                                      {"TabStop", true},
+                                                      {"AutoSelect", true},
+                                                      {"BorderStyle", int(bsSingle)},
+                                                      {"Ctl3D", true},
+                                                      {"MaxLength", 0},
+                                                      {"EditMask", QString()},
+                                                      {"Enabled", true},
+                                                      {"ParentColor", false},
+                                                      {"ParentFont", true},
+                                                      {"ParentShowHint", true},
+                                                      {"Text", QString()}};
   TComboEdit fresh(nullptr);
-  for (const auto& [name, value] : defaults) {
-    const QVariant v = GetPropertyByName(&fresh, name);
-    ASSERT_TRUE(v.isValid()) << name;
-    if (value.typeId() == QMetaType::Int) EXPECT_EQ(v.toInt(), value.toInt()) << name;
-    else EXPECT_EQ(v, value) << name;
-  }
+  test_support::ExpectPublishedDefaults(&fresh, defaults);
   EXPECT_TRUE(GetPropertyByName(&fresh, "Glyph").isValid());
 }
 

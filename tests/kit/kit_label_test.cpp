@@ -11,6 +11,7 @@
 #include "platform/properties.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
+#include "tests/support/published_defaults.h"
 
 using namespace platform;
 using namespace KitCtrls;
@@ -151,25 +152,20 @@ TEST(KitLabel, ReportsEnterOnlyInTheForegroundAndLeaveAfterADrag) {
 
 TEST(KitLabel, PublishesItsDefaults) {
   TKitLabel label(nullptr);
-  const std::pair<const char*, QVariant> defaults[] = {{"Align", int(alNone)},
-                                                       {"Alignment", int(taLeftJustify)},
-                                                       {"AutoSize", true},
-                                                       {"Layout", int(tlTop)},
-                                                       {"ParentColor", true},
-                                                       {"ParentFont", true},
-                                                       {"ShadowColor", int(clBtnHighlight)},
-                                                       {"ShadowSize", 1},
-                                                       {"ShadowPos", int(spLeftTop)},
-                                                       {"ShowAccelChar", true},
-                                                       {"ShowFocus", false},
-                                                       {"Transparent", false},
-                                                       {"WordWrap", false}};
-  for (const auto& [name, value] : defaults) {
-    const QVariant v = GetPropertyByName(&label, name);
-    ASSERT_TRUE(v.isValid()) << name;
-    if (value.typeId() == QMetaType::Int) EXPECT_EQ(v.toInt(), value.toInt()) << name;
-    else EXPECT_EQ(v, value) << name;
-  }
+  const test_support::TPublishedDefault defaults[] = {{"Align", int(alNone)},
+                                                      {"Alignment", int(taLeftJustify)},
+                                                      {"AutoSize", true},
+                                                      {"Layout", int(tlTop)},
+                                                      {"ParentColor", true},
+                                                      {"ParentFont", true},
+                                                      {"ShadowColor", int(clBtnHighlight)},
+                                                      {"ShadowSize", 1},
+                                                      {"ShadowPos", int(spLeftTop)},
+                                                      {"ShowAccelChar", true},
+                                                      {"ShowFocus", false},
+                                                      {"Transparent", false},
+                                                      {"WordWrap", false}};
+  test_support::ExpectPublishedDefaults(&label, defaults);
   TKitLabel fresh(nullptr);
   fresh.SetAutoSize(false);
   EXPECT_EQ(fresh.Width(), 65);

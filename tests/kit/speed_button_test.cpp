@@ -12,6 +12,7 @@
 #include "platform/forms.h"
 #include "platform/properties.h"
 #include "platform/screen.h"
+#include "tests/support/published_defaults.h"
 
 using namespace platform;
 using namespace KitButtons;
@@ -536,37 +537,32 @@ TEST_F(SpeedButtonTest, ThePressThatClosesTheMenuOnTheButtonDoesNotPressItAgain)
 }
 
 TEST_F(SpeedButtonTest, PublishesItsDefaults) {
-  const std::pair<const char*, QVariant> defaults[] = {{"Alignment", int(taCenter)},
-                                                       {"AllowAllUp", false},
-                                                       {"AllowTimer", false},
-                                                       {"GroupIndex", 0},
-                                                       {"Down", false},
-                                                       {"MenuPosition", int(dmpBottom)},
-                                                       {"Flat", false},
-                                                       {"GrayedInactive", true},
-                                                       {"InitPause", 500},
-                                                       {"Layout", int(blGlyphTop)},
-                                                       {"Margin", -1},
-                                                       {"MarkDropDown", true},
-                                                       {"ModalResult", 0},
-                                                       {"NumGlyphs", 1},
-                                                       {"ParentShowHint", false},
-                                                       {"RepeatInterval", 100},
-                                                       {"ShowHint", true},
-                                                       {"Spacing", 1},
-                                                       {"Style", int(bsAutoDetect)},
-                                                       {"Transparent", false},
-                                                       {"WordWrap", false},
-                                                       {"Caption", QString()},
-                                                       {"Width", 25},
-                                                       {"Height", 25}};
+  const test_support::TPublishedDefault defaults[] = {{"Alignment", int(taCenter)},
+                                                      {"AllowAllUp", false},
+                                                      {"AllowTimer", false},
+                                                      {"GroupIndex", 0},
+                                                      {"Down", false},
+                                                      {"MenuPosition", int(dmpBottom)},
+                                                      {"Flat", false},
+                                                      {"GrayedInactive", true},
+                                                      {"InitPause", 500},
+                                                      {"Layout", int(blGlyphTop)},
+                                                      {"Margin", -1},
+                                                      {"MarkDropDown", true},
+                                                      {"ModalResult", 0},
+                                                      {"NumGlyphs", 1},
+                                                      {"ParentShowHint", false},
+                                                      {"RepeatInterval", 100},
+                                                      {"ShowHint", true},
+                                                      {"Spacing", 1},
+                                                      {"Style", int(bsAutoDetect)},
+                                                      {"Transparent", false},
+                                                      {"WordWrap", false},
+                                                      {"Caption", QString()},
+                                                      {"Width", 25},
+                                                      {"Height", 25}};
   TKitSpeedButton fresh(nullptr);
-  for (const auto& [name, value] : defaults) {
-    const QVariant v = GetPropertyByName(&fresh, name);
-    ASSERT_TRUE(v.isValid()) << name;
-    if (value.typeId() == QMetaType::Int) EXPECT_EQ(v.toInt(), value.toInt()) << name;
-    else EXPECT_EQ(v, value) << name;
-  }
+  test_support::ExpectPublishedDefaults(&fresh, defaults);
   EXPECT_TRUE(GetPropertyByName(&fresh, "Glyph").isValid());
   EXPECT_TRUE(GetPropertyByName(&fresh, "DropDownMenu").isValid());
 }

@@ -11,6 +11,7 @@
 #include "platform/forms.h"
 #include "platform/properties.h"
 #include "platform/screen.h"
+#include "tests/support/published_defaults.h"
 
 using namespace platform;
 using namespace KitSpin;
@@ -282,28 +283,23 @@ TEST_F(SpinEditTest, TheUpDownStepsAndGoesBackToZero) {
 }
 
 TEST_F(SpinEditTest, PublishesItsDefaults) {
-  const std::pair<const char*, QVariant> defaults[] = {{"Alignment", int(taLeftJustify)},
-                                                       {"ArrowKeys", true},
-                                                       {"ButtonKind", int(bkDiagonal)},
-                                                       {"Decimal", 2},
-                                                       {"EditorEnabled", true},
-                                                       {"Increment", 1.0},
-                                                       {"MaxValue", 0.0},
-                                                       {"MinValue", 0.0},
-                                                       {"ValueType", int(vtInt)},
-                                                       {"Value", 0.0},
-                                                       {"AutoSelect", true},
-                                                       {"MaxLength", 0},
-                                                       {"ReadOnly", false},
-                                                       {"TabStop", true},
-                                                       {"Text", "0"}};
+  const test_support::TPublishedDefault defaults[] = {{"Alignment", int(taLeftJustify)},
+                                                      {"ArrowKeys", true},
+                                                      {"ButtonKind", int(bkDiagonal)},
+                                                      {"Decimal", 2},
+                                                      {"EditorEnabled", true},
+                                                      {"Increment", 1.0},
+                                                      {"MaxValue", 0.0},
+                                                      {"MinValue", 0.0},
+                                                      {"ValueType", int(vtInt)},
+                                                      {"Value", 0.0},
+                                                      {"AutoSelect", true},
+                                                      {"MaxLength", 0},
+                                                      {"ReadOnly", false},
+                                                      {"TabStop", true},
+                                                      {"Text", "0"}};
   TKitSpinEdit fresh(nullptr);
-  for (const auto& [name, value] : defaults) {
-    const QVariant v = GetPropertyByName(&fresh, name);
-    ASSERT_TRUE(v.isValid()) << name;
-    if (value.typeId() == QMetaType::Int) EXPECT_EQ(v.toInt(), value.toInt()) << name;
-    else EXPECT_EQ(v, value) << name;
-  }
+  test_support::ExpectPublishedDefaults(&fresh, defaults);
 }
 
 // --- The diagonal button
