@@ -13,6 +13,7 @@
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
+#include "platform/screen.h"
 #include "platform/winmsg.h"
 
 namespace platform {
@@ -89,6 +90,29 @@ TControl::TControl(QWidget* self, TComponent* AOwner)
   ApplyColor();
   // A control made on a parent that is already shown appears at once.
   if (QWidget* p = widget_->parentWidget(); p && p->isVisible() && !widget_->isWindow()) widget_->show();
+}
+
+void TControl::SetCursor(TCursor Value) {
+  if (Value == cursor_) return;
+  const bool wasSet = cursor_ != crDefault;
+  cursor_ = Value;
+  if (cursor_ == crDefault) {
+    widget_->unsetCursor();
+    // Inner widgets keep their own cursor (an edit's I-beam) unless ours replaced it.
+    if (wasSet)
+      for (const QPointer<QWidget>& w : inner_)
+        if (w) w->unsetCursor();
+    return;
+  }
+  CursorChanged();
+}
+
+void TControl::CursorChanged() {
+  if (cursor_ == crDefault) return;
+  const QCursor shown = Screen()->Cursors(cursor_);
+  widget_->setCursor(shown);
+  for (const QPointer<QWidget>& w : inner_)
+    if (w) w->setCursor(shown);
 }
 
 TControl::~TControl() {

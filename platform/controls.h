@@ -192,6 +192,13 @@ public:
   // the form's controls in turn: true when the control took it.
   virtual bool DialogKey(std::uint16_t Key, TShiftState Shift);
 
+  // The cursor over the control, a number of Screen's cursor table: it
+  // follows later changes of that slot. crDefault shows the parent's.
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor Value);
+  // Shows the table's present cursor for Cursor again (Screen calls it).
+  void CursorChanged();
+
   // With dmAutomatic a left press begins a drag (waiting for the threshold,
   // so clicks still work).
   TDragMode DragMode() const { return dragMode_; }
@@ -322,6 +329,7 @@ private:
   TDragMode dragMode_ = dmManual;
   TControlStyle controlStyle_;
   TCursor dragCursor_ = crDrag;
+  TCursor cursor_ = crDefault;
   bool visible_ = true;
   bool parentColor_ = true;
   bool parentFont_ = true;
@@ -377,7 +385,8 @@ private:
   Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)                   \
   Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint) \
   Q_PROPERTY(platform::TFont* Font READ Font WRITE SetFont)                   \
-  Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+  Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)             \
+  Q_PROPERTY(int Cursor READ Cursor WRITE SetCursor)
 
 // Published by the controls that offer dragging in the form files.
 #define PLATFORM_DRAG_PROPERTIES                                 \

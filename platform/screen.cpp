@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "platform/colors.h"
+#include "platform/controls.h"
 #include "platform/drag.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
@@ -39,15 +40,32 @@ QCursor TScreen::Cursors(TCursor Index) const {
 
 void TScreen::SetCursors(TCursor Index, const QCursor& Cursor) {
   cursors_[Index] = Cursor;
+  CursorSlotChanged(Index);
+}
+
+void TScreen::CursorSlotChanged(TCursor Index) {
   if (Index == cursor_ && cursor_ != crDefault && QGuiApplication::overrideCursor())
-    QGuiApplication::changeOverrideCursor(Cursor);
+    QGuiApplication::changeOverrideCursor(Cursors(Index));
+  if (Index == crDefault || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  // Controls show the slot's cursor, not a copy of it.
+  for (QWidget* w : QApplication::allWidgets())
+    if (TControl* c = ControlOf(w); c && c->Widget() == w && c->Cursor() == Index) c->CursorChanged();
 }
 
 bool TScreen::IsDefaultCursor(TCursor Index) const {
   return Index == crDefault || (Index > 0 && cursors_.find(Index) == cursors_.end());
 }
 
-void TScreen::ClearCursor(TCursor Index) { cursors_.erase(Index); }
+void TScreen::ClearCursors() {
+  std::vector<TCursor> used;
+  for (const auto& [index, cursor] : cursors_) used.push_back(index);
+  cursors_.clear();
+  for (TCursor index : used) CursorSlotChanged(index);
+}
+
+void TScreen::ClearCursor(TCursor Index) {
+  if (cursors_.erase(Index)) CursorSlotChanged(Index);
+}
 
 void TScreen::SetCursor(TCursor Value) {
   if (Value == cursor_) return;

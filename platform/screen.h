@@ -29,7 +29,7 @@ public:
   bool IsDefaultCursor(TCursor Index) const;
   // Empties a slot again; every slot.
   void ClearCursor(TCursor Index);
-  void ClearCursors() { cursors_.clear(); }
+  void ClearCursors();
 
   // The cursor shown over the whole application; crDefault lets every
   // control show its own.
@@ -54,6 +54,8 @@ public:
 private:
   friend class TCustomForm;
   void AddForm(TCustomForm* Form);
+  // Shows a slot's new cursor where it is in use.
+  void CursorSlotChanged(TCursor Index);
   void RemoveForm(TCustomForm* Form);
 
   std::map<TCursor, QCursor> cursors_;

@@ -106,11 +106,7 @@ TSplitterStyle TKitSplitter::GetStyle() const {
                          second_ ? second_->Align() : alNone);
 }
 
-void TKitSplitter::ShowCursor(TCursor Cursor) {
-  cursor_ = Cursor;
-  if (Cursor == crDefault) unsetCursor();
-  else setCursor(CursorShapeOf(Cursor));
-}
+void TKitSplitter::ShowCursor(TCursor Cursor) { SetCursor(Cursor); }
 
 void TKitSplitter::UpdateCursor() {
   switch (GetStyle()) {

@@ -46,9 +46,8 @@ public:
   void SetAlign(platform::TAlign Value);
 
   TSplitterStyle GetStyle() const;
-  // The cursor shown now: the splitter's, or crNoDrop at a limit or a
-  // refused move.
-  platform::TCursor Cursor() const { return cursor_; }
+  // Cursor() is the cursor shown now: the splitter's, or crNoDrop at a
+  // limit or a refused move.
   bool Sizing() const { return sizing_; }
   // The sizing line's centre in the parent's client coordinates along the
   // moving axis; -1 without a line.
@@ -91,7 +90,6 @@ private:
   int topLeftLimit_ = 20;
   int bottomRightLimit_ = 20;
   bool savedShowHint_ = true;
-  platform::TCursor cursor_ = platform::crDefault;
   QPointer<TSplitterLine> line_;
   int linePos_ = -1;
 };

@@ -1,0 +1,101 @@
+// How the shell reaches the painting tools without knowing them: the image
+// windows, zoom and window switching call through TToolLink, and share the
+// tool context below. The tool framework installs its side at start-up; until
+// then (and in tests of the shell) the defaults answer as a program without
+// tools, whose current tool is the idle tool.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include "platform/types.h"
+
+namespace pixmora {
+
+// A tool object; only the tool framework sees inside.
+class P_icon;
+
+// The attributes of the current tool that the image window reads.
+struct TToolAttributes {
+  unsigned Flags = 0;      // 1 temporary, 2 not remembered, 4 one-shot command, 8 toggle
+  bool TakesUndo = false;  // open a whole-image undo step before the first click
+  bool ClearsSelection = true;
+  int EdgeMode = 0;  // 0 never clamp, 1 clamp while waiting for clicks, 2 clamp in any sequence
+  bool SnapsToGrid = true;
+  int HelpContext = 100;  // 100: no topic of its own
+  int Clicks = 2;
+  QString IconName;  // also the name of its undo steps
+  QString StatusHint;
+};
+
+// The cursor of the idle tool and of most others ("CROSS" in the screen's
+// cursor table; the arrow until the tool cursors are loaded).
+constexpr platform::TCursor crToolCross = -59;
+
+// The fields the shell writes and the tools read.
+struct TToolContext {
+  // The pointer in image pixels; far outside while no view has the mouse.
+  QPoint ImageCursor{-32768, -32768};
+  // The last mouse position in view pixels; x -1 while there is none.
+  QPoint ViewMouse{-1, -1};
+  // 0x01 Shift, 0x02 Alt, 0x04 Ctrl, 0x08 left, 0x10 right, 0x20 middle button.
+  unsigned char MouseShift = 0;
+  bool MouseButtonDown = false;
+  // 0 no sequence; 1 .. Clicks - 1 awaiting a click; 3 first press held.
+  int ClickStage = 0;
+  // No feedback is drawn until the pointer is over a view again.
+  bool FeedbackOutside = true;
+  // The view calls RepaintFeedback after each repaint.
+  bool FeedbackOnCanvas = false;
+};
+
+TToolContext& ToolContext();
+
+class TToolLink {
+public:
+  virtual ~TToolLink();
+
+  // Take input away from the current tool while a command or dialog works on
+  // the image, and give it back. Suspension does not nest.
+  virtual void SuspendTool() {}
+  virtual void ResumeTool() {}
+  // variant: the palette variant chosen, -1 to look it up.
+  virtual void SelectTool(P_icon* /*tool*/, bool /*hideFirst*/, int /*variant*/) {}
+  virtual void ReselectLastTool(bool /*hideFirst*/) {}
+  // Points the tools' drawing view at the visible part of the active image
+  // (with "Clipping"), else at the whole image.
+  virtual void SetupClipView() {}
+
+  virtual void ShowToolFeedback() {}
+  virtual void HideToolFeedback() {}
+  virtual void UpdateToolFeedback(bool /*hide*/, bool /*show*/) {}
+  virtual void RepaintFeedback() {}
+
+  virtual P_icon* CurrentTool() const { return nullptr; }
+  virtual platform::TCursor CurrentToolCursor() const { return crToolCross; }
+  virtual TToolAttributes CurrentToolAttributes() const { return {}; }
+  // The brush colour mode for status panel 0: 'P' paint, 'C' colour, 'R' replace.
+  virtual QChar BrushModeLetter() const { return QLatin1Char('P'); }
+};
+
+// What the filter and plug-in hosts need to hear from the shell.
+class TFilterHostLink {
+public:
+  virtual ~TFilterHostLink();
+  // The visible part of the image changed under "Clipping": previews computed
+  // over the old one must run again.
+  virtual void MarkPreviewsStale() {}
+};
+
+// The installed sides, or the defaults. Set returns the previous one (null
+// for the default); the caller keeps ownership.
+TToolLink& Tools();
+TToolLink* SetToolLink(TToolLink* link);
+TFilterHostLink& FilterHosts();
+TFilterHostLink* SetFilterHostLink(TFilterHostLink* link);
+
+// After the active view's zoom or visible part changed: re-aim the tools'
+// drawing view; with clipping the filter previews are stale.
+void VisiblePartChanged(bool clipping);
+
+}  // namespace pixmora
