@@ -14,6 +14,7 @@
 #include "app/document/undo_entry.h"
 #include "app/document/undo_hooks.h"
 #include "app/document/undo_settings.h"
+#include "platform/fd_copy.h"
 #include "platform/ticks.h"
 
 namespace pixmora {
@@ -154,27 +155,7 @@ bool CopyFileData(const std::string& from, const std::string& to) {
     ::close(in);
     return false;
   }
-  std::unique_ptr<char[]> chunk(new char[1 << 20]);
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(in, chunk.get(), 1 << 20);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(out, chunk.get() + done, size_t(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
-  }
+  bool ok = platform::CopyDescriptor(in, out, 1 << 20) == platform::TCopyResult::Done;
   // The old file goes as soon as this returns: the copy must be on the disk.
   ok = ok && ::fsync(out) == 0;
   ok = ::close(out) == 0 && ok;

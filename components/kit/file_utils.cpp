@@ -27,6 +27,7 @@
 #include "imaging/base/configdir.h"
 #include "platform/application.h"
 #include "platform/exceptions.h"
+#include "platform/fd_copy.h"
 
 namespace KitFiles {
 
@@ -114,23 +115,12 @@ void CopyFileEx(const QString& FileName, const QString& DestName, bool Overwrite
     QTemporaryFile tmp(QFileInfo(target).absolutePath() + QStringLiteral("/.copy-XXXXXX"));
     if (!tmp.open()) throw createError();
     const int dst = tmp.handle();
-    std::vector<char> buf(8192);
-    std::int64_t done = 0;
-    for (;;) {
-      const ssize_t n = ::read(src.fd, buf.data(), buf.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
+    switch (platform::CopyDescriptor(src.fd, dst, 8192, progress)) {
+      case platform::TCopyResult::ReadFailed:
         throw rasteron::EReadError(KitUtils::ResStr(QStringLiteral("Stream read error")).toStdString());
-      }
-      if (n == 0) break;
-      for (ssize_t off = 0; off < n;) {
-        const ssize_t w = ::write(dst, buf.data() + off, size_t(n - off));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) throw rasteron::EWriteError(KitUtils::ResStr(QStringLiteral("Stream write error")).toStdString());
-        off += w;
-      }
-      done += n;
-      progress(done);
+      case platform::TCopyResult::WriteFailed:
+        throw rasteron::EWriteError(KitUtils::ResStr(QStringLiteral("Stream write error")).toStdString());
+      case platform::TCopyResult::Done: break;
     }
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::fchmod(dst, st.st_mode & 07777);
