@@ -47,6 +47,8 @@ struct TToolContext {
   bool FeedbackOutside = true;
   // The view calls RepaintFeedback after each repaint.
   bool FeedbackOnCanvas = false;
+  // The ImageCursor at which feedback was last shown.
+  QPoint ShownCursor{-32768, -32768};
 };
 
 TToolContext& ToolContext();
@@ -70,10 +72,19 @@ public:
   virtual void HideToolFeedback() {}
   virtual void UpdateToolFeedback(bool /*hide*/, bool /*show*/) {}
   virtual void RepaintFeedback() {}
+  // The current tool's click at ImageCursor and ClickStage; it may change the
+  // stage or select another tool.
+  virtual void Click() {}
+  // Empties the dirty rectangle when a sequence ends.
+  virtual void ResetDirtyRect() {}
+  // The point on the grid nearest p; p itself while the grid is off.
+  virtual QPoint SnapToGrid(QPoint p) const { return p; }
 
   virtual P_icon* CurrentTool() const { return nullptr; }
   virtual platform::TCursor CurrentToolCursor() const { return crToolCross; }
   virtual TToolAttributes CurrentToolAttributes() const { return {}; }
+  // One of the five selection tools, whose view cursor Alt and Ctrl change.
+  virtual bool CurrentToolIsSelection() const { return false; }
   // The brush colour mode for status panel 0: 'P' paint, 'C' colour, 'R' replace.
   virtual QChar BrushModeLetter() const { return QLatin1Char('P'); }
 };

@@ -39,6 +39,10 @@ TEST(ToolLink, DefaultsAnswerAsTheIdleTool) {
   EXPECT_EQ(tools.CurrentTool(), nullptr);
   EXPECT_EQ(tools.CurrentToolCursor(), crToolCross);
   EXPECT_EQ(tools.BrushModeLetter(), QLatin1Char('P'));
+  tools.Click();
+  tools.ResetDirtyRect();
+  EXPECT_EQ(tools.SnapToGrid(QPoint(13, -7)), QPoint(13, -7));  // no grid
+  EXPECT_FALSE(tools.CurrentToolIsSelection());
   const TToolAttributes a = tools.CurrentToolAttributes();
   EXPECT_EQ(a.Flags, 0u);
   EXPECT_FALSE(a.TakesUndo);
@@ -50,6 +54,7 @@ TEST(ToolLink, DefaultsAnswerAsTheIdleTool) {
   // No view has had the mouse yet.
   EXPECT_EQ(ToolContext().ViewMouse.x(), -1);
   EXPECT_TRUE(ToolContext().FeedbackOutside);
+  EXPECT_EQ(ToolContext().ShownCursor, QPoint(-32768, -32768));
 }
 
 TEST(ToolLink, InstalledSidesGetTheCalls) {
