@@ -132,8 +132,8 @@ TEST_F(ColorSelTest, EditsTakeANumberAloneInRange) {
     bool hex;
     int want;  // red after typing
   };
-  const Case cases[] = {{"1G", false, 10}, {"300", false, 10}, {"", false, 10}, {"-1", false, 10},
-                        {"200", false, 200}, {"FF", true, 255}, {"1G", true, 255}, {"0a", true, 10}};
+  const Case cases[] = {{"1G", false, 10},   {"300", false, 10}, {"", false, 10},   {"-1", false, 10},
+                        {"200", false, 200}, {"FF", true, 255},  {"1G", true, 255}, {"0a", true, 10}};
   for (const Case& c : cases) {
     pixmora::ColorInHex = c.hex;
     sel->RedEdit->SetText(c.text);
@@ -205,7 +205,7 @@ TEST(HSVField, PixelsMatchTheFixedPointGoldens) {
     std::uint32_t want;
   };
   const Case cases[] = {
-      {0, 127, 127, 0xFE0000},   {0, 0, 127, 0xFEFEFE},  {0, 64, 100, 0xC86363},  {59, 127, 127, 0xFEF900},
+      {0, 127, 127, 0xFE0000},   {0, 0, 127, 0xFEFEFE},    {0, 64, 100, 0xC86363},    {59, 127, 127, 0xFEF900},
       {59, 64, 100, 0xC8C663},   {60, 127, 127, 0xFEFE00}, {359, 127, 127, 0xFE0005}, {360, 127, 127, 0xFE0000},
       {210, 127, 127, 0x007FFE}, {0, 50, 0, 0x000000},
   };
@@ -232,7 +232,7 @@ TEST_F(ColorSelTest, TheCaptionNamesTheSwatch) {
     TShape* swatch;
     QString caption;  // no language is loaded, so a key stands for its text
   };
-  const Case cases[] = {{&draw, "SelDrawCol"}, {&back, "SelBackCol"},     {&shadow, "SelShadCol"},
+  const Case cases[] = {{&draw, "SelDrawCol"}, {&back, "SelBackCol"},   {&shadow, "SelShadCol"},
                         {&adobe, prompt},      {&param, "Glow colour"}, {&other, ""}};
   for (const Case& c : cases) {
     sel->BeginEdit(c.swatch);

@@ -58,8 +58,8 @@ TEST(ColourModels, HSVToRGBTruncatesAsSpecified) {
   };
   const Case cases[] = {
       {{30, 255, 255}, {255, 127, 0}},  // there and back loses one step
-      {{0, 255, 255}, {255, 0, 0}},     {{60, 255, 255}, {255, 255, 0}}, {{120, 255, 255}, {0, 255, 0}},
-      {{180, 255, 255}, {0, 255, 255}}, {{240, 255, 255}, {0, 0, 255}}, {{300, 255, 255}, {255, 0, 255}},
+      {{0, 255, 255}, {255, 0, 0}},     {{60, 255, 255}, {255, 255, 0}},  {{120, 255, 255}, {0, 255, 0}},
+      {{180, 255, 255}, {0, 255, 255}}, {{240, 255, 255}, {0, 0, 255}},   {{300, 255, 255}, {255, 0, 255}},
       {{359, 254, 254}, {254, 0, 5}},   {{210, 204, 255}, {50, 153, 255}}  // 255 x (1 - 0.8f) is just below 51,
   };
   for (const Case& c : cases) {
@@ -99,7 +99,6 @@ TEST(ColourModels, EveryColourComesBackWithinOneStep) {
     for (int g = 0; g < 256; g += 17)
       for (int b = 0; b < 256; b += 51) {
         const RGB back = ToRGB(ToHSV({r, g, b}));
-        ASSERT_LE(std::abs(back.r - r) + std::abs(back.g - g) + std::abs(back.b - b), 9)
-            << r << "," << g << "," << b;
+        ASSERT_LE(std::abs(back.r - r) + std::abs(back.g - g) + std::abs(back.b - b), 9) << r << "," << g << "," << b;
       }
 }

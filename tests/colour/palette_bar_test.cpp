@@ -29,9 +29,8 @@ TEST(PaletteLayout, CellsFollowTheCount) {
     int count, perColumn, columns, cellWidth, cellHeight, width, height;
   };
   const Case cases[] = {
-      {8, 4, 2, 14, 16, 28, 64},  {12, 4, 3, 10, 16, 30, 64},  {16, 4, 4, 7, 16, 28, 64},
-      {32, 8, 4, 7, 8, 28, 64},   {40, 8, 5, 6, 8, 30, 64},    {48, 16, 3, 10, 4, 30, 64},
-      {256, 16, 16, 4, 4, 64, 64}, {100, 4, 25, 16, 16, 400, 64},
+      {8, 4, 2, 14, 16, 28, 64}, {12, 4, 3, 10, 16, 30, 64}, {16, 4, 4, 7, 16, 28, 64},   {32, 8, 4, 7, 8, 28, 64},
+      {40, 8, 5, 6, 8, 30, 64},  {48, 16, 3, 10, 4, 30, 64}, {256, 16, 16, 4, 4, 64, 64}, {100, 4, 25, 16, 16, 400, 64},
   };
   for (const Case& c : cases) {
     const TPaletteLayout l = PaletteLayout(c.count);
@@ -42,7 +41,8 @@ TEST(PaletteLayout, CellsFollowTheCount) {
     EXPECT_EQ(l.PictureWidth(), c.width) << c.count;
     EXPECT_EQ(l.PictureHeight(), c.height) << c.count;
     // The last cell ends at the picture's corner.
-    EXPECT_EQ(l.Cell(c.count - 1), rasteron::Rect(c.width - c.cellWidth, c.height - c.cellHeight, c.width - 1, c.height - 1));
+    EXPECT_EQ(l.Cell(c.count - 1),
+              rasteron::Rect(c.width - c.cellWidth, c.height - c.cellHeight, c.width - 1, c.height - 1));
   }
 }
 
@@ -62,8 +62,8 @@ TEST(PaletteColours, ResetLoadsTheDefaultsRampsAndBlends) {
     int index;
     std::uint32_t colour;
   };
-  const Case cases[] = {{0, 0x000000}, {1, 0x00FFFF}, {15, 0xAAAAAA}, {16, 0x000010}, {31, 0x0000FF},
-                        {32, 0x001000}, {47, 0x00FF00}, {63, 0x00FFFF}, {79, 0xFF0000}, {127, 0xFFFFFF},
+  const Case cases[] = {{0, 0x000000},   {1, 0x00FFFF},   {15, 0xAAAAAA},  {16, 0x000010},  {31, 0x0000FF},
+                        {32, 0x001000},  {47, 0x00FF00},  {63, 0x00FFFF},  {79, 0xFF0000},  {127, 0xFFFFFF},
                         {128, 0x0000FF}, {129, 0x0800F6}, {159, 0xFF0000}, {160, 0xFF0000}, {191, 0x00FF00},
                         {223, 0xFFFF00}, {224, 0xFFFF00}, {255, 0x0000FF}};
   for (const Case& c : cases) EXPECT_EQ(PaletteColors[c.index], c.colour) << c.index;

@@ -198,6 +198,8 @@ void TColorSel::EditColor(TShape* swatch) {
   const TModalResult result = ShowModal();
   SetSwatchPixel(swatch, Pixel(255 - savedRed_, 255 - savedGreen_, 255 - savedBlue_));
   if (result != mrOk) swatch->SetTag(oldTag);
+  // The swatch may not outlive this edit (a component's parameter swatches).
+  swatch_ = nullptr;
   ColorsChanged();
 }
 

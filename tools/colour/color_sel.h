@@ -61,11 +61,11 @@ public:
   void RGBChange(platform::TComponent* Sender);
   void HValChange(platform::TComponent* Sender);
   void EditChange(platform::TComponent* Sender);
-  void HSVBufMouseDown(platform::TComponent* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
-                       int X, int Y);
+  void HSVBufMouseDown(platform::TComponent* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,
+                       int Y);
   void HSVBufMouseMove(platform::TComponent* Sender, platform::TShiftState Shift, int X, int Y);
-  void HSVBufMouseUp(platform::TComponent* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
-                     int X, int Y);
+  void HSVBufMouseUp(platform::TComponent* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,
+                     int Y);
   void OkBtnClick(platform::TComponent* Sender);
   void CancelBtnClick(platform::TComponent* Sender);
   void HelpBtnClick(platform::TComponent* Sender);

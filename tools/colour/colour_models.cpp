@@ -21,12 +21,9 @@ void RGBToHSV(int r, int g, int b, int* h, int* s, int* v) {
   const float gc = static_cast<float>(static_cast<double>(max - g) / delta);
   const float bc = static_cast<float>(static_cast<double>(max - b) / delta);
   float x;
-  if (r == max)
-    x = static_cast<float>(static_cast<double>(bc) - gc);
-  else if (g == max)
-    x = static_cast<float>(2.0 + rc - bc);
-  else
-    x = static_cast<float>(4.0 + gc - rc);
+  if (r == max) x = static_cast<float>(static_cast<double>(bc) - gc);
+  else if (g == max) x = static_cast<float>(2.0 + rc - bc);
+  else x = static_cast<float>(4.0 + gc - rc);
   int hue = static_cast<int>(static_cast<double>(x) * 60.0);
   if (hue < 0) hue += 360;
   *h = hue;

@@ -83,7 +83,7 @@ QString PaletteReadout(std::uint32_t pixel, bool hex) {
   return "r:" + part(pixel >> 16 & 0xFF) + " g:" + part(pixel >> 8 & 0xFF) + " b:" + part(pixel & 0xFF);
 }
 
-TPaletteBar::TPaletteBar(pixmora::TBuffer* holder) : PaletteHolder(holder) {
+TPaletteBar::TPaletteBar(pixmora::TBuffer* holder) : PaletteHolder(holder), holderAlive_(holder) {
   PaletteHolder->SetZoom(2);
   PaletteHolder->OnMouseMove = [this](TComponent* s, TShiftState sh, int x, int y) {
     PaletteHolderMouseMove(s, sh, x, y);
@@ -99,7 +99,7 @@ TPaletteBar::TPaletteBar(pixmora::TBuffer* holder) : PaletteHolder(holder) {
 }
 
 TPaletteBar::~TPaletteBar() {
-  if (PaletteHolder->GetBuffer() == &PaletteImage) PaletteHolder->SetBuffer(nullptr);
+  if (holderAlive_ && PaletteHolder->GetBuffer() == &PaletteImage) PaletteHolder->SetBuffer(nullptr);
 }
 
 void TPaletteBar::BuildPalette(int size, bool reset) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include <QPointer>
 #include <QString>
 
 #include "imaging/buffer.h"
@@ -68,8 +69,8 @@ public:
   const TPaletteLayout& Layout() const { return layout_; }
 
   void PaletteHolderMouseMove(platform::TComponent* Sender, platform::TShiftState Shift, int X, int Y);
-  void PaletteHolderMouseDown(platform::TComponent* Sender, platform::TMouseButton Button,
-                              platform::TShiftState Shift, int X, int Y);
+  void PaletteHolderMouseDown(platform::TComponent* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                              int X, int Y);
   void PaletteHolderMouseLeave(platform::TComponent* Sender);
 
   rasteron::Buffer PaletteImage;
@@ -77,6 +78,8 @@ public:
 
 private:
   TPaletteLayout layout_;
+  // The view may go first when its window is destroyed.
+  QPointer<QObject> holderAlive_;
 };
 
 }  // namespace tools
