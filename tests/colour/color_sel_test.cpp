@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "app/services/colour_link.h"
 #include "app/services/preferences.h"
 #include "components/docking/caption_painter.h"
 #include "imaging/buffer.h"
@@ -17,8 +18,9 @@
 #include "platform/graphics.h"
 #include "platform/stdctrls.h"
 #include "tests/colour/colour_fixture.h"
-#include "tools/colour/colour_link.h"
+#include "tools/colour/colour_hooks.h"
 #include "tools/colour/colour_models.h"
+#include "tools/colour/colour_tools.h"
 
 using namespace platform;
 using namespace tools;
@@ -274,6 +276,22 @@ TEST_F(ColorSelTest, IsAToolWindowWithHelpContext1000) {
   sel->HelpBtn->Click();
   Application()->OnHelp = nullptr;
   EXPECT_EQ(asked, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ColorSelTest, TheShellEditsASwatchThroughItsLink) {
+  tools::TColourTools link;
+  pixmora::TColourLink* previous = pixmora::SetColourLink(&link);
+  QTimer::singleShot(0, sel.get(), [this] {
+    sel->Red->SetPosition(0);
+    sel->OkBtn->Click();
+  });
+  pixmora::Colours().EditColor(swatch.get());
+  EXPECT_EQ(SwatchPixel(swatch.get()), 0xFF4060u);
+  pixmora::SetColourLink(previous);
 }
 
 }  // namespace

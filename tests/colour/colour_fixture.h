@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/services/tool_link.h"
-#include "tools/colour/colour_link.h"
+#include "tools/colour/colour_hooks.h"
 
 namespace colour_test {
 

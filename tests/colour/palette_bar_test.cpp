@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "app/forms/view.h"
+#include "app/services/colour_link.h"
 #include "app/services/preferences.h"
 #include "platform/extctrls.h"
 #include "tests/colour/colour_fixture.h"
-#include "tools/colour/colour_link.h"
+#include "tools/colour/colour_hooks.h"
 #include "tools/colour/colour_models.h"
+#include "tools/colour/colour_tools.h"
 
 using namespace platform;
 using namespace tools;
@@ -165,6 +167,26 @@ TEST_F(PaletteBarTest, MovesShowTheColourAndLeavingClearsIt) {
   EXPECT_EQ(status, "r:FF g:0A b:00");
   bar->PaletteHolderMouseLeave(holder.get());
   EXPECT_EQ(status, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaletteBarTest, TheShellReachesThePaletteThroughItsLink) {
+  tools::TColourTools link(bar.get());
+  pixmora::TColourLink* previous = pixmora::SetColourLink(&link);
+  pixmora::Colours().BuildPalette(9, true);
+  EXPECT_EQ(pixmora::Palette, 12);
+  EXPECT_EQ(bar->PaletteImage.Width(), 30);
+  pixmora::Colours().SetPaletteColor(11, 0x456789);
+  EXPECT_EQ(pixmora::Colours().PaletteColor(11), 0x456789u);
+  EXPECT_EQ(*bar->PaletteImage.PixelAt(29, 63), 0x456789u);
+  pixmora::Colours().SetPaletteColor(256, 0x1);  // beyond the table: ignored
+  int h, s, v;
+  pixmora::Colours().RGBToHSV(255, 128, 0, &h, &s, &v);
+  EXPECT_EQ(h, 30);
+  pixmora::SetColourLink(previous);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/gallery_shot.h"
 #include "tools/colour/color_sel.h"
-#include "tools/colour/colour_link.h"
+#include "tools/colour/colour_hooks.h"
 #include "tools/colour/icon_panel.h"
 #include "tools/colour/palette_bar.h"
 

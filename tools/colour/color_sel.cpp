@@ -8,7 +8,7 @@
 #include "platform/application.h"
 #include "platform/extctrls.h"
 #include "platform/stdctrls.h"
-#include "tools/colour/colour_link.h"
+#include "tools/colour/colour_hooks.h"
 #include "tools/colour/colour_models.h"
 
 using namespace platform;

@@ -5,7 +5,7 @@
 #include "app/forms/view.h"
 #include "app/services/preferences.h"
 #include "platform/extctrls.h"
-#include "tools/colour/colour_link.h"
+#include "tools/colour/colour_hooks.h"
 
 using namespace platform;
 

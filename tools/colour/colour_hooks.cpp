@@ -1,4 +1,4 @@
-#include "tools/colour/colour_link.h"
+#include "tools/colour/colour_hooks.h"
 
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
