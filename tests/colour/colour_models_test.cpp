@@ -42,6 +42,9 @@ TEST(ColourModels, RGBToHSVTruncatesAsSpecified) {
       {{51, 153, 255}, {210, 204, 255}},
       {{0, 0, 255}, {240, 255, 255}},
       {{10, 200, 100}, {148, 242, 200}},
+      // x = 3.8 stored in single precision is just below 3.8, and the
+      // product is not rounded again: 227, not 228.
+      {{0, 1, 5}, {227, 255, 5}},
   };
   for (const Case& c : cases) {
     const HSV got = ToHSV(c.in);
