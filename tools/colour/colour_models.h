@@ -1,0 +1,12 @@
+// The program's two colour models: red, green and blue 0..255 against hue
+// 0..359 degrees with saturation and value 0..255. Bit-exact: the hue
+// arithmetic is single precision and every conversion truncates.
+#pragma once
+
+namespace tools {
+
+void RGBToHSV(int r, int g, int b, int* h, int* s, int* v);
+// A hue outside 0..359 is taken modulo 360, so the outputs are always set.
+void HSVToRGB(int h, int s, int v, int* r, int* g, int* b);
+
+}  // namespace tools
