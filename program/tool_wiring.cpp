@@ -22,17 +22,44 @@ class ToolCoreLink : public TToolLink {
 public:
   void StartUp() override {
     LoadToolCursors();
+    ReadActiveView();
     tools::SelectTool(&tools::pen_cont_tool, false, -1);
   }
-  void SuspendTool() override { tools::SuspendTool(); }
-  void ResumeTool() override { tools::ResumeTool(); }
-  void SelectTool(P_icon* tool, bool hideFirst, int variant) override { tools::SelectTool(tool, hideFirst, variant); }
-  void ReselectLastTool(bool hideFirst) override { tools::ReselectLastTool(hideFirst); }
+  // Every entry reads the active window first: windows open, close and
+  // switch without telling the tools.
+  void SuspendTool() override {
+    ReadActiveView();
+    tools::SuspendTool();
+  }
+  void ResumeTool() override {
+    ReadActiveView();
+    tools::ResumeTool();
+  }
+  void SelectTool(P_icon* tool, bool hideFirst, int variant) override {
+    ReadActiveView();
+    tools::SelectTool(tool, hideFirst, variant);
+  }
+  void ReselectLastTool(bool hideFirst) override {
+    ReadActiveView();
+    tools::ReselectLastTool(hideFirst);
+  }
   void SetupClipView() override { ReadActiveView(); }
-  void ShowToolFeedback() override { tools::ShowToolFeedback(); }
-  void HideToolFeedback() override { tools::HideToolFeedback(); }
-  void UpdateToolFeedback(bool hide, bool show) override { tools::UpdateToolFeedback(hide, show); }
-  void RepaintFeedback() override { tools::Context().CurrentTool->RepaintFeedback(); }
+  void ShowToolFeedback() override {
+    ReadActiveView();
+    tools::ShowToolFeedback();
+  }
+  void HideToolFeedback() override {
+    ReadActiveView();
+    tools::HideToolFeedback();
+  }
+  void UpdateToolFeedback(bool hide, bool show) override {
+    ReadActiveView();
+    tools::UpdateToolFeedback(hide, show);
+  }
+  void RepaintFeedback() override {
+    ReadActiveView();
+    tools::Context().CurrentTool->RepaintFeedback();
+  }
   P_icon* CurrentTool() const override { return tools::Context().CurrentTool; }
   platform::TCursor CurrentToolCursor() const override { return tools::Context().CurrentTool->Cursor; }
   TToolAttributes CurrentToolAttributes() const override {

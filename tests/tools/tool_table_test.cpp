@@ -5,6 +5,9 @@
 #include <set>
 #include <string>
 
+#include "app/services/lang.h"
+#include "app/startup.h"
+#include "tests/support/message_boxes.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_objects.h"
 
@@ -98,6 +101,23 @@ TEST(ToolTable, EveryObjectHasTheValuesOfItsDefinition) {
     EXPECT_EQ(t.HelpContext, row.helpContext);
     EXPECT_EQ(t.Button, nullptr);  // the palette sets it
     EXPECT_TRUE(t.StatusHint.empty());
+  }
+}
+
+// Every IconName is a palette hint and an undo step's name.
+TEST(ToolTable, EveryIconNameHasAnEnglishText) {
+  const std::string oldDir = pixmora::ProgramDir;
+  pixmora::ProgramDir = PIXMORA_PROGRAM_DIR;
+  pixmora::TLang english;
+  {
+    test_support::RecordingBoxes boxes;
+    english.Load(QStringLiteral("English"));
+    ASSERT_TRUE(boxes.shown.empty());
+  }
+  pixmora::ProgramDir = oldDir;
+  for (const TableRow& row : kTable) {
+    if (!*row.iconName) continue;
+    EXPECT_TRUE(english.LangKeys.contains(QString::fromLatin1(row.iconName))) << row.iconName;
   }
 }
 
