@@ -7,13 +7,18 @@
 
 #include <QPoint>
 #include <QString>
+#include <string>
 
 #include "platform/types.h"
 
+// A tool object; only the tool framework sees inside.
+namespace tools {
+class P_icon;
+}
+
 namespace pixmora {
 
-// A tool object; only the tool framework sees inside.
-class P_icon;
+using tools::P_icon;
 
 // The attributes of the current tool that the image window reads.
 struct TToolAttributes {
@@ -57,6 +62,10 @@ class TToolLink {
 public:
   virtual ~TToolLink();
 
+  // Once at start-up, after the settings are read and before the first image
+  // window opens: the tools' cursors and the first tool.
+  virtual void StartUp() {}
+
   // Take input away from the current tool while a command or dialog works on
   // the image, and give it back. Suspension does not nest.
   virtual void SuspendTool() {}
@@ -96,6 +105,15 @@ public:
   // The visible part of the image changed under "Clipping": previews computed
   // over the old one must run again.
   virtual void MarkPreviewsStale() {}
+  // The plug-in component tools: the one that runs a component on the image,
+  // and the one every component palette variant selects.
+  virtual bool IsComponentTool(const P_icon* /*tool*/) const { return false; }
+  virtual bool IsComponentBrushTool(const P_icon* /*tool*/) const { return false; }
+  // The translated name of the component whose glyph is this palette variant.
+  virtual std::string ComponentName(int /*variant*/) const { return {}; }
+  // The colours changed while a component tool is current: its dialog
+  // re-reads its controls, its values marked so the next preview runs.
+  virtual void ComponentParamsChanged() {}
 };
 
 // The installed sides, or the defaults. Set returns the previous one (null

@@ -219,9 +219,10 @@ TEST(LangKeys, EveryLiteralKeyOfTheSourcesHasAnEnglishText) {
   }
   ProgramDir = oldDir;
 
-  // LangText("Key"), LangMessageBox("Key", "Caption", ...), also through Shell().
-  const QRegularExpression call(
-      QStringLiteral(R"re(Lang(Text|MessageBox)\(\s*"((?:[^"\\]|\\.)*)"(?:\s*,\s*"((?:[^"\\]|\\.)*)")?)re"));
+  // LangText("Key"), LangMessageBox("Key", "Caption", ...), also through Shell(),
+  // and a tool's SetStatusHint("Key").
+  const QRegularExpression call(QStringLiteral(
+      R"re((Lang(?:Text|MessageBox)|SetStatusHint)\(\s*"((?:[^"\\]|\\.)*)"(?:\s*,\s*"((?:[^"\\]|\\.)*)")?)re"));
   QStringList missing;
   int found = 0;
   for (const char* folder : {"app", "program", "tools", "filters"}) {

@@ -1,0 +1,75 @@
+#include "tests/tools/fake_tool_host.h"
+
+#include <string>
+
+namespace tools::testing {
+
+namespace {
+std::string Rect(int l, int t, int r, int b) {
+  return std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," + std::to_string(b);
+}
+std::string Button(const ToolButton* b) { return b ? "button" + std::to_string(b->Tag) : "null"; }
+}  // namespace
+
+std::string FakeToolHost::Name(const P_icon* tool) {
+  if (!tool) return "null";
+  return tool->IconName.empty() ? "?" : tool->IconName;
+}
+
+void FakeToolHost::SetStatusText(int panel, const std::string& text) {
+  Add("StatusText(" + std::to_string(panel) + "," + text + ")");
+}
+void FakeToolHost::InvalidateView(int l, int t, int r, int b) { Add("InvalidateView(" + Rect(l, t, r, b) + ")"); }
+void FakeToolHost::RepaintViewNow(int l, int t, int r, int b) { Add("RepaintViewNow(" + Rect(l, t, r, b) + ")"); }
+void FakeToolHost::WarpPointer(int x, int y) {
+  Add("WarpPointer(" + std::to_string(x) + "," + std::to_string(y) + ")");
+}
+void FakeToolHost::OverlayXorLine(int x1, int y1, int x2, int y2) {
+  Add("OverlayXorLine(" + Rect(x1, y1, x2, y2) + ")");
+}
+void FakeToolHost::SetViewCursors(int cursor) { Add("ViewCursors(" + std::to_string(cursor) + ")"); }
+void FakeToolHost::SetActiveViewCursor(int cursor) { Add("ActiveViewCursor(" + std::to_string(cursor) + ")"); }
+void FakeToolHost::SetButtonGlyph(ToolButton* b, int variant, bool markMore) {
+  Add("ButtonGlyph(" + Button(b) + "," + std::to_string(variant) + (markMore ? ",mark)" : ")"));
+}
+void FakeToolHost::SetButtonHint(ToolButton* b, const std::string& hint) {
+  Add("ButtonHint(" + Button(b) + "," + hint + ")");
+}
+void FakeToolHost::SetButtonDown(ToolButton* b, bool down) {
+  Add("ButtonDown(" + Button(b) + (down ? ",down)" : ",up)"));
+}
+std::string FakeToolHost::AppendHotKeyText(const std::string& hint, int hotKey) {
+  return hint + " (" + char(hotKey) + ")";
+}
+void FakeToolHost::BeginBarUpdate() { Add("BeginBarUpdate"); }
+void FakeToolHost::EndBarUpdate() { Add("EndBarUpdate"); }
+void FakeToolHost::HideOptionBar(P_icon* oldTool, P_icon* newTool) {
+  Add("HideOptionBar(" + Name(oldTool) + "," + Name(newTool) + ")");
+}
+void FakeToolHost::ShowOptionBar(P_icon* tool) { Add("ShowOptionBar(" + Name(tool) + ")"); }
+void FakeToolHost::SetHelpContext(int context) { Add("HelpContext(" + std::to_string(context) + ")"); }
+void FakeToolHost::CloseUndoForm() { Add("CloseUndoForm"); }
+void FakeToolHost::CheckMenuItem(const std::string& name, bool checked) {
+  Add("CheckMenuItem(" + name + (checked ? ",on)" : ",off)"));
+}
+void FakeToolHost::PauseActivityTimer(bool paused) { Add(paused ? "ActivityTimer(paused)" : "ActivityTimer(running)"); }
+void FakeToolHost::UndoStep(bool makeRedo) { Add(makeRedo ? "UndoStep(redo)" : "UndoStep(no redo)"); }
+void FakeToolHost::TrimUndo(int l, int t, int r, int b) { Add("TrimUndo(" + Rect(l, t, r, b) + ")"); }
+std::string FakeToolHost::LangText(const std::string& key) { return "<" + key + ">"; }
+int FakeToolHost::LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) {
+  Add("MessageBox(" + key + "," + captionKey + "," + std::to_string(flags) + ")");
+  return 1;
+}
+
+void RecordingTool::Activate() {
+  log_.push_back(IconName + ".Activate");
+  if (OnActivate) OnActivate();
+}
+
+ToolTestContext::ToolTestContext() {
+  context.Host = &host;
+  context.CurImage = &image;
+  image.Alloc({20, 10});
+}
+
+}  // namespace tools::testing

@@ -1,0 +1,167 @@
+// The state the image window, the tool manager and the tools share: one
+// object, holding the tool globals under their names. The fields the shell
+// writes itself (cursor, mouse, click stage, feedback flags) live in the
+// shell's TToolContext; they are bound here by reference, so both sides see
+// one value.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QPoint>
+
+#include "app/document/udbuffer.h"
+#include "app/services/preferences.h"
+#include "app/services/tool_link.h"
+#include "tools/core/brush.h"
+
+namespace tools {
+
+class P_icon;
+class ToolHost;
+
+// The screen cursors the tools use: slots -59 .. -44 of the screen's cursor
+// table, loaded from the cursor pictures of these names.
+enum ToolCursor : std::int16_t {
+  crToolCross = -59,
+  crCrossPlus = -58,
+  crCrossMinus = -57,
+  crCrossOk = -56,
+  crFill = -55,
+  crHand = -54,
+  crMoveHand = -53,
+  crRotate = -52,
+  crSpray = -51,
+  crAirbrush = -50,
+  crWand = -49,
+  crWandPlus = -48,
+  crWandMinus = -47,
+  crPipette = -46,
+  crOpenHand = -45,
+  crClosedHand = -44,
+};
+constexpr int FirstToolCursor = -59;
+constexpr int ToolCursorCount = 16;
+// Resource names by slot, from -59 up.
+extern const char* const ToolCursorNames[ToolCursorCount];
+
+// An image rectangle, inclusive; empty is left = top = 0xFFFF, right = bottom = -1.
+struct DirtyRectangle {
+  std::int32_t left = 0xFFFF, top = 0xFFFF, right = -1, bottom = -1;
+  bool IsEmpty() const { return right < left || bottom < top; }
+};
+
+// A palette button as the tool core sees it: the index of its group in
+// ToolGroups. The palette keeps the widget behind it.
+struct ToolButton {
+  int Tag = 0;
+};
+
+// One tool variant of the palette, in palette order.
+struct ToolVariant {
+  P_icon* Tool = nullptr;
+};
+
+// One palette button.
+struct ToolGroup {
+  ToolButton* Button = nullptr;
+  int FirstVariant = 0;
+  int CurrentVariant = 0;
+  int VariantCount = 0;
+  int HotKey = 0;
+  P_icon* AlternateTool = nullptr;  // chosen by a right click
+};
+
+// The active view: zoom f/g as the shell stores it, scroll positions and
+// client size in view pixels. The program keeps it current.
+struct ViewGeometry {
+  std::uint32_t Zoom = 1;
+  int ScrollX = 0, ScrollY = 0;
+  int ClientWidth = 0, ClientHeight = 0;
+  // z: the numerator is the low 16 bits, the denominator the high ones; 0 means 1.
+  double Factor() const {
+    const unsigned f = Zoom & 0xFFFF, g = Zoom >> 16;
+    return double(f ? f : 1) / double(g ? g : 1);
+  }
+};
+
+class ToolContext {
+public:
+  // Binds to the shell's shared fields; a test passes one of its own.
+  explicit ToolContext(pixmora::TToolContext& shared = pixmora::ToolContext());
+  ToolContext(const ToolContext&) = delete;
+  ToolContext& operator=(const ToolContext&) = delete;
+
+  ToolHost* Host = nullptr;  // never null once installed; see tools::Host()
+
+  // ---- the tool manager ----
+  P_icon* CurrentTool;
+  std::int32_t ToolSuspendCount = 0;  // 0 normal, -1 suspended
+  P_icon* LastTool = nullptr;         // the last ordinary tool selected
+  std::int32_t ReturnVariant = -1;    // variant of the last temporary or unremembered tool
+  P_icon* NextToolAfterCommand = nullptr;
+  P_icon* SuspendedTool = nullptr;
+  std::vector<ToolVariant> ToolVariants;
+  std::vector<ToolGroup> ToolGroups;
+
+  // ---- shared with the shell ----
+  int& ClickStage;  // 0 none; 1 .. Clicks - 1 awaiting a click; 3 first press held
+  QPoint& ImageCursor;
+  QPoint& ViewMouse;
+  unsigned char& MouseShift;  // 0x01 Shift, 0x02 Alt, 0x04 Ctrl, 0x08 left, 0x10 right, 0x20 middle
+  bool& MouseButtonDown;
+  bool& FeedbackOutside;
+  bool& FeedbackOnCanvas;
+
+  // ---- feedback ----
+  QPoint ShownCursor{0, 0};
+  DirtyRectangle DirtyRect;
+
+  // ---- the documents tools draw into ----
+  pixmora::UDBuffer* CurImage = nullptr;  // the active image window's, or none
+  pixmora::UDBuffer* ClipView = &pixmora::ClipView;
+  pixmora::UDBuffer* UserBrush = &pixmora::UserBrush;
+  pixmora::UDBuffer* PaintBrush = &pixmora::PaintBrush;
+  pixmora::UDBuffer SaveUnder;  // pixels under a brush or text preview, from (0, 0)
+  BrushInfo Brush;              // "BrushInfo"
+
+  // ---- colours as pixels, 0x00RRGGBB ----
+  std::uint32_t DrawColor = 0x000000;
+  std::uint32_t BackColor = 0xFFFFFF;
+
+  // ---- the active view ----
+  ViewGeometry View;
+
+  // ---- the preferences tools read ----
+  static bool Clipping() { return pixmora::Clipping; }
+  static bool OptimBrush() { return pixmora::OptimBrush; }
+  static bool InstBrush() { return pixmora::InstBrush; }
+  static bool AntiAlias() { return pixmora::AntiAlias; }
+  static bool ResizeNeigh() { return pixmora::ResizeNeigh; }
+};
+
+// A class-library colour 0x00BBGGRR as a pixel 0x00RRGGBB.
+constexpr std::uint32_t ColorToPixel(std::uint32_t color) {
+  return (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);
+}
+
+// The context in use and its host. The program installs one at start-up;
+// tests install their own for the length of a test.
+ToolContext& Context();
+ToolHost& Host();
+// Returns the previous context; null puts the default one back.
+ToolContext* SetContext(ToolContext* context);
+
+// Installs a context for a scope, and puts the previous one back.
+class ScopedContext {
+public:
+  explicit ScopedContext(ToolContext& context) : previous_(SetContext(&context)) {}
+  ~ScopedContext() { SetContext(previous_); }
+  ScopedContext(const ScopedContext&) = delete;
+  ScopedContext& operator=(const ScopedContext&) = delete;
+
+private:
+  ToolContext* previous_;
+};
+
+}  // namespace tools

@@ -1,0 +1,69 @@
+// Every call from the tool core to the windows. The program implements it
+// with Qt (program/qt_tool_host.*), tests with a recording fake. Each default
+// does nothing, as a program without that window would; the palette, the
+// option bar and the dialogs of later work override theirs.
+#pragma once
+
+#include <string>
+
+namespace tools {
+
+class P_icon;
+struct ToolButton;
+
+class ToolHost {
+public:
+  virtual ~ToolHost();
+
+  // ---- status panels of the active image window (0 brush mode, 1 position,
+  // 2 sizes, 3 the tool's hint) ----
+  virtual void SetStatusText(int /*panel*/, const std::string& /*text*/) {}
+
+  // ---- the active image view, in view pixels (right and bottom exclusive) ----
+  virtual void InvalidateView(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}
+  // Repaints that part at once, so a preview keeps up with the mouse.
+  virtual void RepaintViewNow(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}
+  // Moves the mouse pointer onto a point of the active view.
+  virtual void WarpPointer(int /*viewX*/, int /*viewY*/) {}
+  // The view overlay: inside the view's paint (RepaintFeedback) a line drawn
+  // over the image with an XOR composition, end points inclusive.
+  virtual void OverlayXorLine(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/) {}
+
+  // ---- cursors (screen cursor indices -59 .. -44) ----
+  virtual void SetViewCursors(int /*cursor*/) {}       // every open image view
+  virtual void SetActiveViewCursor(int /*cursor*/) {}  // the active one
+
+  // ---- the tool palette ----
+  // The button's glyph becomes that of the variant; markMore draws the small
+  // triangle that says the button holds more tools.
+  virtual void SetButtonGlyph(ToolButton* /*button*/, int /*variant*/, bool /*markMore*/) {}
+  virtual void SetButtonHint(ToolButton* /*button*/, const std::string& /*hint*/) {}
+  virtual void SetButtonDown(ToolButton* /*button*/, bool /*down*/) {}
+  // The hint with the group's hot key appended.
+  virtual std::string AppendHotKeyText(const std::string& hint, int /*hotKey*/) { return hint; }
+
+  // ---- the option bar and the main window's bottom dock ----
+  virtual void BeginBarUpdate() {}
+  // Ends the update and fits the main window's height to the visible bars.
+  virtual void EndBarUpdate() {}
+  virtual void HideOptionBar(P_icon* /*oldTool*/, P_icon* /*newTool*/) {}
+  virtual void ShowOptionBar(P_icon* /*tool*/) {}
+
+  // ---- the main window ----
+  virtual void SetHelpContext(int /*context*/) {}
+  virtual void CloseUndoForm() {}  // the undo/redo step list, when open
+  virtual void CheckMenuItem(const std::string& /*name*/, bool /*checked*/) {}
+  virtual void PauseActivityTimer(bool /*paused*/) {}
+
+  // ---- undo of the current image ----
+  virtual void UndoStep(bool /*makeRedo*/) {}
+  virtual void TrimUndo(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}
+
+  // ---- texts and message boxes ----
+  virtual std::string LangText(const std::string& key) { return key; }
+  virtual int LangMessageBox(const std::string& /*key*/, const std::string& /*captionKey*/, unsigned /*flags*/) {
+    return 0;
+  }
+};
+
+}  // namespace tools

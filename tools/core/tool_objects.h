@@ -1,0 +1,335 @@
+// Every tool object of the program, with the values its definition gives.
+// Until a tool's own code lands its class keeps P_icon's empty operations;
+// the classes are declared here so the palette and the shell can name them.
+#pragma once
+
+#include "tools/core/tool.h"
+
+namespace tools {
+
+class P_airbrush : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_bend_brush : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_bend_brush_LnR : public P_bend_brush {
+public:
+  using P_bend_brush::P_bend_brush;
+};
+class P_bend_brush_UnD : public P_bend_brush {
+public:
+  using P_bend_brush::P_bend_brush;
+};
+class P_box : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_box_rect : public P_box {
+public:
+  using P_box::P_box;
+};
+class P_box_rectf : public P_box {
+public:
+  using P_box::P_box;
+};
+class P_box_sqr : public P_box {
+public:
+  using P_box::P_box;
+};
+class P_box_sqrf : public P_box {
+public:
+  using P_box::P_box;
+};
+class P_brush_box : public P_func {
+public:
+  using P_func::P_func;
+};
+class P_brush_box1 : public P_func {
+public:
+  using P_func::P_func;
+};
+class P_brush_box2 : public P_func {
+public:
+  using P_func::P_func;
+};
+class P_brush_box3 : public P_func {
+public:
+  using P_func::P_func;
+};
+class P_brush_box4 : public P_func {
+public:
+  using P_func::P_func;
+};
+class P_brush_crc : public P_func {
+public:
+  using P_func::P_func;
+};
+class P_brush_crc1 : public P_func {
+public:
+  using P_func::P_func;
+};
+class P_brush_crc2 : public P_func {
+public:
+  using P_func::P_func;
+};
+class P_brush_crc3 : public P_func {
+public:
+  using P_func::P_func;
+};
+class P_brush_crc4 : public P_func {
+public:
+  using P_func::P_func;
+};
+class P_brush_resize : public P_func {
+public:
+  P_brush_resize(const ToolFields& fields, P_icon* resizer) : P_func(fields), Resizer(resizer) {}
+  P_icon* Resizer;  // the resizer it selects
+};
+class P_ch_col : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_clear : public P_func {
+public:
+  using P_func::P_func;
+};
+class P_clone : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_cut : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_cut_box : public P_cut {
+public:
+  using P_cut::P_cut;
+};
+class P_cut_resize : public P_cut {
+public:
+  using P_cut::P_cut;
+};
+class P_elpse : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_fill : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_fill_pattern : public P_fill {
+public:
+  using P_fill::P_fill;
+};
+class P_fill_pos : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_fill_solid : public P_fill {
+public:
+  using P_fill::P_fill;
+};
+class P_filled : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_get_col : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_grid : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_gridpos : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_line : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_line_cont : public P_line {
+public:
+  using P_line::P_line;
+};
+class P_move : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_pen : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_pen_cont : public P_pen {
+public:
+  using P_pen::P_pen;
+};
+class P_pen_disc : public P_pen {
+public:
+  using P_pen::P_pen;
+};
+class P_pen_one : public P_pen {
+public:
+  using P_pen::P_pen;
+};
+class P_resize : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_resize_box_brush : public P_resize {
+public:
+  using P_resize::P_resize;
+};
+class P_resize_crc : public P_resize {
+public:
+  using P_resize::P_resize;
+};
+class P_resize_crc_brush : public P_resize_crc {
+public:
+  using P_resize_crc::P_resize_crc;
+};
+class P_resize_spray : public P_resize_crc {
+public:
+  using P_resize_crc::P_resize_crc;
+};
+class P_rotate_brush : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_shear_brush_LnR : public P_bend_brush {
+public:
+  using P_bend_brush::P_bend_brush;
+};
+class P_shear_brush_UnD : public P_bend_brush {
+public:
+  using P_bend_brush::P_bend_brush;
+};
+class P_spline : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_spline_cont : public P_spline {
+public:
+  using P_spline::P_spline;
+};
+class P_spray : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_stretch_brush : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_stretch_brush_X : public P_stretch_brush {
+public:
+  using P_stretch_brush::P_stretch_brush;
+};
+class P_stretch_brush_Y : public P_stretch_brush {
+public:
+  using P_stretch_brush::P_stretch_brush;
+};
+class P_text : public P_icon {
+public:
+  using P_icon::P_icon;
+};
+class P_circle : public P_elpse {
+public:
+  using P_elpse::P_elpse;
+};
+class P_circlef : public P_elpse {
+public:
+  using P_elpse::P_elpse;
+};
+class P_cut_wand : public P_fill {
+public:
+  using P_fill::P_fill;
+};
+class P_ellipse : public P_elpse {
+public:
+  using P_elpse::P_elpse;
+};
+class P_ellipsef : public P_elpse {
+public:
+  using P_elpse::P_elpse;
+};
+class P_fill_draw : public P_filled {
+public:
+  using P_filled::P_filled;
+};
+class P_fill_poly : public P_filled {
+public:
+  using P_filled::P_filled;
+};
+class P_cut_draw : public P_fill_draw {
+public:
+  using P_fill_draw::P_fill_draw;
+};
+class P_cut_poly : public P_fill_poly {
+public:
+  using P_fill_poly::P_fill_poly;
+};
+
+extern P_bend_brush_UnD bend_brush_UnD_tool;
+extern P_bend_brush_LnR bend_brush_LnR_tool;
+extern P_box_sqr box_sqr_tool;
+extern P_box_sqrf box_sqrf_tool;
+extern P_box_rect box_rect_tool;
+extern P_box_rectf box_rectf_tool;
+extern P_circle circle_tool;
+extern P_circlef circlef_tool;
+extern P_ellipse ellipse_tool;
+extern P_ellipsef ellipsef_tool;
+extern P_clone clone_tool;
+extern P_cut_box cut_box_tool;
+extern P_cut_resize cut_resize_tool;
+extern P_cut_draw cut_draw_tool;
+extern P_cut_poly cut_poly_tool;
+extern P_cut_wand cut_wand_tool;
+extern P_fill_solid fill_solid_tool;
+extern P_fill_pattern fill_pattern_tool;
+extern P_fill_pos fill_pos_tool;
+extern P_fill_draw fill_draw_tool;
+extern P_fill_poly fill_poly_tool;
+extern P_brush_crc brush_crc_tool;
+extern P_brush_crc1 brush_crc1_tool;
+extern P_brush_crc2 brush_crc2_tool;
+extern P_brush_crc3 brush_crc3_tool;
+extern P_brush_crc4 brush_crc4_tool;
+extern P_brush_box brush_box_tool;
+extern P_brush_box1 brush_box1_tool;
+extern P_brush_box2 brush_box2_tool;
+extern P_brush_box3 brush_box3_tool;
+extern P_brush_box4 brush_box4_tool;
+extern P_clear clear_tool;
+extern P_get_col get_col_tool;
+extern P_ch_col ch_col_tool;
+extern P_gridpos gridpos_tool;
+extern P_grid grid_tool;
+extern P_icon idle_tool;
+extern P_line line_tool;
+extern P_line_cont line_cont_tool;
+extern P_spline spline_tool;
+extern P_spline_cont spline_cont_tool;
+extern P_move move_tool;
+extern P_pen_one pen_one_tool;
+extern P_pen_cont pen_cont_tool;
+extern P_pen_disc pen_disc_tool;
+extern P_resize_crc_brush resize_crc_brush_tool;
+extern P_resize_box_brush resize_box_brush_tool;
+extern P_resize_spray resize_spray_tool;
+extern P_rotate_brush rotate_brush_tool;
+extern P_shear_brush_UnD shear_brush_UnD_tool;
+extern P_shear_brush_LnR shear_brush_LnR_tool;
+extern P_spray spray_tool;
+extern P_airbrush airbrush_tool;
+extern P_stretch_brush stretch_brush_tool;
+extern P_stretch_brush_X stretch_brush_X_tool;
+extern P_stretch_brush_Y stretch_brush_Y_tool;
+extern P_text text_tool;
+extern P_brush_resize brush_resize_tool;
+
+}  // namespace tools
