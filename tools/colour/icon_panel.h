@@ -16,7 +16,7 @@ class TBitmap;
 namespace Dockbtns {
 class TToolbarButtonEx;
 }
-namespace pixmora {
+namespace tools {
 class P_icon;
 }
 
@@ -33,7 +33,7 @@ struct TIconPanelLink {
   std::function<int(int group)> FirstVariant;
   std::function<void(int group, int variant)> SetCurrentVariant;
   std::function<platform::TBitmap*(int variant)> VariantGlyph;
-  std::function<pixmora::P_icon*(int variant)> VariantTool;
+  std::function<P_icon*(int variant)> VariantTool;
 };
 TIconPanelLink& IconPanelLink();
 
