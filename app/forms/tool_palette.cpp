@@ -115,6 +115,23 @@ int TToolPalette::AddToolButton(const QString& resourceName, P_icon* tool, int h
   return group;
 }
 
+void TToolPalette::ShowToolVariant(Dockbtns::TToolbarButtonEx* button, P_icon* tool, int variant) {
+  TToolGroup* g = GroupOf(button);
+  if (!g || (g->altTool && tool == g->altTool)) return;
+  if (variant == -1) {
+    for (int v = g->first; v < g->first + g->count; ++v)
+      if (ToolVariants[v].tool == tool) {
+        variant = v;
+        break;
+      }
+  }
+  if (variant < g->first || variant >= g->first + g->count) return;
+  g->current = variant;
+  button->SetGlyph(ToolVariants[variant].glyph.get());
+  if (g->count > 1) DrawVariantMark(*button->Glyph());
+  button->SetHint(VariantHint(variant, g->hotKey));
+}
+
 void TToolPalette::SetGroupAltTool(P_icon* tool, int altHotKey) {
   if (LastToolGroup < 0) return;
   TToolGroup& g = ToolGroups[LastToolGroup];

@@ -126,6 +126,11 @@ public:
   void SetGroupAltTool(P_icon* tool, int altHotKey);
   // The hint of a variant: its component's or tool's name, with hotKey.
   QString VariantHint(int variant, int hotKey) const;
+  // After the tool was selected: its group (the button's) shows and selects
+  // that variant from now on, with the mark and the group's hint. variant -1
+  // looks the tool up among the group's variants; the group's right-click
+  // tool, or a tool the group does not hold, changes nothing.
+  void ShowToolVariant(Dockbtns::TToolbarButtonEx* button, P_icon* tool, int variant);
 
   // The buttons' handlers.
   void IconMouseDown(platform::TComponent* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,

@@ -113,34 +113,29 @@ def brush_square(d):
 
 
 def pencil(g):
-    # A pencil lying from the top right to its tip at (6, 21).
-    body = [(17, 3), (24, 10), (11, 23), (4, 16)]
+    # A pencil lying from the top right to its tip at the bottom left.
+    body = [(17, 3), (23, 9), (11, 21), (5, 15)]
     g.fill_poly(body, YELLOW)
     g.poly(body, BLACK)
-    g.fill_poly([(4, 16), (11, 23), (3, 25)], LIGHT)
-    g.poly([(4, 16), (11, 23), (3, 25)], BLACK)
-    g.line(3, 24, 4, 25, BLACK)
-    g.line(17, 3, 24, 10, RED)
-    g.line(18, 3, 25, 10, RED)
+    tip = [(5, 15), (11, 21), (3, 23)]
+    g.fill_poly(tip, LIGHT)
+    g.poly(tip, BLACK)
+    g.line(17, 3, 23, 9, RED)
+    g.line(18, 3, 24, 9, RED)
 
 
 def pen(kind):
     g = Glyph()
+    pencil(g)
+    # Its trace: a wavy line, dots, or a single dot.
     if kind == 1:
-        for x in range(2, 26):
-            g.put(x, 26 - round(1.5 * math.sin(x / 3)), BLUE)
+        for x in range(3, 25):
+            g.put(x, 25 - round(1.5 * math.sin(x / 3)), BLUE)
     elif kind == 2:
-        for x in range(2, 26, 4):
-            g.fill_rect(x, 25, x + 1, 26, BLUE)
+        for x in range(3, 25, 4):
+            g.fill_rect(x, 24, x + 1, 25, BLUE)
     else:
-        g.fill_rect(12, 25, 14, 26, BLUE)
-    # The pencil sits above its trace.
-    shifted = Glyph()
-    pencil(shifted)
-    for y in range(SIZE - 4):
-        for x in range(SIZE):
-            if shifted.px[y][x] != KEY:
-                g.put(x + 2, y - 2, shifted.px[y][x])
+        g.fill_rect(12, 24, 14, 25, BLUE)
     return g
 
 

@@ -250,6 +250,37 @@ TEST_F(PaletteTest, HotKeysAppearInTheTranslatedWords) {
   EXPECT_EQ(Button(0)->Hint(), "brush_crc_tool");
 }
 
+TEST_F(PaletteTest, ASelectedVariantBecomesTheGroupsPicture) {
+  BuildToolPalette(*palette, tools);
+  TToolbarButtonEx* rect = Button(4);
+  const QRgb shadow = ColorToQColor(cl3DDkShadow).rgb();
+  // The third rectangle tool, named by its variant and found by its tool.
+  for (int variant : {19, -1}) {
+    palette->ToolGroups[4].current = 17;
+    rect->SetGlyph(palette->ToolVariants[17].glyph.get());
+    palette->ShowToolVariant(rect, tools.ToolNamed("box_sqrf_tool"), variant);
+    EXPECT_EQ(palette->ToolGroups[4].current, 19) << variant;
+    const QImage shown = rect->Glyph()->Image();
+    EXPECT_EQ(shown.copy(0, 0, 22, 28), palette->ToolVariants[19].glyph->Image().copy(0, 0, 22, 28)) << variant;
+    EXPECT_EQ(shown.pixel(24, 24), shadow) << variant;
+    EXPECT_EQ(rect->Hint(), "box_sqrf_tool (R)") << variant;
+  }
+  // The brush resizer is the brush group's right-click tool: the group keeps
+  // its picture; a tool of another group changes nothing either.
+  const QImage brush = Button(0)->Glyph()->Image();
+  palette->ShowToolVariant(Button(0), tools.ToolNamed("brush_resize_tool"), -1);
+  palette->ShowToolVariant(Button(0), tools.ToolNamed("line_tool"), -1);
+  EXPECT_EQ(palette->ToolGroups[0].current, 0);
+  EXPECT_EQ(Button(0)->Glyph()->Image(), brush);
+  // A click now selects the variant shown.
+  link.selected.clear();
+  Press(rect);
+  Release(rect);
+  ASSERT_EQ(link.selected.size(), 1u);
+  EXPECT_EQ(link.selected[0].tool, tools.ToolNamed("box_sqrf_tool"));
+  EXPECT_EQ(link.selected[0].variant, 19);
+}
+
 TEST_F(PaletteTest, ComponentGroupSitsBesideClearAndEndsAllowAllUp) {
   BuildToolPalette(*palette, tools);
   // A plug-in's module holds its own icon.
