@@ -132,6 +132,13 @@ void TToolPalette::ShowToolVariant(Dockbtns::TToolbarButtonEx* button, P_icon* t
   button->SetHint(VariantHint(variant, g->hotKey));
 }
 
+void TToolPalette::RetranslateHints() {
+  for (int i = 0; i <= LastToolGroup; ++i) {
+    const TToolGroup& g = ToolGroups[i];
+    g.button->SetHint(VariantHint(g.current, g.hotKey));
+  }
+}
+
 void TToolPalette::SetGroupAltTool(P_icon* tool, int altHotKey) {
   if (LastToolGroup < 0) return;
   TToolGroup& g = ToolGroups[LastToolGroup];

@@ -122,6 +122,9 @@ public:
   // EResNotFound and leaves the palette as it was.
   int AddToolButton(const QString& resourceName, P_icon* tool, int hotKey, int groupIndex, platform::HINSTANCE module,
                     int columns);
+  // After a language change: every button's hint anew from its current
+  // variant and hot key.
+  void RetranslateHints();
   // The last group's right-click tool and its hot key.
   void SetGroupAltTool(P_icon* tool, int altHotKey);
   // The hint of a variant: its component's or tool's name, with hotKey.

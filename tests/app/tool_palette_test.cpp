@@ -248,6 +248,13 @@ TEST_F(PaletteTest, HotKeysAppearInTheTranslatedWords) {
   EXPECT_EQ(Button(16)->Hint(), "Bild leeren (Umschalt+Strg+C)");
   EXPECT_EQ(Button(1)->Hint(), "pen_cont_tool (P)");
   EXPECT_EQ(Button(0)->Hint(), "brush_crc_tool");
+  // Another language: the hints follow, each from its current variant.
+  Lang->LangTexts = QStringList{"Alt", "Maj", "Ctrl", "Effacer"};
+  palette->ToolGroups[1].current = 2;
+  palette->RetranslateHints();
+  EXPECT_EQ(Button(16)->Hint(), "Effacer (Maj+Ctrl+C)");
+  EXPECT_EQ(Button(14)->Hint(), "grid_tool (Maj+3)");
+  EXPECT_EQ(Button(1)->Hint(), "pen_one_tool (P)");
 }
 
 TEST_F(PaletteTest, ASelectedVariantBecomesTheGroupsPicture) {
