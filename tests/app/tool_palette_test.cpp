@@ -250,7 +250,7 @@ TEST_F(PaletteTest, HotKeysAppearInTheTranslatedWords) {
   EXPECT_EQ(Button(0)->Hint(), "brush_crc_tool");
   // Another language: the hints follow, each from its current variant.
   Lang->LangTexts = QStringList{"Alt", "Maj", "Ctrl", "Effacer"};
-  palette->ToolGroups[1].current = 2;
+  palette->ToolGroups[1].current = 12;
   palette->RetranslateHints();
   EXPECT_EQ(Button(16)->Hint(), "Effacer (Maj+Ctrl+C)");
   EXPECT_EQ(Button(14)->Hint(), "grid_tool (Maj+3)");
