@@ -1,0 +1,7 @@
+#include "app/forms/palette_tools.h"
+
+namespace pixmora {
+
+TPaletteTools::~TPaletteTools() = default;
+
+}  // namespace pixmora
