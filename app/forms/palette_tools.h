@@ -5,13 +5,13 @@
 
 #include <QString>
 
+#include "app/services/tool_link.h"
+
 namespace Dockbtns {
 class TToolbarButtonEx;
 }
 
 namespace pixmora {
-
-class P_icon;
 
 class TPaletteTools {
 public:

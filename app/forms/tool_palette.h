@@ -15,6 +15,7 @@
 #include <QString>
 
 #include "app/forms/icon_panel_layout.h"
+#include "app/services/tool_link.h"
 #include "platform/resources.h"
 #include "platform/types.h"
 
@@ -34,7 +35,6 @@ class TKitTimerEvent;
 
 namespace pixmora {
 
-class P_icon;
 class TPaletteTools;
 
 constexpr int MaxToolVariants = 128;
