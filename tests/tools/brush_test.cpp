@@ -306,5 +306,25 @@ TEST_F(BrushTest, TrimmingChangesNothingWhenOffOrWithoutABorderOrWithoutMemory) 
   EXPECT_EQ(c.ImageCursor, QPoint(7, 7));
 }
 
+// The engine's follow-up after a brush step: the brush restored with its
+// record is trimmed and printed in its mode, or, without memory for the
+// printed brush, reset through the engine.
+TEST_F(BrushTest, UndoingABrushStepRebuildsThePrintedBrush) {
+  ScopedOptimBrush on(true);
+  SetBrush({"..", ".#"}, 0);
+  c.Brush.ColorMode = bmColor;
+  c.ImageCursor = QPoint(5, 5);
+  c.PaintBrush->Free();
+  EXPECT_TRUE(BrushRestored());
+  EXPECT_EQ(Pixels(*c.PaintBrush), std::vector<unsigned>{0x112233});
+
+  SetBrush({"#+"});
+  c.Brush.ColorMode = bmPaint;
+  const rasteron::BufferAllocator old = Buffer::SetAllocator({[](size_t) -> void* { return nullptr; }, [](void*) {}});
+  const bool restored = BrushRestored();
+  Buffer::SetAllocator(old);
+  EXPECT_FALSE(restored);
+}
+
 }  // namespace
 }  // namespace tools

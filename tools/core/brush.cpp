@@ -185,4 +185,13 @@ void CycleBrushHandle() {
   ShowToolFeedback();
 }
 
+bool BrushRestored() {
+  ToolContext& c = Context();
+  OptimizeBrush();
+  c.PaintBrush->Alloc(Pair<int>(c.UserBrush->Width(), c.UserBrush->Height()));
+  if (!c.PaintBrush->pixels) return false;
+  UpdatePaintBrush(false);
+  return true;
+}
+
 }  // namespace tools

@@ -54,4 +54,9 @@ void OptimizeBrush();
 // The next handle position, with the feedback hidden around the change.
 void CycleBrushHandle();
 
+// After undo or redo put back UserBrush and BrushInfo: trims the brush,
+// gives PaintBrush the brush's size and recolours it. False when PaintBrush
+// could not get its memory; the undo engine then says so and resets the brush.
+bool BrushRestored();
+
 }  // namespace tools
