@@ -9,6 +9,7 @@
 #include "app/forms/view.h"
 #include "app/services/lang.h"
 #include "app/services/preferences.h"
+#include "app/services/tool_link.h"
 #include "app/startup_window.h"
 #include "components/docking/tree_scanner.h"
 #include "imaging/base/exception.h"
@@ -114,6 +115,7 @@ int WinMain(int argc, char** argv) {
   TStartupSettingsWindow settingsWindow;
   try {
     LoadSettings(settingsWindow);
+    Tools().StartUp();
     TreeScan::TTreeScanner scanner(&app);
     ScanLanguageFiles(scanner);
 

@@ -4,6 +4,7 @@
 
 #include "app/document/selection_outline.h"
 #include "app/forms/view.h"
+#include "app/services/tool_link.h"
 #include "platform/colors.h"
 #include "platform/extctrls.h"
 
@@ -31,8 +32,13 @@ TImageWindow::TImageWindow(platform::TComponent* AOwner) : TGradientForm(AOwner)
   ShowBuf->SetParent(MaxSize->ClientWidget());
   ShowBuf->SetBuffer(&Doc);
   ShowBuf->SetZoom(1);
-  // The selection's moving outline is drawn over every repaint of the view.
-  ShowBuf->OnPaint = [this](platform::TComponent*) { DrawSelectionOutline(Doc, false); };
+  // The selection's moving outline, then the tool's feedback on the view,
+  // are drawn over every repaint of the view.
+  ShowBuf->OnPaint = [this](platform::TComponent*) {
+    DrawSelectionOutline(Doc, false);
+    if (ToolContext().FeedbackOnCanvas) Tools().RepaintFeedback();
+  };
+  ShowBuf->SetCursor(Tools().CurrentToolCursor());
   OnClose = [](platform::TComponent*, platform::TCloseAction& Action) { Action = platform::caFree; };
   EndLoad();
   OpenWindows().push_back(this);

@@ -60,6 +60,10 @@ class TToolLink {
 public:
   virtual ~TToolLink();
 
+  // Once at start-up, after the settings are read and before the first image
+  // window opens: the tools' cursors and the first tool.
+  virtual void StartUp() {}
+
   // Take input away from the current tool while a command or dialog works on
   // the image, and give it back. Suspension does not nest.
   virtual void SuspendTool() {}

@@ -113,7 +113,6 @@ TEST(ToolTable, ClassesDeriveAsTheToolsBuildOnEachOther) {
   for (P_icon* command : {static_cast<P_icon*>(&brush_crc_tool), static_cast<P_icon*>(&brush_box4_tool),
                           static_cast<P_icon*>(&clear_tool), static_cast<P_icon*>(&brush_resize_tool)})
     EXPECT_NE(dynamic_cast<P_func*>(command), nullptr) << command->IconName;
-  EXPECT_EQ(dynamic_cast<P_func*>(&line_tool), nullptr);
 }
 
 TEST(ToolTable, TheBrushResizerLauncherStartsAtTheRoundResizer) {

@@ -1,0 +1,92 @@
+#include "program/qt_tool_host.h"
+
+#include <QCursor>
+#include <QPixmap>
+
+#include "app/document/undo.h"
+#include "app/forms/image_window.h"
+#include "app/forms/view.h"
+#include "app/services/lang.h"
+#include "platform/resources.h"
+#include "platform/screen.h"
+#include "tools/core/tool_context.h"
+
+namespace pixmora {
+
+TImageWindow* ActiveImageWindow() {
+  const auto& windows = OpenImageWindows();
+  for (TImageWindow* w : windows)
+    if (w->isActiveWindow()) return w;
+  return windows.empty() ? nullptr : windows.back();
+}
+
+namespace {
+TBuffer* ActiveView() {
+  TImageWindow* w = ActiveImageWindow();
+  return w ? w->ShowBuf : nullptr;
+}
+QRect ViewRect(int left, int top, int right, int bottom) {
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+}  // namespace
+
+void QtToolHost::InvalidateView(int left, int top, int right, int bottom) {
+  if (TBuffer* view = ActiveView()) view->update(ViewRect(left, top, right, bottom));
+}
+
+void QtToolHost::RepaintViewNow(int left, int top, int right, int bottom) {
+  if (TBuffer* view = ActiveView()) view->repaint(ViewRect(left, top, right, bottom));
+}
+
+void QtToolHost::WarpPointer(int viewX, int viewY) {
+  // Only a real X server moves the pointer; elsewhere this changes nothing.
+  if (TBuffer* view = ActiveView()) QCursor::setPos(view->mapToGlobal(QPoint(viewX, viewY)));
+}
+
+void QtToolHost::OverlayXorLine(int x1, int y1, int x2, int y2) {
+  TBuffer* view = ActiveView();
+  QPainter* painter = view ? view->Canvas() : nullptr;
+  if (!painter) return;  // only inside the view's paint
+  painter->save();
+  painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  painter->setPen(QPen(QColor(0xFF, 0xFF, 0xFF), 0));
+  if (x1 == x2 && y1 == y2) painter->drawPoint(x1, y1);
+  else painter->drawLine(x1, y1, x2, y2);
+  painter->restore();
+}
+
+void QtToolHost::SetViewCursors(int cursor) {
+  for (TImageWindow* w : OpenImageWindows()) w->ShowBuf->SetCursor(cursor);
+}
+
+void QtToolHost::SetActiveViewCursor(int cursor) {
+  if (TBuffer* view = ActiveView()) view->SetCursor(cursor);
+}
+
+void QtToolHost::UndoStep(bool makeRedo) {
+  if (UDBuffer* image = tools::Context().CurImage) pixmora::UndoStep(image, makeRedo);
+}
+
+void QtToolHost::TrimUndo(int left, int top, int right, int bottom) {
+  if (UDBuffer* image = tools::Context().CurImage) pixmora::TrimUndo(image, left, top, right, bottom);
+}
+
+std::string QtToolHost::LangText(const std::string& key) { return pixmora::LangText(key); }
+
+int QtToolHost::LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) {
+  return pixmora::LangMessageBox(key, captionKey, flags);
+}
+
+void LoadToolCursors() {
+  for (int i = 0; i < tools::ToolCursorCount; ++i) {
+    const auto data = platform::FindResourceData(platform::HInstance, platform::RT_CURSOR, tools::ToolCursorNames[i]);
+    if (!data) continue;
+    const auto icon = platform::IconFromResourceData(*data);
+    if (!icon) continue;
+    platform::Screen()->SetCursors(tools::FirstToolCursor + i,
+                                   QCursor(QPixmap::fromImage(icon->Image), icon->HotSpot.x(), icon->HotSpot.y()));
+  }
+}
+
+}  // namespace pixmora

@@ -1,0 +1,37 @@
+// The tool core's host in the program: the image windows and the shell's
+// services behind tools::ToolHost. What has no window yet (status panels,
+// palette, option bar, main window) keeps the interface's empty default.
+#pragma once
+
+#include <QPainter>
+
+#include "tools/core/tool_host.h"
+
+namespace pixmora {
+
+class TImageWindow;
+
+// The active image window: the one with the focus, else the newest; null
+// when none is open.
+TImageWindow* ActiveImageWindow();
+
+class QtToolHost : public tools::ToolHost {
+public:
+  void InvalidateView(int left, int top, int right, int bottom) override;
+  void RepaintViewNow(int left, int top, int right, int bottom) override;
+  void WarpPointer(int viewX, int viewY) override;
+  void OverlayXorLine(int x1, int y1, int x2, int y2) override;
+  void SetViewCursors(int cursor) override;
+  void SetActiveViewCursor(int cursor) override;
+  void UndoStep(bool makeRedo) override;
+  void TrimUndo(int left, int top, int right, int bottom) override;
+  std::string LangText(const std::string& key) override;
+  int LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) override;
+};
+
+// Puts the sixteen tool cursors into their screen slots (-59 .. -44), from
+// the program's cursor resources; a picture that does not load leaves its
+// slot as it was. Needs the application object.
+void LoadToolCursors();
+
+}  // namespace pixmora

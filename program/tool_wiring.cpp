@@ -1,0 +1,81 @@
+#include "program/tool_wiring.h"
+
+#include <cstring>
+
+#include "app/document/undo_hooks.h"
+#include "app/forms/image_window.h"
+#include "app/forms/view.h"
+#include "app/services/tool_link.h"
+#include "platform/extctrls.h"
+#include "program/qt_tool_host.h"
+#include "tools/core/feedback.h"
+#include "tools/core/tool.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_manager.h"
+#include "tools/core/tool_objects.h"
+
+namespace pixmora {
+
+namespace {
+
+class ToolCoreLink : public TToolLink {
+public:
+  void StartUp() override {
+    LoadToolCursors();
+    tools::SelectTool(&tools::pen_cont_tool, false, -1);
+  }
+  void SuspendTool() override { tools::SuspendTool(); }
+  void ResumeTool() override { tools::ResumeTool(); }
+  void SelectTool(P_icon* tool, bool hideFirst, int variant) override { tools::SelectTool(tool, hideFirst, variant); }
+  void ReselectLastTool(bool hideFirst) override { tools::ReselectLastTool(hideFirst); }
+  void SetupClipView() override { ReadActiveView(); }
+  void ShowToolFeedback() override { tools::ShowToolFeedback(); }
+  void HideToolFeedback() override { tools::HideToolFeedback(); }
+  void UpdateToolFeedback(bool hide, bool show) override { tools::UpdateToolFeedback(hide, show); }
+  void RepaintFeedback() override { tools::Context().CurrentTool->RepaintFeedback(); }
+  P_icon* CurrentTool() const override { return tools::Context().CurrentTool; }
+  platform::TCursor CurrentToolCursor() const override { return tools::Context().CurrentTool->Cursor; }
+  TToolAttributes CurrentToolAttributes() const override {
+    const P_icon& t = *tools::Context().CurrentTool;
+    return {t.Flags,
+            t.TakesUndo,
+            t.ClearsSelection,
+            t.EdgeMode,
+            t.SnapsToGrid,
+            t.HelpContext,
+            t.Clicks,
+            QString::fromStdString(t.IconName),
+            QString::fromStdString(t.StatusHint)};
+  }
+  QChar BrushModeLetter() const override {
+    static const char letters[] = {'P', 'C', 'R'};
+    const unsigned mode = tools::Context().Brush.ColorMode;
+    return QLatin1Char(mode < 3 ? letters[mode] : 'P');
+  }
+};
+
+}  // namespace
+
+void ReadActiveView() {
+  tools::ToolContext& c = tools::Context();
+  TImageWindow* w = ActiveImageWindow();
+  c.CurImage = w ? &w->Doc : nullptr;
+  if (!w) return;
+  const QSize visible = w->MaxSize->VisibleSize();
+  c.View = {w->ShowBuf->GetZoom(), w->MaxSize->HorzPosition(), w->MaxSize->VertPosition(), visible.width(),
+            visible.height()};
+}
+
+void InstallToolCore() {
+  static QtToolHost host;
+  static ToolCoreLink link;
+  tools::Context().Host = &host;
+  SetToolLink(&link);
+
+  UndoHooks& hooks = CurrentUndoHooks();
+  static_assert(sizeof(TBrushInfoBytes) == sizeof(tools::BrushInfo));
+  hooks.GetBrushInfo = [](TBrushInfoBytes& bytes) { std::memcpy(bytes, &tools::Context().Brush, sizeof bytes); };
+  hooks.SetBrushInfo = [](const TBrushInfoBytes& bytes) { std::memcpy(&tools::Context().Brush, bytes, sizeof bytes); };
+}
+
+}  // namespace pixmora

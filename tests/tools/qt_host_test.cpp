@@ -1,0 +1,134 @@
+// The program's side of the tool core: cursors in their slots, the views the
+// host reaches, the overlay drawn in the view's paint, and the shell's link.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "app/document/undo_hooks.h"
+#include "app/forms/image_window.h"
+#include "app/forms/view.h"
+#include "app/services/tool_link.h"
+#include "platform/extctrls.h"
+#include "platform/screen.h"
+#include "program/qt_tool_host.h"
+#include "program/tool_wiring.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
+#include "tools/core/tool_manager.h"
+#include "tools/core/tool_objects.h"
+
+namespace pixmora {
+namespace {
+
+// Draws an XOR line on the view when asked to repaint its canvas feedback.
+class CanvasTool : public tools::P_icon {
+public:
+  CanvasTool() : P_icon({.IconName = "CanvasTool"}) {}
+  void RepaintFeedback() override { tools::Host().OverlayXorLine(2, 3, 12, 3); }
+};
+
+class QtToolHostTest : public ::testing::Test {
+protected:
+  QtToolHostTest() {
+    shared = TToolContext{};
+    InstallToolCore();
+  }
+  ~QtToolHostTest() override { SetToolLink(nullptr); }
+
+  // A shown window on a filled image.
+  std::unique_ptr<TImageWindow> Window(int w, int h, std::uint32_t colour) {
+    auto window = std::make_unique<TImageWindow>(nullptr);
+    window->Doc.Alloc({w, h});
+    window->Doc.Box({0, 0, w - 1, h - 1}, colour);
+    window->ShowDocument(platform::DesktopWorkArea().topLeft());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
+  }
+
+  TToolContext& shared = ToolContext();
+  tools::ToolContext context;  // bound to the shell's shared fields
+  tools::ScopedContext scope{context};
+};
+
+TEST_F(QtToolHostTest, TheSixteenCursorsTakeTheirSlotsWithTheirHotSpots) {
+  platform::Screen()->ClearCursors();
+  LoadToolCursors();
+  for (int slot = tools::FirstToolCursor; slot < tools::FirstToolCursor + tools::ToolCursorCount; ++slot)
+    EXPECT_FALSE(platform::Screen()->IsDefaultCursor(slot)) << slot;
+  EXPECT_EQ(platform::Screen()->Cursors(tools::crToolCross).hotSpot(), QPoint(15, 15));
+  EXPECT_EQ(platform::Screen()->Cursors(tools::crFill).hotSpot(), QPoint(2, 29));
+  EXPECT_EQ(platform::Screen()->Cursors(tools::crPipette).hotSpot(), QPoint(1, 30));
+  EXPECT_EQ(platform::Screen()->Cursors(tools::crFill).pixmap().size(), QSize(32, 32));
+}
+
+TEST_F(QtToolHostTest, SelectingAToolGivesEveryViewItsCursor) {
+  auto first = Window(30, 20, 0x336699);
+  auto second = Window(30, 20, 0x336699);
+  Tools().SelectTool(&tools::fill_solid_tool, true, -1);
+  EXPECT_EQ(context.CurrentTool, &tools::fill_solid_tool);
+  EXPECT_EQ(first->ShowBuf->Cursor(), tools::crFill);
+  EXPECT_EQ(second->ShowBuf->Cursor(), tools::crFill);
+  // A window opened later starts with the current tool's cursor.
+  auto third = Window(30, 20, 0x336699);
+  EXPECT_EQ(third->ShowBuf->Cursor(), tools::crFill);
+  Tools().SelectTool(&tools::move_tool, true, -1);
+  EXPECT_EQ(first->ShowBuf->Cursor(), tools::crMoveHand);
+}
+
+TEST_F(QtToolHostTest, TheActiveViewIsReadIntoTheContext) {
+  auto window = Window(600, 500, 0);
+  window->ShowBuf->SetZoom(MakeZoom(2, 1));
+  window->ShowBuf->SetBounds(0, 0, 1200, 1000);
+  window->SetBounds(window->Left(), window->Top(), 300, 200);
+  window->MaxSize->UpdateScrollRange();
+  QCoreApplication::processEvents();
+  window->MaxSize->SetHorzPosition(40);
+  window->MaxSize->SetVertPosition(30);
+  VisiblePartChanged(false);  // what zoom and scrolling call
+  EXPECT_EQ(context.CurImage, &window->Doc);
+  EXPECT_EQ(context.View.Factor(), 2.0);
+  EXPECT_EQ(context.View.ScrollX, 40);
+  EXPECT_EQ(context.View.ScrollY, 30);
+  EXPECT_EQ(QSize(context.View.ClientWidth, context.View.ClientHeight), window->MaxSize->VisibleSize());
+}
+
+TEST_F(QtToolHostTest, CanvasFeedbackIsDrawnWithXorInTheViewsPaintOnly) {
+  auto window = Window(40, 30, 0x336699);
+  const QImage plain = window->ShowBuf->grab().toImage();
+  CanvasTool tool;
+  context.CurrentTool = &tool;
+
+  shared.FeedbackOnCanvas = true;
+  const QImage shown = window->ShowBuf->grab().toImage();
+  EXPECT_EQ(shown.pixel(2, 3) & 0xFFFFFF, 0x336699u ^ 0xFFFFFFu);
+  EXPECT_EQ(shown.pixel(12, 3) & 0xFFFFFF, 0x336699u ^ 0xFFFFFFu);
+  EXPECT_EQ(shown.pixel(13, 3) & 0xFFFFFF, 0x336699u);
+  EXPECT_EQ(shown.pixel(5, 4) & 0xFFFFFF, 0x336699u);
+
+  // Outside a paint the overlay draws nothing; hidden, the view is as before.
+  tools::Host().OverlayXorLine(0, 0, 39, 29);
+  shared.FeedbackOnCanvas = false;
+  EXPECT_EQ(window->ShowBuf->grab().toImage(), plain);
+  context.CurrentTool = &tools::idle_tool;
+}
+
+TEST_F(QtToolHostTest, BrushUndoStepsCarryTheBrushRecord) {
+  context.Brush.Extra.hot_x = -3;
+  context.Brush.Extra.back_color = 0x1000000;
+  context.Brush.ColorMode = tools::bmReplace;
+  context.Brush.PresetSize = 10;
+  context.Brush.Handle = tools::bhRightBottom;
+  TBrushInfoBytes bytes{};
+  CurrentUndoHooks().GetBrushInfo(bytes);
+  context.Brush = {};
+  CurrentUndoHooks().SetBrushInfo(bytes);
+  EXPECT_EQ(context.Brush.Extra.hot_x, -3);
+  EXPECT_EQ(context.Brush.Extra.back_color, 0x1000000u);
+  EXPECT_EQ(context.Brush.PresetSize, 10);
+  EXPECT_EQ(context.Brush.Handle, tools::bhRightBottom);
+  EXPECT_EQ(Tools().BrushModeLetter(), QLatin1Char('R'));
+}
+
+}  // namespace
+}  // namespace pixmora
