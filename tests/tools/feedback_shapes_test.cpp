@@ -38,6 +38,13 @@ TEST(DashedLine, SpacingPicksThePointsAndReturnsTheNextPhase) {
     EXPECT_FLOAT_EQ(DashedLine(b, 0, 0, 9, 0, c.spacing, 1), c.next) << c.spacing;
     EXPECT_EQ(Picture(b), Rows{c.row}) << c.spacing;
   }
+  // An endless spacing (n prints spread over n - 1 gaps, with n = 1) prints once.
+  for (const float spacing : {INFINITY, -INFINITY, NAN}) {
+    std::vector<Point> points;
+    SpacedLine(0, 0, 9, 0, spacing, 1, [&](int x, int y) { points.emplace_back(x, y); });
+    EXPECT_EQ(points.front(), Point(0, 0)) << spacing;
+    EXPECT_EQ(points.size(), spacing == INFINITY ? 1u : 10u) << spacing;
+  }
 }
 
 TEST(DashedLine, WalksBresenhamFromTheFirstPointAlongTheLongerAxis) {

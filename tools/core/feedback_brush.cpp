@@ -46,6 +46,7 @@ bool RestoreSaveUnder(int x1, int y1, int x2, int y2) {
 }
 
 void PrintBrush(int x, int y) {
+  if (!Context().PaintBrush->pixels) return;  // no brush yet: nothing to show
   SetupClipView();
   const Rect r = Footprint(x, y);
   if (!SaveBrushUnder(r.left, r.top, r.right, r.bottom)) return;

@@ -3,7 +3,9 @@
 // arrow wings, filled circles and filled ellipses.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "imaging/buffer.h"
@@ -57,10 +59,19 @@ void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
 // Returns the countdown, the phase of the next segment; passing it + 1
 // continues a path whose next segment starts on this one's end without
 // drawing that point twice.
+// A spacing or phase in 16.16 fixed point, truncated; one that is not a
+// number counts as 1, and huge ones are held where they cannot overflow (a
+// spacing of n / (n - 1) prints with n = 1 is infinite: one print).
+inline std::int64_t FixedSpacing(float v) {
+  constexpr double limit = 1e15;
+  const double f = std::isnan(v) ? 65536.0 : std::clamp(double(v) * 65536.0, -limit, limit);
+  return static_cast<std::int64_t>(f);
+}
+
 template <class Draw>
 float SpacedLine(int x1, int y1, int x2, int y2, float spacing, float phase, Draw&& draw) {
-  std::int64_t c = static_cast<std::int64_t>(double(phase) * 65536.0);
-  const std::int64_t s = static_cast<std::int64_t>(double(spacing) * 65536.0);
+  std::int64_t c = FixedSpacing(phase);
+  const std::int64_t s = FixedSpacing(spacing);
   WalkLine(x1, y1, x2, y2, [&](int x, int y, bool) {
     c -= 65536;
     if (c <= 0) {
