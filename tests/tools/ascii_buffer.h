@@ -1,8 +1,10 @@
 // Small pictures of buffers for the feedback and brush tests: rows of text,
-// '#' where a pixel is set (non-zero), '.' elsewhere.
+// '#' where a pixel is set (non-zero), '.' elsewhere; random fills and
+// comparisons; and a scope without memory for new pixels.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -50,5 +52,18 @@ inline void CopyOf(rasteron::Buffer& target, const rasteron::Buffer& source) {
   target.Alloc(rasteron::Pair<int>(source.Width(), source.Height()));
   target.Copy(source, rasteron::Pair<int>(0, 0), 0xFFFFFFFFu);
 }
+
+// Buffers get no new memory while it lives; blocks already held are still
+// released as the default allocator releases them.
+class ScopedNoMemory {
+public:
+  ScopedNoMemory() : old_(rasteron::Buffer::SetAllocator({[](size_t) -> void* { return nullptr; }, std::free})) {}
+  ~ScopedNoMemory() { rasteron::Buffer::SetAllocator(old_); }
+  ScopedNoMemory(const ScopedNoMemory&) = delete;
+  ScopedNoMemory& operator=(const ScopedNoMemory&) = delete;
+
+private:
+  rasteron::BufferAllocator old_;
+};
 
 }  // namespace tools_test

@@ -11,6 +11,7 @@
 #include "app/document/undo.h"
 #include "app/document/undo_entry.h"
 #include "app/services/preferences.h"
+#include "tests/tools/ascii_buffer.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/tool_objects.h"
@@ -298,9 +299,10 @@ TEST_F(BrushTest, TrimmingChangesNothingWhenOffOrWithoutABorderOrWithoutMemory) 
   EXPECT_TRUE(t.log.empty());
 
   SetBrush(bordered);
-  const rasteron::BufferAllocator old = Buffer::SetAllocator({[](size_t) -> void* { return nullptr; }, [](void*) {}});
-  OptimizeBrush();
-  Buffer::SetAllocator(old);
+  {
+    tools_test::ScopedNoMemory none;
+    OptimizeBrush();
+  }
   EXPECT_EQ(Shape(*c.UserBrush), bordered);
   EXPECT_EQ(c.PaintBrush->Width(), 3);
   EXPECT_EQ(c.ImageCursor, QPoint(7, 7));
@@ -320,10 +322,8 @@ TEST_F(BrushTest, UndoingABrushStepRebuildsThePrintedBrush) {
 
   SetBrush({"#+"});
   c.Brush.ColorMode = bmPaint;
-  const rasteron::BufferAllocator old = Buffer::SetAllocator({[](size_t) -> void* { return nullptr; }, [](void*) {}});
-  const bool restored = BrushRestored();
-  Buffer::SetAllocator(old);
-  EXPECT_FALSE(restored);
+  tools_test::ScopedNoMemory none;
+  EXPECT_FALSE(BrushRestored());
 }
 
 }  // namespace

@@ -171,18 +171,14 @@ TEST_F(FeedbackTest, TheBrushPreviewSavesWhatItCoversAndRepaintsItAtOnce) {
   EXPECT_EQ(Picture(t.image), Rows(10, std::string(20, '.')));
 }
 
-rasteron::BufferAllocator Failing() {
-  return rasteron::BufferAllocator{[](size_t) -> void* { return nullptr; }, [](void*) {}};
-}
-
 TEST_F(FeedbackTest, WithoutMemoryForSaveUnderNoPreviewIsDrawn) {
   MakeBrush(c, {"###"});
   c.SaveUnder.Free();
-  const rasteron::BufferAllocator old = Buffer::SetAllocator(Failing());
-  const bool saved = SaveBrushUnder(0, 0, 2, 0);
-  PrintBrush(5, 5);
-  Buffer::SetAllocator(old);
-  EXPECT_FALSE(saved);
+  {
+    tools_test::ScopedNoMemory none;
+    EXPECT_FALSE(SaveBrushUnder(0, 0, 2, 0));
+    PrintBrush(5, 5);
+  }
   EXPECT_EQ(c.SaveUnder.pixels, nullptr);
   EXPECT_EQ(Picture(t.image), Rows(10, std::string(20, '.')));
   t.log.clear();
