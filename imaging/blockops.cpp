@@ -1,4 +1,6 @@
 // Block copy, exchange, copying along a line and the outline passes.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -17,6 +19,33 @@ namespace {
 Rect64 Intersect(const Rect64& a, const Rect& b) {
   return {std::max<int64_t>(a.left, b.left), std::max<int64_t>(a.top, b.top), std::min<int64_t>(a.right, b.right),
           std::min<int64_t>(a.bottom, b.bottom)};
+}
+
+// Keyed copy of one row, four pixels at a time: each group is read whole
+// before it is written, so overlapping views still see every source pixel
+// before it is overwritten when copying away from it (forwards towards lower
+// addresses, backwards towards higher ones).
+inline __m128i KeyedGroup(const unsigned* d, const unsigned* s, __m128i key) {
+  const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  const __m128i keep = _mm_cmpeq_epi32(sv, key);
+  return _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, sv));
+}
+
+void KeyedRowForwards(unsigned* d, const unsigned* s, int w, unsigned key) {
+  const __m128i k = _mm_set1_epi32(static_cast<int>(key));
+  int x = 0;
+  for (; x + 4 <= w; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), KeyedGroup(d + x, s + x, k));
+  for (; x < w; ++x)
+    if (s[x] != key) d[x] = s[x];
+}
+
+void KeyedRowBackwards(unsigned* d, const unsigned* s, int w, unsigned key) {
+  const __m128i k = _mm_set1_epi32(static_cast<int>(key));
+  int x = w;
+  for (; x >= 4; x -= 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x - 4), KeyedGroup(d + x - 4, s + x - 4, k));
+  while (x-- > 0)
+    if (s[x] != key) d[x] = s[x];
 }
 
 }  // namespace
@@ -51,13 +80,9 @@ void Buffer::Copy(const Buffer& src, Pair<int> pos, unsigned key) {
   if (backwards) {
     d += (h - 1) * ds;
     s += (h - 1) * ss;
-    for (int y = 0; y < h; ++y, d -= ds, s -= ss)
-      for (int x = w - 1; x >= 0; --x)
-        if (s[x] != key) d[x] = s[x];
+    for (int y = 0; y < h; ++y, d -= ds, s -= ss) KeyedRowBackwards(d, s, w, key);
   } else {
-    for (int y = 0; y < h; ++y, d += ds, s += ss)
-      for (int x = 0; x < w; ++x)
-        if (s[x] != key) d[x] = s[x];
+    for (int y = 0; y < h; ++y, d += ds, s += ss) KeyedRowForwards(d, s, w, key);
   }
 }
 

@@ -29,24 +29,27 @@ void ModelCopy(Buffer& dst, const std::vector<unsigned>& src_pixels, const Rect&
 }  // namespace
 
 // Copying a view onto an overlapping part of the same memory, in every
-// direction, gives what a copy from an untouched source gives.
+// direction, gives what a copy from an untouched source gives; views 8 and 7
+// pixels wide, so keyed rows end on a whole group of four and between groups.
 TEST(Copy, OverlappingViewsInEveryDirection) {
-  const Pair<int> shifts[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {3, -2}, {-2, 3}};
-  for (unsigned key : {0xFFFFFFFFu, 7u}) {
-    for (Pair<int> s : shifts) {
-      Owned whole(14, 11);
-      for (int y = 0; y < 11; ++y)
-        for (int x = 0; x < 14; ++x) Set(whole.buf, x, y, key == 7u ? (x * 3 + y) % 9 : Hash(x, y));
-      Owned expected(14, 11);
-      Buffer src_view(whole.buf, Rect(3, 2, 10, 8), true);
-      const std::vector<unsigned> src_pixels = Snapshot(src_view);
-      std::copy(whole.memory.begin(), whole.memory.end(), expected.memory.begin());
-      ModelCopy(expected.buf, src_pixels, src_view.clip, s, key);
+  const Pair<int> shifts[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {3, -2}, {-2, 3}, {5, 0}, {-6, 1}};
+  for (int right : {10, 9})
+    for (unsigned key : {0xFFFFFFFFu, 7u}) {
+      for (Pair<int> s : shifts) {
+        Owned whole(14, 11);
+        for (int y = 0; y < 11; ++y)
+          for (int x = 0; x < 14; ++x) Set(whole.buf, x, y, key == 7u ? (x * 3 + y) % 9 : Hash(x, y));
+        Owned expected(14, 11);
+        Buffer src_view(whole.buf, Rect(3, 2, right, 8), true);
+        const std::vector<unsigned> src_pixels = Snapshot(src_view);
+        std::copy(whole.memory.begin(), whole.memory.end(), expected.memory.begin());
+        ModelCopy(expected.buf, src_pixels, src_view.clip, s, key);
 
-      whole.buf.Copy(src_view, s, key);
-      EXPECT_EQ(whole.memory, expected.memory) << "shift " << s.x << "," << s.y << " key " << key;
+        whole.buf.Copy(src_view, s, key);
+        EXPECT_EQ(whole.memory, expected.memory)
+            << "shift " << s.x << "," << s.y << " key " << key << " right " << right;
+      }
     }
-  }
 }
 
 // Two views of one block with their own coordinates: the copy direction

@@ -1,9 +1,12 @@
 // The user brush as the tools see it: the record that travels with every brush
-// undo step, and the handle rule that places the brush under the cursor.
+// undo step, the handle rule that places the brush under the cursor, the
+// colour modes that make the printed brush, and the reset, trim and handle
+// commands.
 #pragma once
 
 #include <cstdint>
 
+#include "imaging/geometry.h"
 #include "imaging/gfxfile.h"
 
 namespace tools {
@@ -20,5 +23,40 @@ static_assert(sizeof(BrushInfo) == 20, "brush undo steps carry 20 bytes");
 
 enum BrushColorMode : std::uint8_t { bmPaint = 0, bmColor = 1, bmReplace = 2 };
 enum BrushHandle : std::uint8_t { bhCentre = 0, bhLeftTop = 1, bhRightTop = 2, bhRightBottom = 3, bhLeftBottom = 4 };
+constexpr int BrushHandleCount = 5;
+
+// The offset of the handle pixel from the top-left pixel of a w x h brush: a
+// brush printed at (x, y) has its top-left pixel at (x - dx, y - dy).
+rasteron::Pair<int> BrushHandleOffset(int w, int h, int handle);
+// The same for the current PaintBrush and Handle.
+rasteron::Pair<int> BrushHandleOffset();
+
+// Rebuilds PaintBrush from UserBrush for the colour mode; useBackground (the
+// right button) paints with the background colour. Colours are read afresh.
+void UpdatePaintBrush(bool useBackground);
+
+// The colour mode commands. Paint and Replace need a multicolour brush and do
+// nothing at all without one. Each shows the mode's letter in status panel 0,
+// rebuilds PaintBrush and checks the mode's menu item.
+void SetBrushModePaint();
+void SetBrushModeColor();
+void SetBrushModeReplace();
+
+// A one-colour brush one pixel wide brings back the preset of the current
+// size; any other brush becomes one pixel of the drawing colour in Color mode.
+// Leaves the single and dotted pens for the continuous one.
+void ResetBrush();
+// With "OptimBrush" on, trims the brush's transparent border, moving the
+// pointer so that what is left stays on the same image pixels. The brush is
+// never left smaller than 1 x 1, and a trim that cannot get its memory
+// changes nothing.
+void OptimizeBrush();
+// The next handle position, with the feedback hidden around the change.
+void CycleBrushHandle();
+
+// After undo or redo put back UserBrush and BrushInfo: trims the brush,
+// gives PaintBrush the brush's size and recolours it. False when PaintBrush
+// could not get its memory; the undo engine then says so and resets the brush.
+bool BrushRestored();
 
 }  // namespace tools

@@ -1,0 +1,219 @@
+// Tool feedback in the image: the drawing view, view rectangles at several
+// zooms, XOR figures and brush previews that leave the image exactly as it
+// was, and brush prints along lines and curves.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/forms/view.h"
+#include "app/services/preferences.h"
+#include "tests/tools/ascii_buffer.h"
+#include "tests/tools/fake_tool_host.h"
+#include "tools/core/brush.h"
+#include "tools/core/feedback_brush.h"
+#include "tools/core/feedback_view.h"
+#include "tools/core/feedback_xor.h"
+
+namespace tools {
+namespace {
+
+using testing::Log;
+using testing::ToolTestContext;
+using tools_test::Blank;
+using tools_test::Picture;
+using Rows = std::vector<std::string>;
+
+// Sets a preference for one test.
+class ScopedClipping {
+public:
+  explicit ScopedClipping(bool on) : old_(pixmora::Clipping) { pixmora::Clipping = on; }
+  ~ScopedClipping() { pixmora::Clipping = old_; }
+
+private:
+  bool old_;
+};
+
+// A brush of the given rows: '#' the colour, '.' transparent.
+void MakeBrush(ToolContext& c, const Rows& rows, unsigned colour = 0xAA0000) {
+  const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
+  c.UserBrush->Alloc(Point(w, h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) *c.UserBrush->PixelAt(x, y) = rows[y][x] == '#' ? colour : TransparentPixel;
+  c.Brush.ColorMode = bmPaint;
+  c.Brush.Multicolor = 1;
+  UpdatePaintBrush(false);
+}
+
+class FeedbackTest : public ::testing::Test {
+protected:
+  FeedbackTest() {
+    c.View.ClientWidth = 200;
+    c.View.ClientHeight = 100;
+    Blank(t.image, 20, 10);
+  }
+  ~FeedbackTest() override {
+    c.UserBrush->Free();
+    c.PaintBrush->Free();
+    c.ClipView->Free();
+  }
+  Log Calls(const std::string& prefix) const {
+    Log out;
+    for (const std::string& s : t.log)
+      if (s.rfind(prefix, 0) == 0) out.push_back(s);
+    return out;
+  }
+
+  ToolTestContext t;
+  ToolContext& c = t.context;
+  ScopedClipping clipping{false};
+};
+
+TEST_F(FeedbackTest, ViewRectanglesFollowTheZoomWithAPixelOfMargin) {
+  struct Case {
+    std::uint32_t zoom;
+    ViewRect expected;
+  };
+  // Image pixels (3, 2) .. (6, 4), passed right and bottom exclusive.
+  for (const Case k : {Case{1, {2, 1, 8, 6}}, Case{pixmora::MakeZoom(1, 2), {0, 0, 4, 3}}, Case{3, {8, 5, 22, 16}}}) {
+    c.View.Zoom = k.zoom;
+    EXPECT_EQ(ImageRectToView(3, 2, 7, 5), k.expected) << k.zoom;
+    EXPECT_EQ(ImageRectToView(7, 5, 3, 2), k.expected) << k.zoom;  // corners in any order
+  }
+  c.View.Zoom = 3;
+  t.log.clear();
+  InvalidateImageRect(3, 2, 7, 5);
+  EXPECT_EQ(t.log, Log{"InvalidateView(8,5,22,16)"});
+}
+
+TEST_F(FeedbackTest, WithClippingTheDrawingViewIsTheVisiblePartOfTheImage) {
+  c.View = ViewGeometry{.Zoom = 2, .ScrollX = 10, .ScrollY = 4, .ClientWidth = 16, .ClientHeight = 9};
+  {
+    ScopedClipping on(true);
+    SetupClipView();
+    // View columns 10 .. 25 show image columns 5 .. 12; rows 4 .. 12 show 2 .. 6.
+    EXPECT_EQ(c.ClipView->clip, rasteron::Rect(5, 2, 12, 6));
+    EXPECT_EQ(c.ClipView->PixelAt(5, 2), t.image.PixelAt(5, 2));
+  }
+  SetupClipView();
+  EXPECT_EQ(c.ClipView->clip, rasteron::Rect(0, 0, 19, 9));
+  c.CurImage = nullptr;
+  SetupClipView();
+  EXPECT_EQ(c.ClipView->pixels, nullptr);
+}
+
+TEST_F(FeedbackTest, WithClippingABrushStraddlingTheVisibleEdgeChangesOnlyVisiblePixels) {
+  c.View = ViewGeometry{.Zoom = 1, .ScrollX = 4, .ScrollY = 0, .ClientWidth = 8, .ClientHeight = 5};
+  ScopedClipping on(true);
+  MakeBrush(c, {"###", "###", "###"});
+  PrintBrush(4, 4);  // covers (3, 3) .. (5, 5); columns 4 .. 11 and rows 0 .. 4 are visible
+  EXPECT_EQ(Picture(t.image), (Rows{
+                                  "....................",
+                                  "....................",
+                                  "....................",
+                                  "....##..............",
+                                  "....##..............",
+                                  "....................",
+                                  "....................",
+                                  "....................",
+                                  "....................",
+                                  "....................",
+                              }));
+}
+
+// Each figure drawn twice, over random pixels with flag bits set.
+TEST_F(FeedbackTest, EveryXorFigureAndBrushPreviewDrawnTwiceLeavesTheImageAsItWas) {
+  MakeBrush(c, {".#.", "###", ".#."});
+  const std::pair<const char*, std::function<void()>> figures[] = {
+      {"FeedbackPixel", [] { FeedbackPixel(3, 4); }},
+      {"FeedbackPixel outside", [] { FeedbackPixel(-1, 40); }},
+      {"ImageCrossHair", [] { ImageCrossHair(5, 7); }},
+      {"FeedbackRectangle", [] { FeedbackRectangle(15, 8, 2, 1); }},
+      {"FeedbackRectangle 1x1", [] { FeedbackRectangle(4, 4, 4, 4); }},
+      {"DashedLine", [this] { DashedLine(t.image, -3, -3, 25, 12, 2.5f, 1); }},
+      {"CurvePreview", [this] { CurvePreview(t.image, Point(1, 1), Point(30, 2), Point(10, 9), 2, 4); }},
+      {"FilledEllipse", [this] { FilledEllipse(t.image, 9, 5, 7, 4, FeedbackColor); }},
+      {"FilledEllipse cut", [this] { FilledEllipse(t.image, 18, 1, 9, 6, FeedbackColor); }},
+      {"brush preview",
+       [] {
+         PrintBrush(19, 0);
+         EraseBrushPreview(19, 0);
+       }},
+  };
+  for (const auto& [name, draw] : figures) {
+    tools_test::FillRandom(t.image, 0x9E3779B9);
+    Buffer before;
+    tools_test::CopyOf(before, t.image);
+    draw();
+    if (std::string(name) != "brush preview" && std::string(name) != "FeedbackPixel outside") {
+      EXPECT_FALSE(tools_test::SamePixels(t.image, before)) << name;
+    }
+    draw();
+    EXPECT_TRUE(tools_test::SamePixels(t.image, before)) << name;
+  }
+}
+
+TEST_F(FeedbackTest, TheBrushPreviewSavesWhatItCoversAndRepaintsItAtOnce) {
+  MakeBrush(c, {"##", "#.", "##"});  // centre handle (1, 1)
+  c.View.Zoom = 2;
+  t.log.clear();
+  PrintBrush(3, 3);
+  EXPECT_EQ(Calls("RepaintViewNow"), Log{"RepaintViewNow(3,3,9,11)"});
+  EXPECT_EQ(Picture(t.image)[2], "..##................");
+  EXPECT_EQ(Picture(t.image)[3], "..#.................");
+  EXPECT_EQ(c.SaveUnder.Width(), 2);
+  EXPECT_EQ(c.SaveUnder.Height(), 3);
+  t.log.clear();
+  EraseBrushPreview(3, 3);
+  EXPECT_EQ(t.log, Log{"InvalidateView(3,3,9,11)"});
+  EXPECT_EQ(Picture(t.image), Rows(10, std::string(20, '.')));
+}
+
+TEST_F(FeedbackTest, WithoutMemoryForSaveUnderNoPreviewIsDrawn) {
+  MakeBrush(c, {"###"});
+  c.SaveUnder.Free();
+  {
+    tools_test::ScopedNoMemory none;
+    EXPECT_FALSE(SaveBrushUnder(0, 0, 2, 0));
+    PrintBrush(5, 5);
+  }
+  EXPECT_EQ(c.SaveUnder.pixels, nullptr);
+  EXPECT_EQ(Picture(t.image), Rows(10, std::string(20, '.')));
+  t.log.clear();
+  EXPECT_FALSE(RestoreSaveUnder(4, 5, 6, 5));
+  EXPECT_TRUE(t.log.empty());
+}
+
+TEST_F(FeedbackTest, BrushLinesContinueTheirSpacingAcrossSegmentsAndInvalidateTheFootprints) {
+  MakeBrush(c, {"#"});
+  float phase = BrushLine(0, 0, 4, 0, 3, 1);
+  EXPECT_FLOAT_EQ(phase, 2);
+  t.log.clear();
+  phase = BrushLine(4, 0, 19, 0, 3, phase + 1);
+  EXPECT_EQ(Picture(t.image)[0], "#..#..#..#..#..#..#.");
+  EXPECT_EQ(t.log, Log{"InvalidateView(3,-1,21,2)"});
+
+  MakeBrush(c, {"###", "###"});  // handle (1, 1)
+  t.log.clear();
+  BrushLine(10, 8, 5, 2, 1, 1);
+  EXPECT_EQ(t.log, Log{"InvalidateView(3,0,13,10)"});  // (4, 1) .. (11, 8) with a pixel of margin
+}
+
+TEST_F(FeedbackTest, ACurveInPrintsTrimsTheUndoStepToItsPrintsAndArrowWings) {
+  MakeBrush(c, {"#"});
+  BrushCurve(2, 8, 10, -8, 18, 8, 1, 0);
+  EXPECT_EQ(Calls("TrimUndo"), Log{"TrimUndo(2,0,18,8)"});
+  EXPECT_EQ(Picture(t.image)[0], "........#####.......");  // t = 6/16 .. 10/16 lie on row 0
+  EXPECT_EQ(Picture(t.image)[8], "..#...............#.");
+  t.log.clear();
+
+  Blank(t.image, 20, 10);
+  MakeBrush(c, {"###", "###", "###"});
+  BrushCurve(2, 5, 9, 5, 16, 5, 1, 1);                      // a straight curve with a 6-pixel arrow at (16, 5)
+  EXPECT_EQ(Calls("TrimUndo"), Log{"TrimUndo(1,2,17,8)"});  // wings reach (11, 3) and (11, 7)
+}
+
+}  // namespace
+}  // namespace tools

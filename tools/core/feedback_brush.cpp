@@ -1,0 +1,104 @@
+#include "tools/core/feedback_brush.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "tools/core/brush.h"
+#include "tools/core/feedback_view.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
+#include "tools/core/tool_manager.h"
+
+namespace tools {
+
+using rasteron::Pair;
+using rasteron::Rect;
+
+namespace {
+
+// The rectangle a print at (x, y) covers, inclusive.
+Rect Footprint(int x, int y) {
+  const Buffer& brush = *Context().PaintBrush;
+  const Pair<int> h = BrushHandleOffset();
+  return Rect(x - h.x, y - h.y, x - h.x + brush.Width() - 1, y - h.y + brush.Height() - 1);
+}
+
+}  // namespace
+
+bool SaveBrushUnder(int x1, int y1, int x2, int y2) {
+  ToolContext& c = Context();
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  c.SaveUnder.Alloc(Pair<int>(x2 - x1 + 1, y2 - y1 + 1));
+  if (!c.SaveUnder.pixels) return false;
+  if (c.CurImage) c.SaveUnder.Copy(Buffer(*c.CurImage, Rect(x1, y1, x2, y2), true), Pair<int>(-x1, -y1), NoKey);
+  return true;
+}
+
+bool RestoreSaveUnder(int x1, int y1, int x2, int y2) {
+  ToolContext& c = Context();
+  if (!c.SaveUnder.pixels) return false;
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  if (c.CurImage) c.CurImage->Copy(c.SaveUnder, Pair<int>(x1, y1), NoKey);
+  InvalidateImageRect(x1, y1, x2 + 1, y2 + 1);
+  return true;
+}
+
+void PrintBrush(int x, int y) {
+  if (!Context().PaintBrush->pixels) return;  // no brush yet: nothing to show
+  SetupClipView();
+  const Rect r = Footprint(x, y);
+  if (!SaveBrushUnder(r.left, r.top, r.right, r.bottom)) return;
+  PrintBrushAt(x, y);
+  const ViewRect v = ImageRectToView(r.left, r.top, r.right + 1, r.bottom + 1);
+  Host().InvalidateView(v.left, v.top, v.right, v.bottom);
+  Host().RepaintViewNow(v.left, v.top, v.right, v.bottom);
+}
+
+void EraseBrushPreview(int x, int y) {
+  const Rect r = Footprint(x, y);
+  RestoreSaveUnder(r.left, r.top, r.right, r.bottom);
+}
+
+void PrintBrushAt(int x, int y) {
+  ToolContext& c = Context();
+  const Pair<int> h = BrushHandleOffset();
+  c.ClipView->Copy(*c.PaintBrush, Pair<int>(x - h.x, y - h.y), TransparentPixel);
+}
+
+float BrushLine(int x1, int y1, int x2, int y2, float spacing, float phase) {
+  SetupClipView();
+  phase = SpacedLine(x1, y1, x2, y2, spacing, phase, PrintBrushAt);
+  const Buffer& brush = *Context().PaintBrush;
+  const Pair<int> h = BrushHandleOffset();
+  InvalidateImageRect(std::min(x1, x2) - h.x, std::min(y1, y2) - h.y, std::max(x1, x2) + brush.Width() - h.x,
+                      std::max(y1, y2) + brush.Height() - h.y);
+  return phase;
+}
+
+void BrushCurve(int x0, int y0, int cx, int cy, int x2, int y2, float spacing, int arrow) {
+  ToolContext& c = Context();
+  ResetDirtyRect();
+  const std::array<Point, 17> points = CurvePoints(Point(x0, y0), Point(cx, cy), Point(x2, y2));
+  float phase = 1;
+  for (int k = 1; k <= 16; ++k) {
+    const Point p = points[k - 1], q = points[k];
+    phase = BrushLine(p.x, p.y, q.x, q.y, spacing, phase) + 1;
+    ExtendDirtyRect(p.x, p.y, q.x, q.y);
+  }
+  if (const int length = ArrowLength(arrow)) {
+    const Point tip = points[16];
+    for (const double angle : {-30.0, 30.0}) {
+      const Point wing = ArrowPoint(tip, points[15], angle, length);
+      BrushLine(wing.x, wing.y, tip.x, tip.y, 1, 1);
+      ExtendDirtyRect(wing.x, wing.y, tip.x, tip.y);
+    }
+  }
+  const Pair<int> h = BrushHandleOffset();
+  const Buffer& brush = *c.PaintBrush;
+  const DirtyRectangle& d = c.DirtyRect;
+  FinishToolUndo(d.left - h.x, d.top - h.y, d.right + brush.Width() - 1 - h.x, d.bottom + brush.Height() - 1 - h.y);
+}
+
+}  // namespace tools

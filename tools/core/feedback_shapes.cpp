@@ -1,0 +1,87 @@
+#include "tools/core/feedback_shapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/core/trig_tables.h"
+
+namespace tools {
+
+float DashedLine(Buffer& buffer, int x1, int y1, int x2, int y2, float spacing, float phase, unsigned colour) {
+  return SpacedLine(x1, y1, x2, y2, spacing, phase, [&](int x, int y) { buffer.PutPixel(Point(x, y), colour); });
+}
+
+int ArrowLength(int arrow) {
+  static constexpr int lengths[] = {6, 16, 35, 60};
+  return arrow >= 1 && arrow <= 4 ? lengths[arrow - 1] : 0;
+}
+
+Point ArrowPoint(Point tip, Point from, double angle, int length) {
+  const double dx = from.x - tip.x, dy = from.y - tip.y;
+  const double theta = angle * M_PI / 180.0;
+  const double m = dx == 0 && dy == 0 ? 0.0 : length / std::sqrt(dx * dx + dy * dy);
+  return Point(tip.x + static_cast<int>(std::trunc((dx * std::cos(theta) - dy * std::sin(theta)) * m)),
+               tip.y + static_cast<int>(std::trunc((dx * std::sin(theta) + dy * std::cos(theta)) * m)));
+}
+
+std::array<Point, 17> CurvePoints(Point start, Point control, Point end) {
+  std::array<Point, 17> points;
+  points[0] = start;
+  for (int k = 1; k <= 16; ++k) {
+    const double t = k / 16.0, u = 1.0 - t;
+    const auto at = [&](int a, int b, int c) {
+      return static_cast<int>(std::trunc(u * u * a + 2.0 * t * u * b + t * t * c));
+    };
+    points[k] = Point(at(start.x, control.x, end.x), at(start.y, control.y, end.y));
+  }
+  return points;
+}
+
+void FilledCircle(Buffer& buffer, int cx, int cy, unsigned colour, int r) {
+  // The brush presets take their round shapes from exactly these increments.
+  const auto span = [&](int row, int half) { buffer.Line(Point(cx - half, row), Point(cx + half, row), colour); };
+  int x = 0, y = r, d = 3 - 2 * r;
+  while (y >= x) {
+    if (d < 0) {
+      if (x != 0) span(cy + x, y);
+      span(cy - x, y);
+      ++x;
+      d += 4 * x + 6;
+    } else {
+      span(cy + y, x);
+      span(cy - y, x);
+      if (y > x) {
+        if (x != 0) span(cy + x, y);
+        span(cy - x, y);
+      }
+      ++x;
+      d += 4 * (x - y) + 10;
+      --y;
+    }
+  }
+}
+
+int EllipseSteps(int m) {
+  const int shift = m >> 5;
+  return shift > 6 ? 1024 : 16 << shift;
+}
+
+void FilledEllipse(Buffer& buffer, int cx, int cy, int rx, int ry, unsigned colour) {
+  const int g = EllipseSteps(std::max(rx, ry));
+  const int step = 1024 / g;
+  // Rounds toward zero, as the table's users always have.
+  const auto scaled = [](int radius, int entry) { return static_cast<int>(std::int64_t{radius} * entry / 512); };
+  int px = cx, py = cy - ry;
+  for (int i = 1; i <= g / 2; ++i) {
+    const int a = (i * step) % 1024;
+    const int qx = cx - scaled(rx, SinTable[a]), qy = cy - scaled(ry, CosTable[a]);
+    // The left outline from top to bottom: one span for every row the walk enters.
+    WalkLine(px, py, qx, qy, [&](int x, int y, bool newRow) {
+      if (newRow) buffer.Box(rasteron::Rect(std::min(x, 2 * cx - x), y, std::max(x, 2 * cx - x), y), colour);
+    });
+    px = qx;
+    py = qy;
+  }
+}
+
+}  // namespace tools

@@ -1,0 +1,15 @@
+// Sine and cosine in 512ths over one and a quarter turns of 1024 steps, for
+// the circle tools, the filled ellipse and the plug-in host.
+#pragma once
+
+#include <cstdint>
+
+namespace tools {
+
+constexpr int SinTableSize = 1280;
+// Entry i = trunc(512 * sin(2 pi i / 1024)).
+extern const std::int32_t SinTable[SinTableSize];
+// The cosine of index i, i = 0 .. 1023: the sine a quarter turn on.
+inline constexpr const std::int32_t* CosTable = SinTable + 256;
+
+}  // namespace tools
