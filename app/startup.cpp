@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/forms/image_window.h"
 #include "app/forms/view.h"
@@ -19,6 +20,7 @@
 namespace pixmora {
 
 std::string ProgramDir;
+std::function<void()> OnMessageLoop;
 
 std::string ExecutableFolder() {
   std::error_code ec;
@@ -119,7 +121,10 @@ int WinMain(int argc, char** argv) {
 
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
-    if (OpenStartupImages(files) > 0) app.exec();
+    if (OpenStartupImages(files) > 0) {
+      if (OnMessageLoop) QTimer::singleShot(0, &app, OnMessageLoop);
+      app.exec();
+    }
     SaveSettings(settingsWindow);
   } catch (const std::exception& e) {
     app.ShowException(e);

@@ -86,7 +86,10 @@ TApplication::TApplication(int& argc, char** argv)
   // of the faces the layouts were made with.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
   setFont(TFont().ToQFont());
+  if (OnCreated) OnCreated(*this);
 }
+
+std::function<void(TApplication&)> TApplication::OnCreated;
 
 TApplication::~TApplication() {
   // Free the forms while the application is still whole, and the cursors

@@ -102,6 +102,11 @@ public:
   bool HelpContext(int Context);
   std::function<void(int Context)> OnHelp;
 
+  // Called at the end of every TApplication's construction: a harness that
+  // runs the program in-process installs its services from here, before the
+  // program's start-up can show anything.
+  static std::function<void(TApplication& App)> OnCreated;
+
 private:
   bool showHint_ = true;
   TQtMessageBoxService qtBoxes_;
