@@ -8,6 +8,7 @@
 
 #include "app/forms/image_window.h"
 #include "app/forms/view.h"
+#include "app/services/help_file.h"
 #include "app/services/lang.h"
 #include "app/services/preferences.h"
 #include "app/startup_window.h"
@@ -118,6 +119,7 @@ int WinMain(int argc, char** argv) {
     LoadSettings(settingsWindow);
     TreeScan::TTreeScanner scanner(&app);
     ScanLanguageFiles(scanner);
+    SetMainHelpFile();
 
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);

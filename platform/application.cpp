@@ -8,6 +8,7 @@
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/graphics.h"
+#include "platform/help.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
 
@@ -111,10 +112,13 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 void TApplication::ProcessMessages() { processEvents(); }
 
 bool TApplication::HelpContext(int Context) {
-  if (!OnHelp || Context == 0) return false;
+  if (Context == 0) return false;
+  if (!OnHelp) return ShowHelp(helpFile_, Context);
   OnHelp(Context);
   return true;
 }
+
+bool TApplication::HelpContents() { return ShowHelp(helpFile_, 0); }
 
 void TApplication::HandleException(TComponent* Sender) {
   try {

@@ -79,10 +79,11 @@ TNewForm::TNewForm(TComponent* AOwner) : TForm(AOwner) {
   HelpBtn = MakeButton(this, QStringLiteral("HelpBtn"), QStringLiteral("&Help"), QString(), 66);
   HelpBtn->OnClick = [this](TComponent* s) { HelpBtnClick(s); };
   // The tab order follows the eye: the sizes, then the buttons.
-  setTabOrder(SizeX, SizeY);
-  setTabOrder(SizeY, OkBtn);
-  setTabOrder(OkBtn, CancelBtn);
-  setTabOrder(CancelBtn, HelpBtn);
+  SizeX->SetTabOrder(0);
+  SizeY->SetTabOrder(1);
+  OkBtn->SetTabOrder(2);
+  CancelBtn->SetTabOrder(3);
+  HelpBtn->SetTabOrder(4);
 
   Cap = new CapPaint::TCaptionPainter(this);
   Cap->SetName(QStringLiteral("Cap"));
