@@ -4,9 +4,11 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/forms/image_window.h"
 #include "app/forms/view.h"
+#include "app/services/help_file.h"
 #include "app/services/lang.h"
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
@@ -20,6 +22,7 @@
 namespace pixmora {
 
 std::string ProgramDir;
+std::function<void()> OnMessageLoop;
 
 std::string ExecutableFolder() {
   std::error_code ec;
@@ -118,10 +121,14 @@ int WinMain(int argc, char** argv) {
     Tools().StartUp();
     TreeScan::TTreeScanner scanner(&app);
     ScanLanguageFiles(scanner);
+    SetMainHelpFile();
 
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
-    if (OpenStartupImages(files) > 0) app.exec();
+    if (OpenStartupImages(files) > 0) {
+      if (OnMessageLoop) QTimer::singleShot(0, &app, OnMessageLoop);
+      app.exec();
+    }
     SaveSettings(settingsWindow);
   } catch (const std::exception& e) {
     app.ShowException(e);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ QString LoadErrorText(const std::string& fileName, const std::exception& e);
 // area's top-left; the first that cannot be loaded shows why and ends the
 // loading. Without files, one blank untitled image. Returns the windows opened.
 int OpenStartupImages(const std::vector<std::string>& files);
+
+// Called once from the message loop when start-up has opened its windows;
+// the scenario tests drive the running program from it.
+extern std::function<void()> OnMessageLoop;
 
 // Runs the program; returns its exit code.
 int WinMain(int argc, char** argv);

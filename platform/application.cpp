@@ -8,6 +8,7 @@
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/graphics.h"
+#include "platform/help.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
 
@@ -86,7 +87,10 @@ TApplication::TApplication(int& argc, char** argv)
   // of the faces the layouts were made with.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
   setFont(TFont().ToQFont());
+  if (OnCreated) OnCreated(*this);
 }
+
+std::function<void(TApplication&)> TApplication::OnCreated;
 
 TApplication::~TApplication() {
   // Free the forms while the application is still whole, and the cursors
@@ -108,10 +112,13 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 void TApplication::ProcessMessages() { processEvents(); }
 
 bool TApplication::HelpContext(int Context) {
-  if (!OnHelp || Context == 0) return false;
+  if (Context == 0) return false;
+  if (!OnHelp) return ShowHelp(helpFile_, Context);
   OnHelp(Context);
   return true;
 }
+
+bool TApplication::HelpContents() { return ShowHelp(helpFile_, 0); }
 
 void TApplication::HandleException(TComponent* Sender) {
   try {

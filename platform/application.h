@@ -98,9 +98,21 @@ public:
   // Hints pop up only while this is on (a drag switches them off).
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool Value) { showHint_ = Value; }
-  // Shows the help of a context number through OnHelp; false without one.
+  // The help folder (help.h); empty for none.
+  QString HelpFile() const { return helpFile_; }
+  void SetHelpFile(const QString& Value) { helpFile_ = Value; }
+  // Shows the help of a context number: through OnHelp when set, else the
+  // HelpFile's page for it (the contents when it has none); false when
+  // nothing was shown. Context 0 asks for nothing.
   bool HelpContext(int Context);
+  // The HelpFile's contents page.
+  bool HelpContents();
   std::function<void(int Context)> OnHelp;
+
+  // Called at the end of every TApplication's construction: a harness that
+  // runs the program in-process installs its services from here, before the
+  // program's start-up can show anything.
+  static std::function<void(TApplication& App)> OnCreated;
 
 private:
   bool showHint_ = true;
@@ -108,6 +120,7 @@ private:
   TMessageBoxService* boxes_ = &qtBoxes_;
   QPointer<QWidget> mainForm_;
   QString title_;
+  QString helpFile_;
 };
 
 // Under Wayland, unless a platform was named, asks Qt for xcb (XWayland).

@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -420,6 +421,54 @@ void TControl::SetTabStop(bool Value) {
   const Qt::FocusPolicy policy = widget_->focusPolicy();
   if (Value) widget_->setFocusPolicy(Qt::StrongFocus);
   else if (policy != Qt::NoFocus) widget_->setFocusPolicy(Qt::ClickFocus);
+}
+
+namespace {
+
+// The windowed controls whose widgets are children of parent, in the order
+// of the window's focus chain.
+std::vector<QWidget*> TabList(QWidget* parent) {
+  std::vector<QWidget*> list;
+  for (QWidget* w = parent->nextInFocusChain(); w && w != parent; w = w->nextInFocusChain())
+    if (const TControl* c = ControlOf(w); c && w->parentWidget() == parent && c->HasTabOrder()) list.push_back(w);
+  return list;
+}
+
+}  // namespace
+
+int TControl::TabOrder() const {
+  QWidget* parent = widget_->parentWidget();
+  if (!parent || !HasTabOrder()) return -1;
+  const auto list = TabList(parent);
+  const auto at = std::find(list.begin(), list.end(), widget_);
+  return at == list.end() ? -1 : int(at - list.begin());
+}
+
+void TControl::SetTabOrder(int Value) {
+  QWidget* parent = widget_->parentWidget();
+  if (Value < 0 || !parent || !HasTabOrder()) return;
+  auto list = TabList(parent);
+  list.erase(std::remove(list.begin(), list.end(), widget_), list.end());
+  list.insert(list.begin() + std::min<std::size_t>(std::size_t(Value), list.size()), widget_);
+  // The chain from the parent: each control followed by its own widgets,
+  // in their order. Qt moves one widget at a time, nothing next to a widget
+  // that takes no focus, and not the chain's first after its last: the
+  // chain is relinked from the parent, with every widget of it taking Tab
+  // focus meanwhile.
+  std::vector<QWidget*> chain{parent};
+  for (QWidget* control : list) {
+    chain.push_back(control);
+    for (QWidget* w = control->nextInFocusChain(); w && w != control; w = w->nextInFocusChain())
+      if (control->isAncestorOf(w)) chain.push_back(w);
+  }
+  std::vector<std::pair<QWidget*, Qt::FocusPolicy>> saved;
+  for (QWidget* w : chain)
+    if (w->focusPolicy() == Qt::NoFocus) {
+      saved.emplace_back(w, Qt::NoFocus);
+      w->setFocusPolicy(Qt::TabFocus);
+    }
+  for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  for (const auto& [w, policy] : saved) w->setFocusPolicy(policy);
 }
 
 bool TControl::CanFocus() const {

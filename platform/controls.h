@@ -179,6 +179,17 @@ public:
   // still takes it by a click.
   bool TabStop() const;
   void SetTabStop(bool Value);
+  // The control's place in its parent's tab order, among the windowed
+  // controls of that parent (Tab goes through them in this order, entering
+  // each one's own controls); -1 for a control that is not windowed or has
+  // no parent. Setting it moves the control to that place (at most the
+  // last) and shifts the others; a negative value changes nothing.
+  int TabOrder() const;
+  void SetTabOrder(int Value);
+  // Whether the control has a place in its parent's tab order: windowed
+  // controls do; those the class library draws on their parent's surface
+  // (labels, shapes, images, bevels, paint boxes, graphic controls) do not.
+  virtual bool HasTabOrder() const { return true; }
   // The control takes the focus and it and every parent up to its form are
   // shown and enabled.
   bool CanFocus() const;

@@ -37,6 +37,7 @@ private:
 class TGraphicControl : public TCustomControl {
   Q_OBJECT
 public:
+  bool HasTabOrder() const override { return false; }
   using TCustomControl::TCustomControl;
 };
 

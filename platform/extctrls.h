@@ -70,6 +70,7 @@ class TShape : public QWidget, public TControl {
   Q_PROPERTY(platform::TPen* Pen READ Pen WRITE SetPen)
   Q_PROPERTY(platform::TShapeType Shape READ Shape WRITE SetShape)
 public:
+  bool HasTabOrder() const override { return false; }
   explicit TShape(TComponent* AOwner, QWidget* AParent = nullptr);
 
   TBrush* Brush() const { return brush_.get(); }
@@ -97,6 +98,7 @@ class TImage : public QWidget, public TControl {
   Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
   Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
 public:
+  bool HasTabOrder() const override { return false; }
   explicit TImage(TComponent* AOwner, QWidget* AParent = nullptr);
 
   const QImage& Picture() const { return picture_; }
@@ -135,6 +137,7 @@ class TBevel : public QWidget, public TControl {
   Q_PROPERTY(platform::TBevelShape Shape READ Shape WRITE SetShape)
   Q_PROPERTY(platform::TBevelStyle Style READ Style WRITE SetStyle)
 public:
+  bool HasTabOrder() const override { return false; }
   explicit TBevel(TComponent* AOwner, QWidget* AParent = nullptr);
 
   TBevelShape Shape() const { return shape_; }
@@ -157,6 +160,7 @@ class TPaintBox : public QWidget, public TControl {
   PLATFORM_CONTROL_PROPERTIES
   PLATFORM_COLOR_PROPERTIES
 public:
+  bool HasTabOrder() const override { return false; }
   explicit TPaintBox(TComponent* AOwner, QWidget* AParent = nullptr);
   ~TPaintBox() override;
 

@@ -217,6 +217,9 @@ void TCustomForm::keyPressEvent(QKeyEvent* event) {
     Guarded(this, [&] { taken = DialogKey(key == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN); });
   } else if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier)) {
     if (const char16_t ch = AccelCharOf(event)) Guarded(this, [&] { taken = DialogChar(ch); });
+  } else if (mods == Qt::NoModifier && key == Qt::Key_F1 && helpContext_ != 0) {
+    // F1 that no control took: the form's help.
+    if (TApplication* app = Application()) Guarded(this, [&] { taken = app->HelpContext(helpContext_); });
   }
   if (!taken) TFrameWindow::keyPressEvent(event);
 }

@@ -74,7 +74,7 @@ protected:
   virtual void DoShow();
   virtual void DoHide();
   // Enter and Escape that no control took click the focused or default
-  // button and the cancel button.
+  // button and the cancel button; F1 shows the form's HelpContext.
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;

@@ -31,6 +31,7 @@ class TLabel : public QLabel, public TControl {
   Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
   Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
 public:
+  bool HasTabOrder() const override { return false; }
   explicit TLabel(TComponent* AOwner, QWidget* AParent = nullptr);
 
   TAlignment Alignment() const { return alignment_; }

@@ -1,9 +1,3 @@
-#include "app/startup.h"
-#include "program/tool_wiring.h"
-#include "program/undo_wiring.h"
+#include "program/run.h"
 
-int main(int argc, char** argv) {
-  pixmora::InstallUndoHooks();
-  pixmora::InstallToolCore();
-  return pixmora::WinMain(argc, argv);
-}
+int main(int argc, char** argv) { return pixmora::RunPixmora(argc, argv); }

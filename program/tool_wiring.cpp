@@ -8,7 +8,10 @@
 #include "app/services/tool_link.h"
 #include "platform/extctrls.h"
 #include "program/qt_tool_host.h"
+#include "tools/core/brush.h"
 #include "tools/core/feedback.h"
+#include "tools/core/feedback_canvas.h"
+#include "tools/core/feedback_view.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
@@ -23,6 +26,7 @@ public:
   void StartUp() override {
     LoadToolCursors();
     ReadActiveView();
+    tools::ResetBrush();
     tools::SelectTool(&tools::pen_cont_tool, false, -1);
   }
   // Every entry reads the active window first: windows open, close and
@@ -43,7 +47,10 @@ public:
     ReadActiveView();
     tools::ReselectLastTool(hideFirst);
   }
-  void SetupClipView() override { ReadActiveView(); }
+  void SetupClipView() override {
+    ReadActiveView();
+    tools::SetupClipView();
+  }
   void ShowToolFeedback() override {
     ReadActiveView();
     tools::ShowToolFeedback();
@@ -58,7 +65,7 @@ public:
   }
   void RepaintFeedback() override {
     ReadActiveView();
-    tools::Context().CurrentTool->RepaintFeedback();
+    tools::RepaintCanvasFeedback();
   }
   P_icon* CurrentTool() const override { return tools::Context().CurrentTool; }
   platform::TCursor CurrentToolCursor() const override { return tools::Context().CurrentTool->Cursor; }
@@ -103,6 +110,8 @@ void InstallToolCore() {
   static_assert(sizeof(TBrushInfoBytes) == sizeof(tools::BrushInfo));
   hooks.GetBrushInfo = [](TBrushInfoBytes& bytes) { std::memcpy(bytes, &tools::Context().Brush, sizeof bytes); };
   hooks.SetBrushInfo = [](const TBrushInfoBytes& bytes) { std::memcpy(&tools::Context().Brush, bytes, sizeof bytes); };
+  hooks.BrushRestored = tools::BrushRestored;
+  hooks.ResetBrush = tools::ResetBrush;
 }
 
 }  // namespace pixmora

@@ -6,8 +6,6 @@
 // current one).
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <functional>
 #include <vector>
 
@@ -26,49 +24,12 @@
 #include "platform/forms.h"
 #include "platform/graphics.h"
 #include "tests/support/marked_glyph.h"
+#include "tests/support/x_input.h"
 
 using namespace platform;
 using namespace Dockwin;
 
 namespace {
-
-// The X server's test extension, loaded at run time (no headers needed).
-class FakeInput {
-public:
-  FakeInput() {
-    x11_ = dlopen("libX11.so.6", RTLD_NOW);
-    xtst_ = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!x11_ || !xtst_) return;
-    open_ = reinterpret_cast<void* (*)(const char*)>(dlsym(x11_, "XOpenDisplay"));
-    close_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XCloseDisplay"));
-    flush_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFlush"));
-    motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
-    button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
-    if (open_ && close_ && flush_ && motion_ && button_) display_ = open_(nullptr);
-  }
-  ~FakeInput() {
-    if (display_) close_(display_);
-  }
-  bool Ready() const { return display_ != nullptr; }
-  void MoveTo(QPoint p) {
-    motion_(display_, -1, p.x(), p.y(), 0);
-    flush_(display_);
-  }
-  void Button(bool press) {
-    button_(display_, 1, press ? 1 : 0, 0);
-    flush_(display_);
-  }
-
-private:
-  void* x11_ = nullptr;
-  void* xtst_ = nullptr;
-  void* display_ = nullptr;
-  void* (*open_)(const char*) = nullptr;
-  int (*close_)(void*) = nullptr;
-  int (*flush_)(void*) = nullptr;
-  int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
-  int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
-};
 
 // Steps run one after another from a timer, so they go on inside the loops
 // the drag runs.
@@ -112,7 +73,7 @@ bool SaveScreenPart(const QRect& part, const QString& name) {
 
 TEST(DragXvfb, FloatingBarIntoTheImageWindowsLeftDockAndOut) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
-  FakeInput input;
+  test_support::XInput input;
   if (!input.Ready()) GTEST_SKIP() << "no X test extension";
 
   TForm main(nullptr);

@@ -1,0 +1,11 @@
+// The program's help folder, named by the current language.
+#pragma once
+
+namespace pixmora {
+
+// The application's help file becomes the program's folder followed by the
+// language's "HelpFile" text. Called once the language is loaded, and again
+// when it changes.
+void SetMainHelpFile();
+
+}  // namespace pixmora

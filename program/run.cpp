@@ -1,0 +1,15 @@
+#include "program/run.h"
+
+#include "app/startup.h"
+#include "program/tool_wiring.h"
+#include "program/undo_wiring.h"
+
+namespace pixmora {
+
+int RunPixmora(int argc, char** argv) {
+  InstallUndoHooks();
+  InstallToolCore();
+  return WinMain(argc, argv);
+}
+
+}  // namespace pixmora

@@ -1,0 +1,9 @@
+#!/bin/sh
+# Runs the scenario program on an X display of its own (Xvfb, 1280 x 1024 at
+# 24 bits unless PIXMORA_SCENARIO_SCREEN says otherwise) with a settings
+# folder made fresh for this run and removed after it.
+#   tests/scenario/run_scenario.sh build/test/program/scenario_tests [gtest options]
+dir=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-scenario.XXXXXX") || exit 1
+trap 'rm -rf "$dir"' EXIT
+PIXMORA_CONFIG_DIR="$dir" QT_QPA_PLATFORM=xcb LC_ALL=C \
+  xvfb-run -a -s "-screen 0 ${PIXMORA_SCENARIO_SCREEN:-1280x1024x24}" "$@"
