@@ -6,13 +6,16 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/forms/image_window.h"
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/help_file.h"
 #include "app/services/lang.h"
 #include "app/services/preferences.h"
+#include "app/services/progress.h"
 #include "app/services/tool_link.h"
-#include "app/startup_window.h"
+#include "components/docking/docktlbr.h"
 #include "components/docking/tree_scanner.h"
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
@@ -49,51 +52,43 @@ namespace {
 
 constexpr int NewImageWidth = 384, NewImageHeight = 288;
 
-// The offset between cascaded image windows.
-int CascadeStep() {
-  return platform::GetSystemMetrics(platform::SM_CYCAPTION) + platform::GetSystemMetrics(platform::SM_CYBORDER) + 4;
-}
-
 // Loads the file into a new window; false after showing why it could not.
-bool OpenImageWindow(const std::string& name, QPoint topLeft) {
+bool OpenImageWindow(const std::string& name) {
   platform::TApplication* app = platform::Application();
-  auto window = std::make_unique<TImageWindow>(app);
+  rasteron::Buffer pixels;
+  rasteron::GFXFileDesc desc;
   try {
-    rasteron::GFXFileDesc desc;
-    if (!rasteron::GFXFile::Load(window->Doc, name, nullptr, 0, &desc)) return false;  // stopped
-    window->Doc.SaveParams = desc;
+    if (!rasteron::GFXFile::Load(pixels, name, nullptr, 0, &desc)) return false;  // stopped
   } catch (const std::exception& e) {
-    window.reset();
     app->MessageBox(LoadErrorText(name, e), app->Title(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return false;
   }
   std::error_code ec;
   const std::filesystem::path full = std::filesystem::absolute(name, ec);
+  TImageForm* window = NewImageForm(QSize(pixels.Width(), pixels.Height()), name);
+  static_cast<rasteron::Buffer&>(window->Doc) = std::move(pixels);
+  window->Doc.SaveParams = desc;
   window->Doc.FileName = ec ? name : full.lexically_normal().string();
   window->Doc.NeedsSaveAs = 0;
-  window.release()->ShowDocument(topLeft);
+  window->ShowBuf->SetBuffer(&window->Doc);
+  window->UpdateCaption(0);
   return true;
 }
 
 }  // namespace
 
 int OpenStartupImages(const std::vector<std::string>& files) {
-  const QRect area = platform::DesktopWorkArea();
-  auto place = [&](int n) { return area.topLeft() + QPoint(n * CascadeStep(), n * CascadeStep()); };
   if (files.empty()) {
-    auto window = new TImageWindow(platform::Application());
-    UDBuffer& doc = window->Doc;
-    doc.Alloc({NewImageWidth, NewImageHeight});
-    if (doc.pixels) doc.Box(rasteron::Rect(0, 0, NewImageWidth - 1, NewImageHeight - 1), 0x00FFFFFF);
-    doc.UntitledNumber = 1;
-    doc.NeedsSaveAs = 1;
-    doc.Untouched = 1;
-    window->ShowDocument(place(0));
+    TImageForm* window = NewImageForm({NewImageWidth, NewImageHeight}, {});
+    window->Doc.Untouched = 1;
+    window->UpdateCaption(0);
+    window->Show();
+    FitImageForm(window);
     return 1;
   }
   int opened = 0;
   for (const std::string& name : files) {
-    if (!OpenImageWindow(name, place(opened))) break;
+    if (!OpenImageWindow(name)) break;
     ++opened;
   }
   return opened;
@@ -114,11 +109,14 @@ int WinMain(int argc, char** argv) {
   }
   ProgramDir = ExecutableFolder();
 
-  // Until the main window exists, a stand-in keeps its place and colours.
-  TStartupSettingsWindow settingsWindow;
   try {
-    LoadSettings(settingsWindow);
+    auto* mainForm = new TMainForm(&app);
+    LoadSettings(*mainForm);
     Tools().StartUp();
+    InstallProgressHooks();
+    mainForm->Show();
+    mainForm->Toolbar->SetVisible(true);
+    mainForm->Palettebar->SetVisible(true);
     TreeScan::TTreeScanner scanner(&app);
     ScanLanguageFiles(scanner);
     SetMainHelpFile();
@@ -126,10 +124,13 @@ int WinMain(int argc, char** argv) {
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
     if (OpenStartupImages(files) > 0) {
+      ApplyZoom();
+      if (AlwaysDock && ImageForm) ImageForm->DockToolbars(true);
       if (OnMessageLoop) QTimer::singleShot(0, &app, OnMessageLoop);
       app.exec();
     }
-    SaveSettings(settingsWindow);
+    mainForm->Closing = true;
+    SaveSettings(*mainForm);
   } catch (const std::exception& e) {
     app.ShowException(e);
   }

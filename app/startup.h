@@ -25,9 +25,9 @@ constexpr int MinDisplayDepth = 15;
 // loaded: the file, then the library's reason.
 QString LoadErrorText(const std::string& fileName, const std::exception& e);
 
-// Opens each file in a new image window, in order, cascaded from the work
-// area's top-left; the first that cannot be loaded shows why and ends the
-// loading. Without files, one blank untitled image. Returns the windows opened.
+// Opens each file in a new image window, in order, cascaded below the main
+// window; the first that cannot be loaded shows why and ends the loading.
+// Without files, one blank untitled image. Returns the windows opened.
 int OpenStartupImages(const std::vector<std::string>& files);
 
 // Called once from the message loop when start-up has opened its windows;

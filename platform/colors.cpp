@@ -59,6 +59,9 @@ constexpr Metric kMetrics[] = {
     {SM_CXDRAG, 4},       {SM_CYDRAG, 4},     {SM_CXMENUCHECK, 13}, {SM_CYMENUCHECK, 13},
 };
 
+QSize fixedScreen;
+QRect fixedWorkArea;
+
 QScreen* PrimaryScreen() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
 }
@@ -112,7 +115,7 @@ int GetSystemMetrics(int index) {
     case SM_CYSCREEN:
     case SM_CYFULLSCREEN: {
       const QScreen* s = PrimaryScreen();
-      const QSize size = s ? s->geometry().size() : QSize(1024, 768);
+      const QSize size = fixedScreen.isValid() ? fixedScreen : s ? s->geometry().size() : QSize(1024, 768);
       return index == SM_CXSCREEN || index == SM_CXFULLSCREEN ? size.width() : size.height();
     }
     case SM_CMONITORS: {
@@ -123,7 +126,13 @@ int GetSystemMetrics(int index) {
   }
 }
 
+void SetFixedScreen(QSize size, QRect workArea) {
+  fixedScreen = size;
+  fixedWorkArea = workArea;
+}
+
 QRect DesktopWorkArea() {
+  if (fixedScreen.isValid()) return fixedWorkArea;
   const QScreen* s = PrimaryScreen();
   return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }

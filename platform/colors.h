@@ -167,6 +167,11 @@ int GetSystemMetrics(int index);
 // The primary screen's work area (the desktop less its panels).
 QRect DesktopWorkArea();
 
+// A screen of a fixed size and work area in place of the primary screen's,
+// for the screen metrics and the work area above (tests lay windows out on a
+// screen of their own); an empty size gives the real screen back.
+void SetFixedScreen(QSize size, QRect workArea);
+
 // The system version this layer presents: 4.10, whose own captions are
 // gradients (the default frame painting draws them so).
 struct TSystemVersion {

@@ -4,7 +4,8 @@
 #include <QPixmap>
 
 #include "app/document/undo.h"
-#include "app/forms/image_window.h"
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
 #include "app/forms/view.h"
 #include "app/services/lang.h"
 #include "platform/resources.h"
@@ -13,16 +14,11 @@
 
 namespace pixmora {
 
-TImageWindow* ActiveImageWindow() {
-  const auto& windows = OpenImageWindows();
-  for (TImageWindow* w : windows)
-    if (w->isActiveWindow()) return w;
-  return windows.empty() ? nullptr : windows.back();
-}
+TImageForm* ActiveImageWindow() { return ImageForm; }
 
 namespace {
 TBuffer* ActiveView() {
-  TImageWindow* w = ActiveImageWindow();
+  TImageForm* w = ActiveImageWindow();
   return w ? w->ShowBuf : nullptr;
 }
 QRect ViewRect(int left, int top, int right, int bottom) {
@@ -57,7 +53,7 @@ void QtToolHost::OverlayXorLine(int x1, int y1, int x2, int y2) {
 }
 
 void QtToolHost::SetViewCursors(int cursor) {
-  for (TImageWindow* w : OpenImageWindows()) w->ShowBuf->SetCursor(cursor);
+  for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->ShowBuf->SetCursor(cursor);
 }
 
 void QtToolHost::SetActiveViewCursor(int cursor) {

@@ -9,11 +9,11 @@
 
 namespace pixmora {
 
-class TImageWindow;
+class TImageForm;
 
 // The active image window: the one with the focus, else the newest; null
 // when none is open.
-TImageWindow* ActiveImageWindow();
+TImageForm* ActiveImageWindow();
 
 class QtToolHost : public tools::ToolHost {
 public:

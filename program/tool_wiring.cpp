@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "app/document/undo_hooks.h"
-#include "app/forms/image_window.h"
+#include "app/forms/image_form.h"
 #include "app/forms/view.h"
 #include "app/services/tool_link.h"
+#include "components/docking/event_scroll_box.h"
 #include "platform/extctrls.h"
 #include "program/qt_tool_host.h"
 #include "tools/core/brush.h"
@@ -92,7 +93,7 @@ public:
 
 void ReadActiveView() {
   tools::ToolContext& c = tools::Context();
-  TImageWindow* w = ActiveImageWindow();
+  TImageForm* w = ActiveImageWindow();
   c.CurImage = w ? &w->Doc : nullptr;
   if (!w) return;
   const QSize visible = w->MaxSize->VisibleSize();

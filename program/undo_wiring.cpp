@@ -1,7 +1,8 @@
 #include "program/undo_wiring.h"
 
 #include "app/document/undo_hooks.h"
-#include "app/forms/image_window.h"
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
 
 namespace pixmora {
 
@@ -9,17 +10,13 @@ void InstallUndoHooks() {
   UndoHooks& hooks = CurrentUndoHooks();
   hooks.ImageDocuments = [] {
     std::vector<UDBuffer*> documents;
-    for (TImageWindow* w : OpenImageWindows()) documents.push_back(&w->Doc);
+    for (int i = 0; i < ImgFormCount; ++i) documents.push_back(&ImgForms[i]->Doc);
     return documents;
   };
-  hooks.CurImage = []() -> UDBuffer* {
-    for (TImageWindow* w : OpenImageWindows())
-      if (w->isActiveWindow()) return &w->Doc;
-    return nullptr;
-  };
+  hooks.CurImage = []() -> UDBuffer* { return CurImage; };
   hooks.CurImageRestored = [](UDBuffer& document) {
-    for (TImageWindow* w : OpenImageWindows())
-      if (&w->Doc == &document) w->DocumentRestored();
+    for (int i = 0; i < ImgFormCount; ++i)
+      if (&ImgForms[i]->Doc == &document) ImgForms[i]->DocumentRestored();
   };
 }
 

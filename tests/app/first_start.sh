@@ -12,7 +12,8 @@ if [ "${1:-}" = --scene ]; then
   "$pixmora" &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true' EXIT
-  win=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+  # The main window (titled Pixmora alone) ends the program.
+  win=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Pixmora$' | head -1)
   sleep 1 # painted
   xdotool windowfocus --sync "$win"
   xdotool key --clearmodifiers alt+F4

@@ -7,11 +7,12 @@
 
 #include <QApplication>
 
-#include "app/forms/image_window.h"
-#include "app/startup.h"
 #include "app/forms/view.h"
+#include "app/forms/zoom.h"
+#include "app/startup.h"
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
+#include "tests/app/shell_fixture.h"
 #include "tests/support/data.h"
 #include "tests/support/files.h"
 #include "tests/support/message_boxes.h"
@@ -21,16 +22,9 @@ using namespace pixmora;
 
 namespace {
 
-std::vector<TImageWindow*> ImageWindows() {
-  std::vector<TImageWindow*> list;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* form = qobject_cast<TImageWindow*>(w)) list.push_back(form);
-  return list;
-}
+using StartupTest = shell_test::ShellTest;
 
-void CloseAll() {
-  for (TImageWindow* w : ImageWindows()) delete w;
-}
+std::vector<TImageForm*> ImageWindows() { return {ImgForms.begin(), ImgForms.begin() + ImgFormCount}; }
 
 }  // namespace
 
@@ -49,38 +43,35 @@ TEST(Startup, LoadErrorNamesTheFileAndTheReason) {
   EXPECT_EQ(LoadErrorText("d", rasteron::EFOpenError("Cannot open file \"d\".")), "d\n\nCannot open file \"d\".");
 }
 
-TEST(Startup, EachFileOpensInAWindowAtZoomOne) {
-  test_support::RecordingBoxes boxes;
+TEST_F(StartupTest, EachFileOpensInAWindowFittedToIt) {
   const std::vector<std::string> files = {test_support::DataPath("png/good/ancillary.png"),
                                           test_support::DataPath("jpeg/base_420.jpg")};
   EXPECT_EQ(OpenStartupImages(files), 2);
   EXPECT_TRUE(boxes.shown.empty());
-  std::vector<TImageWindow*> windows = ImageWindows();
+  std::vector<TImageForm*> windows = ImageWindows();
   ASSERT_EQ(windows.size(), 2u);
   for (const std::string& name : files) {
     rasteron::GFXFileDesc desc;
     ASSERT_TRUE(rasteron::GFXFile::Test(name, &desc));
     const std::string full = std::filesystem::absolute(name).lexically_normal().string();
-    auto it = std::find_if(windows.begin(), windows.end(), [&](TImageWindow* w) { return w->Doc.FileName == full; });
+    auto it = std::find_if(windows.begin(), windows.end(), [&](TImageForm* w) { return w->Doc.FileName == full; });
     ASSERT_NE(it, windows.end()) << name;
-    TImageWindow* w = *it;
+    TImageForm* w = *it;
     EXPECT_EQ(w->Doc.Width(), desc.width);
     EXPECT_EQ(w->Doc.Height(), desc.height);
     EXPECT_EQ(w->Doc.NeedsSaveAs, 0);
     EXPECT_EQ(w->ShowBuf->GetBuffer(), &w->Doc);
-    EXPECT_EQ(w->ShowBuf->GetZoom(), 1u);
-    EXPECT_EQ(w->ShowBuf->Width(), desc.width);
-    EXPECT_EQ(w->Caption(), QString::fromStdString(full) + " [100%]");
+    const std::uint32_t ratio = ZoomRatioAt(w->ZoomPos);
+    EXPECT_EQ(w->ShowBuf->Width(), int(desc.width * (ratio & 0xFFFF) / (ratio >> 16)));
+    EXPECT_EQ(w->Caption(), QString::fromStdString(full) + QStringLiteral(" [%1%]").arg(int(w->ZoomValue * 100)));
     EXPECT_TRUE(w->isVisible());
   }
-  CloseAll();
 }
 
-TEST(Startup, FirstFileThatFailsShowsWhyAndStopsTheLoading) {
+TEST_F(StartupTest, FirstFileThatFailsShowsWhyAndStopsTheLoading) {
   test_support::TempDir dir;
   const std::string bad = dir / "not_an_image.png";
   test_support::WriteFile(bad, "no image here");
-  test_support::RecordingBoxes boxes;
   EXPECT_EQ(OpenStartupImages({bad, test_support::DataPath("jpeg/base_420.jpg")}), 0);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_TRUE(boxes.shown[0].text.startsWith(QString::fromStdString(bad) + "\n\n"));
@@ -91,20 +82,19 @@ TEST(Startup, FirstFileThatFailsShowsWhyAndStopsTheLoading) {
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_TRUE(boxes.shown[0].text.contains("Cannot open file"));
   EXPECT_EQ(ImageWindows().size(), 1u);
-  CloseAll();
 }
 
-TEST(Startup, WithoutFilesABlankUntitledImage) {
+TEST_F(StartupTest, WithoutFilesABlankUntitledImage) {
+  main->SetBackColor(platform::TColor(0x00336699));  // red 0x99, green 0x66, blue 0x33
   EXPECT_EQ(OpenStartupImages({}), 1);
-  std::vector<TImageWindow*> windows = ImageWindows();
+  std::vector<TImageForm*> windows = ImageWindows();
   ASSERT_EQ(windows.size(), 1u);
   const UDBuffer& doc = windows[0]->Doc;
   EXPECT_EQ(doc.Width(), 384);
   EXPECT_EQ(doc.Height(), 288);
-  EXPECT_EQ(*doc.PixelAt(0, 0), 0x00FFFFFFu);
-  EXPECT_EQ(*doc.PixelAt(383, 287), 0x00FFFFFFu);
+  EXPECT_EQ(*doc.PixelAt(0, 0), 0x00996633u);  // the background colour
+  EXPECT_EQ(*doc.PixelAt(383, 287), 0x00996633u);
   EXPECT_EQ(doc.Untouched, 1);
   EXPECT_EQ(doc.NeedsSaveAs, 1);
   EXPECT_EQ(windows[0]->Caption(), "Untitled 1 [100%]");
-  CloseAll();
 }

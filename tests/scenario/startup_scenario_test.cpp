@@ -11,7 +11,7 @@ using scenario::Scenario;
 
 namespace {
 
-const QString ImageWindow = QStringLiteral("TImageWindow");
+const QString ImageWindow = QStringLiteral("TImageForm");
 
 QString Fixture(const char* relative) { return QString::fromStdString(test_support::DataPath(relative)); }
 
@@ -21,12 +21,15 @@ TEST(StartupScenario, OnAPngShowsItsWindowFittedToTheImage) {
     QWidget* window = s.WaitForWindow(ImageWindow);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(s.Windows(ImageWindow).size(), 1u) << "a file given: no blank beside it";
-    EXPECT_NE(s.WindowTitled(Fixture("png/good/rgb8.png") + QStringLiteral(" [100%]")), nullptr);
-    // A 19 x 13 image gets the smallest window; the view inside shows it whole.
+    // A 19 x 13 image gets the smallest window, enlarged by a whole factor;
+    // the view inside shows it whole.
     QWidget* view = Scenario::Child(window, QStringLiteral("TBuffer"));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->size(), QSize(19, 13));
+    const int zoom = view->width() / 19;
+    EXPECT_GT(zoom, 1);
+    EXPECT_EQ(view->size(), QSize(19 * zoom, 13 * zoom));
     EXPECT_TRUE(view->isVisible());
+    EXPECT_NE(s.WindowTitled(Fixture("png/good/rgb8.png") + QStringLiteral(" [%1%]").arg(zoom * 100)), nullptr);
     s.Shoot(QStringLiteral("screen"));
     s.ShootWindow(window, QStringLiteral("image-window"));
   });
@@ -45,9 +48,10 @@ TEST(StartupScenario, OnNothingShowsOneUntouchedBlank) {
     QWidget* view = Scenario::Child(window, QStringLiteral("TBuffer"));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->size(), QSize(384, 288));
-    // Blank is white: the middle of the view as the screen shows it.
+    // Blank is the background colour throughout, as the screen shows it.
     const QImage shot = view->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), shot.pixelColor(0, 0));
+    EXPECT_EQ(shot.pixelColor(shot.width() - 1, shot.height() - 1), shot.pixelColor(0, 0));
     s.Shoot(QStringLiteral("screen"));
   });
   EXPECT_TRUE(s.ScriptRan());

@@ -6,9 +6,13 @@
 #include <QTest>
 
 #include "app/document/undo_hooks.h"
-#include "app/forms/image_window.h"
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/tool_link.h"
+#include "components/docking/event_scroll_box.h"
+#include "platform/application.h"
 #include "platform/extctrls.h"
 #include "platform/screen.h"
 #include "program/qt_tool_host.h"
@@ -33,18 +37,25 @@ protected:
   QtToolHostTest() {
     shared = TToolContext{};
     InstallToolCore();
+    main = new TMainForm(platform::Application());
   }
-  ~QtToolHostTest() override { SetToolLink(nullptr); }
+  ~QtToolHostTest() override {
+    while (ImgFormCount > 0) delete ImgForms[ImgFormCount - 1];
+    delete main;
+    QCoreApplication::processEvents();
+    SetToolLink(nullptr);
+  }
 
-  // A shown window on a filled image.
-  std::unique_ptr<TImageWindow> Window(int w, int h, std::uint32_t colour) {
-    auto window = std::make_unique<TImageWindow>(nullptr);
-    window->Doc.Alloc({w, h});
+  // A shown window on a filled image; it becomes the active one.
+  TImageForm* Window(int w, int h, std::uint32_t colour) {
+    TImageForm* window = NewImageForm({w, h}, {});
     window->Doc.Box({0, 0, w - 1, h - 1}, colour);
-    window->ShowDocument(platform::DesktopWorkArea().topLeft());
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->ShowBuf->Invalidate();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     return window;
   }
+
+  TMainForm* main = nullptr;
 
   TToolContext& shared = ToolContext();
   tools::ToolContext context;  // bound to the shell's shared fields

@@ -1,0 +1,360 @@
+#include "app/forms/image_form.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+
+#include "app/document/selection_outline.h"
+#include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
+#include "app/forms/view.h"
+#include "app/services/lang.h"
+#include "app/services/preferences.h"
+#include "app/services/tool_link.h"
+#include "components/docking/docktlbr.h"
+#include "components/docking/ds_progress.h"
+#include "components/docking/event_scroll_box.h"
+#include "components/docking/friendly_status_bar.h"
+#include "components/docking/toolbar_button.h"
+#include "components/kit/speed_button.h"
+#include "components/kit/timerlist.h"
+#include "platform/colors.h"
+#include "platform/extctrls.h"
+#include "platform/messages.h"
+
+namespace pixmora {
+
+namespace {
+// Each window gets a taskbar entry of its own ("MinToTaskbar").
+constexpr unsigned WS_EX_APPWINDOW = 0x40000u;
+constexpr int ToggleSize = 14, CancelWidth = 50;
+
+Dockbtns::TToolbarButtonEx* Toggle(TImageForm* form, QWidget* parent, const QString& name, int group, bool down) {
+  auto* b = new Dockbtns::TToolbarButtonEx(form, parent);
+  b->SetName(name);
+  b->SetBounds(0, 0, ToggleSize, ToggleSize);
+  b->SetGroupIndex(group);
+  b->SetAllowAllUp(true);
+  b->SetDown(down);
+  return b;
+}
+}  // namespace
+
+QRect ImageFormMaximizedRect(const QRect& workArea, const QRect& mainWindow) {
+  const int top = mainWindow.top() + mainWindow.height() - 1;
+  return QRect(workArea.left() - 4, top, workArea.width() + 10, workArea.height() - mainWindow.height() + 7);
+}
+
+TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
+  BeginLoad();
+  SetKeyPreview(true);
+  LeftDock = new Dockwin::TDockEx(this, ClientWidget());
+  LeftDock->SetName("LeftDock");
+  LeftDock->SetPosition(Dockwin::dpLeft);
+  LeftDock->SetLimitToOneRow(true);
+  RightDock = new Dockwin::TDockEx(this, ClientWidget());
+  RightDock->SetName("RightDock");
+  RightDock->SetPosition(Dockwin::dpRight);
+
+  StatusBar = new DsCtrls::TFriendlyStatusBar(this, ClientWidget());
+  StatusBar->SetName("StatusBar");
+  for (int i = 0; i < 4; ++i) {
+    platform::TStatusPanel* panel = StatusBar->Panels()->Add();
+    panel->SetWidth(StatusPanelWidths[i]);
+    if (i == 1 || i == 2) panel->SetAlignment(platform::taCenter);
+  }
+  CancelProgressBtn = new KitButtons::TKitSpeedButton(this, StatusBar);
+  CancelProgressBtn->SetName("CancelProgressBtn");
+  CancelProgressBtn->SetCaption(QStringLiteral("Cancel"));
+  CancelProgressBtn->SetVisible(false);
+  CancelProgressBtn->OnClick = [this](platform::TComponent* s) { CancelProgressBtnClick(s); };
+  AntiAliasBtn = Toggle(this, StatusBar, "AntiAliasBtn", 1, AntiAlias);
+  AntiAliasBtn->OnClick = [this](platform::TComponent* s) { AntiAliasBtnClick(s); };
+  InstBrushBtn = Toggle(this, StatusBar, "InstBrushBtn", 2, InstBrush);
+  InstBrushBtn->OnClick = [this](platform::TComponent* s) { InstBrushBtnClick(s); };
+  ProgressBar = new DsProgress::TDSProgress(this, StatusBar);
+  ProgressBar->SetName("ProgressBar");
+  ProgressBar->SetCaption(QStringLiteral("Processing..."));
+  ProgressBar->SetMax(100);
+  ProgressBar->SetPColor(platform::clGray);
+
+  ImagePanel = new platform::TPanel(this, ClientWidget());
+  ImagePanel->SetName("ImagePanel");
+  ImagePanel->SetBevelOuter(platform::bvNone);
+  ImagePanel->SetCaption({});
+  ImagePanel->SetAlign(platform::alClient);
+  MaxSize = new DsCtrls::TEventScrollBox(this, ImagePanel->ClientWidget());
+  MaxSize->SetName("MaxSize");
+  MaxSize->SetAlign(platform::alClient);
+  MaxSize->SetAutoScroll(false);
+  MaxSize->SetBorderStyle(platform::bsNone);
+  MaxSize->SetColor(platform::clAppWorkSpace);
+  MaxSize->OnResize = [this](platform::TComponent* s) { MaxSizeResize(s); };
+  MaxSize->OnScrollHorz = [this](platform::TComponent* s) { MaxSizeScroll(s); };
+  MaxSize->OnScrollVert = [this](platform::TComponent* s) { MaxSizeScroll(s); };
+  ShowBuf = new TBuffer(this);
+  ShowBuf->SetName("ShowBuf");
+  ShowBuf->SetParent(MaxSize->ClientWidget());
+  // The selection's moving outline is drawn over every repaint of the view.
+  // The selection's moving outline, then the tool's feedback on the view,
+  // are drawn over every repaint of the view.
+  ShowBuf->OnPaint = [this](platform::TComponent*) {
+    DrawSelectionOutline(Doc, false);
+    if (ToolContext().FeedbackOnCanvas) Tools().RepaintFeedback();
+  };
+  ShowBuf->SetCursor(Tools().CurrentToolCursor());
+  EndLoad();
+
+  if (MainForm) {
+    MainForm->Toolbar->AddDockForm(this);
+    MainForm->Palettebar->AddDockForm(this);
+  }
+  Doc.Untouched = 0;
+  ProgressBar->SetVisible(false);
+  ProgressBar->SetTag(StatusPanelWidths[0]);
+  PlaceStatusControls();
+  OnActivate = [this](platform::TComponent* s) { FormActivate(s); };
+  OnCloseQuery = [this](platform::TComponent* s, bool& CanClose) { FormCloseQuery(s, CanClose); };
+  OnClose = [](platform::TComponent*, platform::TCloseAction& Action) { Action = platform::caFree; };
+  StatusBar->OnResize = [this](platform::TComponent*) {
+    if (ProgressBar->Visible()) ShowProgressBar(ProgressBar->Max());
+  };
+}
+
+TImageForm::~TImageForm() {
+  FormDestroy();
+  // The view must not outlive the buffer it shows.
+  ShowBuf->SetBuffer(nullptr);
+}
+
+void TImageForm::CreateParams(platform::TCreateParams& Params) {
+  TGradientForm::CreateParams(Params);
+  if (MinToTaskbar) Params.ExStyle = WS_EX_APPWINDOW;
+}
+
+void TImageForm::PlaceStatusControls() {
+  const int first = StatusBar->Panels()->Items(0)->Width();
+  AntiAliasBtn->SetBounds(first - 2 * ToggleSize - 1, 3, ToggleSize, ToggleSize);
+  InstBrushBtn->SetBounds(first - ToggleSize - 1, 3, ToggleSize, ToggleSize);
+  CancelProgressBtn->SetBounds(int(ProgressBar->Tag()), 1, CancelWidth, StatusBar->Height() - 2);
+}
+
+void TImageForm::ApplyLevel(int level) {
+  const bool expert = level == 1;
+  AntiAliasBtn->SetVisible(expert);
+  InstBrushBtn->SetVisible(expert);
+  if (!expert && !levelApplied_) {
+    platform::TStatusPanel* first = StatusBar->Panels()->Items(0);
+    first->SetWidth(first->Width() - NoviceToggleRoom);
+    ProgressBar->SetTag(ProgressBar->Tag() - NoviceToggleRoom);
+    levelApplied_ = true;
+  }
+  PlaceStatusControls();
+  AntiAliasBtn->SetHint(QString::fromStdString(LangText("AABtn")));
+  InstBrushBtn->SetHint(QString::fromStdString(LangText("IBBtn")));
+}
+
+void TImageForm::SetBrushLetter(const QString& letter) { StatusBar->Panels()->Items(0)->SetText(letter); }
+
+void TImageForm::DocumentRestored() {
+  // A whole-image step may have given the document other pixels and another size.
+  ShowBuf->SetBuffer(&Doc);
+  const std::uint32_t z = ShowBuf->GetZoom();
+  const int w = Doc.pixels ? Doc.Width() : 0, h = Doc.pixels ? Doc.Height() : 0;
+  ShowBuf->SetBounds(ShowBuf->Left(), ShowBuf->Top(), int(std::int64_t(w) * ZoomNumerator(z) / ZoomDenominator(z)),
+                     int(std::int64_t(h) * ZoomNumerator(z) / ZoomDenominator(z)));
+  MaxSizeResize(MaxSize);
+  TraceSelection(Doc, true);
+  ZoomSelectionOutline(Doc, z);
+}
+
+void TImageForm::UpdateCaption(int mode) {
+  if (mode == 0) mode = IsIconic() ? 1 : 2;
+  QString text;
+  if (mode == 1) {
+    if (Doc.FileName.empty())
+      text = QString::fromStdString(LangText("Untitled")) + QLatin1Char(' ') + QString::number(Doc.UntitledNumber);
+    else {
+      const std::size_t cut = Doc.FileName.find_last_of('/');
+      text = QString::fromStdString(cut == std::string::npos ? Doc.FileName : Doc.FileName.substr(cut + 1));
+    }
+  } else {
+    // The window's own factor: the zoom control's while it is the active one.
+    text = QString::fromStdString(DisplayName(Doc)) + QStringLiteral(" [%1%]").arg(int(ZoomValue * 100));
+  }
+  SetCaptionText(text);
+}
+
+void TImageForm::DockToolbars(bool dockFree) {
+  LeftDock->BeginUpdate();
+  RightDock->BeginUpdate();
+  for (int i = 0; i < ImgFormCount; ++i) {
+    TImageForm* other = ImgForms[i];
+    if (other == this) continue;
+    while (other->LeftDock->ToolbarCount() > 0) other->LeftDock->Toolbars(0)->SetDockedTo(LeftDock);
+    while (other->RightDock->ToolbarCount() > 0) other->RightDock->Toolbars(0)->SetDockedTo(RightDock);
+  }
+  if (dockFree && MainForm) {
+    auto dock = [](Docktlbr::TToolbarEx* bar, Dockwin::TDockEx* into) {
+      if (!bar->Visible() || bar->DockedTo()) return;
+      bar->SetDockRow(0);
+      bar->SetDockPos(0);
+      bar->SetDockedTo(into);
+    };
+    dock(MainForm->Toolbar, LeftDock);
+    dock(MainForm->Palettebar, RightDock);
+  }
+  RightDock->EndUpdate();
+  LeftDock->EndUpdate();
+}
+
+void TImageForm::UndockToolbars() {
+  if (!MainForm) return;
+  for (Dockwin::TDockEx* dock : {LeftDock, RightDock})
+    while (dock->ToolbarCount() > 0) dock->Toolbars(0)->SetParentComponent(MainForm);
+}
+
+void TImageForm::MaxSizeResize(platform::TComponent*) {
+  const int w = ShowBuf->Width(), h = ShowBuf->Height();
+  // The ranges decide the bars, which take room: twice settles it.
+  for (int pass = 0; pass < 2; ++pass) {
+    const QSize room = MaxSize->VisibleSize();
+    MaxSize->SetHorzRange(w > room.width() ? w : 0);
+    MaxSize->SetVertRange(h > room.height() ? h : 0);
+  }
+  const QSize room = MaxSize->VisibleSize();
+  int left = ShowBuf->Left(), top = ShowBuf->Top();
+  if (w > room.width()) {
+    if (left > 0) left = -MaxSize->HorzPosition();
+  } else left = (room.width() - w) / 2;
+  if (h > room.height()) {
+    if (top > 0) top = -MaxSize->VertPosition();
+  } else top = (room.height() - h) / 2;
+  ShowBuf->SetBounds(left, top, w, h);
+}
+
+void TImageForm::MaxSizeScroll(platform::TComponent*) {
+  if (Clipping) VisiblePartChanged(true);
+}
+
+void TImageForm::FormActivate(platform::TComponent*) {
+  if (this != ImageForm && MainForm) MainForm->ImageChangeTimer->SetEnabled(true);
+  ActivateImageForm(WindowIndex);
+}
+
+void TImageForm::FormCloseQuery(platform::TComponent*, bool& CanClose) {
+  // No close while an operation with progress runs.
+  if (Progress().Running()) {
+    CanClose = false;
+    return;
+  }
+  CanClose = !AskSave(this);
+}
+
+void TImageForm::AntiAliasBtnClick(platform::TComponent*) {
+  AntiAlias = !AntiAlias;
+  for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->AntiAliasBtn->SetDown(AntiAlias);
+}
+
+void TImageForm::InstBrushBtnClick(platform::TComponent*) {
+  InstBrush = !InstBrush;
+  for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->InstBrushBtn->SetDown(InstBrush);
+}
+
+void TImageForm::CancelProgressBtnClick(platform::TComponent*) { Progress().Stop(); }
+
+void TImageForm::Moving(QRect&) {}
+void TImageForm::Sizing(int, QRect&) {}
+
+void TImageForm::FormDestroy() {
+  const bool wasActive = this == ImageForm;
+  if (wasActive) Tools().SuspendTool();
+  const int index = WindowIndex;
+  const bool listed = index >= 0 && index < ImgFormCount && ImgForms[index] == this;
+  if (MainForm) {
+    MainForm->Toolbar->RemoveDockForm(this);
+    MainForm->Palettebar->RemoveDockForm(this);
+    if (listed && index < MainForm->Window1->Count()) MainForm->Window1->Delete(index);
+  }
+  if (listed) {
+    for (int i = index; i + 1 < ImgFormCount; ++i) {
+      ImgForms[i] = ImgForms[i + 1];
+      ImgForms[i]->WindowIndex = i;
+    }
+    ImgForms[--ImgFormCount] = nullptr;
+  }
+  UndockToolbars();
+  if (!wasActive) return;
+  ImageForm = nullptr;
+  CurImage = nullptr;
+  Progress().SetView(nullptr);
+  if (ImgFormCount > 0) ActivateImageForm(std::min(index, ImgFormCount - 1));
+  else if (MainForm) platform::PostMessage(MainForm, UM_NEWBLANKIMAGE);
+}
+
+void TImageForm::SysCommand(unsigned command) {
+  switch (command) {
+    case platform::SC_MINIMIZE:
+      UpdateCaption(1);
+      UndockToolbars();
+      break;
+    case platform::SC_MAXIMIZE:
+      if (MainForm) MainForm->ShowWindow(platform::SW_MAXIMIZE);
+      UpdateCaption(2);
+      DockToolbars(true);
+      Tools().SetupClipView();
+      break;
+    case platform::SC_RESTORE:
+      UpdateCaption(2);
+      if (AlwaysDock) DockToolbars(true);
+      Tools().SetupClipView();
+      break;
+    default: break;
+  }
+}
+
+void TImageForm::Dispatch(platform::TMessage& Message) {
+  switch (Message.Msg) {
+    case platform::WM_MOVING: Moving(*reinterpret_cast<QRect*>(Message.LParam)); return;
+    case platform::WM_SIZING: Sizing(int(Message.WParam), *reinterpret_cast<QRect*>(Message.LParam)); break;
+    case platform::WM_GETMINMAXINFO: {
+      if (!MainForm) break;
+      auto* info = reinterpret_cast<platform::TMinMaxInfo*>(Message.LParam);
+      const QRect r = ImageFormMaximizedRect(platform::DesktopWorkArea(), MainForm->WindowRect());
+      info->ptMaxPosition = r.topLeft();
+      info->ptMaxSize = QPoint(r.width(), r.height());
+      return;
+    }
+    case platform::WM_SYSCOMMAND: SysCommand(unsigned(Message.WParam) & 0xFFF0u); break;
+    default: break;
+  }
+  TGradientForm::Dispatch(Message);
+}
+
+// ---- progress ----
+
+void TImageForm::ShowProgressBar(int max) {
+  ProgressBar->SetVisible(true);
+  ProgressBar->SetPosition(0);
+  ProgressBar->SetMax(max);
+  const int left = int(ProgressBar->Tag()) + (CancelProgressBtn->Visible() ? CancelProgressBtn->Width() : 0);
+  ProgressBar->SetBounds(left, 2, std::max(0, StatusBar->Width() - left), StatusBar->Height() - 2);
+}
+
+void TImageForm::SetProgressPosition(int position) { ProgressBar->SetPosition(position); }
+void TImageForm::HideProgressBar() { ProgressBar->SetVisible(false); }
+void TImageForm::InvalidateView() { ShowBuf->update(); }
+void TImageForm::SetStatusText(const QString& text) { StatusBar->Panels()->Items(3)->SetText(text); }
+void TImageForm::RepaintStatusBar() { StatusBar->repaint(); }
+bool TImageForm::CancelVisible() const { return CancelProgressBtn->Visible(); }
+
+void TImageForm::EnableMainWindow(bool enabled) {
+  if (!MainForm) return;
+  MainForm->SetEnabled(enabled);
+  MainForm->ToolPanel->SetEnabled(enabled);
+  MainForm->PalettePanel->SetEnabled(enabled);
+}
+
+void TImageForm::ProcessMessages() { QCoreApplication::processEvents(); }
+
+}  // namespace pixmora

@@ -1,0 +1,124 @@
+// The image window: one open image in a top-level window with a gradient
+// caption - the document, its view in a scroll box, a status bar (brush-mode
+// letter, cursor position, measurements, messages, with the progress bar, the
+// Cancel button and the anti-alias and instant-brush toggles) and a dock on
+// each side for the Tools and Palette bars. It is the progress view while it
+// is the active window.
+#pragma once
+
+#include <QRect>
+
+#include "app/document/udbuffer.h"
+#include "app/services/progress.h"
+#include "components/docking/gradient_form.h"
+
+namespace platform {
+class TPanel;
+}
+namespace Dockwin {
+class TDockEx;
+}
+namespace DsCtrls {
+class TFriendlyStatusBar;
+class TEventScrollBox;
+}  // namespace DsCtrls
+namespace DsProgress {
+class TDSProgress;
+}
+namespace Dockbtns {
+class TToolbarButtonEx;
+}
+namespace KitButtons {
+class TKitSpeedButton;
+}
+
+namespace pixmora {
+
+class TBuffer;
+
+// Status panel widths; panels 1 and 2 centred.
+constexpr int StatusPanelWidths[4] = {44, 72, 110, 50};
+// What the novice level takes off panel 0 (the two toggles are hidden).
+constexpr int NoviceToggleRoom = 28;
+
+class TImageForm : public GradForm::TGradientForm, public TProgressView {
+  Q_OBJECT
+public:
+  explicit TImageForm(platform::TComponent* AOwner);
+  ~TImageForm() override;
+
+  Dockwin::TDockEx* LeftDock = nullptr;
+  Dockwin::TDockEx* RightDock = nullptr;
+  DsCtrls::TFriendlyStatusBar* StatusBar = nullptr;
+  KitButtons::TKitSpeedButton* CancelProgressBtn = nullptr;
+  Dockbtns::TToolbarButtonEx* AntiAliasBtn = nullptr;
+  Dockbtns::TToolbarButtonEx* InstBrushBtn = nullptr;
+  DsProgress::TDSProgress* ProgressBar = nullptr;
+  platform::TPanel* ImagePanel = nullptr;
+  DsCtrls::TEventScrollBox* MaxSize = nullptr;
+  TBuffer* ShowBuf = nullptr;
+
+  UDBuffer Doc;
+  int WindowIndex = 0;
+  std::int16_t ZoomPos = 1;
+  double ZoomValue = 1.0;
+
+  // 1 the short name, 2 the display name with the zoom in percent, 0 by the
+  // window's state (1 when minimised).
+  void UpdateCaption(int mode);
+  // Moves the bars docked in the other image windows into this one's docks;
+  // with dockFree also the floating, visible Tools and Palette bars.
+  void DockToolbars(bool dockFree);
+  // Undocks every bar from both docks; they float again.
+  void UndockToolbars();
+  // Centres the view in the scroll box, or gives the box a range where the
+  // view is larger.
+  void MaxSizeResize(platform::TComponent* Sender);
+  void MaxSizeScroll(platform::TComponent* Sender);
+  void FormActivate(platform::TComponent* Sender);
+  void FormCloseQuery(platform::TComponent* Sender, bool& CanClose);
+  void AntiAliasBtnClick(platform::TComponent* Sender);
+  void InstBrushBtnClick(platform::TComponent* Sender);
+  void CancelProgressBtnClick(platform::TComponent* Sender);
+  // Shows the toggles at the expert level; at the novice level panel 0, the
+  // Cancel button and the progress bar's left move by NoviceToggleRoom.
+  void ApplyLevel(int level);
+  void SetBrushLetter(const QString& letter);
+  // After an undo or redo step changed the document: the view shows it again
+  // at its zoom, with the selection outline rebuilt.
+  void DocumentRestored();
+
+  // Where the snapping of windows plugs in: the proposed rectangle of a move
+  // or a size (edge: WMSZ_ code), which may be changed.
+  virtual void Moving(QRect& Proposed);
+  virtual void Sizing(int Edge, QRect& Proposed);
+
+  // TProgressView.
+  void ShowProgressBar(int max) override;
+  void SetProgressPosition(int position) override;
+  void HideProgressBar() override;
+  void InvalidateView() override;
+  void SetStatusText(const QString& text) override;
+  void RepaintStatusBar() override;
+  bool CancelVisible() const override;
+  void EnableMainWindow(bool enabled) override;
+  void ProcessMessages() override;
+
+  void Dispatch(platform::TMessage& Message) override;
+
+protected:
+  void CreateParams(platform::TCreateParams& Params) override;
+
+private:
+  void PlaceStatusControls();
+  void FormDestroy();
+  void SysCommand(unsigned command);
+
+  bool levelApplied_ = false;  // the novice shift is applied once
+};
+
+// Where a maximised image window goes: below the main window across the work
+// area, its side borders outside it.
+QRect ImageFormMaximizedRect(const QRect& workArea, const QRect& mainWindow);
+
+}  // namespace pixmora

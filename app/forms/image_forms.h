@@ -1,0 +1,80 @@
+// The open image windows and the operations over them: opening a window,
+// fitting it to its image, its caption colours, the close question, making
+// another window the active one, and laying the active view out at the zoom.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include <QRect>
+#include <QSize>
+
+#include "platform/colors.h"
+
+namespace pixmora {
+
+class TImageForm;
+class UDBuffer;
+
+constexpr int MaxImageForms = 32;
+
+// In creation order; index = WindowIndex; compacted when a window goes.
+extern std::array<TImageForm*, MaxImageForms> ImgForms;
+extern int ImgFormCount;
+extern TImageForm* ImageForm;  // the active window
+extern UDBuffer* CurImage;     // its document
+extern int UntitledCount;      // the next untitled number
+extern bool CloseCancelled;    // the last close question was cancelled
+// The end colours of the active and inactive caption gradients.
+extern platform::TColor CaptionActiveColor, CaptionInactiveColor;
+
+// The offset between cascaded windows: caption + border + 4.
+int CascadeStep();
+
+// Creates, registers and shows a window with a new document of the size,
+// filled with the background colour. At the window limit or when the pixels
+// cannot be had: "NoMem" and rasteron::EOutOfMemory, nothing else changed.
+TImageForm* NewImageForm(QSize size, const std::string& name);
+
+// What fitting a window to its image needs and gives.
+struct TFitRequest {
+  QSize image;
+  double zoom = 1;  // the zoom in force
+  QSize overhead;   // outer size minus the scroll box's client size, no bars
+  QPoint topLeft;   // the window's place
+  QSize screen;     // the screen's size
+  bool maximized = false;
+  QSize maxRoom;       // the scroll box's client size when maximised
+  int emptyDocks = 0;  // docks without a bar whose bar is visible ("AlwaysDock")
+};
+struct TFitResult {
+  int position = 1;  // the zoom position chosen
+  QSize outer;       // the window's new size (unchanged when maximised)
+};
+TFitResult FitLayout(const TFitRequest& request);
+// Sizes the window to its image at a zoom that fits the screen, then lays the
+// view out (ApplyZoom).
+void FitImageForm(TImageForm* window);
+
+// The active window's caption in the active colours, every other in the
+// inactive ones, whichever window has the focus.
+void ColorImageCaptions();
+
+// The close question for a modified document; true when the close is
+// cancelled (also when a save left the document modified).
+bool AskSave(TImageForm* window);
+
+// Makes ImgForms[n] the active window; nothing when it is already.
+void ActivateImageForm(int n);
+
+// The zoom control's factor and packed view ratio.
+double ZoomFactor();
+std::uint32_t ZoomRatio();
+// Sets the zoom control from a factor; returns the factor in force.
+double SetZoomFactor(double factor);
+// Lays the active window's view out at the zoom control's position, keeping
+// the point under the mouse (or the centre) in place.
+void ApplyZoom();
+
+}  // namespace pixmora

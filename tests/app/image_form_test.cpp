@@ -1,0 +1,317 @@
+// The image windows: where they open, the list of them as windows open and
+// close, switching between them, captions and the close question, fitting a
+// window to its image, the zoom of the active view, and progress in its
+// status bar.
+#include <QScrollBar>
+
+#include "app/forms/view.h"
+#include "app/forms/zoom.h"
+#include "app/services/lang.h"
+#include "components/docking/docktlbr.h"
+#include "components/docking/ds_progress.h"
+#include "components/docking/event_scroll_box.h"
+#include "components/docking/friendly_status_bar.h"
+#include "components/docking/toolbar_button.h"
+#include "components/kit/speed_button.h"
+#include "components/kit/timerlist.h"
+#include "imaging/base/exception.h"
+#include "platform/menus.h"
+#include "platform/messages.h"
+#include "platform/stdctrls.h"
+#include "tests/app/shell_fixture.h"
+
+using namespace pixmora;
+
+namespace {
+
+using ImageFormTest = shell_test::ShellTest;
+
+QRect Outer(TImageForm* w) { return w->WindowRect(); }
+
+}  // namespace
+
+// ---- windows ----
+
+TEST_F(ImageFormTest, FirstWindowOpensBelowTheMainWindowAndTheNextCascades) {
+  main->SetBounds(-30, 5, 420, 62);
+  TImageForm* first = Open();
+  const QRect m = main->WindowRect();
+  EXPECT_EQ(Outer(first).topLeft(), QPoint(0, m.top() + m.height() - 1));
+  TImageForm* second = Open();
+  EXPECT_EQ(Outer(second).topLeft(), Outer(first).topLeft() + QPoint(CascadeStep(), CascadeStep()));
+  EXPECT_EQ(ImgFormCount, 2);
+  EXPECT_EQ(ImageForm, second);
+  EXPECT_EQ(CurImage, &second->Doc);
+  EXPECT_EQ(first->StatusBar->Panels()->Items(0)->Text(), "");
+  EXPECT_EQ(second->StatusBar->Panels()->Items(0)->Text(), "P");
+}
+
+TEST_F(ImageFormTest, AWindowOpenedOverTheUntouchedBlankTakesItsPlace) {
+  TImageForm* blank = Open();
+  blank->Doc.Untouched = 1;
+  TImageForm* next = Open();
+  EXPECT_EQ(Outer(next).topLeft(), Outer(blank).topLeft());
+  // The blank goes once the queued notice runs; a changed blank would stay.
+  EXPECT_TRUE(platform::HasPostedMessage(main, UM_CLOSEUNTOUCHED, UM_CLOSEUNTOUCHED));
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ImgFormCount, 1);
+  EXPECT_EQ(ImgForms[0], next);
+}
+
+TEST_F(ImageFormTest, The33rdWindowIsRefusedWithOneMessage) {
+  for (int i = 0; i < MaxImageForms; ++i) Open({8, 8});
+  EXPECT_THROW(Open({8, 8}), rasteron::EOutOfMemory);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(ImgFormCount, 32);
+  EXPECT_EQ(ImageForm, ImgForms[31]);
+  EXPECT_EQ(main->Window1->Count(), 32 + 5);  // the windows' items, N4 and four commands
+}
+
+TEST_F(ImageFormTest, ClosingTheActiveWindowActivatesItsSuccessor) {
+  TImageForm* w[4];
+  for (TImageForm*& window : w) window = Open({16, 16});
+  ActivateImageForm(1);
+  ASSERT_EQ(ImageForm, w[1]);
+  delete w[1];  // the active second of four: the old third takes its place
+  ASSERT_EQ(ImgFormCount, 3);
+  EXPECT_EQ(ImgForms[1], w[2]);
+  EXPECT_EQ(w[2]->WindowIndex, 1);
+  EXPECT_EQ(w[3]->WindowIndex, 2);
+  EXPECT_EQ(ImageForm, w[2]);
+  EXPECT_EQ(main->Window1->Count(), 3 + 5);
+
+  ActivateImageForm(2);
+  delete w[3];  // the newest: the new newest
+  EXPECT_EQ(ImageForm, w[2]);
+  delete w[2];
+  EXPECT_EQ(ImageForm, w[0]);
+  EXPECT_FALSE(platform::HasPostedMessage(main, UM_NEWBLANKIMAGE, UM_NEWBLANKIMAGE));
+  delete w[0];  // the last: a blank image is asked for
+  EXPECT_EQ(ImageForm, nullptr);
+  EXPECT_EQ(CurImage, nullptr);
+  EXPECT_TRUE(platform::HasPostedMessage(main, UM_NEWBLANKIMAGE, UM_NEWBLANKIMAGE));
+}
+
+TEST_F(ImageFormTest, ActivatingSwitchesDocumentZoomAndCaptionsOnlyOnce) {
+  TImageForm* a = Open({50, 40});
+  TImageForm* b = Open({60, 30});
+  main->SetZoomPosition(3);
+  ApplyZoom();
+  ASSERT_EQ(b->ZoomPos, 3);
+  tools.calls.clear();
+  ActivateImageForm(1);  // already active: nothing at all
+  EXPECT_TRUE(tools.calls.empty());
+  EXPECT_TRUE(main->ActivityTimer->Enabled());
+
+  ActivateImageForm(0);
+  EXPECT_EQ(CurImage, &a->Doc);
+  EXPECT_EQ(main->ZoomPosition(), a->ZoomPos);
+  EXPECT_EQ(tools.calls.front(), "SuspendTool");
+  EXPECT_EQ(tools.calls.back(), "ResumeTool");
+  EXPECT_EQ(a->GradientStartColor(), platform::clActiveCaption);
+  EXPECT_EQ(b->GradientStartColor(), platform::clInactiveCaption);
+  EXPECT_EQ(b->GradientInactiveStopColor(), CaptionInactiveColor);
+  EXPECT_EQ(a->GradientInactiveStopColor(), CaptionActiveColor);
+  ActivateImageForm(1);
+  EXPECT_EQ(main->ZoomPosition(), 3);  // each window keeps its zoom
+  EXPECT_EQ(main->ZoomLabel->Caption(), "3");
+  EXPECT_TRUE(main->Window1->Items(1)->Checked());
+  EXPECT_EQ(main->Window1->Items(0)->Caption(), "[ 1] Untitled 1");
+}
+
+// ---- captions and the close question ----
+
+TEST_F(ImageFormTest, CaptionIsTheShortNameMinimisedElseThePathAndZoom) {
+  TImageForm* w = Open({20, 20}, "/pics/a.png");
+  w->Doc.FileName = "/pics/a.png";
+  main->SetZoomPosition(1);
+  ApplyZoom();
+  EXPECT_EQ(w->Caption(), "/pics/a.png [100%]");
+  w->UpdateCaption(1);
+  EXPECT_EQ(w->Caption(), "a.png");
+  main->SetZoomPosition(-1);
+  ApplyZoom();
+  EXPECT_EQ(w->Caption(), "/pics/a.png [66%]");
+}
+
+TEST_F(ImageFormTest, CloseQuestionNamesTheWindowAndAFailedSaveKeepsIt) {
+  Open();
+  Open();
+  TImageForm* third = Open();  // untitled 3
+  ActivateImageForm(0);
+  // Asked about the third as the first window of the list.
+  delete ImgForms[0];
+  delete ImgForms[0];
+  ASSERT_EQ(third->WindowIndex, 0);
+  third->Doc.Modified = 1;
+  int saves = 0;
+  main->SavePicture = [&] {
+    ++saves;
+    EXPECT_EQ(CurImage, &third->Doc);  // the save works on the window asked about
+  };
+  boxes.answer = platform::IDYES;
+  third->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Untitled 3 [1] " + QString::fromStdString(LangText("Changed")));
+  EXPECT_EQ(boxes.shown[0].caption, QString::fromStdString(LangText("Warn")));
+  EXPECT_EQ(boxes.shown[0].flags, 35u);
+  EXPECT_EQ(saves, 1);
+  EXPECT_TRUE(CloseCancelled);  // still modified: the save did not happen
+  EXPECT_EQ(ImgFormCount, 1);
+
+  boxes.answer = platform::IDNO;
+  EXPECT_FALSE(AskSave(third));
+  EXPECT_EQ(third->Doc.Modified, 0);
+}
+
+TEST_F(ImageFormTest, NoCloseWhileAnOperationWithProgressRuns) {
+  TImageForm* w = Open();
+  Progress().BeginProgress(100);
+  bool canClose = true;
+  w->FormCloseQuery(w, canClose);
+  EXPECT_FALSE(canClose);
+  EXPECT_FALSE(main->Enabled());
+  Progress().EndProgress();
+  w->FormCloseQuery(w, canClose);
+  EXPECT_TRUE(canClose);
+  EXPECT_TRUE(main->Enabled());
+}
+
+// ---- fitting ----
+
+TEST_F(ImageFormTest, ASmallImageIsEnlargedInTheLeastWindow) {
+  TImageForm* w = Open({10, 10});
+  EXPECT_GE(Outer(w).width(), 192);
+  EXPECT_GE(Outer(w).height(), 96);
+  EXPECT_GT(ZoomFactor(), 1);
+  EXPECT_EQ(w->ShowBuf->Width(), int(10 * ZoomFactor()));
+}
+
+TEST_F(ImageFormTest, ALargeImageIsReducedInAWindowEndingBeforeTheScreensEdges) {
+  TImageForm* w = Open({4000, 3000});
+  EXPECT_LT(ZoomFactor(), 1);
+  EXPECT_EQ(Outer(w).right(), ScreenWidth - 2);  // one pixel left before the edge
+  EXPECT_EQ(Outer(w).bottom(), ScreenHeight - 2);
+  EXPECT_LE(w->ShowBuf->Width(), w->MaxSize->Width());
+  EXPECT_LE(w->ShowBuf->Height(), w->MaxSize->Height());
+  EXPECT_EQ(w->Caption(), "Untitled 1 [25%]");
+}
+
+TEST_F(ImageFormTest, EmptyDocksWidenTheWindowWhenBarsAlwaysDock) {
+  TFitRequest r;
+  r.image = QSize(300, 200);
+  r.overhead = QSize(8, 60);
+  r.topLeft = QPoint(0, 70);
+  r.screen = QSize(ScreenWidth, ScreenHeight);
+  const TFitResult plain = FitLayout(r);
+  EXPECT_EQ(plain.outer, QSize(308, 260));
+  EXPECT_EQ(plain.position, 1);
+  r.emptyDocks = 2;
+  EXPECT_EQ(FitLayout(r).outer, QSize(308 + 120, 260));
+
+  // The whole window: a bar that floats and is visible counts, a docked one not.
+  AlwaysDock = true;
+  main->Toolbar->SetVisible(true);
+  main->Palettebar->SetVisible(false);
+  TImageForm* w = Open({300, 200});
+  EXPECT_EQ(Outer(w).width(), 300 + (Outer(w).width() - w->MaxSize->Width() - 60) + 60);
+  EXPECT_EQ(w->LeftDock->ToolbarCount(), 1);  // then docked into it
+}
+
+TEST_F(ImageFormTest, MaximisedRectangleFillsTheWorkAreaBelowTheMainWindow) {
+  EXPECT_EQ(ImageFormMaximizedRect(QRect(0, 0, 1920, 1040), QRect(0, 0, 500, 60)), QRect(-4, 59, 1930, 987));
+  EXPECT_EQ(ImageFormMaximizedRect(QRect(100, 30, 800, 600), QRect(300, 40, 400, 50)), QRect(96, 89, 810, 557));
+}
+
+TEST_F(ImageFormTest, NoviceLevelHidesTheTogglesAndMovesPanelAndProgressBy28) {
+  TImageForm* expert = Open();
+  EXPECT_TRUE(expert->AntiAliasBtn->Visible());
+  Level = 0;
+  TImageForm* novice = Open();
+  EXPECT_FALSE(novice->AntiAliasBtn->Visible());
+  EXPECT_FALSE(novice->InstBrushBtn->Visible());
+  EXPECT_EQ(novice->StatusBar->Panels()->Items(0)->Width(), expert->StatusBar->Panels()->Items(0)->Width() - 28);
+  EXPECT_EQ(novice->ProgressBar->Tag(), expert->ProgressBar->Tag() - 28);
+  EXPECT_EQ(novice->CancelProgressBtn->Left(), expert->CancelProgressBtn->Left() - 28);
+}
+
+// ---- zoom of the active view ----
+
+TEST_F(ImageFormTest, TinyImagesAreShownAtLeastAtZoomOne) {
+  TImageForm* w = Open({3, 3});
+  main->SetZoomPosition(-2);
+  ApplyZoom();
+  EXPECT_EQ(main->ZoomPosition(), 1);
+  EXPECT_EQ(w->ShowBuf->Width(), 3);
+}
+
+TEST_F(ImageFormTest, AStepPastTheViewLimitIsTakenBackAndTheNextStartsFromThere) {
+  TImageForm* w = Open({4000, 10});
+  main->SetZoomPosition(8);
+  ApplyZoom();
+  EXPECT_EQ(w->ShowBuf->Width(), 32000);
+  const QRect before = w->ShowBuf->BoundsRect();
+  const int scroll = w->MaxSize->HorzPosition();
+  main->SetZoomPosition(9);
+  ApplyZoom();
+  EXPECT_EQ(main->ZoomPosition(), 8);
+  EXPECT_EQ(w->ZoomValue, 8);
+  EXPECT_EQ(w->ShowBuf->BoundsRect(), before);
+  EXPECT_EQ(w->MaxSize->HorzPosition(), scroll);
+  main->SetZoomPosition(7);  // the next step down starts from 8
+  ApplyZoom();
+  EXPECT_EQ(w->ShowBuf->Width(), 28000);
+}
+
+TEST_F(ImageFormTest, ThePointUnderTheMouseStaysPut) {
+  TImageForm* w = Open({600, 400});
+  ASSERT_EQ(main->ZoomPosition(), 1);
+  ToolContext().ViewMouse = QPoint(150, 100);
+  const QPoint anchor = w->ShowBuf->pos() + QPoint(150, 100);  // box coordinates
+  for (int position : {2, 4, 3}) {
+    main->SetZoomPosition(position);
+    ApplyZoom();
+    // Image pixel (150, 100) lies under the anchor at every zoom.
+    const QPoint inView = anchor - w->ShowBuf->pos();
+    EXPECT_EQ(inView / position, QPoint(150, 100)) << position;
+    ToolContext().ViewMouse = inView;
+  }
+  ToolContext().ViewMouse = QPoint(-1, -1);
+}
+
+TEST_F(ImageFormTest, ZoomClickLaysTheViewOutAtTheControlsPosition) {
+  TImageForm* w = Open({100, 80});
+  main->Zoom->Press(platform::btNext);
+  EXPECT_EQ(main->ZoomPosition(), 2);
+  EXPECT_EQ(w->ShowBuf->Width(), 200);
+  EXPECT_EQ(w->Caption(), "Untitled 1 [200%]");
+}
+
+// ---- progress in the window ----
+
+TEST_F(ImageFormTest, TheActiveWindowShowsProgressAfterTheCancelButton) {
+  TImageForm* w = Open({400, 300});
+  Progress().BeginProgress(50);
+  EXPECT_TRUE(w->ProgressBar->Visible());
+  EXPECT_EQ(w->ProgressBar->Max(), 50);
+  EXPECT_EQ(w->ProgressBar->Left(), w->ProgressBar->Tag());
+  ticks.Advance(150);
+  Progress().StepProgress(20);
+  EXPECT_EQ(w->ProgressBar->Position(), 20);
+  ticks.Advance(50);
+  Progress().StepProgress(30);  // 50 ms later: not moved
+  EXPECT_EQ(w->ProgressBar->Position(), 20);
+  Progress().EndProgress();
+  EXPECT_FALSE(w->ProgressBar->Visible());
+  EXPECT_TRUE(w->StatusBar->Panels()->Items(3)->Text().contains("0.05"));
+
+  w->CancelProgressBtn->SetVisible(true);
+  Progress().BeginProgress(100);
+  EXPECT_EQ(w->ProgressBar->Left(), w->ProgressBar->Tag() + w->CancelProgressBtn->Width());
+  EXPECT_TRUE(ProgressStepProc(10));
+  w->CancelProgressBtn->Click();
+  EXPECT_FALSE(ProgressStepProc(11));
+  ProgressEndProc();
+}
