@@ -8,7 +8,11 @@ spot is where the tool acts. Run it from this folder; the files are committed
 and written again byte for byte."""
 import math
 import os
-import struct
+import sys
+
+# The cursor file writer is the kit's.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kit"))
+from make_kit_resources import cur_mono  # noqa: E402
 
 SIZE = 32
 
@@ -170,27 +174,6 @@ CURSORS = [
     ("OPENHAND", [lambda f: hand(f, False)], (16, 18)),
     ("CLOSHAND", [lambda f: hand(f, True)], (16, 20)),
 ]
-
-
-def cur_mono(rows, hot):
-    stride = SIZE // 8
-    xor = mask = b""
-    for row in reversed(rows):  # bottom-up
-        xbits = mbits = 0
-        for x, ch in enumerate(row):
-            bit = 1 << (SIZE - 1 - x)
-            if ch == " ":
-                mbits |= bit
-            elif ch == ".":
-                xbits |= bit
-        xor += xbits.to_bytes(stride, "big")
-        mask += mbits.to_bytes(stride, "big")
-    palette = struct.pack("<II", 0x000000, 0xFFFFFF)
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 1, 0, len(xor) + len(mask), 0, 0, 2, 0)
-    image = info + palette + xor + mask
-    head = struct.pack("<HHH", 0, 2, 1)
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 2, 0, hot[0], hot[1], len(image), 6 + 16)
-    return head + entry + image
 
 
 def main():

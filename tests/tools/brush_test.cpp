@@ -74,12 +74,7 @@ protected:
     }
     return rows;
   }
-  Log Calls(const std::string& prefix) const {
-    Log out;
-    for (const std::string& s : t.log)
-      if (s.rfind(prefix, 0) == 0) out.push_back(s);
-    return out;
-  }
+  Log Calls(const std::string& prefix) const { return t.Calls(prefix); }
 
   ToolTestContext t;
   ToolContext& c = t.context;

@@ -77,6 +77,14 @@ class ToolTestContext {
 public:
   ToolTestContext();
 
+  // The calls logged so far that start with prefix.
+  Log Calls(const std::string& prefix) const {
+    Log out;
+    for (const std::string& s : log)
+      if (s.rfind(prefix, 0) == 0) out.push_back(s);
+    return out;
+  }
+
   Log log;
   FakeToolHost host{log};
   pixmora::TToolContext shared;
