@@ -140,11 +140,6 @@ public:
   static bool ResizeNeigh() { return pixmora::ResizeNeigh; }
 };
 
-// A class-library colour 0x00BBGGRR as a pixel 0x00RRGGBB.
-constexpr std::uint32_t ColorToPixel(std::uint32_t color) {
-  return (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);
-}
-
 // The context in use and its host. The program installs one at start-up;
 // tests install their own for the length of a test.
 ToolContext& Context();
