@@ -4,10 +4,14 @@
 
 #include "app/document/undo_hooks.h"
 #include "app/forms/image_form.h"
+#include "app/forms/main_form.h"
+#include "app/forms/tool_palette.h"
 #include "app/forms/view.h"
 #include "app/services/tool_link.h"
 #include "components/docking/event_scroll_box.h"
 #include "platform/extctrls.h"
+#include "program/activity_wiring.h"
+#include "program/palette_wiring.h"
 #include "program/qt_tool_host.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback.h"
@@ -26,6 +30,11 @@ class ToolCoreLink : public TToolLink {
 public:
   void StartUp() override {
     LoadToolCursors();
+    // The palette first, so the first tool's button shows it.
+    if (MainForm && !MainForm->Palette) {
+      InstallToolPalette(*MainForm);
+      InstallActivityTick(*MainForm);
+    }
     ReadActiveView();
     tools::ResetBrush();
     tools::SelectTool(&tools::pen_cont_tool, false, -1);
@@ -67,6 +76,18 @@ public:
   void RepaintFeedback() override {
     ReadActiveView();
     tools::RepaintCanvasFeedback();
+  }
+  void Click() override {
+    ReadActiveView();
+    tools::Context().CurrentTool->Click();
+  }
+  void ResetDirtyRect() override { tools::ResetDirtyRect(); }
+  // The grid comes with its own bar; until then every point is on it.
+  QPoint SnapToGrid(QPoint p) const override { return p; }
+  bool CurrentToolIsSelection() const override {
+    const P_icon* t = tools::Context().CurrentTool;
+    return t == &tools::cut_box_tool || t == &tools::cut_resize_tool || t == &tools::cut_draw_tool ||
+           t == &tools::cut_poly_tool || t == &tools::cut_wand_tool;
   }
   P_icon* CurrentTool() const override { return tools::Context().CurrentTool; }
   platform::TCursor CurrentToolCursor() const override { return tools::Context().CurrentTool->Cursor; }

@@ -25,6 +25,9 @@ class TDockEx;
 namespace Docktlbr {
 class TToolbarEx;
 }
+namespace Dockbtns {
+class TToolbarButtonEx;
+}
 namespace KitTimers {
 class TKitTimerList;
 class TKitTimerEvent;
@@ -33,6 +36,7 @@ class TKitTimerEvent;
 namespace pixmora {
 
 class TShellServices;
+class TToolPalette;
 
 // The program's own notices to the main window.
 constexpr unsigned UM_STARTUPDONE = 6478, UM_EFFECTBROWSER = 6479, UM_NEWBLANKIMAGE = 6480, UM_CLOSEUNTOUCHED = 6481;
@@ -52,6 +56,8 @@ public:
   Docktlbr::TToolbarEx* Funcbar = nullptr;
   platform::TCustomUpDown* Zoom = nullptr;  // -8 .. 32, the zoom's only store
   platform::TLabel* ZoomLabel = nullptr;
+  // Undo and redo of the current image; the activity tick enables them.
+  Dockbtns::TToolbarButtonEx *UndoBtn = nullptr, *RedoBtn = nullptr;
   Dockwin::TDockEx* Dock = nullptr;  // the bottom dock (grid and option bars)
   Docktlbr::TToolbarEx* Toolbar = nullptr;
   platform::TPanel* ToolPanel = nullptr;
@@ -72,6 +78,9 @@ public:
   // Places the main window along the top of the work area, as wide as its
   // menu and bars need, as high as its docks.
   void FitToolbars();
+
+  // The tool palette on ToolPanel, once the tools have built it.
+  std::unique_ptr<TToolPalette> Palette;
 
   // Timed events; the tools and the image windows give them their meaning.
   void ShowIconPanel(platform::TComponent* Sender);
