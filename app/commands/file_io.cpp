@@ -90,6 +90,14 @@ TImageForm* WindowOf(const UDBuffer* doc) {
   return nullptr;
 }
 
+// A window opened for a load starts at one pixel; it is fitted from zoom 1,
+// as a new window of the image's size would be.
+void FitFromZoomOne(TImageForm* window) {
+  window->ZoomPos = 1;
+  if (MainForm) MainForm->SetZoomPosition(1);
+  FitImageForm(window);
+}
+
 // After a failed load that was not kept: the document goes, or becomes what
 // it can be without the file.
 void Recover(UDBuffer* target, bool brushStep) {
@@ -108,9 +116,11 @@ void Recover(UDBuffer* target, bool brushStep) {
     target->NeedsSaveAs = 1;
     window->ShowBuf->SetBuffer(target);
     target->Untouched = 1;
+    // Fitted first: the caption shows the zoom of the blank, not of the
+    // one-pixel window the load began with.
+    FitFromZoomOne(window);
     window->UpdateCaption(0);
     window->Show();
-    FitImageForm(window);
   } else if (target == &UserBrush) {
     // Only the step this load opened; an older one is not this load's.
     if (brushStep) UndoStep(&UserBrush, false);
@@ -162,9 +172,14 @@ std::string FolderOf(const std::string& path) {
 int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool quiet) {
   Hourglass wait;
   const std::string name = Trimmed(fileName);
+  const bool newWindow = !target;
   if (!target) {
     try {
-      target = &NewImageForm(QSize(1, 1), name)->Doc;
+      TImageForm* window = NewImageForm(QSize(1, 1), name);
+      target = &window->Doc;
+      // The caption names the file while it loads.
+      target->FileName = FullFileName(name);
+      window->UpdateCaption(0);
     } catch (const std::exception&) {
       return lrOtherError;  // "NoMem" was shown
     }
@@ -245,7 +260,8 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
     window->Invalidate();
     window->Show();
     TakeFileColours(extra);
-    if (!quiet) FitImageForm(window);
+    if (newWindow) FitFromZoomOne(window);
+    else if (!quiet) FitImageForm(window);
     TakeFilePalette(*target);
   } else if (brush) {
     PaintBrush.Alloc({UserBrush.Width(), UserBrush.Height()});

@@ -3,6 +3,8 @@
 // keeping the old file as its backup.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QWidget>
 
@@ -58,7 +60,9 @@ TEST(FileScenario, ATruncatedPngAsksAndYesShowsTheRowsThatWereRead) {
   Scenario s;
   s.ShowBoxes = true;
   s.BoxAnswer = platform::IDYES;
+  QString question;
   const int code = s.Run({QString::fromStdString(png)}, [&](Scenario& s) {
+    question = QString::fromStdString(pixmora::LangText("ErrLoadImg"));
     QWidget* window = s.WaitForWindow(ImageWindow);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(pixmora::ImgFormCount, 1);
@@ -74,7 +78,7 @@ TEST(FileScenario, ATruncatedPngAsksAndYesShowsTheRowsThatWereRead) {
   EXPECT_EQ(code, 0);
   ASSERT_FALSE(s.Boxes().empty());
   EXPECT_TRUE(s.Boxes()[0].text.startsWith(QString::fromStdString(png)));
-  EXPECT_TRUE(s.Boxes()[0].text.endsWith(QString::fromStdString(pixmora::LangText("ErrLoadImg"))));
+  EXPECT_TRUE(s.Boxes()[0].text.endsWith(question));
 }
 
 TEST(FileScenario, OpenPaintSaveAsAndOpenAgain) {
@@ -112,8 +116,12 @@ TEST(FileScenario, OpenPaintSaveAsAndOpenAgain) {
     s.ShootWindow(window, QStringLiteral("saved-as"));
 
     ASSERT_TRUE(s.Trigger(QStringLiteral("Close1")));  // saved: no question
-    ASSERT_TRUE(Scenario::WaitUntil(
-        [] { return pixmora::ImgFormCount == 1 && pixmora::ImageForm && pixmora::ImageForm->Doc.FileName.empty(); }));
+    // The script runs inside one event of the program's loop: windows closed
+    // from it go once their deferred deletion is run here.
+    ASSERT_TRUE(Scenario::WaitUntil([] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return pixmora::ImgFormCount == 1 && pixmora::ImageForm && pixmora::ImageForm->Doc.FileName.empty();
+    }));
     open.answers = {painted};
     ASSERT_TRUE(s.Trigger(QStringLiteral("OpenImage")));
     ASSERT_TRUE(Scenario::WaitUntil([] { return pixmora::ImgFormCount == 1; }));

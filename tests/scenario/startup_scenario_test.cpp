@@ -64,6 +64,7 @@ TEST(StartupScenario, OnAnUnreadableFileSaysWhyAndLeavesABlank) {
     QWidget* window = s.WaitForWindow(ImageWindow);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(s.Windows(ImageWindow).size(), 1u);
+    s.Shoot(QStringLiteral("screen"));
     EXPECT_NE(s.WindowTitled(QStringLiteral("Untitled 1 [100%]")), nullptr);
   });
   EXPECT_TRUE(s.ScriptRan());
