@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include "app/commands/file_io.h"
@@ -160,6 +163,43 @@ TEST(FileScenario, SaveOfALoadedBmpKeepsTheOldFileAsItsBackup) {
   EXPECT_EQ(Bytes(dir / "scene._bm"), old);
   EXPECT_NE(Bytes(bmp), old);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"scene._bm", "scene.bmp"}));
+}
+
+TEST(FileScenario, ThePlainOpenDialogOffersAllImagesAndOpensTheFileTyped) {
+  test_support::TempDir dir;
+  const std::string pic = dir / "Upper.PNG";
+  WriteBands(pic, 40, 24);
+  Scenario s;
+  const int code = s.Run({}, [&](Scenario& s) {
+    ASSERT_NE(s.WaitForWindow(ImageWindow), nullptr);
+    const QString all = QString::fromStdString(pixmora::LangText("All"));
+    s.WhileModal([&] { ASSERT_TRUE(s.Trigger(QStringLiteral("OpenImage"))); },
+                 [&](QWidget* dialog) {
+                   auto* files = qobject_cast<QFileDialog*>(dialog);
+                   ASSERT_NE(files, nullptr);
+                   EXPECT_TRUE(files->selectedNameFilter().startsWith(all + QStringLiteral(" (")));
+                   EXPECT_EQ(files->nameFilters().size(), 13);
+                   files->setDirectory(QString::fromStdString(dir.path()));
+                   Scenario::Pump(300);
+                   s.ShootWindow(dialog, QStringLiteral("open-dialog"));
+                   // Typed, then Enter, as a user opens it.
+                   auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                   ASSERT_NE(name, nullptr);
+                   name->setText(QStringLiteral("Upper.PNG"));
+                   QTest::keyClick(name, Qt::Key_Return);
+                   Scenario::Pump(100);
+                   if (dialog->isVisible()) files->reject();  // never left open
+                 });
+    ASSERT_TRUE(Scenario::WaitUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return pixmora::ImgFormCount == 1 && pixmora::ImageForm && pixmora::ImageForm->Doc.FileName == pic;
+    }));
+    EXPECT_EQ(pixmora::ImageForm->Doc.Width(), 40);
+    Scenario::Pump(200);
+    s.Shoot(QStringLiteral("opened"));
+  });
+  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace
