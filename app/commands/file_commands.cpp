@@ -17,6 +17,7 @@
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
 #include "app/shell.h"
+#include "platform/controls.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
 
@@ -299,6 +300,14 @@ void TMainForm::BindFileCommands() {
   bind("Close1", "&Close", (int(platform::VK_F1) + 3) | ctrl, [this](platform::TComponent* s) { Close1Click(s); });
   bind("CloseAll1", "Close A&ll", 0, [this](platform::TComponent* s) { CloseAll1Click(s); });
   bind("Exit1", "E&xit", 'X' | alt, [this](platform::TComponent* s) { Exit1Click(s); });
+  // The Standard bar's buttons, where the bar has them.
+  auto button = [&](const char* name, std::function<void(platform::TComponent*)> click) {
+    if (auto* b = dynamic_cast<platform::TControl*>(FindComponent(QLatin1String(name)))) b->OnClick = std::move(click);
+  };
+  button("NewBtn", [this](platform::TComponent* s) { New1Click(s); });
+  button("OpenBtn", [this](platform::TComponent* s) { OpenImageClick(s); });
+  button("SaveBtn", [this](platform::TComponent*) { SavePicture(); });
+  button("CloseAllBtn", [this](platform::TComponent* s) { CloseAll1Click(s); });
 }
 
 }  // namespace pixmora

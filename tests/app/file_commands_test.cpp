@@ -4,12 +4,19 @@
 #include <deque>
 #include <set>
 
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
 #include "app/commands/file_commands.h"
 #include "app/commands/file_io.h"
 #include "app/document/undo.h"
+#include "app/forms/new_form.h"
 #include "app/services/lang.h"
 #include "components/docking/docktlbr.h"
+#include "components/kit/spin_edit.h"
 #include "platform/menus.h"
+#include "platform/stdctrls.h"
 #include "tests/app/file_test_support.h"
 
 using namespace pixmora;
@@ -17,6 +24,36 @@ using namespace pixmora;
 namespace {
 
 using FileCommandTest = shell_test::FileTest;
+
+// Answers the New Picture dialog once it is up.
+void AnswerNewForm(const char* width, const char* height, bool ok) {
+  QTimer::singleShot(0, [=] {
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+    auto* form = qobject_cast<TNewForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    form->SizeX->setText(width);
+    form->SizeY->setText(height);
+    QTest::mouseClick(ok ? form->OkBtn : form->CancelBtn, Qt::LeftButton);
+  });
+}
+
+TEST_F(FileCommandTest, NewOpensABlankOfTheSizeAskedAndOffersItNextTime) {
+  AnswerNewForm("40", "30", true);
+  main->New1Click(nullptr);
+  ASSERT_EQ(ImgFormCount, 1);
+  EXPECT_EQ(ImageForm->Doc.Width(), 40);
+  EXPECT_EQ(ImageForm->Doc.Height(), 30);
+  EXPECT_EQ(ImageForm->Doc.NeedsSaveAs, 1);
+  EXPECT_EQ(main->NewImageWidth, 40);
+  EXPECT_EQ(main->NewImageHeight, 30);
+  EXPECT_EQ(tools.calls.front(), "SuspendTool");
+  EXPECT_EQ(tools.calls.back(), "ResumeTool");
+
+  AnswerNewForm("99", "99", false);
+  main->New1Click(nullptr);
+  EXPECT_EQ(ImgFormCount, 1);
+  EXPECT_EQ(main->NewImageWidth, 40);
+}
 
 TEST_F(FileCommandTest, OpenStartsOnAllImagesThenKeepsTheTypeChosen) {
   const std::string pic = dir / "pic.png";
