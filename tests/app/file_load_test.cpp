@@ -38,20 +38,30 @@ TEST_F(FileLoadTest, FailuresGiveTheirResultAndNameTheFile) {
   }
 }
 
-TEST_F(FileLoadTest, ATruncatedFileAsksAndYesKeepsTheRowsRead) {
+TEST_F(FileLoadTest, ADamagedFileAsksAndYesKeepsTheRowsRead) {
+  const struct {
+    std::string name;
+    int result;
+  } cases[] = {
+      {Truncated, lrReadError},                                         // ends early
+      {test_support::DataPath("png/bad/too_few_rows.png"), lrPartial},  // invalid after some rows
+  };
   boxes.answer = platform::IDYES;
-  EXPECT_EQ(LoadImageFile(nullptr, Truncated, 0, false), lrReadError);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(BoxText(0), FileMessageText(Truncated, "ErrLoadImg"));
-  EXPECT_EQ(boxes.shown[0].flags, unsigned(platform::MB_YESNO | platform::MB_ICONEXCLAMATION));
-  ASSERT_EQ(ImgFormCount, 1);
-  const UDBuffer& doc = ImgForms[0]->Doc;
-  rasteron::GFXFileDesc desc;
-  ASSERT_TRUE(rasteron::GFXFile::Test(Truncated, &desc));
-  EXPECT_EQ(doc.Width(), desc.width);
-  EXPECT_EQ(doc.Height(), desc.height);
-  EXPECT_EQ(doc.FileName, Truncated);
-  EXPECT_EQ(doc.NeedsSaveAs, 0);
+  for (const auto& c : cases) {
+    boxes.shown.clear();
+    EXPECT_EQ(LoadImageFile(nullptr, c.name, 0, false), c.result) << c.name;
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(BoxText(0), FileMessageText(c.name, "ErrLoadImg"));
+    EXPECT_EQ(boxes.shown[0].flags, unsigned(platform::MB_YESNO | platform::MB_ICONEXCLAMATION));
+    const UDBuffer& doc = ImageForm->Doc;
+    rasteron::GFXFileDesc desc;
+    ASSERT_TRUE(rasteron::GFXFile::Test(c.name, &desc));
+    EXPECT_EQ(doc.Width(), desc.width);
+    EXPECT_EQ(doc.Height(), desc.height);
+    EXPECT_EQ(doc.FileName, c.name);
+    EXPECT_EQ(doc.NeedsSaveAs, 0);
+  }
+  EXPECT_EQ(ImgFormCount, 2);
 }
 
 TEST_F(FileLoadTest, NoAfterAFailedLoadClosesTheNewWindowBesideOthers) {
