@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "app/commands/backup.h"
+#include "app/commands/format_list.h"
 #include "imaging/gfxfile.h"
 
 namespace pixmora {
@@ -42,27 +44,6 @@ int LoadImageFile(UDBuffer* target, const std::string& name, int image, bool qui
 // shows nothing and records nothing. A failed save leaves the old file as it
 // was. Exceptions other than the library's refusal and stream errors pass.
 int SaveImageFile(const std::string& name, UDBuffer& buffer, rasteron::GFXSaveParams& params, bool quiet);
-
-// The backup name: the folder, the base name, "._" and the first two
-// characters of the old extension ("pic.png" -> "pic._pn", "pic" -> "pic._").
-std::string BackupName(const std::string& name);
-// With "BackupFiles" on and the file there, keeps the old file under its
-// backup name (replacing an older backup) while leaving it in place: a hard
-// link, a copy where links fail. False when no backup could be made.
-bool BackupFile(const std::string& name);
-
-// The dialog filter, "Description (*.a,*.b)|*.a;*.b|" per format (only those
-// that write with saveList), the open list ending with all images. Returns
-// the all-images entry's index for the open list, the entry count + 1 for the
-// save list.
-int BuildFormatFilter(std::string& filter, bool saveList);
-// The writable format whose extensions hold the name's, with its 1-based
-// position among the writable formats in k; null and 0 when none does.
-rasteron::GFXFile* FindSaveFormat(const std::string& name, int* k);
-// The k-th writable format (1-based), or null.
-rasteron::GFXFile* WritableFormat(int k);
-// A format's first extension pattern without "*." ("*.JPG;*.JPEG" -> "JPG").
-std::string FirstExtension(const rasteron::GFXFile& format);
 
 // The full path of a name (relative names from the current folder), in the
 // case given.
