@@ -108,6 +108,24 @@ public:
     const unsigned mode = tools::Context().Brush.ColorMode;
     return QLatin1Char(mode < 3 ? letters[mode] : 'P');
   }
+  void DeactivateCurrentTool() override {
+    ReadActiveView();
+    if (tools::Context().CurrentTool) tools::Context().CurrentTool->Deactivate(nullptr);
+  }
+  rasteron::GFXtra32 BrushExtra() const override { return tools::Context().Brush.Extra; }
+  bool BrushMulticolor() const override { return tools::Context().Brush.Multicolor != 0; }
+  void UpdatePaintBrush(bool useBackground) override { tools::UpdatePaintBrush(useBackground); }
+  void BrushLoaded(const rasteron::GFXtra32& extra) override {
+    ReadActiveView();
+    tools::BrushInfo& brush = tools::Context().Brush;
+    brush.Extra.hot_x = extra.hot_x;
+    brush.Extra.hot_y = extra.hot_y;
+    brush.Extra.back_color = extra.back_color;
+    brush.Multicolor = 1;
+    tools::SetBrushModePaint();
+    tools::SelectTool(&tools::pen_disc_tool, false, -1);
+    tools::HideToolFeedback();
+  }
 };
 
 }  // namespace

@@ -70,18 +70,11 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
   BuildToolBars();
   BuildTimers();
   EndLoad();
+  BindFileCommands();
   // Closing the main window ends the program once every image window agreed,
   // the newest first; a cancelled question keeps everything open.
-  OnClose = [this](platform::TComponent*, platform::TCloseAction& Action) {
-    Closing = true;
-    for (int i = ImgFormCount - 1; i >= 0; --i)
-      if (AskSave(ImgForms[i])) {
-        Closing = false;
-        Action = platform::caNone;
-        return;
-      }
-    QCoreApplication::quit();
-  };
+  OnCloseQuery = [this](platform::TComponent* Sender, bool& CanClose) { ShutDownRequest(Sender, CanClose); };
+  OnClose = [](platform::TComponent*, platform::TCloseAction&) { QCoreApplication::quit(); };
   MainForm = this;
   shell_ = std::make_unique<TMainShell>();
   previousShell_ = SetShellServices(shell_.get());

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/services/preferences.h"
 #include "platform/forms.h"
@@ -90,9 +91,21 @@ public:
   // What the activity tick runs (spray, outline, Undo buttons); none yet.
   std::function<void()> OnActivityTick;
 
-  // File > Save of the active image (the file commands install it); without
-  // it nothing is saved.
-  std::function<void()> SavePicture;
+  // The File menu's commands (app/commands/file_commands.cpp). A sender
+  // named "LoadBrush" or "SaveBrush" opens or saves the user brush.
+  int NewImageWidth = 384, NewImageHeight = 288;  // the size File > New offers
+  int OpenFilterIndex = -1;                       // the open dialog's type; -1: all images
+  std::string FormatFilter;
+  void New1Click(platform::TComponent* Sender);
+  void OpenImageClick(platform::TComponent* Sender);
+  void SavePicture();
+  void SavePictureAs(platform::TComponent* Sender);
+  void Close1Click(platform::TComponent* Sender);
+  void CloseAll1Click(platform::TComponent* Sender);
+  void Exit1Click(platform::TComponent* Sender);
+  void ShutDownRequest(platform::TComponent* Sender, bool& CanClose);
+  // Binds the File menu's items to the commands, making those not there.
+  void BindFileCommands();
   void N1Click(platform::TComponent* Sender);  // a window item of the Window menu
 
   // Set while the program shuts down: message 6480 opens no new image.
