@@ -40,6 +40,9 @@ class MainStartUpTest : public shell_test::ShellTest {
 protected:
   void SetUp() override {
     ShellTest::SetUp();
+    // The language files lie beside the program.
+    programDir_ = ProgramDir;
+    ProgramDir = PIXMORA_PROGRAM_DIR;
     previousLink_ = SetStartUpLink(&link);
     OnStartUpStep = [this](int n) {
       steps.push_back(n);
@@ -51,6 +54,7 @@ protected:
     ShowTipOfTheDay = nullptr;
     OnStartUpStep = nullptr;
     SetStartUpLink(previousLink_);
+    ProgramDir = programDir_;
     ShellTest::TearDown();
   }
   static std::vector<int> Steps(int last) {
@@ -69,6 +73,7 @@ protected:
 
 private:
   TStartUpLink* previousLink_ = nullptr;
+  std::string programDir_;
 };
 
 TEST_F(MainStartUpTest, WithoutFilesEveryStepRunsAndOneUntouchedBlankOpens) {
@@ -87,6 +92,7 @@ TEST_F(MainStartUpTest, WithoutFilesEveryStepRunsAndOneUntouchedBlankOpens) {
   EXPECT_EQ(main->NewImageHeight, 288);
   EXPECT_TRUE(main->Toolbar->Visible());
   EXPECT_TRUE(main->ToolbarVisib->Checked());
+  EXPECT_TRUE(boxes.shown.empty());
   EXPECT_TRUE(main->PaletteVisib->Checked());
 }
 
@@ -110,7 +116,7 @@ TEST_F(MainStartUpTest, NamedFilesOpenWithoutBlankOrSplash) {
   ASSERT_EQ(ImgFormCount, 1);
   EXPECT_EQ(ImgForms[0]->Doc.Untouched, 0);
   EXPECT_FALSE(Called("ShowSplash"));
-  EXPECT_TRUE(boxes.shown.empty());
+  for (const auto& b : boxes.shown) ADD_FAILURE() << b.caption.toStdString() << ": " << b.text.toStdString();
 }
 
 TEST_F(MainStartUpTest, TheTipComesAfterTheEventOnlyWhenSwitchedOn) {
