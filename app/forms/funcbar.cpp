@@ -190,7 +190,14 @@ void TMainForm::BuildFuncbar() {
   Funcbar->SetDockedTo(FuncDock);
   Funcbar->BeginUpdate();
 
-  auto button = [this](const QString& name, Picture picture, const QString& hint) {
+  // The bar sorts its controls by their left edges when the form is
+  // loaded: each goes after the one before, as a form's resource has them.
+  int x = 0;
+  auto next = [&x](platform::TControl* c) {
+    c->SetLeft(x);
+    x += c->Width();
+  };
+  auto button = [this, &next](const QString& name, Picture picture, const QString& hint) {
     auto* b = new Dockbtns::TToolbarButtonEx(this);
     b->SetName(name);
     std::unique_ptr<platform::TBitmap> glyph(GlyphOf(picture, this));
@@ -198,11 +205,13 @@ void TMainForm::BuildFuncbar() {
     b->SetHint(hint);
     b->SetEnabled(false);
     b->SetParent(Funcbar);
+    next(b);
     return b;
   };
-  auto separator = [this] {
+  auto separator = [this, &next] {
     auto* sep = new Docktlbr::TToolbarSepEx(this);
     sep->SetParentToolbar(Funcbar);
+    next(sep);
   };
   NewBtn = button("NewBtn", Picture::New, "New Picture");
   OpenBtn = button("OpenBtn", Picture::Open, "Open Picture");
@@ -224,6 +233,7 @@ void TMainForm::BuildFuncbar() {
   ZoomLabel->SetAlignment(platform::taCenter);
   ZoomLabel->SetBounds(0, 0, 32, 22);
   ZoomLabel->SetParent(Funcbar);
+  next(ZoomLabel);
   Zoom = new platform::TCustomUpDown(this);
   Zoom->SetName("Zoom");
   Zoom->SetOrientation(platform::udHorizontal);
@@ -232,6 +242,7 @@ void TMainForm::BuildFuncbar() {
   Zoom->SetPosition(1);
   Zoom->SetBounds(0, 0, 31, 22);
   Zoom->SetParent(Funcbar);
+  next(Zoom);
   Zoom->OnClick = [this](platform::TComponent* Sender, platform::TUDBtnType Button) {
     ZoomClick(Sender, Button == platform::btNext ? 0 : 1);
   };

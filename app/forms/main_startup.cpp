@@ -105,7 +105,9 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   PaletteVisib->SetChecked(Palettebar->Visible());
   StdFuncVisib->SetChecked(Funcbar->Visible());
   step(20);
+  // The main window comes up before the image windows that open below it.
   if (MaxPX) ShowWindow(platform::SW_SHOWMAXIMIZED);
+  else Show();
   step(21);
   OpenStartupImages(files);
   step(22);

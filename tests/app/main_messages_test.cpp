@@ -118,7 +118,9 @@ TEST_F(MainMessagesTest, ComponentMessagesGoToTheFilterHostsOnly) {
   TFilterHostLink* previous = SetFilterHostLink(&filters);
   for (unsigned msg : {5492u, 5493u, 5501u, 5502u}) {
     const std::intptr_t result = platform::SendMessage(main, msg, 0, 0);
-    if (msg >= UM_COMPFIRST && msg <= UM_COMPLAST) EXPECT_EQ(result, 7) << msg;
+    if (msg >= UM_COMPFIRST && msg <= UM_COMPLAST) {
+      EXPECT_EQ(result, 7) << msg;
+    }
   }
   EXPECT_EQ(filters.calls, (std::vector<std::string>{"ComponentMessage 5493", "ComponentMessage 5501"}));
   SetFilterHostLink(previous);
@@ -263,6 +265,28 @@ TEST_F(MainMessagesTest, EveryMenuItemIsNamedAndOnlyBoundOnesAreOffered) {
                                     main->ToolbarVisib, main->Center1, main->Tod1})
     EXPECT_FALSE(item->Name().isEmpty());
   EXPECT_EQ(main->Image1->Items(main->Image1->Count() - 1), main->N3) << "plug-in items follow N3";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainMessagesTest, TheFloatingBarsStayAboveTheMainWindowOnlyOrAboveAll) {
+  main->SetToolbarsFloatingMode(true);
+  EXPECT_EQ(main->Toolbar->FloatingMode(), Dockwin::fmOnTopOfParentForm);
+  EXPECT_EQ(main->Palettebar->FloatingMode(), Dockwin::fmOnTopOfParentForm);
+  main->SetToolbarsFloatingMode(false);
+  EXPECT_EQ(main->Toolbar->FloatingMode(), Dockwin::fmOnTopOfAllForms);
+  EXPECT_EQ(main->Palettebar->FloatingMode(), Dockwin::fmOnTopOfAllForms);
+}
+
+TEST_F(MainMessagesTest, TheHelpButtonShowsTheCurrentToolsPage) {
+  std::vector<int> asked;
+  platform::Application()->OnHelp = [&](int context) { asked.push_back(context); };
+  ASSERT_TRUE(main->HelpBtn->Enabled());
+  main->HelpBtn->OnClick(main->HelpBtn);
+  platform::Application()->OnHelp = nullptr;
+  EXPECT_EQ(asked, std::vector<int>{Tools().CurrentToolAttributes().HelpContext});
 }
 
 }  // namespace
