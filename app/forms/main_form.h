@@ -170,6 +170,11 @@ public:
   void About1Click(platform::TComponent* Sender);
   // The help of the current help context (the current tool's).
   void HelpBtnClick(platform::TComponent* Sender);
+  // The application hooks, on Qt's state changes: minimised (the image
+  // windows hide), activated and deactivated (the captions' gradients).
+  void AppMinimize();
+  void AppActivate();
+  void AppDeactivate();
   // The effect browser for a component folder's menu item (or none).
   void BrowseEffectsClick(platform::TComponent* Sender);
   // The plug-in components' messages, answered by the filter hosts.
@@ -216,10 +221,6 @@ private:
   void BuildTimers();
   void BuildComponents();
   void UserMessage(platform::TMessage& Message);
-  // The application hooks: minimised, activated, deactivated.
-  void AppMinimize();
-  void AppActivate();
-  void AppDeactivate();
   void changeEvent(QEvent* event) override;
 
   std::unique_ptr<TShellServices> shell_;

@@ -9,6 +9,7 @@
 
 #include "app/forms/main_form_place.h"
 #include "app/services/lang.h"
+#include "components/docking/caption_painter.h"
 #include "components/docking/docktlbr.h"
 #include "components/docking/toolbar_button.h"
 #include "platform/extctrls.h"
@@ -287,6 +288,40 @@ TEST_F(MainMessagesTest, TheHelpButtonShowsTheCurrentToolsPage) {
   main->HelpBtn->OnClick(main->HelpBtn);
   platform::Application()->OnHelp = nullptr;
   EXPECT_EQ(asked, std::vector<int>{Tools().CurrentToolAttributes().HelpContext});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainMessagesTest, TheApplicationsActivationColoursTheCaptions) {
+  TImageForm* w = Open();
+  CaptionActiveColor = platform::TColor(0x00C08040);
+  CaptionInactiveColor = platform::TColor(0x00808080);
+  main->AppDeactivate();
+  EXPECT_TRUE(AppInactive);
+  EXPECT_EQ(main->Cap->InactiveBeginColor(), platform::clInactiveCaption);
+  EXPECT_EQ(main->Cap->InactiveEndColor(), CaptionInactiveColor);
+  EXPECT_EQ(w->GradientInactiveStopColor(), CaptionInactiveColor);
+
+  // Active, the main window looks active even while an image window has
+  // the focus, and so does the active image window.
+  main->AppActivate();
+  EXPECT_FALSE(AppInactive);
+  EXPECT_EQ(main->Cap->InactiveBeginColor(), platform::clActiveCaption);
+  EXPECT_EQ(main->Cap->InactiveEndColor(), CaptionActiveColor);
+  EXPECT_EQ(w->GradientInactiveStopColor(), CaptionActiveColor);
+  CaptionActiveColor = platform::clGradientActiveCaption;
+  CaptionInactiveColor = platform::clGradientInactiveCaption;
+}
+
+TEST_F(MainMessagesTest, MinimisedTheImageWindowsHide) {
+  TImageForm* a = Open();
+  TImageForm* b = Open();
+  ASSERT_TRUE(a->isVisible() && b->isVisible());
+  main->AppMinimize();
+  EXPECT_FALSE(a->isVisible());
+  EXPECT_FALSE(b->isVisible());
 }
 
 }  // namespace
