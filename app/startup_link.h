@@ -13,6 +13,9 @@ class TStartUpLink {
 public:
   virtual ~TStartUpLink();
 
+  // The tools' sixteen cursors into the screen's table at -59 .. -44; the
+  // main window's constructor loads them.
+  virtual void LoadToolCursors() {}
   // The splash panel: made at step 3, shown at step 7 and closed at step 30,
   // the last two only when no file is named.
   virtual void CreateSplash() {}

@@ -2,6 +2,7 @@
 
 #include "app/services/tool_link.h"
 #include "app/startup_link.h"
+#include "program/qt_tool_host.h"
 
 namespace pixmora {
 
@@ -11,6 +12,7 @@ namespace {
 // until then the step does what a program without that part does.
 class ProgramStartUp : public TStartUpLink {
 public:
+  void LoadToolCursors() override { pixmora::LoadToolCursors(); }
   // The splash panel is the About panel's (not built yet).
   void CreateSplash() override {}
   void ShowSplash() override {}

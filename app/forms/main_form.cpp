@@ -12,6 +12,7 @@
 #include "app/forms/zoom.h"
 #include "app/services/tool_link.h"
 #include "app/shell.h"
+#include "app/startup_link.h"
 #include "components/docking/caption_painter.h"
 #include "components/docking/docktlbr.h"
 #include "components/docking/mru_list.h"
@@ -77,6 +78,7 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
     QCoreApplication::quit();
   };
   MainForm = this;
+  StartUpLink().LoadToolCursors();
   // The application hooks: the program's activation decides the captions.
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) AppActivate();

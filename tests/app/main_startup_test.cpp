@@ -24,6 +24,7 @@ namespace {
 
 class RecordingStartUp : public TStartUpLink {
 public:
+  void LoadToolCursors() override { calls.push_back("LoadToolCursors"); }
   void CreateSplash() override { calls.push_back("CreateSplash"); }
   void ShowSplash() override { calls.push_back("ShowSplash"); }
   void CloseSplash() override { calls.push_back("CloseSplash"); }
@@ -135,6 +136,12 @@ TEST_F(MainStartUpTest, ToolPanelTakesTheHeightOfThePalettesGroups) {
   link.lastToolGroup = 30;
   main->StartUp({});
   EXPECT_EQ(main->ToolPanel->Height(), 450);
+}
+
+TEST_F(MainStartUpTest, TheMainWindowsConstructorLoadsTheToolCursors) {
+  delete main;
+  main = new TMainForm(platform::Application());
+  EXPECT_EQ(link.calls, std::vector<std::string>{"LoadToolCursors"});
 }
 
 TEST(ToolPanelHeight, TwoColumnsOf28PixelButtons) {
