@@ -26,6 +26,8 @@
 namespace pixmora {
 
 std::string ProgramDir;
+QRect WorkArea;
+int FirstFileArg = -1;
 std::function<void()> OnMessageLoop;
 
 std::string ExecutableFolder() {
@@ -63,44 +65,35 @@ int OpenStartupImages(const std::vector<std::string>& files) {
   return opened;
 }
 
-int WinMain(int argc, char** argv) {
-  // The own-frame windows need an X server; under Wayland that is XWayland.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  platform::TApplication app(argc, argv);
-  app.SetTitle(QStringLiteral("Pixmora"));
-
+int PrimaryDisplayDepth() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen || screen->depth() < MinDisplayDepth) {
+  return screen ? screen->depth() : 0;
+}
+
+std::function<int()> DisplayDepth = PrimaryDisplayDepth;
+
+int RunProgram(platform::TApplication& app, const std::vector<std::string>& files) {
+  if ((DisplayDepth ? DisplayDepth() : PrimaryDisplayDepth()) < MinDisplayDepth) {
     app.MessageBox(QStringLiteral("First switch to HiColor or True Color display mode"), QStringLiteral("Pixmora"),
                    platform::MB_OK | platform::MB_ICONWARNING);
     return 0;
   }
+  // The executable's folder: a program path cut from the command line can
+  // name the current folder, and plug-ins would load from there.
   ProgramDir = ExecutableFolder();
+  app.SetTitle(QStringLiteral("Pixmora"));
 
+  TMainForm* mainForm = nullptr;
   try {
-    auto* mainForm = new TMainForm(&app);
-    LoadSettings(*mainForm);
-    Tools().StartUp();
-    InstallProgressHooks();
-    mainForm->Show();
-    mainForm->Toolbar->SetVisible(true);
-    mainForm->Palettebar->SetVisible(true);
-    TreeScan::TTreeScanner scanner(&app);
-    ScanLanguageFiles(scanner);
-    SetMainHelpFile();
-
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
-    OpenStartupImages(files);
+    mainForm = new TMainForm(&app);
+    mainForm->StartUp(files);
     if (ImgFormCount > 0) {
-      ApplyZoom();
-      if (AlwaysDock && ImageForm) ImageForm->DockToolbars(true);
+      if (!mainForm->isVisible()) mainForm->Show();
       if (OnMessageLoop) QTimer::singleShot(0, &app, OnMessageLoop);
       app.exec();
     }
     // The shut-down request saved them when the main window closed.
-    if (!mainForm->Closing) {
+    if (mainForm && !mainForm->Closing) {
       mainForm->Closing = true;
       SaveSettings(*mainForm);
     }
@@ -110,6 +103,13 @@ int WinMain(int argc, char** argv) {
   delete Lang;
   Lang = nullptr;
   return 0;
+}
+
+int WinMain(int argc, char** argv) {
+  platform::TApplication app(argc, argv);
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
+  return RunProgram(app, files);
 }
 
 }  // namespace pixmora

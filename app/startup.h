@@ -7,12 +7,21 @@
 #include <string>
 #include <vector>
 
+#include <QRect>
 #include <QString>
+
+namespace platform {
+class TApplication;
+}
 
 namespace pixmora {
 
 // The program's folder, ending with a separator; empty when it cannot be found.
 extern std::string ProgramDir;
+// The desktop's work area, as start-up found it.
+extern QRect WorkArea;
+// 1 when files are named on the command line, else -1.
+extern int FirstFileArg;
 
 // The folder of the running executable, from /proc/self/exe (the command line
 // may name it by any path, or none).
@@ -30,6 +39,14 @@ int OpenStartupImages(const std::vector<std::string>& files);
 // Called once from the message loop when start-up has opened its windows;
 // the scenario tests drive the running program from it.
 extern std::function<void()> OnMessageLoop;
+
+// The display's bits per pixel; tests give their own.
+extern std::function<int()> DisplayDepth;
+
+// The program on its application: the display check, the program folder,
+// the title, the main window and its start-up, the message loop while an
+// image window is open, then the settings saved. Returns the exit code.
+int RunProgram(platform::TApplication& app, const std::vector<std::string>& files);
 
 // Runs the program; returns its exit code.
 int WinMain(int argc, char** argv);

@@ -34,6 +34,8 @@ QString HelpPage(const QString& helpFolder, int context) {
   return QFileInfo(contents).isFile() ? QFileInfo(contents).absoluteFilePath() : QString();
 }
 
+bool OpenPage(const QUrl& page) { return page.isValid() && viewer->Open(page); }
+
 bool ShowHelp(const QString& helpFolder, int context) {
   const QString page = HelpPage(helpFolder, context);
   return !page.isEmpty() && viewer->Open(QUrl::fromLocalFile(page));

@@ -30,6 +30,9 @@ THelpViewer* SetHelpViewer(THelpViewer* viewer);
 // contents; empty when the folder has neither. Context 0 is the contents.
 QString HelpPage(const QString& helpFolder, int context);
 
+// Opens any page (a web address too) in the viewer; false when it could not.
+bool OpenPage(const QUrl& page);
+
 // Opens HelpPage through the viewer; false when there is no page or the
 // viewer could not show it.
 bool ShowHelp(const QString& helpFolder, int context);

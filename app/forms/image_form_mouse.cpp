@@ -13,8 +13,6 @@
 
 namespace pixmora {
 
-bool AppInactive = false;
-
 QPoint (*TImageStrokeWindow::ScreenCursorPos)() = [] { return QCursor::pos(); };
 
 double TImageStrokeWindow::ZoomFactor() const {

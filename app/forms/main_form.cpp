@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QEvent>
 #include <QMenuBar>
 
 #include "app/forms/image_form.h"
@@ -13,9 +14,13 @@
 #include "app/forms/zoom.h"
 #include "app/services/tool_link.h"
 #include "app/shell.h"
+#include "app/startup_link.h"
+#include "components/docking/caption_painter.h"
 #include "components/docking/docktlbr.h"
+#include "components/docking/mru_list.h"
 #include "components/docking/tbpos.h"
 #include "components/docking/toolbar_button.h"
+#include "components/docking/tree_scanner.h"
 #include "components/kit/timerlist.h"
 #include "platform/bitmaps.h"
 #include "platform/comctrls.h"
@@ -30,6 +35,7 @@
 namespace pixmora {
 
 TMainForm* MainForm = nullptr;
+bool AppInactive = false;
 
 namespace {
 
@@ -42,14 +48,6 @@ public:
   std::uint32_t ZoomRatio() override { return pixmora::ZoomRatio(); }
   TBuffer* ActiveView() override { return ImageForm ? ImageForm->ShowBuf : nullptr; }
 };
-
-platform::TMenuItem* Item(platform::TMenuItem* parent, const QString& name, const QString& caption) {
-  auto* item = new platform::TMenuItem(parent->Owner());
-  item->SetName(name);
-  item->SetCaption(caption);
-  parent->Add(item);
-  return item;
-}
 
 Docktlbr::TToolbarEx* Bar(platform::TComponent* owner, const QString& name, const QString& caption) {
   auto* bar = new Docktlbr::TToolbarEx(owner);
@@ -69,6 +67,7 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
   BuildFuncbar();
   BuildToolBars();
   BuildTimers();
+  BuildComponents();
   EndLoad();
   BindFileCommands();
   // Closing the main window ends the program once every image window agreed,
@@ -76,6 +75,16 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
   OnCloseQuery = [this](platform::TComponent* Sender, bool& CanClose) { ShutDownRequest(Sender, CanClose); };
   OnClose = [](platform::TComponent*, platform::TCloseAction&) { QCoreApplication::quit(); };
   MainForm = this;
+  StartUpLink().LoadToolCursors();
+  // The application hooks: the program's activation decides the captions.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) AppActivate();
+    else if (state == Qt::ApplicationInactive) AppDeactivate();
+  });
+  // The menu's width until start-up measures it again.
+  SetTag(MenuWidth() + (Width() - ClientWidth()) + 32);
+  // The filter hosts bind the commands that open their dialogs.
+  FilterHosts().BindCommands(*this);
   shell_ = std::make_unique<TMainShell>();
   previousShell_ = SetShellServices(shell_.get());
   FitToolbars();
@@ -84,92 +93,6 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
 TMainForm::~TMainForm() {
   SetShellServices(previousShell_);
   if (MainForm == this) MainForm = nullptr;
-}
-
-void TMainForm::BuildMenu() {
-  MainMenu1 = new platform::TMainMenu(this);
-  MainMenu1->SetName("MainMenu1");
-  platform::TMenuItem* root = MainMenu1->Items();
-  for (const char* caption : {"&File", "&Edit", "&Brush", "&Image", "&Color", "&Options"}) Item(root, {}, caption);
-  Window1 = Item(root, "Window1", "&Window");
-  N4 = Item(Window1, "N4", "-");
-  PrevImage1 = Item(Window1, "PrevImage1", "Prev");
-  PrevImage1->SetShortCut(int(platform::VK_TAB) | platform::scShift | platform::scCtrl);
-  PrevImage1->OnClick = [](platform::TComponent*) {
-    if (ImgFormCount > 0 && ImageForm)
-      ActivateImageForm(ImageForm->WindowIndex > 0 ? ImageForm->WindowIndex - 1 : ImgFormCount - 1);
-  };
-  NextImage1 = Item(Window1, "NextImage1", "Next");
-  NextImage1->SetShortCut(int(platform::VK_TAB) | platform::scCtrl);
-  NextImage1->OnClick = [](platform::TComponent*) {
-    if (ImgFormCount > 0 && ImageForm) ActivateImageForm((ImageForm->WindowIndex + 1) % ImgFormCount);
-  };
-  Cascade1 = Item(Window1, "Cascade1", "&Cascade");
-  FitToImage1 = Item(Window1, "FitToImage1", "&Fit to image");
-  FitToImage1->OnClick = [](platform::TComponent*) {
-    if (ImageForm) FitImageForm(ImageForm);
-  };
-  Item(root, {}, "&Help");
-
-  // The menu bar lies in a panel of its own along the top of the client area.
-  MenuPanel = new platform::TPanel(this, ClientWidget());
-  MenuPanel->SetName("MenuPanel");
-  MenuPanel->SetBevelOuter(platform::bvNone);
-  MenuPanel->SetCaption({});
-  QMenuBar* bar = MainMenu1->MenuBar();
-  bar->setParent(MenuPanel->ClientWidget());
-  bar->move(0, 0);
-  bar->resize(bar->sizeHint());
-  bar->show();
-  MenuPanel->SetBounds(0, 0, bar->sizeHint().width(), bar->sizeHint().height());
-  MenuPanel->SetAlign(platform::alTop);
-}
-
-void TMainForm::BuildFuncbar() {
-  FuncDock = new Dockwin::TDockEx(this, ClientWidget());
-  FuncDock->SetName("FuncDock");
-  FuncDock->SetAllowDrag(false);
-  Funcbar = Bar(this, "Funcbar", "Standard");
-  Funcbar->SetDockedTo(FuncDock);
-  Funcbar->BeginUpdate();
-  ZoomLabel = new platform::TLabel(this);
-  ZoomLabel->SetName("ZoomLabel");
-  ZoomLabel->SetAlignment(platform::taCenter);
-  ZoomLabel->SetBounds(0, 0, 32, 22);
-  ZoomLabel->SetParent(Funcbar);
-  Zoom = new platform::TCustomUpDown(this);
-  Zoom->SetName("Zoom");
-  Zoom->SetOrientation(platform::udHorizontal);
-  Zoom->SetMin(ZoomLowest);
-  Zoom->SetMax(ZoomHighest);
-  Zoom->SetPosition(1);
-  Zoom->SetBounds(0, 0, 31, 22);
-  Zoom->SetParent(Funcbar);
-  Zoom->OnClick = [this](platform::TComponent* Sender, platform::TUDBtnType Button) {
-    ZoomClick(Sender, Button == platform::btNext ? 0 : 1);
-  };
-  // Their commands and hints come with the undo commands.
-  auto undoButton = [this](const QString& name, const QString& glyph) {
-    auto* b = new Dockbtns::TToolbarButtonEx(this);
-    b->SetName(name);
-    b->SetBounds(0, 0, 30, 22);
-    {
-      platform::TBitmap picture;
-      picture.LoadFromResourceName(platform::HInstance, glyph);
-      b->SetGlyph(&picture);
-    }
-    b->SetEnabled(false);
-    b->SetParent(Funcbar);
-    return b;
-  };
-  UndoBtn = undoButton(QStringLiteral("UndoBtn"), QStringLiteral("UNDOBTN"));
-  RedoBtn = undoButton(QStringLiteral("RedoBtn"), QStringLiteral("REDOBTN"));
-  Funcbar->EndUpdate();
-  ZoomLabel->SetCaption(ZoomLabelAt(1));
-
-  Dock = new Dockwin::TDockEx(this, ClientWidget());
-  Dock->SetName("Dock");
-  Dock->SetPosition(Dockwin::dpBottom);
 }
 
 void TMainForm::BuildToolBars() {
@@ -202,7 +125,68 @@ void TMainForm::BuildToolBars() {
   };
   BackCol = swatch("BackCol", 20, 20, platform::clBlack);
   DrawCol = swatch("DrawCol", 4, 4, platform::clWhite);
+  AdobeCol = swatch("AdobeCol", 4, 52, platform::clBlack);
+  AdobeCol->SetVisible(false);
   Palettebar->SetParentComponent(this);
+
+  // A press on either bar closes the pop-ups; a move of either snaps.
+  auto press = [this](platform::TComponent* Sender, platform::TMouseButton, platform::TShiftState, int, int) {
+    ToolbarMouseDown(Sender);
+  };
+  for (Docktlbr::TToolbarEx* bar : {Toolbar, Palettebar}) {
+    bar->OnMouseDown = press;
+    bar->OnMove = [this](platform::TComponent* Sender) { ToolPanelMove(Sender); };
+  }
+  ToolPanel->OnMouseDown = press;
+}
+
+void TMainForm::BuildComponents() {
+  Cap = new CapPaint::TCaptionPainter(this);
+  Cap->SetName("Cap");
+  Cap->SetApplicationName(QStringLiteral("Pixmora"));
+  TreeScanner = new TreeScan::TTreeScanner(this);
+  TreeScanner->SetName("TreeScanner");
+  // The recent files at the end of the File menu, kept in the settings.
+  MRUFileList1 = new MRUList::TMRUFileList(this);
+  MRUFileList1->SetName("MRUFileList1");
+  MRUFileList1->SetMaximum(8);
+  MRUFileList1->RemoveOnClick = false;
+  MRUFileList1->SetSubmenuName(QStringLiteral("Reopen"));
+  MRUFileList1->AutoSaveName = QStringLiteral("\\Software\\Dorvain\\PX");
+  MRUFileList1->AutoSaveKey = QStringLiteral("MRU Items");
+  MRUFileList1->SetFileMenu(File1);
+}
+
+void TMainForm::AppMinimize() {
+  for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->ShowWindow(platform::SW_HIDE);
+}
+
+void TMainForm::AppDeactivate() {
+  Cap->SetInactiveBeginColor(platform::clInactiveCaption);
+  Cap->SetInactiveEndColor(CaptionInactiveColor);
+  if (ImageForm) {
+    ImageForm->SetGradientInactiveStartColor(platform::clInactiveCaption);
+    ImageForm->SetGradientInactiveStopColor(CaptionInactiveColor);
+  }
+  AppInactive = true;
+}
+
+void TMainForm::AppActivate() {
+  AppInactive = false;
+  // The main window looks active while an image window has the focus.
+  Cap->SetActiveBeginColor(platform::clActiveCaption);
+  Cap->SetActiveEndColor(CaptionActiveColor);
+  Cap->SetInactiveBeginColor(platform::clActiveCaption);
+  Cap->SetInactiveEndColor(CaptionActiveColor);
+  if (ImageForm) {
+    ImageForm->SetGradientInactiveStartColor(platform::clActiveCaption);
+    ImageForm->SetGradientInactiveStopColor(CaptionActiveColor);
+  }
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  TForm::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized()) AppMinimize();
 }
 
 void TMainForm::BuildTimers() {
@@ -237,12 +221,14 @@ void TMainForm::ZoomClick(platform::TComponent*, int Button) {
 
 void TMainForm::FitToolbars() {
   int height = FuncDock->Visible() ? FuncDock->Height() : 0;
-  int width = std::max(MenuPanel->Width() + 32, int(Tag()));
-  if (FuncDock->Visible()) width = std::max(width, Funcbar->Left() + Funcbar->Width() + 4);
+  int width = int(Tag());
+  if (FuncDock->Visible() && HelpBtn->Visible())
+    width = std::max(width, HelpBtn->Widget()->mapTo(ClientWidget(), QPoint(HelpBtn->Width(), 0)).x() + 4);
   for (int i = 0; i < Dock->ToolbarCount(); ++i) {
     height += Dock->Toolbars(i)->Height();
     width = std::max(width, Dock->Toolbars(i)->Width());
   }
+  // The menu bar lies in the client area here.
   SetClientHeight(MenuPanel->Height() + height);
   if (!IsZoomed()) SetClientWidth(width);
 }
@@ -284,47 +270,6 @@ void TMainForm::SaveToolbarPositions(const QString& key) { Docktlbr::RegSaveTool
 void TMainForm::HideBars() {
   Palettebar->SetVisible(false);
   Toolbar->SetVisible(false);
-}
-
-void TMainForm::Dispatch(platform::TMessage& Message) {
-  if (Message.Msg >= UM_STARTUPDONE && Message.Msg <= UM_CLOSEUNTOUCHED) return UserMessage(Message);
-  if (Message.Msg == platform::WM_GETMINMAXINFO) {
-    TForm::Dispatch(Message);
-    // Maximised, the bar spans the work area's width and keeps its height.
-    auto* info = reinterpret_cast<platform::TMinMaxInfo*>(Message.LParam);
-    const QRect area = platform::DesktopWorkArea();
-    info->ptMaxPosition = QPoint(area.left() - 4, area.top() - 3);
-    info->ptMaxSize = QPoint(area.width() + 10, Height());
-    return;
-  }
-  TForm::Dispatch(Message);
-}
-
-void TMainForm::UserMessage(platform::TMessage& Message) {
-  switch (Message.Msg) {
-    case UM_NEWBLANKIMAGE: {
-      if (Closing) return;
-      TImageForm* window = nullptr;
-      try {
-        window = NewImageForm({384, 288}, {});
-      } catch (const std::exception&) {
-        return;  // "NoMem" was shown
-      }
-      window->Doc.Untouched = 1;
-      window->UpdateCaption(0);
-      window->Show();
-      FitImageForm(window);
-      Tools().ResumeTool();
-      return;
-    }
-    case UM_CLOSEUNTOUCHED:
-      // Closing only hides and queues the destruction, so the indices hold.
-      if (ImgFormCount > 1)
-        for (int i = 0; i < ImgFormCount; ++i)
-          if (ImgForms[i]->Doc.Untouched && ImgForms[i]->Doc.Modified == 0) ImgForms[i]->Close();
-      return;
-    default: return;
-  }
 }
 
 }  // namespace pixmora

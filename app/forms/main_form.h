@@ -8,12 +8,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/services/preferences.h"
 #include "platform/forms.h"
 
 namespace platform {
 class TCustomUpDown;
+class TShape;
 class TLabel;
 class TMainMenu;
 class TMenuItem;
@@ -22,6 +24,15 @@ class TShape;
 }  // namespace platform
 namespace Dockwin {
 class TDockEx;
+}
+namespace CapPaint {
+class TCaptionPainter;
+}
+namespace TreeScan {
+class TTreeScanner;
+}
+namespace MRUList {
+class TMRUFileList;
 }
 namespace Docktlbr {
 class TToolbarEx;
@@ -48,13 +59,68 @@ public:
   explicit TMainForm(platform::TComponent* AOwner);
   ~TMainForm() override;
 
+  // The start-up sequence (main_startup.cpp), once, with the files named on
+  // the command line.
+  void StartUp(const std::vector<std::string>& files);
+
+  // The menu bar (main_menus.cpp). Each item stays disabled until the
+  // command that owns it binds its OnClick.
   platform::TMainMenu* MainMenu1 = nullptr;
-  platform::TMenuItem* Window1 = nullptr;  // the Window menu; one item per image window above N4
+  // File
+  platform::TMenuItem* File1 = nullptr;
+  platform::TMenuItem *New1 = nullptr, *OpenImage = nullptr, *Browse1 = nullptr, *Save1 = nullptr, *SaveAs1 = nullptr,
+                      *Close1 = nullptr, *CloseAll1 = nullptr, *Print1 = nullptr, *PrinterSetup1 = nullptr,
+                      *SelectSource1 = nullptr, *Acquire1 = nullptr,
+                      *Exit1 = nullptr;  // the recent files follow Exit1
+  // Edit
+  platform::TMenuItem* Edit1 = nullptr;
+  platform::TMenuItem *Undo1 = nullptr, *Redo1 = nullptr, *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr,
+                      *PasteAsNew1 = nullptr, *Delete1 = nullptr, *ClearSel1 = nullptr, *InvertSel1 = nullptr;
+  // Brush
+  platform::TMenuItem* Brush1 = nullptr;
+  platform::TMenuItem *UndoBrush1 = nullptr, *RedoBrush1 = nullptr, *GetAll1 = nullptr, *GetSelection1 = nullptr,
+                      *GetCompSel = nullptr, *NoBackground = nullptr, *Conv2Image1 = nullptr, *Outline1 = nullptr;
+  platform::TMenuItem *Halve1 = nullptr, *Both1 = nullptr, *Width1 = nullptr, *Height1 = nullptr;
+  platform::TMenuItem *Double1 = nullptr, *Both2 = nullptr, *Width2 = nullptr, *Height2 = nullptr;
+  platform::TMenuItem *Stretch1 = nullptr, *Both3 = nullptr, *Width3 = nullptr, *Height3 = nullptr;
+  platform::TMenuItem *Mirror1 = nullptr, *LefttoRight1 = nullptr, *ToptoBottom1 = nullptr;
+  platform::TMenuItem *Rotate1 = nullptr, *N90Degrees1 = nullptr, *N180Degrees1 = nullptr, *AnyAngle1 = nullptr;
+  platform::TMenuItem *Bend1 = nullptr, *UpandDown1 = nullptr, *LeftandRight1 = nullptr;
+  platform::TMenuItem *Shear1 = nullptr, *UpandDown2 = nullptr, *LeftandRight2 = nullptr;
+  platform::TMenuItem *DropShadow1 = nullptr, *LoadBrush = nullptr, *SaveBrush = nullptr;
+  platform::TMenuItem *Handle1 = nullptr, *Center1 = nullptr, *LTCorner1 = nullptr, *RTCorner1 = nullptr,
+                      *RBCorner1 = nullptr, *LBCorner1 = nullptr;
+  // Image: the fixed items (Tag -1) lie above N3, the plug-in items below it.
+  platform::TMenuItem* Image1 = nullptr;
+  platform::TMenuItem *Crop2 = nullptr, *Info1 = nullptr, *FilterFactory1 = nullptr, *CustomFilter1 = nullptr,
+                      *N3 = nullptr;
+  // Color
+  platform::TMenuItem* ColorMenu = nullptr;
+  platform::TMenuItem *LoadPalette1 = nullptr, *SavePalette1 = nullptr, *Desktop1 = nullptr;
+  platform::TMenuItem *Wallpaper1 = nullptr, *Import1 = nullptr, *Export1 = nullptr;
+  platform::TMenuItem *Startup1 = nullptr, *Import2 = nullptr, *Export2 = nullptr;
+  platform::TMenuItem *Waiting1 = nullptr, *Import3 = nullptr, *Export3 = nullptr;
+  platform::TMenuItem *Shutdown1 = nullptr, *Import4 = nullptr, *Export4 = nullptr;
+  // Options
+  platform::TMenuItem* Options1 = nullptr;
+  platform::TMenuItem *ToolbarVisib = nullptr, *PaletteVisib = nullptr, *StdFuncVisib = nullptr, *Paint1 = nullptr,
+                      *Color1 = nullptr, *Replace1 = nullptr, *PrefsMenu = nullptr;
+  // Window: one item per image window above N4
+  platform::TMenuItem* Window1 = nullptr;
   platform::TMenuItem* N4 = nullptr;
-  platform::TMenuItem *PrevImage1 = nullptr, *NextImage1 = nullptr, *Cascade1 = nullptr, *FitToImage1 = nullptr;
+  platform::TMenuItem *PrevImage1 = nullptr, *NextImage1 = nullptr, *Cascade1 = nullptr, *Preview1 = nullptr,
+                      *FitToImage1 = nullptr;
+  // Help
+  platform::TMenuItem* Help1 = nullptr;
+  platform::TMenuItem *Contents1 = nullptr, *Tod1 = nullptr, *Homepage1 = nullptr, *About1 = nullptr;
   platform::TPanel* MenuPanel = nullptr;  // holds the menu bar
   Dockwin::TDockEx* FuncDock = nullptr;
   Docktlbr::TToolbarEx* Funcbar = nullptr;
+  // The Standard bar's buttons (funcbar.cpp); each command binds its own.
+  Dockbtns::TToolbarButtonEx *NewBtn = nullptr, *OpenBtn = nullptr, *SaveBtn = nullptr, *CloseAllBtn = nullptr,
+                             *PrintBtn = nullptr, *AcquireBtn = nullptr, *CutBtn = nullptr, *CopyBtn = nullptr,
+                             *PasteBtn = nullptr, *PasteAsNewBtn = nullptr, *DeleteBtn = nullptr, *InfoBtn = nullptr,
+                             *CascadeBtn = nullptr, *PrefsBtn = nullptr, *HelpBtn = nullptr;
   platform::TCustomUpDown* Zoom = nullptr;  // -8 .. 32, the zoom's only store
   platform::TLabel* ZoomLabel = nullptr;
   // Undo and redo of the current image; the activity tick enables them.
@@ -66,6 +132,18 @@ public:
   platform::TPanel* PalettePanel = nullptr;
   platform::TShape* DrawCol = nullptr;
   platform::TShape* BackCol = nullptr;
+  // The colour picked for a filter plug-in; never shown. Its Tag holds the
+  // colour dialog's caption.
+  platform::TShape* AdobeCol = nullptr;
+  CapPaint::TCaptionPainter* Cap = nullptr;
+  TreeScan::TTreeScanner* TreeScanner = nullptr;
+  MRUList::TMRUFileList* MRUFileList1 = nullptr;
+  // What the browser lists: 0 image files, 1 plug-in effects; in effect
+  // mode BrowserItem is the "Browse" item of the folder it shows.
+  int BrowserEffectMode = 0;
+  platform::TMenuItem* BrowserItem = nullptr;
+  // The size offered for the next new image.
+  int NewImageWidth = 384, NewImageHeight = 288;
   KitTimers::TKitTimerList* TimerList = nullptr;
   KitTimers::TKitTimerEvent *IconTimer = nullptr, *DragTimer = nullptr, *ActivityTimer = nullptr,
                             *ImageChangeTimer = nullptr;
@@ -79,6 +157,31 @@ public:
   // Places the main window along the top of the work area, as wide as its
   // menu and bars need, as high as its docks.
   void FitToolbars();
+  // The width the menu bar's items take.
+  int MenuWidth() const;
+  // The Tools and Palette bars stay on top of the main window only (true),
+  // or of every window (false), as far as the window manager allows.
+  void SetToolbarsFloatingMode(bool OnTopOfMainFormOnly);
+  // A press on the Tools or Palette bar closes the step list and the variant
+  // panel.
+  void ToolbarMouseDown(platform::TComponent* Sender);
+  // A floating bar moved: the window snapping's rules.
+  void ToolPanelMove(platform::TComponent* Sender);
+  // Help > Home Page: the program's page in the desktop's browser.
+  void HomepageClick(platform::TComponent* Sender);
+  // Help > About: the About panel, not modal.
+  void About1Click(platform::TComponent* Sender);
+  // The help of the current help context (the current tool's).
+  void HelpBtnClick(platform::TComponent* Sender);
+  // The application hooks, on Qt's state changes: minimised (the image
+  // windows hide), activated and deactivated (the captions' gradients).
+  void AppMinimize();
+  void AppActivate();
+  void AppDeactivate();
+  // The effect browser for a component folder's menu item (or none).
+  void BrowseEffectsClick(platform::TComponent* Sender);
+  // The plug-in components' messages, answered by the filter hosts.
+  void ComponentMessage(platform::TMessage& Message);
 
   // The tool palette on ToolPanel, once the tools have built it.
   std::unique_ptr<TToolPalette> Palette;
@@ -93,7 +196,6 @@ public:
 
   // The File menu's commands (app/commands/file_commands.cpp). A sender
   // named "LoadBrush" or "SaveBrush" opens or saves the user brush.
-  int NewImageWidth = 384, NewImageHeight = 288;  // the size File > New offers
   int OpenFilterIndex = -1;                       // the open dialog's type; -1: all images
   std::string FormatFilter;
   void New1Click(platform::TComponent* Sender);
@@ -131,9 +233,12 @@ public:
 private:
   void BuildMenu();
   void BuildFuncbar();
+  void BuildFuncbarButtons();
   void BuildToolBars();
   void BuildTimers();
+  void BuildComponents();
   void UserMessage(platform::TMessage& Message);
+  void changeEvent(QEvent* event) override;
 
   std::unique_ptr<TShellServices> shell_;
   TShellServices* previousShell_ = nullptr;
@@ -141,5 +246,21 @@ private:
 
 // The program's main window; null until it is built.
 extern TMainForm* MainForm;
+// The height of the Tools bar's panel for a palette whose last group is
+// lastToolGroup.
+int ToolPanelHeight(int lastToolGroup, bool usePXC);
+// Set while another application is the active one.
+extern bool AppInactive;
+// The plug-in components' messages to the main window.
+constexpr unsigned UM_COMPFIRST = 5493, UM_COMPLAST = 5501;
+// The program's own page, which Help > Home Page opens.
+extern const char* const HomepageAddress;
+// The pop-ups a press on the Tools or Palette bar closes (the undo step
+// list, the tool variant panel): their owners add a closer each.
+extern std::vector<std::function<void()>> PopUpClosers;
+// The About panel and the tip of the day, installed by their dialogs; the
+// start-up's message 6478 shows the tip after the main window.
+extern std::function<void()> ShowAboutPanel;
+extern std::function<void()> ShowTipOfTheDay;
 
 }  // namespace pixmora

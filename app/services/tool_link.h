@@ -10,6 +10,7 @@
 #include <string>
 
 #include "imaging/gfxfile.h"
+#include "platform/messages.h"
 #include "platform/types.h"
 
 // A tool object; only the tool framework sees inside.
@@ -17,8 +18,13 @@ namespace tools {
 class P_icon;
 }
 
+namespace platform {
+class TComponent;
+}  // namespace platform
+
 namespace pixmora {
 
+class TMainForm;
 using tools::P_icon;
 
 // The attributes of the current tool that the image window reads.
@@ -128,6 +134,19 @@ public:
   // The colours changed while a component tool is current: its dialog
   // re-reads its controls, its values marked so the next preview runs.
   virtual void ComponentParamsChanged() {}
+
+  // The plug-in scans, each only while its setting is on; the defaults find
+  // nothing. NewAdobeFilterList starts the filter list empty before a scan.
+  virtual void ScanComponents() {}
+  virtual void NewAdobeFilterList() {}
+  virtual void ScanAdobePlugIns() {}
+  // Answers a running component's message (5493 .. 5501) in its Result.
+  virtual void ComponentMessage(platform::TMessage& Message) { Message.Result = 0; }
+  // The effect browser for a component folder's menu item (or none).
+  virtual void BrowseEffects(platform::TComponent* /*folderItem*/) {}
+  // Binds the main window's commands that open the filter dialogs (Formula
+  // Filter, Custom Filter, Browse, Print); unbound they stay disabled.
+  virtual void BindCommands(TMainForm& /*mainForm*/) {}
 };
 
 // The installed sides, or the defaults. Set returns the previous one (null

@@ -66,7 +66,7 @@ TEST_F(ImageFormTest, The33rdWindowIsRefusedWithOneMessage) {
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(ImgFormCount, 32);
   EXPECT_EQ(ImageForm, ImgForms[31]);
-  EXPECT_EQ(main->Window1->Count(), 32 + 5);  // the windows' items, N4 and four commands
+  EXPECT_EQ(main->Window1->Count(), 32 + 6);  // the windows' items, N4 and five commands
 }
 
 TEST_F(ImageFormTest, ClosingTheActiveWindowActivatesItsSuccessor) {
@@ -80,7 +80,7 @@ TEST_F(ImageFormTest, ClosingTheActiveWindowActivatesItsSuccessor) {
   EXPECT_EQ(w[2]->WindowIndex, 1);
   EXPECT_EQ(w[3]->WindowIndex, 2);
   EXPECT_EQ(ImageForm, w[2]);
-  EXPECT_EQ(main->Window1->Count(), 3 + 5);
+  EXPECT_EQ(main->Window1->Count(), 3 + 6);
 
   ActivateImageForm(2);
   delete w[3];  // the newest: the new newest

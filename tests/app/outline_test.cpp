@@ -11,8 +11,8 @@
 #include <QPainter>
 
 #include "app/document/selection_outline.h"
-#include "app/shell.h"
 #include "app/forms/view.h"
+#include "app/shell.h"
 
 using namespace pixmora;
 

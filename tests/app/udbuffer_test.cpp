@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/shell.h"
 #include "app/document/udbuffer.h"
 #include "app/document/undo_entry.h"
+#include "app/shell.h"
 #include "platform/application.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"

@@ -116,3 +116,17 @@ TEST(Help, F1OnAFormShowsItsHelpContext) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OpenPage, AnyAddressGoesToTheViewerAndItsFailureIsReported) {
+  RecordingViewer viewer;
+  EXPECT_TRUE(OpenPage(QUrl(QStringLiteral("https://example.org/page"))));
+  viewer.answer = false;
+  EXPECT_FALSE(OpenPage(QUrl(QStringLiteral("https://example.org/other"))));
+  EXPECT_FALSE(OpenPage(QUrl())) << "nothing to open";
+  ASSERT_EQ(viewer.opened.size(), 2u);
+  EXPECT_EQ(viewer.opened[0].toString(), QStringLiteral("https://example.org/page"));
+}
+
+}  // namespace

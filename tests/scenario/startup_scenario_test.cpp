@@ -2,6 +2,7 @@
 // cannot read.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "tests/scenario/scenario.h"
@@ -52,7 +53,28 @@ TEST(StartupScenario, OnNothingShowsOneUntouchedBlank) {
     const QImage shot = view->grab().toImage();
     EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), shot.pixelColor(0, 0));
     EXPECT_EQ(shot.pixelColor(shot.width() - 1, shot.height() - 1), shot.pixelColor(0, 0));
+    // The main window along the top, with its menu and the Standard bar's
+    // zoom control; the blank just below its bottom-left corner.
+    QWidget* main = s.WaitForWindow(QStringLiteral("TMainForm"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_LE(main->frameGeometry().top(), 3);
+    EXPECT_NE(Scenario::Child(main, QStringLiteral("QMenuBar")), nullptr);
+    QWidget* zoom = Scenario::Child(main, QStringLiteral("Zoom"));
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_TRUE(zoom->isVisible());
+    EXPECT_NEAR(window->frameGeometry().left(), main->frameGeometry().left(), 8);
+    EXPECT_NEAR(window->frameGeometry().top(), main->frameGeometry().bottom(), 8);
     s.Shoot(QStringLiteral("screen"));
+
+    // Closing the blank opens a new untouched one.
+    QPointer<QWidget> first = window;
+    if (!s.Trigger(QStringLiteral("Close1"))) window->close();
+    ASSERT_TRUE(Scenario::WaitUntil([&] {
+      const auto windows = s.Windows(ImageWindow);
+      return !first && windows.size() == 1u;
+    }));
+    EXPECT_NE(s.WindowTitled(QStringLiteral("Untitled 2 [100%]")), nullptr);
+    s.Shoot(QStringLiteral("after-close"));
   });
   EXPECT_TRUE(s.ScriptRan());
   EXPECT_EQ(code, 0);

@@ -1,0 +1,35 @@
+// Where the main window goes: maximised along the top of the work area, and
+// magnetic while it is moved.
+#pragma once
+
+#include <QRect>
+#include <vector>
+
+namespace pixmora {
+
+// Maximised, the main window spans the work area's width with its side
+// borders outside it, and keeps its height.
+QRect MainFormMaximizedRect(const QRect& workArea, int height);
+
+// How far from an edge a moved window is pulled onto it.
+constexpr int MainFormSnap = 3;
+
+// The proposed rectangle of a move (its size kept), pulled onto the work
+// area's edges and onto the top of the first image window, in window order,
+// whose top its bottom nearly meets.
+QRect MainFormMoveRect(QRect proposed, const QRect& workArea, const std::vector<int>& imageWindowTops);
+
+}  // namespace pixmora
+
+namespace pixmora {
+
+// How far from an edge a floating tool bar is pulled onto it.
+constexpr int BarSnap = 7;
+
+// Where a floating tool bar that was moved to bar stays: pulled onto the work
+// area's edges, under the main window and against the image windows. Every
+// test uses the bar's place as given; a later pull overrides an earlier one.
+QPoint FloatingBarPlace(const QRect& bar, const QRect& workArea, const QRect& mainWindow,
+                        const std::vector<QRect>& imageWindows);
+
+}  // namespace pixmora

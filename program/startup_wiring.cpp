@@ -1,0 +1,48 @@
+#include "program/startup_wiring.h"
+
+#include "app/services/tool_link.h"
+#include "app/startup_link.h"
+#include "program/qt_tool_host.h"
+
+namespace pixmora {
+
+namespace {
+
+// Each step's work is called from its one place here as its owner lands;
+// until then the step does what a program without that part does.
+class ProgramStartUp : public TStartUpLink {
+public:
+  void LoadToolCursors() override { pixmora::LoadToolCursors(); }
+  // The splash panel is the About panel's (not built yet).
+  void CreateSplash() override {}
+  void ShowSplash() override {}
+  void CloseSplash() override {}
+  // The text tool's font (with the text tool).
+  void CreateTextFont() override {}
+  // The tool palette's buttons (the palette's wiring).
+  void BuildToolPalette() override {}
+  int LastToolGroup() const override { return -1; }
+  // The palette bar (the colour tools' wiring).
+  void BuildPaletteBar() override {}
+  // The circle and grid tools' option bars (the option bar's wiring).
+  void HideOptionBars() override {}
+  // The selection tools (with their family).
+  void ApplyInstantBrushOption() override {}
+  void SetFixedSelectionSize(int, int) override {}
+  // Scanning (the scanner's wiring): none yet.
+  bool ScannerAvailable() override { return false; }
+};
+
+}  // namespace
+
+void InstallStartUpSteps() {
+  static ProgramStartUp steps;
+  SetStartUpLink(&steps);
+  // No filters or plug-in hosts are built into the program yet: the scans
+  // find nothing, the components' messages answer 0, and the commands that
+  // open the filter dialogs stay disabled.
+  static TFilterHostLink filters;
+  SetFilterHostLink(&filters);
+}
+
+}  // namespace pixmora

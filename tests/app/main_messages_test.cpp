@@ -1,0 +1,327 @@
+// The main window's messages: the untouched blank's notices, the effect
+// browser's notice, the components' messages, the fit to its bars, its
+// maximised place and magnetic move, the floating bars' snapping, the home
+// page and the help button.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QUrl>
+
+#include "app/forms/main_form_place.h"
+#include "app/services/lang.h"
+#include "components/docking/caption_painter.h"
+#include "components/docking/docktlbr.h"
+#include "components/docking/toolbar_button.h"
+#include "platform/extctrls.h"
+#include "platform/help.h"
+#include "platform/menus.h"
+#include "platform/messages.h"
+#include "tests/app/shell_fixture.h"
+
+using namespace pixmora;
+
+namespace {
+
+class RecordingFilters : public TFilterHostLink {
+public:
+  void ComponentMessage(platform::TMessage& m) override {
+    calls.push_back("ComponentMessage " + std::to_string(m.Msg));
+    m.Result = 7;
+  }
+  void BrowseEffects(platform::TComponent* item) override {
+    calls.push_back(item ? "BrowseEffects " + item->Name().toStdString() : "BrowseEffects none");
+  }
+  std::vector<std::string> calls;
+};
+
+class ReselectRecordingTools : public shell_test::RecordingTools {
+public:
+  void ReselectLastTool(bool hideFirst) override { calls.push_back(hideFirst ? "Reselect hide" : "Reselect"); }
+};
+
+class MainMessagesTest : public shell_test::ShellTest {
+protected:
+  // The notices run after the current event, as posted.
+  void Post(unsigned msg, std::intptr_t lParam = 0) {
+    platform::PostMessage(main, msg, 0, lParam);
+    QCoreApplication::processEvents();
+  }
+  // Closed windows are destroyed later; let that happen.
+  void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  TImageForm* Blank() {
+    TImageForm* w = Open();
+    w->Doc.Untouched = 1;
+    return w;
+  }
+};
+
+TEST_F(MainMessagesTest, CloseUntouchedClosesTheUnchangedBlanksBesideOtherWindows) {
+  struct Case {
+    const char* name;
+    std::vector<int> kinds;  // 0 untouched blank, 1 painted blank, 2 a file's window
+    int left;
+  } cases[] = {
+      {"a file over the blank", {0, 2}, 1},
+      {"a painted blank stays", {1, 2}, 2},
+      {"two blanks beside a third window", {0, 0, 2}, 1},
+      {"a lone blank stays", {0}, 1},
+  };
+  for (const Case& c : cases) {
+    for (int kind : c.kinds) {
+      TImageForm* w = kind == 2 ? Open({20, 10}, "/tmp/file.png") : Blank();
+      if (kind == 1) ++w->Doc.Modified;
+    }
+    Post(UM_CLOSEUNTOUCHED);
+    Settle();
+    EXPECT_EQ(ImgFormCount, c.left) << c.name;
+    while (ImgFormCount > 0) delete ImgForms[ImgFormCount - 1];
+  }
+}
+
+TEST_F(MainMessagesTest, ClosingTheLastWindowOpensAnUntouchedBlankUnlessTheProgramCloses) {
+  Open({20, 10}, "/tmp/file.png")->Close();
+  Settle();
+  ASSERT_EQ(ImgFormCount, 1);
+  EXPECT_EQ(ImgForms[0]->Doc.Untouched, 1);
+  EXPECT_EQ(QSize(ImgForms[0]->Doc.Width(), ImgForms[0]->Doc.Height()), QSize(384, 288));
+  EXPECT_EQ(tools.calls.back(), "ResumeTool");
+
+  main->Closing = true;
+  ImgForms[0]->Close();
+  Settle();
+  EXPECT_EQ(ImgFormCount, 0);
+  main->Closing = false;
+}
+
+TEST_F(MainMessagesTest, EffectBrowserNoticeReselectsThenBrowsesTheFolderOfLParam) {
+  ReselectRecordingTools reselecting;
+  SetToolLink(&reselecting);
+  RecordingFilters filters;
+  TFilterHostLink* previous = SetFilterHostLink(&filters);
+  auto* folder = new platform::TMenuItem(main);
+  folder->SetName("Blurs");
+  Post(UM_EFFECTBROWSER, reinterpret_cast<std::intptr_t>(static_cast<platform::TComponent*>(folder)));
+  EXPECT_EQ(reselecting.calls, (std::vector<std::string>{"Reselect hide", "SuspendTool", "ResumeTool"}));
+  EXPECT_EQ(filters.calls, std::vector<std::string>{"BrowseEffects Blurs"});
+  EXPECT_EQ(main->BrowserEffectMode, 1);
+  EXPECT_EQ(main->BrowserItem, folder);
+  SetFilterHostLink(previous);
+  SetToolLink(&tools);
+}
+
+TEST_F(MainMessagesTest, ComponentMessagesGoToTheFilterHostsOnly) {
+  RecordingFilters filters;
+  TFilterHostLink* previous = SetFilterHostLink(&filters);
+  for (unsigned msg : {5492u, 5493u, 5501u, 5502u}) {
+    const std::intptr_t result = platform::SendMessage(main, msg, 0, 0);
+    if (msg >= UM_COMPFIRST && msg <= UM_COMPLAST) {
+      EXPECT_EQ(result, 7) << msg;
+    }
+  }
+  EXPECT_EQ(filters.calls, (std::vector<std::string>{"ComponentMessage 5493", "ComponentMessage 5501"}));
+  SetFilterHostLink(previous);
+  // Without plug-in hosts a component is answered 0.
+  EXPECT_EQ(platform::SendMessage(main, 5495, 1, 2), 0);
+}
+
+TEST_F(MainMessagesTest, FitToolbarsMakesRoomForTheHelpButtonTheMenuAndTheBottomBars) {
+  main->SetTag(0);
+  main->FitToolbars();
+  const int helpRight = main->HelpBtn->Widget()->mapTo(main->ClientWidget(), QPoint(main->HelpBtn->Width(), 0)).x();
+  EXPECT_EQ(main->ClientWidth(), helpRight + 4);
+  EXPECT_EQ(main->ClientHeight(), main->MenuPanel->Height() + main->FuncDock->Height());
+
+  main->SetTag(900);
+  main->FitToolbars();
+  EXPECT_EQ(main->ClientWidth(), 900);
+
+  auto* bar = new Docktlbr::TToolbarEx(main);
+  auto* wide = new platform::TPanel(main);
+  wide->SetBounds(0, 0, 1200, 22);
+  wide->SetParent(bar);
+  bar->SetDockedTo(main->Dock);
+  main->FitToolbars();
+  ASSERT_GT(bar->Width(), 1200);
+  EXPECT_EQ(main->ClientWidth(), bar->Width());
+  EXPECT_EQ(main->ClientHeight(), main->MenuPanel->Height() + main->FuncDock->Height() + bar->Height());
+}
+
+TEST_F(MainMessagesTest, MaximisedTheWidthStaysAsTheWorkAreaGaveIt) {
+  main->Show();
+  main->ShowWindow(platform::SW_SHOWMAXIMIZED);
+  ASSERT_TRUE(main->IsZoomed());
+  const int width = main->Width();
+  main->SetTag(300);
+  main->FitToolbars();
+  EXPECT_EQ(main->Width(), width);
+  main->ShowWindow(platform::SW_RESTORE);
+}
+
+TEST(MainFormPlace, MaximisedSpansTheWorkAreaWithItsBordersOutside) {
+  EXPECT_EQ(MainFormMaximizedRect(QRect(0, 0, 1920, 1050), 62), QRect(-4, -3, 1930, 62));
+  EXPECT_EQ(MainFormMaximizedRect(QRect(100, 30, 800, 600), 50), QRect(96, 27, 810, 50));
+}
+
+TEST(MainFormPlace, MovingPullsOntoTheWorkAreaAndTheFirstImageWindowBelow) {
+  const QRect area(0, 0, 1920, 1040);
+  struct Case {
+    const char* name;
+    QRect proposed;
+    std::vector<int> tops;
+    QPoint to;
+  } cases[] = {
+      {"free", {100, 100, 400, 60}, {}, {100, 100}},
+      {"3 from the left", {3, 100, 400, 60}, {}, {0, 100}},
+      {"4 from the left", {4, 100, 400, 60}, {}, {4, 100}},
+      {"off the left", {-50, 100, 400, 60}, {}, {0, 100}},
+      {"right edge within 4", {1517, 100, 400, 60}, {}, {1520, 100}},
+      {"off the top", {100, -9, 400, 60}, {}, {100, 0}},
+      {"bottom within 4", {100, 977, 400, 60}, {}, {100, 980}},
+      {"bottom 2 above an image window", {100, 200, 400, 60}, {262}, {100, 202}},
+      {"bottom 3 below one", {100, 200, 400, 60}, {257}, {100, 197}},
+      {"4 away: no pull", {100, 200, 400, 60}, {264}, {100, 200}},
+      {"the first window that fits wins", {100, 200, 400, 60}, {500, 261, 259}, {100, 201}},
+  };
+  for (const Case& c : cases) {
+    const QRect r = MainFormMoveRect(c.proposed, area, c.tops);
+    EXPECT_EQ(r.topLeft(), c.to) << c.name;
+    EXPECT_EQ(r.size(), c.proposed.size()) << c.name;
+  }
+}
+
+TEST(MainFormPlace, FloatingBarsSnapToTheWorkAreaTheMainWindowAndImageWindows) {
+  const QRect area(0, 0, 1920, 1040), main(0, 0, 600, 62);
+  const std::vector<QRect> windows = {QRect(0, 61, 400, 300)};
+  struct Case {
+    const char* name;
+    QRect bar;
+    QPoint to;
+  } cases[] = {
+      {"free", {900, 400, 60, 200}, {900, 400}},
+      {"partly off the left", {-20, 400, 60, 200}, {0, 400}},
+      {"under the main window", {900, 66, 60, 200}, {900, 61}},
+      {"5 from an image window's right edge", {404, 400, 60, 200}, {400, 400}},
+      {"right edge near the work area's", {1855, 400, 60, 200}, {1860, 400}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FloatingBarPlace(c.bar, area, main, windows), c.to) << c.name;
+}
+
+class RecordingViewer : public platform::THelpViewer {
+public:
+  bool Open(const QUrl& page) override {
+    pages.push_back(page.toString());
+    return works;
+  }
+  std::vector<QString> pages;
+  bool works = true;
+};
+
+TEST_F(MainMessagesTest, HomePageOpensOurAddressOrSaysTheBrowserCouldNot) {
+  RecordingViewer viewer;
+  platform::THelpViewer* previous = platform::SetHelpViewer(&viewer);
+  main->Homepage1->OnClick(main->Homepage1);
+  ASSERT_EQ(viewer.pages.size(), 1u);
+  EXPECT_EQ(viewer.pages[0], QString::fromLatin1(HomepageAddress));
+  EXPECT_TRUE(boxes.shown.empty());
+
+  viewer.works = false;
+  main->HomepageClick(nullptr);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, LangText(QStringLiteral("CantOpenBrowser")));
+  EXPECT_EQ(boxes.shown[0].caption, LangText(QStringLiteral("Err")));
+  platform::SetHelpViewer(previous);
+}
+
+TEST_F(MainMessagesTest, APressOnTheBarsClosesThePopUps) {
+  int closed = 0;
+  PopUpClosers.push_back([&] { ++closed; });
+  main->ToolPanel->OnMouseDown(main->ToolPanel, platform::mbLeft, {}, 1, 1);
+  main->Palettebar->OnMouseDown(main->Palettebar, platform::mbLeft, {}, 1, 1);
+  EXPECT_EQ(closed, 2);
+  PopUpClosers.clear();
+}
+
+TEST_F(MainMessagesTest, EveryMenuItemIsNamedAndOnlyBoundOnesAreOffered) {
+  std::function<void(platform::TMenuItem*)> walk = [&](platform::TMenuItem* menu) {
+    for (int i = 0; i < menu->Count(); ++i) {
+      platform::TMenuItem* item = menu->Items(i);
+      if (item->Caption() == "-") continue;
+      if (item->Count() > 0) {
+        EXPECT_TRUE(item->Enabled()) << item->Name().toStdString();
+        walk(item);
+      } else if (!item->OnClick) {
+        EXPECT_FALSE(item->Enabled()) << item->Name().toStdString() << " offers nothing";
+      }
+    }
+  };
+  platform::TMenuItem* root = main->MainMenu1->Items();
+  ASSERT_EQ(root->Count(), 8);
+  walk(root);
+  for (platform::TMenuItem* item : {main->New1, main->OpenImage, main->Save1, main->Exit1, main->Crop2,
+                                    main->ToolbarVisib, main->Center1, main->Tod1})
+    EXPECT_FALSE(item->Name().isEmpty());
+  EXPECT_EQ(main->Image1->Items(main->Image1->Count() - 1), main->N3) << "plug-in items follow N3";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainMessagesTest, TheFloatingBarsStayAboveTheMainWindowOnlyOrAboveAll) {
+  main->SetToolbarsFloatingMode(true);
+  EXPECT_EQ(main->Toolbar->FloatingMode(), Dockwin::fmOnTopOfParentForm);
+  EXPECT_EQ(main->Palettebar->FloatingMode(), Dockwin::fmOnTopOfParentForm);
+  main->SetToolbarsFloatingMode(false);
+  EXPECT_EQ(main->Toolbar->FloatingMode(), Dockwin::fmOnTopOfAllForms);
+  EXPECT_EQ(main->Palettebar->FloatingMode(), Dockwin::fmOnTopOfAllForms);
+}
+
+TEST_F(MainMessagesTest, TheHelpButtonShowsTheCurrentToolsPage) {
+  std::vector<int> asked;
+  platform::Application()->OnHelp = [&](int context) { asked.push_back(context); };
+  ASSERT_TRUE(main->HelpBtn->Enabled());
+  main->HelpBtn->OnClick(main->HelpBtn);
+  platform::Application()->OnHelp = nullptr;
+  EXPECT_EQ(asked, std::vector<int>{Tools().CurrentToolAttributes().HelpContext});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainMessagesTest, TheApplicationsActivationColoursTheCaptions) {
+  TImageForm* w = Open();
+  CaptionActiveColor = platform::TColor(0x00C08040);
+  CaptionInactiveColor = platform::TColor(0x00808080);
+  main->AppDeactivate();
+  EXPECT_TRUE(AppInactive);
+  EXPECT_EQ(main->Cap->InactiveBeginColor(), platform::clInactiveCaption);
+  EXPECT_EQ(main->Cap->InactiveEndColor(), CaptionInactiveColor);
+  EXPECT_EQ(w->GradientInactiveStopColor(), CaptionInactiveColor);
+
+  // Active, the main window looks active even while an image window has
+  // the focus, and so does the active image window.
+  main->AppActivate();
+  EXPECT_FALSE(AppInactive);
+  EXPECT_EQ(main->Cap->InactiveBeginColor(), platform::clActiveCaption);
+  EXPECT_EQ(main->Cap->InactiveEndColor(), CaptionActiveColor);
+  EXPECT_EQ(w->GradientInactiveStopColor(), CaptionActiveColor);
+  CaptionActiveColor = platform::clGradientActiveCaption;
+  CaptionInactiveColor = platform::clGradientInactiveCaption;
+}
+
+TEST_F(MainMessagesTest, MinimisedTheImageWindowsHide) {
+  TImageForm* a = Open();
+  TImageForm* b = Open();
+  ASSERT_TRUE(a->isVisible() && b->isVisible());
+  main->AppMinimize();
+  EXPECT_FALSE(a->isVisible());
+  EXPECT_FALSE(b->isVisible());
+}
+
+}  // namespace

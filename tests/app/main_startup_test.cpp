@@ -1,0 +1,190 @@
+// The main window's start-up sequence and the program's entry on its
+// application: the steps in order, the splash, the blank or the named files,
+// the tip's notice, the tool panel's height, the display check.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QMenuBar>
+
+#include "app/startup.h"
+#include "app/startup_link.h"
+#include "components/docking/docktlbr.h"
+#include "platform/extctrls.h"
+#include "platform/menus.h"
+#include "tests/app/shell_fixture.h"
+#include "tests/support/data.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
+
+using namespace pixmora;
+
+namespace {
+
+class RecordingStartUp : public TStartUpLink {
+public:
+  void LoadToolCursors() override { calls.push_back("LoadToolCursors"); }
+  void CreateSplash() override { calls.push_back("CreateSplash"); }
+  void ShowSplash() override { calls.push_back("ShowSplash"); }
+  void CloseSplash() override { calls.push_back("CloseSplash"); }
+  void BuildToolPalette() override { calls.push_back("BuildToolPalette"); }
+  int LastToolGroup() const override { return lastToolGroup; }
+  void BuildPaletteBar() override { calls.push_back("BuildPaletteBar"); }
+  bool ScannerAvailable() override { return scanner; }
+  std::vector<std::string> calls;
+  int lastToolGroup = -1;
+  bool scanner = false;
+};
+
+class MainStartUpTest : public shell_test::ShellTest {
+protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    // The language files lie beside the program.
+    programDir_ = ProgramDir;
+    ProgramDir = PIXMORA_PROGRAM_DIR;
+    previousLink_ = SetStartUpLink(&link);
+    OnStartUpStep = [this](int n) {
+      steps.push_back(n);
+      if (n == 31) ShowTOD = showTip;  // the settings were read at step 1
+    };
+    ShowTipOfTheDay = [this] { ++tips; };
+  }
+  void TearDown() override {
+    ShowTipOfTheDay = nullptr;
+    OnStartUpStep = nullptr;
+    SetStartUpLink(previousLink_);
+    ProgramDir = programDir_;
+    ShellTest::TearDown();
+  }
+  static std::vector<int> Steps(int last) {
+    std::vector<int> v;
+    for (int i = 1; i <= last; ++i) v.push_back(i);
+    return v;
+  }
+  bool Called(const std::string& name) const {
+    return std::find(link.calls.begin(), link.calls.end(), name) != link.calls.end();
+  }
+
+  RecordingStartUp link;
+  std::vector<int> steps;
+  bool showTip = false;
+  int tips = 0;
+
+private:
+  TStartUpLink* previousLink_ = nullptr;
+  std::string programDir_;
+};
+
+TEST_F(MainStartUpTest, WithoutFilesEveryStepRunsAndOneUntouchedBlankOpens) {
+  main->StartUp({});
+  EXPECT_EQ(steps, Steps(31));
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"CreateSplash", "ShowSplash", "BuildToolPalette", "BuildPaletteBar",
+                                                  "CloseSplash"}));
+  ASSERT_EQ(ImgFormCount, 1);
+  const UDBuffer& doc = ImgForms[0]->Doc;
+  EXPECT_EQ(QSize(doc.Width(), doc.Height()), QSize(384, 288));
+  EXPECT_EQ(doc.Untouched, 1);
+  EXPECT_EQ(doc.Modified, 0);
+  EXPECT_EQ(ImgForms[0]->Caption(), "Untitled 1 [100%]");
+  EXPECT_EQ(FirstFileArg, -1);
+  EXPECT_EQ(main->NewImageWidth, 384);
+  EXPECT_EQ(main->NewImageHeight, 288);
+  EXPECT_TRUE(main->Toolbar->Visible());
+  EXPECT_TRUE(main->ToolbarVisib->Checked());
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(main->PaletteVisib->Checked());
+}
+
+TEST_F(MainStartUpTest, AFirstFileThatFailsStopsTheLoadingAndEndsAfterStep22) {
+  test_support::TempDir dir;
+  const std::string bad = dir / "broken.png";
+  test_support::WriteFile(bad, "not a picture");
+  main->StartUp({bad, test_support::DataPath("png/good/rgb8.png")});
+  EXPECT_EQ(steps, Steps(22));
+  EXPECT_EQ(ImgFormCount, 0) << "the second file is not loaded";
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.shown[0].text.startsWith(QString::fromStdString(bad)));
+  EXPECT_FALSE(Called("ShowSplash"));
+  EXPECT_FALSE(Called("CloseSplash"));
+  EXPECT_EQ(FirstFileArg, 1);
+}
+
+TEST_F(MainStartUpTest, NamedFilesOpenWithoutBlankOrSplash) {
+  main->StartUp({test_support::DataPath("png/good/rgb8.png")});
+  EXPECT_EQ(steps, Steps(31));
+  ASSERT_EQ(ImgFormCount, 1);
+  EXPECT_EQ(ImgForms[0]->Doc.Untouched, 0);
+  EXPECT_FALSE(Called("ShowSplash"));
+  for (const auto& b : boxes.shown) ADD_FAILURE() << b.caption.toStdString() << ": " << b.text.toStdString();
+}
+
+TEST_F(MainStartUpTest, TheTipComesAfterTheEventOnlyWhenSwitchedOn) {
+  for (bool on : {false, true}) {
+    showTip = on;
+    tips = 0;
+    main->StartUp({});
+    EXPECT_EQ(tips, 0) << "posted, not run";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tips, on ? 1 : 0) << on;
+    while (ImgFormCount > 0) delete ImgForms[ImgFormCount - 1];
+  }
+}
+
+TEST_F(MainStartUpTest, ToolPanelTakesTheHeightOfThePalettesGroups) {
+  link.lastToolGroup = 30;
+  main->StartUp({});
+  EXPECT_EQ(main->ToolPanel->Height(), 450);
+}
+
+TEST_F(MainStartUpTest, TheMainWindowsConstructorLoadsTheToolCursors) {
+  delete main;
+  main = new TMainForm(platform::Application());
+  EXPECT_EQ(link.calls, std::vector<std::string>{"LoadToolCursors"});
+}
+
+TEST(ToolPanelHeight, TwoColumnsOf28PixelButtons) {
+  struct Case {
+    int lastToolGroup;
+    bool usePXC;
+    int height;
+  } cases[] = {
+      {30, false, 450}, {16, false, 254} /* the start-up palette */, {16, true, 254}, {15, true, 226}, {-1, false, 30}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ToolPanelHeight(c.lastToolGroup, c.usePXC), c.height) << c.lastToolGroup << " " << c.usePXC;
+}
+
+TEST_F(MainStartUpTest, TheWindowIsAsWideAsItsMenuAndTheScannerItemsNeedAScanner) {
+  main->StartUp({});
+  const int width = main->MenuWidth() + (main->Width() - main->ClientWidth()) + 32;
+  EXPECT_GT(main->MenuWidth(), 8 * 20) << "eight menus";
+  EXPECT_EQ(main->Tag(), width);
+  EXPECT_GE(main->ClientWidth(), width);
+  EXPECT_FALSE(main->SelectSource1->Enabled());
+  EXPECT_FALSE(main->Acquire1->Enabled());
+}
+
+TEST_F(MainStartUpTest, ScannerItemsAreLeftToTheirCommandWhenAScannerIsThere) {
+  link.scanner = true;
+  main->SelectSource1->OnClick = [](platform::TComponent*) {};
+  main->SelectSource1->SetEnabled(true);
+  main->StartUp({});
+  EXPECT_TRUE(main->SelectSource1->Enabled());
+}
+
+TEST(RunProgram, AShallowDisplayEndsWithItsMessageBeforeAnyWindow) {
+  test_support::RecordingBoxes boxes;
+  const auto previous = DisplayDepth;
+  DisplayDepth = [] { return 8; };
+  EXPECT_EQ(RunProgram(*platform::Application(), {}), 0);
+  DisplayDepth = previous;
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "First switch to HiColor or True Color display mode");
+  EXPECT_EQ(boxes.shown[0].caption, "Pixmora");
+  EXPECT_TRUE(boxes.shown[0].flags & platform::MB_ICONWARNING);
+  EXPECT_EQ(MainForm, nullptr);
+  EXPECT_EQ(ImgFormCount, 0);
+}
+
+}  // namespace
