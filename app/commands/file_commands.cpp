@@ -276,33 +276,24 @@ void TMainForm::ShutDownRequest(platform::TComponent*, bool& CanClose) {
 }
 
 void TMainForm::BindFileCommands() {
-  platform::TMenuItem* fileMenu = MainMenu1->Items()->Count() > 0 ? MainMenu1->Items()->Items(0) : nullptr;
-  if (!fileMenu) return;
-  // The items the menu has, else new ones at the end of the File menu.
-  auto bind = [&](const char* name, const char* caption, int shortCut,
-                  std::function<void(platform::TComponent*)> click) {
-    auto* item = dynamic_cast<platform::TMenuItem*>(FindComponent(QLatin1String(name)));
-    if (!item) {
-      item = new platform::TMenuItem(this);
-      item->SetName(QLatin1String(name));
-      item->SetCaption(QLatin1String(caption));
-      if (shortCut) item->SetShortCut(shortCut);
-      fileMenu->Add(item);
-    }
+  auto bind = [](platform::TMenuItem* item, std::function<void(platform::TComponent*)> click) {
+    if (!item) return;
     item->SetEnabled(true);
     item->OnClick = std::move(click);
   };
-  const int ctrl = platform::scCtrl, alt = platform::scAlt;
-  bind("New1", "&New...", 'N' | ctrl, [this](platform::TComponent* s) { New1Click(s); });
-  bind("OpenImage", "&Open...", 'O' | ctrl, [this](platform::TComponent* s) { OpenImageClick(s); });
-  bind("Save1", "&Save", 'S' | ctrl, [this](platform::TComponent*) { SavePicture(); });
-  bind("SaveAs1", "Save &As...", 0, [this](platform::TComponent*) { SavePictureAs(nullptr); });
-  bind("Close1", "&Close", (int(platform::VK_F1) + 3) | ctrl, [this](platform::TComponent* s) { Close1Click(s); });
-  bind("CloseAll1", "Close A&ll", 0, [this](platform::TComponent* s) { CloseAll1Click(s); });
-  bind("Exit1", "E&xit", 'X' | alt, [this](platform::TComponent* s) { Exit1Click(s); });
+  bind(New1, [this](platform::TComponent* s) { New1Click(s); });
+  bind(OpenImage, [this](platform::TComponent* s) { OpenImageClick(s); });
+  bind(Save1, [this](platform::TComponent*) { SavePicture(); });
+  bind(SaveAs1, [this](platform::TComponent*) { SavePictureAs(nullptr); });
+  bind(Close1, [this](platform::TComponent* s) { Close1Click(s); });
+  bind(CloseAll1, [this](platform::TComponent* s) { CloseAll1Click(s); });
+  bind(Exit1, [this](platform::TComponent* s) { Exit1Click(s); });
   // The Standard bar's buttons, where the bar has them.
   auto button = [&](const char* name, std::function<void(platform::TComponent*)> click) {
-    if (auto* b = dynamic_cast<platform::TControl*>(FindComponent(QLatin1String(name)))) b->OnClick = std::move(click);
+    if (auto* b = dynamic_cast<platform::TControl*>(FindComponent(QLatin1String(name)))) {
+      b->OnClick = std::move(click);
+      b->SetEnabled(true);
+    }
   };
   button("NewBtn", [this](platform::TComponent* s) { New1Click(s); });
   button("OpenBtn", [this](platform::TComponent* s) { OpenImageClick(s); });

@@ -97,13 +97,17 @@ TEST_F(MainStartUpTest, WithoutFilesEveryStepRunsAndOneUntouchedBlankOpens) {
   EXPECT_TRUE(main->PaletteVisib->Checked());
 }
 
-TEST_F(MainStartUpTest, AFirstFileThatFailsStopsTheLoadingAndEndsAfterStep22) {
+// The failed load's recovery turns its lone window into the untitled blank,
+// so a window is open after the images' step and the sequence goes on.
+TEST_F(MainStartUpTest, AFirstFileThatFailsStopsTheLoadingAndLeavesTheBlank) {
   test_support::TempDir dir;
   const std::string bad = dir / "broken.png";
   test_support::WriteFile(bad, "not a picture");
   main->StartUp({bad, test_support::DataPath("png/good/rgb8.png")});
-  EXPECT_EQ(steps, Steps(22));
-  EXPECT_EQ(ImgFormCount, 0) << "the second file is not loaded";
+  EXPECT_EQ(steps, Steps(31));
+  ASSERT_EQ(ImgFormCount, 1) << "the second file is not loaded";
+  EXPECT_EQ(ImgForms[0]->Doc.Untouched, 1);
+  EXPECT_EQ(ImgForms[0]->Doc.FileName, "");
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_TRUE(boxes.shown[0].text.startsWith(QString::fromStdString(bad)));
   EXPECT_FALSE(Called("ShowSplash"));

@@ -70,6 +70,8 @@ TEST(StartupScenario, OnNothingShowsOneUntouchedBlank) {
     QPointer<QWidget> first = window;
     if (!s.Trigger(QStringLiteral("Close1"))) window->close();
     ASSERT_TRUE(Scenario::WaitUntil([&] {
+      // The script runs inside the event loop, which does not delete for it.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       const auto windows = s.Windows(ImageWindow);
       return !first && windows.size() == 1u;
     }));
