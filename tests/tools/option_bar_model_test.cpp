@@ -208,7 +208,7 @@ TEST_F(OptionBarModelTest, CutSizeHandlers) {
   EXPECT_EQ(GetToolOption(2), 8192);
   SetToolOption(1, 9000);
   DoubleAreaClick();
-  EXPECT_EQ(GetToolOption(1), 16384);  // the field's maximum
+  EXPECT_EQ(GetToolOption(1), 9000);
 
   SetToolOption(1, 1);
   SetToolOption(2, 9);
@@ -229,6 +229,12 @@ TEST_F(OptionBarModelTest, CutSizeHandlers) {
   CutRatioFollows = 1;
   m.UserChanged(2, 50);
   EXPECT_DOUBLE_EQ(CutRatio, 0.5);
+
+  // A field with a lower maximum keeps it.
+  m.Build("Size,B,Reset,h,I,W:,1,6000,5000,h,I,H:,1,6000,100,h");
+  DoubleAreaClick();
+  EXPECT_EQ(GetToolOption(1), 6000);
+  EXPECT_EQ(GetToolOption(2), 200);
 }
 
 TEST_F(OptionBarModelTest, HandlersThatSelectTools) {

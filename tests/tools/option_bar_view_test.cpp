@@ -6,8 +6,10 @@
 #include <QApplication>
 
 #include "app/forms/main_form.h"
+#include "app/services/lang.h"
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
+#include "app/startup.h"
 #include "components/docking/docktlbr.h"
 #include "components/kit/spin_edit.h"
 #include "platform/application.h"
@@ -33,6 +35,11 @@ protected:
     InstallToolCore();
     oldLevel = Level;
     Level = 1;
+    oldDir = ProgramDir;
+    ProgramDir = PIXMORA_PROGRAM_DIR;
+    english.Load(QStringLiteral("English"));
+    oldLang = Lang;
+    Lang = &english;
     main = new TMainForm(platform::Application());
     InstallOptionBar(*main);
     main->show();
@@ -45,6 +52,8 @@ protected:
     EXPECT_EQ(tools::Options().View, nullptr);
     SetToolLink(nullptr);
     Level = oldLevel;
+    Lang = oldLang;
+    ProgramDir = oldDir;
   }
 
   tools::OptionBarModel& model = tools::Options();
@@ -53,6 +62,9 @@ protected:
 
   TMainForm* main = nullptr;
   int oldLevel = 0;
+  TLang english;
+  TLang* oldLang = nullptr;
+  std::string oldDir;
 };
 
 TEST_F(OptionBarViewTest, TheLevelFilterHidesExpertControls) {
