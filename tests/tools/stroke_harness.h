@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace tools {
@@ -25,6 +26,8 @@ struct StrokeCase {
   // Switch the grid on and off between sequences.
   bool WithGrid = true;
 };
+
+inline void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.Name; }
 
 struct StrokeRun {
   std::uint32_t Seed = 1;
