@@ -37,6 +37,15 @@ platform::TColor SwapRB(std::uint32_t v) {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// Natural size and one pixel more height, with a gap after the text.
+void FitLabel(const TMainForm& form, platform::TLabel* label, const QString& caption, int gap) {
+  label->SetAutoSize(false);
+  label->SetLayout(platform::tlCenter);
+  label->SetCaption(caption);
+  label->SetBounds(label->Left(), label->Top(), OptionTextWidth(form, caption) + gap,
+                   QFontMetrics(label->font()).height() + 1);
+}
+
 int Level(int tag) { return tag >> tools::TagLevelShift; }
 
 void ShowAtLevel(platform::TControl* c, int level) {
@@ -92,10 +101,7 @@ QWidget* QtOptionBarView::Build(const OptionControl& c) {
   if (c.HasLabel()) {
     label = own(new platform::TLabel(&form_));
     label->SetTag(c.Level << tools::TagLevelShift);
-    label->SetCaption(Q(c.LabelCaption));
-    label->SetLayout(platform::tlCenter);
-    label->SetAutoSize(true);
-    label->SetHeight(label->Height() + 1);
+    FitLabel(form_, label, Q(c.LabelCaption), 4);
     label->SetParent(bar);
   }
 
@@ -209,7 +215,8 @@ void QtOptionBarView::Rebuild(const tools::OptionBarModel& model, int level) {
   Docktlbr::TToolbarEx* bar = form_.OptionBar;
   bar->BeginUpdate();
   Clear();
-  form_.OptionBarLabel->SetCaption(Q(model.Caption()));
+  // The caption keeps a little room before the first control.
+  FitLabel(form_, form_.OptionBarLabel, Q(model.Caption()), 8);
   values_.assign(std::size_t(model.OptionControlCount()), nullptr);
   for (const OptionControl& c : model.Controls())
     if (QWidget* w = Build(c); w && c.Index >= 0) values_[std::size_t(c.Index)] = w;

@@ -14,19 +14,28 @@ namespace pixmora {
 
 namespace {
 
-platform::TLabel* BarLabel(TMainForm* form, Docktlbr::TToolbarEx* bar, const QString& name, const QString& caption) {
+// The bar sorts its controls by their left edges when the form is loaded, so
+// each one is placed after the one before.
+void PlaceNext(platform::TControl* c, int& left) {
+  c->SetLeft(left);
+  left += c->Width();
+}
+
+platform::TLabel* BarLabel(TMainForm* form, Docktlbr::TToolbarEx* bar, int& left, const QString& name,
+                           const QString& caption) {
   auto* label = new platform::TLabel(form);
   label->SetName(name);
   label->SetCaption(caption);
   label->SetLayout(platform::tlCenter);
   label->SetAutoSize(true);
   label->SetHeight(label->Height() + 1);
+  PlaceNext(label, left);
   label->SetParent(bar);
   return label;
 }
 
-KitSpin::TKitSpinEdit* GridField(TMainForm* form, Docktlbr::TToolbarEx* bar, const QString& name, int minimum,
-                                 int initial) {
+KitSpin::TKitSpinEdit* GridField(TMainForm* form, Docktlbr::TToolbarEx* bar, int& left, const QString& name,
+                                 int minimum, int initial) {
   auto* edit = new KitSpin::TKitSpinEdit(form);
   edit->SetName(name);
   edit->SetMinValue(minimum);
@@ -34,11 +43,12 @@ KitSpin::TKitSpinEdit* GridField(TMainForm* form, Docktlbr::TToolbarEx* bar, con
   edit->SetValue(initial);
   edit->SetAlignment(platform::taRightJustify);
   edit->SetBounds(0, 0, 60, 21);
+  PlaceNext(edit, left);
   edit->SetParent(bar);
   return edit;
 }
 
-platform::TSpeedButton* GridButton(TMainForm* form, Docktlbr::TToolbarEx* bar, const QString& name,
+platform::TSpeedButton* GridButton(TMainForm* form, Docktlbr::TToolbarEx* bar, int& left, const QString& name,
                                    const QString& caption, const QString& hint) {
   auto* button = new platform::TSpeedButton(form);
   button->SetName(name);
@@ -46,7 +56,8 @@ platform::TSpeedButton* GridButton(TMainForm* form, Docktlbr::TToolbarEx* bar, c
   button->SetHint(hint);
   button->SetShowHint(true);
   button->SetTag(4096);  // experts only
-  button->SetBounds(0, 0, button->fontMetrics().horizontalAdvance(caption) + 14, 21);
+  button->SetBounds(0, 0, button->fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) + 14, 21);
+  PlaceNext(button, left);
   button->SetParent(bar);
   return button;
 }
@@ -60,7 +71,8 @@ void TMainForm::BuildBottomBars() {
   OptionBar->SetVisible(false);
   OptionBar->SetDockedTo(Dock);
   OptionBar->BeginUpdate();
-  OptionBarLabel = BarLabel(this, OptionBar, "OptionBarLabel", {});
+  int left = 0;
+  OptionBarLabel = BarLabel(this, OptionBar, left, "OptionBarLabel", {});
   OptionBar->EndUpdate();
 
   GridBar = new Docktlbr::TToolbarEx(this);
@@ -70,13 +82,18 @@ void TMainForm::BuildBottomBars() {
   GridBar->SetDockedTo(Dock);
   GridBar->SetDockRow(1);
   GridBar->BeginUpdate();
-  BarLabel(this, GridBar, "GridLabel", "Grid ");
-  BarLabel(this, GridBar, "GridDxLabel", "Dx:")->SetFocusControl(GridDx = GridField(this, GridBar, "GridDx", 1, 8));
-  BarLabel(this, GridBar, "GridDyLabel", "Dy:")->SetFocusControl(GridDy = GridField(this, GridBar, "GridDy", 1, 8));
-  BarLabel(this, GridBar, "GridPxLabel", "Px:")->SetFocusControl(GridPx = GridField(this, GridBar, "GridPx", 0, 0));
-  BarLabel(this, GridBar, "GridPyLabel", "Py:")->SetFocusControl(GridPy = GridField(this, GridBar, "GridPy", 0, 0));
-  BrushSizeBtn = GridButton(this, GridBar, "BrushSizeBtn", "Br&ush Size", "Set Grid to Brush Size");
-  GridOrigBtn = GridButton(this, GridBar, "GridOrigBtn", "&Set Origin", "Set Grid Origin");
+  left = 0;
+  BarLabel(this, GridBar, left, "GridLabel", "Grid ");
+  BarLabel(this, GridBar, left, "GridDxLabel", " Dx:")
+      ->SetFocusControl(GridDx = GridField(this, GridBar, left, "GridDx", 1, 8));
+  BarLabel(this, GridBar, left, "GridDyLabel", " Dy:")
+      ->SetFocusControl(GridDy = GridField(this, GridBar, left, "GridDy", 1, 8));
+  BarLabel(this, GridBar, left, "GridPxLabel", " Px:")
+      ->SetFocusControl(GridPx = GridField(this, GridBar, left, "GridPx", 0, 0));
+  BarLabel(this, GridBar, left, "GridPyLabel", " Py:")
+      ->SetFocusControl(GridPy = GridField(this, GridBar, left, "GridPy", 0, 0));
+  BrushSizeBtn = GridButton(this, GridBar, left, "BrushSizeBtn", "Br&ush Size", "Set Grid to Brush Size");
+  GridOrigBtn = GridButton(this, GridBar, left, "GridOrigBtn", "&Set Origin", "Set Grid Origin");
   GridBar->EndUpdate();
 }
 
