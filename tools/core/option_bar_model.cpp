@@ -46,7 +46,11 @@ double OptionControl::Limit(double value) const {
       const double t = std::trunc(value);
       return t >= 0 && t < double(Items.size()) ? t : -1;
     }
-    case OptionKind::Colour: return double(std::uint32_t(std::int64_t(std::trunc(value))) & 0xFFFFFF);
+    case OptionKind::Colour: {
+      // Out of range, the conversion to an integer would be undefined.
+      const double t = std::clamp(std::trunc(value), 0.0, double(0xFFFFFF));
+      return double(std::uint32_t(t));
+    }
     case OptionKind::Check:
     case OptionKind::Button:
     case OptionKind::Picture: return value != 0 ? 1 : 0;
