@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/commands/file_io.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
@@ -35,45 +36,13 @@ std::string ExecutableFolder() {
   return exe.substr(0, cut + 1);
 }
 
-QString LoadErrorText(const std::string& fileName, const std::exception& e) {
-  QString reason;
-  if (dynamic_cast<const rasteron::EInvalidImage*>(&e))
-    reason = QStringLiteral(
-                 "The file is not an image in a format Pixmora reads, or its data is "
-                 "damaged (%1).")
-                 .arg(QString::fromUtf8(e.what()));
-  else if (dynamic_cast<const rasteron::EReadError*>(&e))
-    reason = QStringLiteral("The file ends before its image does (%1).").arg(QString::fromUtf8(e.what()));
-  else reason = QString::fromUtf8(e.what());
-  return QString::fromStdString(fileName) + QStringLiteral("\n\n") + reason;
-}
-
 namespace {
 
 constexpr int NewImageWidth = 384, NewImageHeight = 288;
 
-// Loads the file into a new window; false after showing why it could not.
-bool OpenImageWindow(const std::string& name) {
-  platform::TApplication* app = platform::Application();
-  rasteron::Buffer pixels;
-  rasteron::GFXFileDesc desc;
-  try {
-    if (!rasteron::GFXFile::Load(pixels, name, nullptr, 0, &desc)) return false;  // stopped
-  } catch (const std::exception& e) {
-    app->MessageBox(LoadErrorText(name, e), app->Title(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
-    return false;
-  }
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(name, ec);
-  TImageForm* window = NewImageForm(QSize(pixels.Width(), pixels.Height()), name);
-  static_cast<rasteron::Buffer&>(window->Doc) = std::move(pixels);
-  window->Doc.SaveParams = desc;
-  window->Doc.FileName = ec ? name : full.lexically_normal().string();
-  window->Doc.NeedsSaveAs = 0;
-  window->ShowBuf->SetBuffer(&window->Doc);
-  window->UpdateCaption(0);
-  return true;
-}
+// Loads the file into a new window; false after showing why it could not
+// (a failed load leaves at most the untitled blank in its place).
+bool OpenImageWindow(const std::string& name) { return LoadImageFile(nullptr, name, 0, false) == lrLoaded; }
 
 }  // namespace
 
@@ -123,14 +92,18 @@ int WinMain(int argc, char** argv) {
 
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
-    if (OpenStartupImages(files) > 0) {
+    OpenStartupImages(files);
+    if (ImgFormCount > 0) {
       ApplyZoom();
       if (AlwaysDock && ImageForm) ImageForm->DockToolbars(true);
       if (OnMessageLoop) QTimer::singleShot(0, &app, OnMessageLoop);
       app.exec();
     }
-    mainForm->Closing = true;
-    SaveSettings(*mainForm);
+    // The shut-down request saved them when the main window closed.
+    if (!mainForm->Closing) {
+      mainForm->Closing = true;
+      SaveSettings(*mainForm);
+    }
   } catch (const std::exception& e) {
     app.ShowException(e);
   }

@@ -21,12 +21,9 @@ std::string ExecutableFolder();
 // Displays shallower than this cannot show the images as they are.
 constexpr int MinDisplayDepth = 15;
 
-// The text shown when an image file named on the command line cannot be
-// loaded: the file, then the library's reason.
-QString LoadErrorText(const std::string& fileName, const std::exception& e);
-
 // Opens each file in a new image window, in order, cascaded below the main
-// window; the first that cannot be loaded shows why and ends the loading.
+// window; the first that cannot be loaded shows why and ends the loading
+// (the file loader's messages and recovery).
 // Without files, one blank untitled image. Returns the windows opened.
 int OpenStartupImages(const std::vector<std::string>& files);
 

@@ -3,15 +3,19 @@
 #include <QCursor>
 #include <QPixmap>
 
+#include "app/document/stroke_driver.h"
 #include "app/document/undo.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
+#include "app/forms/tool_palette.h"
 #include "app/forms/view.h"
 #include "app/services/lang.h"
 #include "components/docking/dockwin.h"
+#include "components/docking/toolbar_button.h"
 #include "platform/resources.h"
 #include "platform/screen.h"
+#include "program/palette_wiring.h"
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
 
@@ -78,6 +82,31 @@ void QtToolHost::HideOptionBar(tools::P_icon* oldTool, tools::P_icon* newTool) {
 }
 
 void QtToolHost::ShowOptionBar(tools::P_icon* tool) { tools::ShowOptionBar(tool); }
+
+void QtToolHost::NextClickStage() { Strokes().NextClickStage(); }
+
+void QtToolHost::SetButtonGlyph(tools::ToolButton* button, int variant, bool) {
+  // The palette draws the mark itself for every group with variants.
+  Dockbtns::TToolbarButtonEx* b = PaletteButton(button);
+  if (!b) return;
+  TToolPalette& palette = *MainForm->Palette;
+  if (variant < 0 || variant >= palette.ToolVariantCount) return;
+  palette.ShowToolVariant(b, palette.ToolVariants[std::size_t(variant)].tool, variant);
+}
+
+void QtToolHost::SetButtonHint(tools::ToolButton* button, const std::string& hint) {
+  if (Dockbtns::TToolbarButtonEx* b = PaletteButton(button)) b->SetHint(QString::fromStdString(hint));
+}
+
+void QtToolHost::SetButtonDown(tools::ToolButton* button, bool down) {
+  if (Dockbtns::TToolbarButtonEx* b = PaletteButton(button)) b->SetDown(down);
+}
+
+std::string QtToolHost::AppendHotKeyText(const std::string& hint, int hotKey) {
+  QString text = QString::fromStdString(hint);
+  pixmora::AppendHotKeyText(text, hotKey);
+  return text.toStdString();
+}
 
 void QtToolHost::UndoStep(bool makeRedo) {
   if (UDBuffer* image = tools::Context().CurImage) pixmora::UndoStep(image, makeRedo);

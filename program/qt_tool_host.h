@@ -1,6 +1,6 @@
 // The tool core's host in the program: the image windows and the shell's
 // services behind tools::ToolHost. What has no window yet (status panels,
-// palette, option bar, main window) keeps the interface's empty default.
+// option bar, main window) keeps the interface's empty default.
 #pragma once
 
 #include <QPainter>
@@ -27,6 +27,11 @@ public:
   void EndBarUpdate() override;
   void HideOptionBar(tools::P_icon* oldTool, tools::P_icon* newTool) override;
   void ShowOptionBar(tools::P_icon* tool) override;
+  void NextClickStage() override;
+  void SetButtonGlyph(tools::ToolButton* button, int variant, bool markMore) override;
+  void SetButtonHint(tools::ToolButton* button, const std::string& hint) override;
+  void SetButtonDown(tools::ToolButton* button, bool down) override;
+  std::string AppendHotKeyText(const std::string& hint, int hotKey) override;
   void UndoStep(bool makeRedo) override;
   void TrimUndo(int left, int top, int right, int bottom) override;
   std::string LangText(const std::string& key) override;

@@ -5,11 +5,14 @@
 #include "app/document/undo_hooks.h"
 #include "app/forms/image_form.h"
 #include "app/forms/main_form.h"
+#include "app/forms/tool_palette.h"
 #include "app/forms/view.h"
 #include "app/services/tool_link.h"
 #include "components/docking/event_scroll_box.h"
 #include "platform/extctrls.h"
+#include "program/activity_wiring.h"
 #include "program/option_bar_view.h"
+#include "program/palette_wiring.h"
 #include "program/qt_tool_host.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback.h"
@@ -30,6 +33,11 @@ class ToolCoreLink : public TToolLink {
 public:
   void StartUp() override {
     LoadToolCursors();
+    // The palette first, so the first tool's button shows it.
+    if (MainForm && !MainForm->Palette) {
+      InstallToolPalette(*MainForm);
+      InstallActivityTick(*MainForm);
+    }
     ReadActiveView();
     tools::ResetBrush();
     if (MainForm) InstallOptionBar(*MainForm);
@@ -76,6 +84,16 @@ public:
     ReadActiveView();
     tools::RepaintCanvasFeedback();
   }
+  void Click() override {
+    ReadActiveView();
+    tools::Context().CurrentTool->Click();
+  }
+  void ResetDirtyRect() override { tools::ResetDirtyRect(); }
+  bool CurrentToolIsSelection() const override {
+    const P_icon* t = tools::Context().CurrentTool;
+    return t == &tools::cut_box_tool || t == &tools::cut_resize_tool || t == &tools::cut_draw_tool ||
+           t == &tools::cut_poly_tool || t == &tools::cut_wand_tool;
+  }
   P_icon* CurrentTool() const override { return tools::Context().CurrentTool; }
   platform::TCursor CurrentToolCursor() const override { return tools::Context().CurrentTool->Cursor; }
   TToolAttributes CurrentToolAttributes() const override {
@@ -99,6 +117,24 @@ public:
     static const char letters[] = {'P', 'C', 'R'};
     const unsigned mode = tools::Context().Brush.ColorMode;
     return QLatin1Char(mode < 3 ? letters[mode] : 'P');
+  }
+  void DeactivateCurrentTool() override {
+    ReadActiveView();
+    if (tools::Context().CurrentTool) tools::Context().CurrentTool->Deactivate(nullptr);
+  }
+  rasteron::GFXtra32 BrushExtra() const override { return tools::Context().Brush.Extra; }
+  bool BrushMulticolor() const override { return tools::Context().Brush.Multicolor != 0; }
+  void UpdatePaintBrush(bool useBackground) override { tools::UpdatePaintBrush(useBackground); }
+  void BrushLoaded(const rasteron::GFXtra32& extra) override {
+    ReadActiveView();
+    tools::BrushInfo& brush = tools::Context().Brush;
+    brush.Extra.hot_x = extra.hot_x;
+    brush.Extra.hot_y = extra.hot_y;
+    brush.Extra.back_color = extra.back_color;
+    brush.Multicolor = 1;
+    tools::SetBrushModePaint();
+    tools::SelectTool(&tools::pen_disc_tool, false, -1);
+    tools::HideToolFeedback();
   }
 };
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "app/document/selection_outline.h"
+#include "app/forms/image_form_mouse.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/forms/view.h"
@@ -95,13 +96,11 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   ShowBuf = new TBuffer(this);
   ShowBuf->SetName("ShowBuf");
   ShowBuf->SetParent(MaxSize->ClientWidget());
-  // The selection's moving outline is drawn over every repaint of the view.
-  // The selection's moving outline, then the tool's feedback on the view,
-  // are drawn over every repaint of the view.
-  ShowBuf->OnPaint = [this](platform::TComponent*) {
-    DrawSelectionOutline(Doc, false);
-    if (ToolContext().FeedbackOnCanvas) Tools().RepaintFeedback();
-  };
+  // The mouse, the keys and the paints of the view go to the stroke driver,
+  // which draws the tool's canvas feedback and the selection outline over
+  // every repaint.
+  strokeWindow_ = std::make_unique<TImageStrokeWindow>(*this);
+  ForwardImageFormInput(*this, *strokeWindow_);
   ShowBuf->SetCursor(Tools().CurrentToolCursor());
   EndLoad();
 

@@ -6,6 +6,8 @@
 // is the active window.
 #pragma once
 
+#include <memory>
+
 #include <QRect>
 
 #include "app/document/udbuffer.h"
@@ -35,6 +37,7 @@ class TKitSpeedButton;
 namespace pixmora {
 
 class TBuffer;
+class TImageStrokeWindow;
 
 // Status panel widths; panels 1 and 2 centred.
 constexpr int StatusPanelWidths[4] = {44, 72, 110, 50};
@@ -115,6 +118,7 @@ private:
   void SysCommand(unsigned command);
 
   bool levelApplied_ = false;  // the novice shift is applied once
+  std::unique_ptr<TImageStrokeWindow> strokeWindow_;
 };
 
 // Where a maximised image window goes: below the main window across the work

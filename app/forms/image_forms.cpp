@@ -195,7 +195,7 @@ bool AskSave(TImageForm* window) {
     UDBuffer* oldImage = CurImage;
     ImageForm = window;
     CurImage = &doc;
-    if (MainForm && MainForm->SavePicture) MainForm->SavePicture();
+    if (MainForm) MainForm->SavePicture();
     ImageForm = oldForm;
     CurImage = oldImage;
     // A save that failed or was not made must not lose the image.

@@ -7,18 +7,23 @@
 
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
+#include "app/forms/timed_events.h"
+#include "app/forms/tool_palette.h"
 #include "app/forms/view.h"
 #include "app/forms/zoom.h"
 #include "app/services/tool_link.h"
 #include "app/shell.h"
 #include "components/docking/docktlbr.h"
 #include "components/docking/tbpos.h"
+#include "components/docking/toolbar_button.h"
 #include "components/kit/timerlist.h"
+#include "platform/bitmaps.h"
 #include "platform/comctrls.h"
 #include "platform/extctrls.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
+#include "platform/resources.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 
@@ -66,18 +71,11 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
   BuildBottomBars();
   BuildTimers();
   EndLoad();
+  BindFileCommands();
   // Closing the main window ends the program once every image window agreed,
   // the newest first; a cancelled question keeps everything open.
-  OnClose = [this](platform::TComponent*, platform::TCloseAction& Action) {
-    Closing = true;
-    for (int i = ImgFormCount - 1; i >= 0; --i)
-      if (AskSave(ImgForms[i])) {
-        Closing = false;
-        Action = platform::caNone;
-        return;
-      }
-    QCoreApplication::quit();
-  };
+  OnCloseQuery = [this](platform::TComponent* Sender, bool& CanClose) { ShutDownRequest(Sender, CanClose); };
+  OnClose = [](platform::TComponent*, platform::TCloseAction&) { QCoreApplication::quit(); };
   MainForm = this;
   shell_ = std::make_unique<TMainShell>();
   previousShell_ = SetShellServices(shell_.get());
@@ -151,6 +149,22 @@ void TMainForm::BuildFuncbar() {
   Zoom->OnClick = [this](platform::TComponent* Sender, platform::TUDBtnType Button) {
     ZoomClick(Sender, Button == platform::btNext ? 0 : 1);
   };
+  // Their commands and hints come with the undo commands.
+  auto undoButton = [this](const QString& name, const QString& glyph) {
+    auto* b = new Dockbtns::TToolbarButtonEx(this);
+    b->SetName(name);
+    b->SetBounds(0, 0, 30, 22);
+    {
+      platform::TBitmap picture;
+      picture.LoadFromResourceName(platform::HInstance, glyph);
+      b->SetGlyph(&picture);
+    }
+    b->SetEnabled(false);
+    b->SetParent(Funcbar);
+    return b;
+  };
+  UndoBtn = undoButton(QStringLiteral("UndoBtn"), QStringLiteral("UNDOBTN"));
+  RedoBtn = undoButton(QStringLiteral("RedoBtn"), QStringLiteral("REDOBTN"));
   Funcbar->EndUpdate();
   ZoomLabel->SetCaption(ZoomLabelAt(1));
 
@@ -234,9 +248,12 @@ void TMainForm::FitToolbars() {
   if (!IsZoomed()) SetClientWidth(width);
 }
 
-void TMainForm::ShowIconPanel(platform::TComponent*) { IconTimer->SetEnabled(false); }
-void TMainForm::DragIsSure(platform::TComponent*) { DragTimer->SetEnabled(false); }
-void TMainForm::ImageChangeTimerTimer(platform::TComponent*) { ImageChangeTimer->SetEnabled(false); }
+void TMainForm::ShowIconPanel(platform::TComponent* Sender) {
+  if (Palette) Palette->ShowIconPanel(Sender);
+  else IconTimer->SetEnabled(false);
+}
+void TMainForm::DragIsSure(platform::TComponent*) { pixmora::DragIsSure(*DragTimer); }
+void TMainForm::ImageChangeTimerTimer(platform::TComponent*) { pixmora::ImageChangeTimerTimer(*ImageChangeTimer); }
 
 void TMainForm::ActivateIconFunc(platform::TComponent*) {
   if (OnActivityTick) OnActivityTick();

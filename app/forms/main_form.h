@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/services/preferences.h"
 #include "platform/forms.h"
@@ -29,6 +30,9 @@ class TDockEx;
 namespace Docktlbr {
 class TToolbarEx;
 }
+namespace Dockbtns {
+class TToolbarButtonEx;
+}
 namespace KitTimers {
 class TKitTimerList;
 class TKitTimerEvent;
@@ -37,6 +41,7 @@ class TKitTimerEvent;
 namespace pixmora {
 
 class TShellServices;
+class TToolPalette;
 
 // The program's own notices to the main window.
 constexpr unsigned UM_STARTUPDONE = 6478, UM_EFFECTBROWSER = 6479, UM_NEWBLANKIMAGE = 6480, UM_CLOSEUNTOUCHED = 6481;
@@ -56,6 +61,8 @@ public:
   Docktlbr::TToolbarEx* Funcbar = nullptr;
   platform::TCustomUpDown* Zoom = nullptr;  // -8 .. 32, the zoom's only store
   platform::TLabel* ZoomLabel = nullptr;
+  // Undo and redo of the current image; the activity tick enables them.
+  Dockbtns::TToolbarButtonEx *UndoBtn = nullptr, *RedoBtn = nullptr;
   Dockwin::TDockEx* Dock = nullptr;  // the bottom dock (grid and option bars)
   Docktlbr::TToolbarEx* Toolbar = nullptr;
   platform::TPanel* ToolPanel = nullptr;
@@ -84,6 +91,9 @@ public:
   // menu and bars need, as high as its docks.
   void FitToolbars();
 
+  // The tool palette on ToolPanel, once the tools have built it.
+  std::unique_ptr<TToolPalette> Palette;
+
   // Timed events; the tools and the image windows give them their meaning.
   void ShowIconPanel(platform::TComponent* Sender);
   void DragIsSure(platform::TComponent* Sender);
@@ -92,9 +102,21 @@ public:
   // What the activity tick runs (spray, outline, Undo buttons); none yet.
   std::function<void()> OnActivityTick;
 
-  // File > Save of the active image (the file commands install it); without
-  // it nothing is saved.
-  std::function<void()> SavePicture;
+  // The File menu's commands (app/commands/file_commands.cpp). A sender
+  // named "LoadBrush" or "SaveBrush" opens or saves the user brush.
+  int NewImageWidth = 384, NewImageHeight = 288;  // the size File > New offers
+  int OpenFilterIndex = -1;                       // the open dialog's type; -1: all images
+  std::string FormatFilter;
+  void New1Click(platform::TComponent* Sender);
+  void OpenImageClick(platform::TComponent* Sender);
+  void SavePicture();
+  void SavePictureAs(platform::TComponent* Sender);
+  void Close1Click(platform::TComponent* Sender);
+  void CloseAll1Click(platform::TComponent* Sender);
+  void Exit1Click(platform::TComponent* Sender);
+  void ShutDownRequest(platform::TComponent* Sender, bool& CanClose);
+  // Binds the File menu's items to the commands, making those not there.
+  void BindFileCommands();
   void N1Click(platform::TComponent* Sender);  // a window item of the Window menu
 
   // Set while the program shuts down: message 6480 opens no new image.

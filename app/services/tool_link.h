@@ -9,6 +9,7 @@
 #include <QString>
 #include <string>
 
+#include "imaging/gfxfile.h"
 #include "platform/types.h"
 
 // A tool object; only the tool framework sees inside.
@@ -96,6 +97,19 @@ public:
   virtual bool CurrentToolIsSelection() const { return false; }
   // The brush colour mode for status panel 0: 'P' paint, 'C' colour, 'R' replace.
   virtual QChar BrushModeLetter() const { return QLatin1Char('P'); }
+
+  // The current tool's Deactivate with no successor, at shut-down.
+  virtual void DeactivateCurrentTool() {}
+  // The user brush's record for saving it: hot spot, colour and transparent
+  // colour, and whether the brush has colours of its own.
+  virtual rasteron::GFXtra32 BrushExtra() const { return {}; }
+  virtual bool BrushMulticolor() const { return true; }
+  // Rebuilds PaintBrush from UserBrush for the colour mode.
+  virtual void UpdatePaintBrush(bool /*useBackground*/) {}
+  // A brush file is in UserBrush (transparent pixels marked, PaintBrush at
+  // its size): it takes the file's hot spot and transparent colour, keeps
+  // its own colours, and the disc pen paints with it.
+  virtual void BrushLoaded(const rasteron::GFXtra32& /*extra*/) {}
 };
 
 // What the filter and plug-in hosts need to hear from the shell.

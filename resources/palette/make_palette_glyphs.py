@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the tool palette's 43 button pictures: 28 x 28, 24-bit BMP, one file
-per variant in bitmap/, named as the palette loads them (BRUSH1.bmp ...).
+per variant in bitmap/, named as the palette loads them (BRUSH1.bmp ...),
+and the standard bar's Undo and Redo pictures (UNDOBTN, REDOBTN, 16 x 16).
 Magenta is see-through: the buttons take the bottom-left pixel's colour as
 their transparent colour, so every picture leaves that pixel magenta.
 Plain Python, no imaging package needed. Run it from anywhere; the files are
@@ -84,12 +85,13 @@ class Glyph:
                 if inside(x, y, 0.5):
                     self.put(x, y, c if not inside(x, y, -0.6) else fill if fill is not None else KEY)
 
-    def write(self, path):
-        row = SIZE * 3
+    def write(self, path, size=SIZE):
+        # size < SIZE keeps the top left square.
+        row = size * 3
         pad = (4 - row % 4) % 4
-        data = b"".join(b"".join(struct.pack("<BBB", b, g, r) for r, g, b in self.px[y]) + b"\0" * pad
-                        for y in reversed(range(SIZE)))
-        info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+        data = b"".join(b"".join(struct.pack("<BBB", b, g, r) for r, g, b in self.px[y][:size]) + b"\0" * pad
+                        for y in reversed(range(size)))
+        info = struct.pack("<IiiHHIIiiII", 40, size, size, 1, 24, 0, len(data), 2835, 2835, 0, 0)
         head = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(data), 0, 0, 14 + 40)
         with open(path, "wb") as f:
             f.write(head + info + data)
@@ -384,6 +386,30 @@ GLYPHS = {
 }
 
 
+BAR_SIZE = 16
+
+
+def undo_arrow(redo):
+    # A hooked arrow in the top left 16 x 16: back to the left, or on to the right.
+    g = Glyph()
+    pts = [(3, 9), (4, 7), (6, 5), (9, 4), (12, 5), (13, 7), (13, 10), (11, 12)]
+    if redo:
+        pts = [(15 - x, y) for x, y in pts]
+    g.poly(pts, BLUE, closed=False)
+    g.poly([(x, y + 1) for x, y in pts], BLUE, closed=False)
+    head = [(1, 5), (6, 10), (1, 10)]
+    if redo:
+        head = [(15 - x, y) for x, y in head]
+    g.fill_poly(head, BLUE)
+    return g
+
+
+BAR_GLYPHS = {
+    "UNDOBTN": lambda: undo_arrow(False),
+    "REDOBTN": lambda: undo_arrow(True),
+}
+
+
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bitmap")
     os.makedirs(out, exist_ok=True)
@@ -391,6 +417,10 @@ def main():
         g = make()
         g.put(0, SIZE - 1, KEY)  # the see-through colour
         g.write(os.path.join(out, name + ".bmp"))
+    for name, make in BAR_GLYPHS.items():
+        g = make()
+        g.put(0, BAR_SIZE - 1, KEY)
+        g.write(os.path.join(out, name + ".bmp"), BAR_SIZE)
 
 
 if __name__ == "__main__":

@@ -18,6 +18,7 @@
 #include "platform/menus.h"
 #include "platform/messages.h"
 #include "platform/stdctrls.h"
+#include "tests/app/file_dialog_fakes.h"
 #include "tests/app/shell_fixture.h"
 
 using namespace pixmora;
@@ -145,10 +146,12 @@ TEST_F(ImageFormTest, CloseQuestionNamesTheWindowAndAFailedSaveKeepsIt) {
   delete ImgForms[0];
   ASSERT_EQ(third->WindowIndex, 0);
   third->Doc.Modified = 1;
+  // Yes saves: an untitled image through Save As, which is cancelled here.
+  shell_test::ScriptedSaveDialog dialog;
   int saves = 0;
-  main->SavePicture = [&] {
+  dialog.onExecute = [&] {
     ++saves;
-    EXPECT_EQ(CurImage, &third->Doc);  // the save works on the window asked about
+    EXPECT_EQ(dialog.SaveDocument, &third->Doc);  // the save works on the window asked about
   };
   boxes.answer = platform::IDYES;
   third->Close();

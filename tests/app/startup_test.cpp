@@ -9,6 +9,7 @@
 
 #include "app/forms/view.h"
 #include "app/forms/zoom.h"
+#include "app/services/lang.h"
 #include "app/startup.h"
 #include "imaging/base/exception.h"
 #include "imaging/gfxfile.h"
@@ -33,14 +34,6 @@ TEST(Startup, ExecutableFolderIsTheTestProgramsOwn) {
   ASSERT_FALSE(dir.empty());
   EXPECT_EQ(dir.back(), '/');
   EXPECT_TRUE(std::filesystem::exists(dir + "app_tests"));
-}
-
-TEST(Startup, LoadErrorNamesTheFileAndTheReason) {
-  EXPECT_EQ(LoadErrorText("/a/b.png", rasteron::EInvalidImage("100")),
-            "/a/b.png\n\nThe file is not an image in a format Pixmora reads, or its data is damaged (100).");
-  EXPECT_EQ(LoadErrorText("c.jpg", rasteron::EReadError("Stream read error")),
-            "c.jpg\n\nThe file ends before its image does (Stream read error).");
-  EXPECT_EQ(LoadErrorText("d", rasteron::EFOpenError("Cannot open file \"d\".")), "d\n\nCannot open file \"d\".");
 }
 
 TEST_F(StartupTest, EachFileOpensInAWindowFittedToIt) {
@@ -74,13 +67,19 @@ TEST_F(StartupTest, FirstFileThatFailsShowsWhyAndStopsTheLoading) {
   test_support::WriteFile(bad, "no image here");
   EXPECT_EQ(OpenStartupImages({bad, test_support::DataPath("jpeg/base_420.jpg")}), 0);
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_TRUE(boxes.shown[0].text.startsWith(QString::fromStdString(bad) + "\n\n"));
-  EXPECT_TRUE(ImageWindows().empty());
+  EXPECT_EQ(boxes.shown[0].text, QString::fromStdString(bad) + "\n\n" + QString::fromStdString(LangText("FormNotSup")));
+  // The failed file's window stays as the only window: an untitled blank.
+  std::vector<TImageForm*> windows = ImageWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_TRUE(windows[0]->Doc.FileName.empty());
+  EXPECT_EQ(windows[0]->Doc.Width(), 384);
+  delete windows[0];
 
   boxes.shown.clear();
   EXPECT_EQ(OpenStartupImages({test_support::DataPath("jpeg/base_420.jpg"), "/no/such/file.bmp"}), 1);
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_TRUE(boxes.shown[0].text.contains("Cannot open file"));
+  EXPECT_EQ(boxes.shown[0].text, "/no/such/file.bmp\n\n" + QString::fromStdString(LangText("ErrOpenImg")));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(ImageWindows().size(), 1u);
 }
 

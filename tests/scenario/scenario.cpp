@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
@@ -30,13 +32,36 @@ namespace scenario {
 class Scenario::BoxRecorder : public platform::TMessageBoxService {
 public:
   explicit BoxRecorder(Scenario& s) : s_(s) {}
-  int Show(QWidget*, const QString& text, const QString& caption, unsigned flags) override {
+  int Show(QWidget* parent, const QString& text, const QString& caption, unsigned flags) override {
     s_.boxes_.push_back({text, caption, flags});
-    return s_.BoxAnswer;
+    if (!s_.ShowBoxes) return s_.BoxAnswer;
+    // Once the box is up and painted: its shots, then the answer's button.
+    const QString name = QStringLiteral("box-%1").arg(s_.boxes_.size());
+    const int answer = s_.BoxAnswer;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      poll.stop();
+      Pump(200);
+      s_.ShootWindow(box, name);
+      s_.Shoot(name + QStringLiteral("-screen"));
+      static const std::pair<int, QMessageBox::StandardButton> buttons[] = {{platform::IDOK, QMessageBox::Ok},
+                                                                            {platform::IDCANCEL, QMessageBox::Cancel},
+                                                                            {platform::IDYES, QMessageBox::Yes},
+                                                                            {platform::IDNO, QMessageBox::No}};
+      for (const auto& [id, button] : buttons)
+        if (id == answer && box->button(button)) return box->button(button)->click();
+      box->reject();
+    });
+    poll.start();
+    return qt_.Show(parent, text, caption, flags);
   }
 
 private:
   Scenario& s_;
+  platform::TQtMessageBoxService qt_;
 };
 
 namespace {

@@ -52,6 +52,9 @@ public:
   // (IDOK at first; IDNO while the harness closes what the script left).
   const std::vector<ShownBox>& Boxes() const { return boxes_; }
   int BoxAnswer = platform::IDOK;
+  // With ShowBoxes, each box is also shown as the program shows it, shot
+  // ("box-N" the box, "box-N-screen" the screen) and then answered.
+  bool ShowBoxes = false;
 
   // --- Windows ---
   // Whether an object is the one named: its objectName, its class name with

@@ -58,14 +58,20 @@ TEST(StartupScenario, OnNothingShowsOneUntouchedBlank) {
   EXPECT_EQ(code, 0);
 }
 
-TEST(StartupScenario, OnAnUnreadableFileSaysWhyAndOpensNothing) {
+TEST(StartupScenario, OnAnUnreadableFileSaysWhyAndLeavesABlank) {
   Scenario s;
-  const int code = s.Run({Fixture("png/bad/crc_ihdr.png")}, [](Scenario&) {});
-  EXPECT_FALSE(s.ScriptRan()) << "no window, so no message loop";
+  const int code = s.Run({Fixture("png/bad/crc_ihdr.png")}, [](Scenario& s) {
+    QWidget* window = s.WaitForWindow(ImageWindow);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(s.Windows(ImageWindow).size(), 1u);
+    s.Shoot(QStringLiteral("screen"));
+    EXPECT_NE(s.WindowTitled(QStringLiteral("Untitled 1 [100%]")), nullptr);
+  });
+  EXPECT_TRUE(s.ScriptRan());
   EXPECT_EQ(code, 0);
   ASSERT_EQ(s.Boxes().size(), 1u);
-  EXPECT_TRUE(s.Boxes()[0].text.startsWith(Fixture("png/bad/crc_ihdr.png")));
-  EXPECT_EQ(s.Boxes()[0].caption, QStringLiteral("Pixmora"));
+  EXPECT_TRUE(s.Boxes()[0].text.startsWith(Fixture("png/bad/crc_ihdr.png") + QStringLiteral("\n\n")));
+  EXPECT_EQ(s.Boxes()[0].caption, QStringLiteral("Error"));
 }
 
 }  // namespace

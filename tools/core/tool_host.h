@@ -33,6 +33,10 @@ public:
   virtual void SetViewCursors(int /*cursor*/) {}       // every open image view
   virtual void SetActiveViewCursor(int /*cursor*/) {}  // the active one
 
+  // ---- the image window's click sequence ----
+  // Advances ClickStage after a click the tool ended itself.
+  virtual void NextClickStage() {}
+
   // ---- the tool palette ----
   // The button's glyph becomes that of the variant; markMore draws the small
   // triangle that says the button holds more tools.

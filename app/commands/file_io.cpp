@@ -1,0 +1,353 @@
+#include "app/commands/file_io.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include <QGuiApplication>
+
+#include "app/commands/file_dialogs.h"
+#include "app/document/udbuffer.h"
+#include "app/document/undo.h"
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
+#include "app/forms/view.h"
+#include "app/services/colour_link.h"
+#include "app/services/lang.h"
+#include "app/services/preferences.h"
+#include "app/services/progress.h"
+#include "app/services/tool_link.h"
+#include "app/shell.h"
+#include "imaging/base/exception.h"
+#include "platform/application.h"
+#include "platform/extctrls.h"
+#include "platform/graphics.h"
+
+namespace pixmora {
+
+std::string OpenPreviewPath;
+int OpenPreviewNumber = 0;
+rasteron::GFXtra32 OpenPreviewExtra;
+std::function<void(const std::string&)> AddRecentFile;
+
+namespace {
+
+// The pixel a brush file's transparent parts load as.
+constexpr std::uint32_t TransparentPixel = 0x1000000;
+// The flag bits a saved image loses: transparency and region marks.
+constexpr std::uint32_t SavedFlagsMask = ~0x3000000u;
+// The blank that takes the place of an image that failed to load.
+constexpr int BlankWidth = 384, BlankHeight = 288;
+
+// The wait cursor for as long as a load or save runs.
+class Hourglass {
+public:
+  Hourglass() : on_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (on_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~Hourglass() { Restore(); }
+  void Restore() {
+    if (on_) QGuiApplication::restoreOverrideCursor();
+    on_ = false;
+  }
+
+private:
+  bool on_;
+};
+
+std::string Trimmed(const std::string& s) {
+  const std::size_t first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The swatches' colours as pixels 0x00RRGGBB.
+std::uint32_t ColourPixel(platform::TColor colour) { return BSwap(std::uint32_t(platform::ColorToRGB(colour))) >> 8; }
+std::uint32_t DrawPixel() { return MainForm ? ColourPixel(MainForm->DrawColor()) : 0xFFFFFF; }
+std::uint32_t BackPixel() { return MainForm ? ColourPixel(MainForm->BackColor()) : 0; }
+
+// A message about a file: its name first, so the user knows which.
+int FileMessage(const std::string& name, const std::string& key, unsigned flags) {
+  const QString text = QString::fromStdString(name) + QStringLiteral("\n\n") + QString::fromStdString(LangText(key));
+  return platform::Application()->MessageBox(text, QString::fromStdString(LangText("Err")), flags);
+}
+
+TImageForm* WindowOf(const UDBuffer* doc) {
+  for (int i = 0; i < ImgFormCount; ++i)
+    if (&ImgForms[i]->Doc == doc) return ImgForms[i];
+  return nullptr;
+}
+
+// A window opened for a load starts at one pixel; it is fitted from zoom 1,
+// as a new window of the image's size would be.
+void FitFromZoomOne(TImageForm* window) {
+  window->ZoomPos = 1;
+  if (MainForm) MainForm->SetZoomPosition(1);
+  FitImageForm(window);
+}
+
+// After a failed load that was not kept: the document goes, or becomes what
+// it can be without the file.
+void Recover(UDBuffer* target, bool brushStep) {
+  TImageForm* window = WindowOf(target);
+  if (window && target == CurImage) {
+    if (ImgFormCount > 1) {
+      window->Release();
+      return;
+    }
+    target->Free();
+    target->Alloc({BlankWidth, BlankHeight});
+    if (target->pixels) target->Box(rasteron::Rect(0, 0, BlankWidth - 1, BlankHeight - 1), BackPixel());
+    target->FileName.clear();
+    target->UntitledNumber = std::max(UntitledCount - 1, 1);
+    target->Modified = 0;
+    target->NeedsSaveAs = 1;
+    window->ShowBuf->SetBuffer(target);
+    target->Untouched = 1;
+    // Fitted first: the caption shows the zoom of the blank, not of the
+    // one-pixel window the load began with.
+    FitFromZoomOne(window);
+    window->UpdateCaption(0);
+    window->Show();
+  } else if (target == &UserBrush) {
+    // Only the step this load opened; an older one is not this load's.
+    if (brushStep) UndoStep(&UserBrush, false);
+  } else {
+    target->Free();
+    target->Alloc({rasteron::Buffer::default_x, rasteron::Buffer::default_y});
+  }
+}
+
+// The file's colours become the drawing and background colours.
+void TakeFileColours(const rasteron::GFXtra32& extra) {
+  if (!MainForm) return;
+  const std::uint32_t draw = extra.draw_color & 0xFFFFFF;
+  MainForm->SetDrawColor(platform::TColor(BSwap(draw) >> 8));
+  int h = 0, s = 0, v = 0;
+  Colours().RGBToHSV(int(draw >> 16 & 0xFF), int(draw >> 8 & 0xFF), int(draw & 0xFF), &h, &s, &v);
+  MainForm->DrawCol->SetTag((h << 16) | (s << 8) | v);
+  MainForm->SetBackColor(platform::TColor(BSwap(extra.back_color & 0xFFFFFF) >> 8));
+  Colours().ColorsChanged();
+}
+
+void TakeFilePalette(UDBuffer& doc) {
+  const int bits = doc.SaveParams.bits;
+  if (!AutoLoadPalette || bits < 3 || bits > 8 || !doc.FilePalette) return;
+  const int count = 1 << bits;
+  Colours().BuildPalette(count, false);
+  std::uint8_t* pal = doc.FilePalette.get();
+  if (doc.SaveParams.grey)
+    for (int i = 0; i < 256; ++i) pal[3 * i] = pal[3 * i + 1] = pal[3 * i + 2] = std::uint8_t(i);
+  for (int i = 0; i < count; ++i)
+    Colours().SetPaletteColor(i, std::uint32_t(pal[3 * i]) << 16 | std::uint32_t(pal[3 * i + 1]) << 8 | pal[3 * i + 2]);
+}
+
+}  // namespace
+
+std::string FullFileName(const std::string& name) {
+  const std::string trimmed = Trimmed(name);
+  if (trimmed.empty()) return {};
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(trimmed, ec);
+  return ec ? trimmed : full.lexically_normal().string();
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool quiet) {
+  Hourglass wait;
+  const std::string name = Trimmed(fileName);
+  const bool newWindow = !target;
+  if (!target) {
+    try {
+      TImageForm* window = NewImageForm(QSize(1, 1), name);
+      target = &window->Doc;
+      // The caption names the file while it loads.
+      target->FileName = FullFileName(name);
+      window->UpdateCaption(0);
+    } catch (const std::exception&) {
+      return lrOtherError;  // "NoMem" was shown
+    }
+  }
+  const bool brush = target == &UserBrush;
+  bool brushStep = false;
+  if (brush) brushStep = Shell().PushUndo(UserBrush, "", -1, 0, 0, 0);
+
+  rasteron::GFXtra32 extra;
+  int result = lrLoaded;
+  bool asked = false;
+  // Only the preview of this very file and image stands in for reading it.
+  if (OpenPreviewValid && OpenPreviewPath == FullFileName(name) && OpenPreviewNumber == image) {
+    rasteron::GFXFileDesc desc;
+    if (AutoLoadPalette) {
+      if (!target->FilePalette) target->FilePalette = std::make_unique<std::uint8_t[]>(768);
+      desc.palette = target->FilePalette.get();
+    }
+    const int partial = OpenPreviewPartial;
+    extra = OpenPreviewExtra;
+    if (AdoptOpenPreview(*target, desc)) {
+      target->SaveParams = desc;
+      target->ImageIndex = image;
+    } else {
+      result = partial;
+      asked = true;
+    }
+  } else {
+    target->Free();
+    extra.draw_color = DrawPixel();
+    extra.back_color = brush ? TransparentPixel : BackPixel();
+    rasteron::GFXFileDesc desc;
+    if (AutoLoadPalette) {
+      if (!target->FilePalette) target->FilePalette = std::make_unique<std::uint8_t[]>(768);
+      std::memset(target->FilePalette.get(), 0, 768);
+      desc.palette = target->FilePalette.get();
+    }
+    Progress().SetProgressText("ImgLoaded");
+    try {
+      if (rasteron::GFXFile::Load(*target, name, &extra, image, &desc)) {
+        target->SaveParams = desc;
+        target->ImageIndex = image;
+      } else {
+        result = lrStopped;
+      }
+    } catch (const rasteron::EInvalidImage&) {
+      result = target->pixels ? lrPartial : lrNoFormat;
+    } catch (const rasteron::EReadError&) {
+      result = lrReadError;
+    } catch (const std::exception&) {
+      result = lrOtherError;
+    }
+  }
+
+  if (result != lrLoaded && !quiet) {
+    bool kept = false;
+    const unsigned ask = platform::MB_YESNO | platform::MB_ICONEXCLAMATION;
+    const unsigned tell = platform::MB_OK | platform::MB_ICONEXCLAMATION;
+    if (asked) {
+    } else if ((result == lrPartial || result == lrReadError) && target->pixels) {
+      kept = FileMessage(name, "ErrLoadImg", ask) == platform::IDYES;
+    } else if (result == lrNoFormat) {
+      FileMessage(name, "FormNotSup", tell);
+    } else if (result == lrReadError || result == lrOtherError) {
+      // A file that ended before any pixel came has nothing to keep.
+      FileMessage(name, "ErrOpenImg", tell);
+    }
+    if (!kept) {
+      Recover(target, brushStep);
+      return result;
+    }
+  }
+
+  TImageForm* window = WindowOf(target);
+  if (window && target == CurImage) {
+    window->ShowBuf->SetBuffer(target);
+    Tools().SetupClipView();
+    window->Invalidate();
+    window->Show();
+    TakeFileColours(extra);
+    if (newWindow) FitFromZoomOne(window);
+    else if (!quiet) FitImageForm(window);
+    TakeFilePalette(*target);
+  } else if (brush) {
+    PaintBrush.Alloc({UserBrush.Width(), UserBrush.Height()});
+    if (!PaintBrush.pixels) {
+      if (brushStep) UndoStep(&UserBrush, false);
+      wait.Restore();
+      FileMessage(name, "BrTooBig", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+      return lrBrushTooBig;
+    }
+    UserBrush.ChColor(extra.back_color, TransparentPixel);
+    Tools().BrushLoaded(extra);
+  } else if (target == &OpenPreviewImage) {
+    OpenPreviewExtra = extra;
+  }
+
+  target->FileName = FullFileName(name);
+  if (window && target == CurImage) window->UpdateCaption(0);
+  if (!brush && !quiet) {
+    const std::string entry = target->FileName + (target->ImageIndex ? ": " + std::to_string(target->ImageIndex) : "");
+    if (AddRecentFile) AddRecentFile(entry);
+    OpenDialog().AddRecentFolder(target->FileName);
+  }
+  target->Modified = 0;
+  target->NeedsSaveAs = 0;
+  if (!quiet) {
+    while (target->UndoSteps) DropUndo(target);
+    while (target->RedoSteps) DropRedo(target);
+  }
+  return result;
+}
+
+int SaveImageFile(const std::string& fileName, UDBuffer& buffer, rasteron::GFXSaveParams& params, bool quiet) {
+  Hourglass wait;
+  const std::string name = Trimmed(fileName);
+  const bool brush = &buffer == &PaintBrush;
+  rasteron::GFXtra32 extra;
+  if (brush) {
+    PaintBrush.Alloc({UserBrush.Width(), UserBrush.Height()});
+    if (!PaintBrush.pixels) {
+      if (!quiet) FileMessage(name, "NoMem", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+      return srWriteError;
+    }
+    PaintBrush.Copy(UserBrush, {0, 0}, 0xFFFFFFFFu);
+    extra = Tools().BrushExtra();
+    if (Tools().BrushMulticolor()) {
+      PaintBrush.ChColor(TransparentPixel, extra.back_color);
+    } else {
+      for (int y = 0; y < PaintBrush.Height(); ++y)
+        for (int x = 0; x < PaintBrush.Width(); ++x) {
+          unsigned* p = PaintBrush.PixelAt(x, y);
+          *p = *p == TransparentPixel ? extra.back_color : extra.draw_color;
+        }
+    }
+  } else {
+    extra.draw_color = DrawPixel();
+    extra.back_color = BackPixel();
+  }
+  auto done = [&](int result) {
+    if (brush) Tools().UpdatePaintBrush(false);
+    return result;
+  };
+
+  const unsigned tell = platform::MB_OK | platform::MB_ICONEXCLAMATION;
+  if (!quiet && !BackupFile(name)) {
+    // Without its backup the old file is not replaced.
+    FileMessage(name, "ErrBackup", tell);
+    return done(srWriteError);
+  }
+  buffer.Bool(1, SavedFlagsMask);
+  Progress().SetProgressText("ImgSaved");
+  int result = srWritten;
+  try {
+    if (!rasteron::GFXFile::Save(buffer, name, &extra, &params)) result = srStopped;
+  } catch (const rasteron::EInvalidImage&) {
+    result = srRefused;
+  } catch (const rasteron::EStreamError&) {
+    result = srWriteError;
+  }
+  if (!quiet) {
+    if (result == srWritten) {
+      const std::string full = FullFileName(name);
+      if (!brush) {
+        if (AddRecentFile) AddRecentFile(full);
+        SaveDialog().AddRecentFolder(full);
+      }
+      buffer.FileName = full;
+      buffer.NeedsSaveAs = 0;
+      buffer.Modified = 0;
+      buffer.Untouched = 0;
+    } else if (result == srStopped) {
+      Progress().ShowStatusText(QString::fromStdString(LangText("OpCanceled")), 0);
+    } else {
+      wait.Restore();
+      FileMessage(name, result == srRefused ? "ErrSaveImgForm" : "ErrSaveImg", tell);
+    }
+  }
+  return done(result);
+}
+
+}  // namespace pixmora

@@ -1,0 +1,98 @@
+#include "app/forms/image_form_mouse.h"
+
+#include <QCursor>
+
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
+#include "app/forms/view.h"
+#include "components/docking/event_scroll_box.h"
+#include "components/docking/friendly_status_bar.h"
+#include "components/kit/timerlist.h"
+#include "platform/comctrls.h"
+
+namespace pixmora {
+
+bool AppInactive = false;
+
+QPoint (*TImageStrokeWindow::ScreenCursorPos)() = [] { return QCursor::pos(); };
+
+double TImageStrokeWindow::ZoomFactor() const {
+  const std::uint32_t z = form_.ShowBuf->GetZoom();
+  return double(ZoomNumerator(z)) / double(ZoomDenominator(z));
+}
+
+QSize TImageStrokeWindow::ImageSize() const {
+  const UDBuffer& doc = form_.Doc;
+  return doc.pixels ? QSize(doc.Width(), doc.Height()) : QSize();
+}
+
+QSize TImageStrokeWindow::ViewSize() const { return form_.ShowBuf->size(); }
+
+bool TImageStrokeWindow::IsActiveWindow() const { return &form_ == ImageForm; }
+
+bool TImageStrokeWindow::ImageChangeTimerRuns() const { return MainForm && MainForm->ImageChangeTimer->Enabled(); }
+
+bool TImageStrokeWindow::DragTimerRuns() const { return MainForm && MainForm->DragTimer->Enabled(); }
+
+void TImageStrokeWindow::StartDragTimer(int interval) {
+  if (!MainForm) return;
+  MainForm->DragTimer->SetInterval(interval);
+  MainForm->DragTimer->SetEnabled(true);
+}
+
+void TImageStrokeWindow::StopDragTimer() {
+  if (MainForm) MainForm->DragTimer->SetEnabled(false);
+}
+
+QPoint TImageStrokeWindow::CursorInView() const { return form_.ShowBuf->ScreenToClient(ScreenCursorPos()); }
+
+QPoint TImageStrokeWindow::BoxToView(QPoint p) const {
+  return form_.ShowBuf->ScreenToClient(form_.MaxSize->ClientToScreen(p));
+}
+
+void TImageStrokeWindow::SetStatusText(int panel, QLatin1String text) {
+  platform::TStatusPanel* item = form_.StatusBar->Panels()->Items(panel);
+  // Most moves stay on the same pixel: no new text then.
+  if (item->Text() != text) item->SetText(text);
+}
+
+void TImageStrokeWindow::SetViewCursor(platform::TCursor cursor) { form_.ShowBuf->SetCursor(cursor); }
+
+UDBuffer* TImageStrokeWindow::Document() { return &form_.Doc; }
+
+void ForwardImageFormInput(TImageForm& form, TImageStrokeWindow& window) {
+  TStrokeWindow* w = &window;
+  TBuffer* view = form.ShowBuf;
+  // Moves count without a button held; the view's events stay its own.
+  view->setMouseTracking(true);
+  view->setAttribute(Qt::WA_NoMousePropagation);
+  view->OnMouseDown = [w](platform::TComponent*, platform::TMouseButton button, platform::TShiftState shift, int x,
+                          int y) { Strokes().ShowBufMouseDown(*w, button, shift, x, y); };
+  view->OnMouseMove = [w](platform::TComponent*, platform::TShiftState shift, int x, int y) {
+    Strokes().StoreMouseCoords(*w, shift, x, y);
+  };
+  view->OnMouseUp = [w](platform::TComponent*, platform::TMouseButton, platform::TShiftState, int, int) {
+    Strokes().ShowBufMouseUp(*w);
+  };
+  view->OnMouseLeave = [w](platform::TComponent*) { Strokes().ClearMouseCoords(*w); };
+  view->OnPaint = [w](platform::TComponent*) { Strokes().ShowBufPaint(*w); };
+
+  // A press beside the image counts only while a sequence clamps to the
+  // edge; the grab keeps its moves and release on the box, so they go on
+  // to the driver too.
+  DsCtrls::TEventScrollBox* box = form.MaxSize;
+  box->ClientWidget()->setMouseTracking(true);
+  box->OnMouseDown = [w](platform::TComponent*, platform::TMouseButton button, platform::TShiftState shift, int x,
+                         int y) { Strokes().MaxSizeMouseDown(*w, button, shift, x, y); };
+  box->OnMouseMove = [w](platform::TComponent*, platform::TShiftState, int, int) { Strokes().ClearMouseCoords(*w); };
+  box->OnMouseUp = [w](platform::TComponent*, platform::TMouseButton, platform::TShiftState, int, int) {
+    Strokes().ShowBufMouseUp(*w);
+  };
+
+  form.OnKeyUp = [w](platform::TComponent*, std::uint16_t&, platform::TShiftState shift) {
+    Strokes().FormKeyUp(*w, shift);
+  };
+}
+
+}  // namespace pixmora

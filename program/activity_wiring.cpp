@@ -1,0 +1,36 @@
+#include "program/activity_wiring.h"
+
+#include "app/document/selection_outline.h"
+#include "app/document/udbuffer.h"
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
+#include "app/forms/timed_events.h"
+#include "components/docking/toolbar_button.h"
+
+namespace pixmora {
+
+namespace {
+
+// The spray and airbrush steps and the polygon tools' cursor come with those
+// tools; the glue lists with the window snapping.
+class ProgramActivity : public TActivityHost {
+public:
+  bool CurImageIsActive() override { return CurImage == (ImageForm ? &ImageForm->Doc : nullptr); }
+  bool ImageWindowExists() override { return ImgFormCount > 0; }
+  void AdvanceOutline() override {
+    if (CurImage) DrawSelectionOutline(*CurImage, true);
+  }
+  bool CurImageHasUndo() override { return CurImage && CurImage->UndoSteps; }
+  bool CurImageHasRedo() override { return CurImage && CurImage->RedoSteps; }
+};
+
+}  // namespace
+
+void InstallActivityTick(TMainForm& form) {
+  static ProgramActivity activity;
+  TMainForm* f = &form;
+  form.OnActivityTick = [f] { ActivateIconFunc(activity, f->UndoBtn, f->RedoBtn); };
+}
+
+}  // namespace pixmora

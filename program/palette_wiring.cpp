@@ -1,0 +1,112 @@
+#include "program/palette_wiring.h"
+
+#include <array>
+
+#include "app/forms/main_form.h"
+#include "app/forms/palette_build.h"
+#include "app/forms/palette_tools.h"
+#include "app/forms/tool_palette.h"
+#include "components/docking/docktlbr.h"
+#include "components/docking/toolbar_button.h"
+#include "platform/extctrls.h"
+#include "platform/forms.h"
+#include "platform/screen.h"
+#include "tools/core/tool.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_names.h"
+
+namespace pixmora {
+
+namespace {
+
+// The tool core sees each palette button as its group index.
+std::array<tools::ToolButton, MaxToolGroups> CoreButtons;
+TToolPalette* InstalledPalette = nullptr;
+TPaletteWindows* IconPanel = nullptr;
+
+tools::ToolButton* CoreButton(Dockbtns::TToolbarButtonEx* button) {
+  const qintptr tag = button ? button->Tag() : -1;
+  if (tag < 0 || tag >= MaxToolGroups) return nullptr;
+  tools::ToolButton& b = CoreButtons[std::size_t(tag)];
+  b.Tag = int(tag);
+  return &b;
+}
+
+class CoreTools : public TPaletteTools {
+public:
+  P_icon* ToolNamed(const QString& name) override { return tools::ToolNamed(name.toStdString()); }
+  QString IconName(P_icon* tool) override { return tool ? QString::fromStdString(tool->IconName) : QString(); }
+  void SetButton(P_icon* tool, Dockbtns::TToolbarButtonEx* button) override {
+    if (tool) tool->Button = CoreButton(button);
+  }
+  bool IsComponentBrush(P_icon* tool) override { return tool && FilterHosts().IsComponentBrushTool(tool); }
+  QString ComponentName(int variant) override { return QString::fromStdString(FilterHosts().ComponentName(variant)); }
+};
+
+// The main window's side of the palette; the variant panel goes through the
+// installed hook.
+class MainWindows : public TPaletteWindows {
+public:
+  void CloseIconPanel() override {
+    if (IconPanel) IconPanel->CloseIconPanel();
+  }
+  void FocusIconPanel() override {
+    if (IconPanel) IconPanel->FocusIconPanel();
+  }
+  bool OpenIconPanel(const QRect& bounds, const std::vector<TIconPanelItem>& items,
+                     Dockbtns::TToolbarButtonEx* groupButton) override {
+    return IconPanel && IconPanel->OpenIconPanel(bounds, items, groupButton);
+  }
+  void RaiseMainForm() override {
+    if (MainForm && platform::Screen()->ActiveForm() == MainForm) MainForm->BringToFront();
+  }
+  int ScreenWidth() const override { return IconPanel ? IconPanel->ScreenWidth() : TPaletteWindows::ScreenWidth(); }
+};
+
+}  // namespace
+
+void SyncToolPaletteTables(TToolPalette& palette) {
+  tools::ToolContext& c = tools::Context();
+  c.ToolVariants.assign(std::size_t(palette.ToolVariantCount), {});
+  for (int i = 0; i < palette.ToolVariantCount; ++i) c.ToolVariants[std::size_t(i)].Tool = palette.ToolVariants[i].tool;
+  c.ToolGroups.assign(std::size_t(palette.LastToolGroup + 1), {});
+  for (int i = 0; i <= palette.LastToolGroup; ++i) {
+    const TToolGroup& g = palette.ToolGroups[std::size_t(i)];
+    tools::ToolGroup& core = c.ToolGroups[std::size_t(i)];
+    core.Button = CoreButton(g.button);
+    core.FirstVariant = g.first;
+    core.CurrentVariant = g.current;
+    core.VariantCount = g.count;
+    core.HotKey = g.hotKey;
+    core.AlternateTool = g.altTool;
+  }
+}
+
+void InstallToolPalette(TMainForm& form) {
+  static CoreTools coreTools;
+  static MainWindows windows;
+  form.Palette = std::make_unique<TToolPalette>(form.ToolPanel, coreTools, form.IconTimer, &windows);
+  TToolPalette& palette = *form.Palette;
+  BuildToolPalette(palette, coreTools);
+  InstalledPalette = &palette;
+  SyncToolPaletteTables(palette);
+
+  const int rows = (palette.LastToolGroup + 2) / 2;
+  form.ToolPanel->SetBounds(0, 0, 2 * ToolButtonSize, rows * ToolButtonSize);
+  // The bar takes the panel's new size.
+  form.Toolbar->ArrangeControls();
+}
+
+TPaletteWindows* SetIconPanelWindows(TPaletteWindows* windows) {
+  TPaletteWindows* previous = IconPanel;
+  IconPanel = windows;
+  return previous;
+}
+
+Dockbtns::TToolbarButtonEx* PaletteButton(tools::ToolButton* button) {
+  if (!button || !InstalledPalette || !MainForm || MainForm->Palette.get() != InstalledPalette) return nullptr;
+  if (button->Tag < 0 || button->Tag > InstalledPalette->LastToolGroup) return nullptr;
+  return InstalledPalette->ToolGroups[std::size_t(button->Tag)].button;
+}
+
+}  // namespace pixmora

@@ -1,0 +1,50 @@
+// The plain dialogs' side of the image dialogs: the type list as Qt's name
+// filters, and the depth the save panel starts from for a document.
+#include <gtest/gtest.h>
+
+#include "app/commands/file_dialogs.h"
+#include "app/commands/file_io.h"
+
+using namespace pixmora;
+
+namespace {
+
+TEST(FileDialogs, NameFiltersMatchExtensionsInEitherCase) {
+  EXPECT_EQ(QtNameFilters("Windows Bitmap (*.bmp,*.rle)|*.bmp;*.rle|All (*.bmp)|*.bmp|"),
+            "Windows Bitmap (*.bmp,*.rle) (*.[bB][mM][pP] *.[rR][lL][eE]);;All (*.bmp) (*.[bB][mM][pP])");
+  EXPECT_EQ(QtNameFilters(""), "");
+}
+
+TEST(FileDialogs, TheDepthStartsAtOrAboveTheWantedOneElseBelow) {
+  rasteron::GFXFile* gif = FindSaveFormat("a.gif", nullptr);
+  rasteron::GFXFile* jpeg = FindSaveFormat("a.jpg", nullptr);
+  rasteron::GFXFile* bmp = FindSaveFormat("a.bmp", nullptr);
+  rasteron::GFXFile* tga = FindSaveFormat("a.tga", nullptr);
+  ASSERT_TRUE(gif && jpeg && bmp && tga);
+  const struct {
+    rasteron::GFXFile* format;
+    int bits;
+    bool grey;
+    TDepthButton expected;
+  } cases[] = {
+      {gif, 24, false, B8RB},    // 24 bits is not writable: down to 256 colours
+      {bmp, 15, false, TC24RB},  // up from 15: BMP has no 15 or 16 bits
+      {bmp, 2, false, B4RB},    {bmp, 1, false, MCRB},
+      {bmp, -1, false, B4RB},  // adaptive counts as 4
+      {tga, 1, false, B8RB},    {jpeg, 8, true, GSRB},
+      {bmp, 8, true, B8RB},  // grey without grey: 8 bits
+      {jpeg, 4, false, TC24RB}, {bmp, 0, false, HC15RB},
+      {bmp, 20, false, HC15RB},  // no rule: the previous button stays
+  };
+  for (const auto& c : cases) {
+    rasteron::GFXSaveParams wanted;
+    wanted.bits = std::int8_t(c.bits);
+    wanted.grey = c.grey;
+    EXPECT_EQ(SelectDepthButton(*c.format, wanted, HC15RB), c.expected) << c.format->description << " " << c.bits;
+  }
+  EXPECT_TRUE(DepthButtonEnabled(*gif, ADRB));
+  EXPECT_FALSE(DepthButtonEnabled(*tga, ADRB)) << "one palette depth only";
+  EXPECT_FALSE(DepthButtonEnabled(*jpeg, B8RB));
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// Loading: the library's failures as results and messages naming the file,
+// what is left after a failed load, brush loads and their undo step, the open
+// panel's preview, and the recent files.
+#include "app/commands/file_io.h"
+#include "app/document/undo.h"
+#include "app/shell.h"
+#include "tests/app/file_test_support.h"
+#include "tests/support/data.h"
+
+using namespace pixmora;
+
+namespace {
+
+using FileLoadTest = shell_test::FileTest;
+
+const std::string Truncated = test_support::DataPath("png/bad/truncated_362.png");
+const std::string Good = test_support::DataPath("png/good/rgb8.png");  // 19 x 13
+
+TEST_F(FileLoadTest, FailuresGiveTheirResultAndNameTheFile) {
+  const std::string text = dir / "notes.png";
+  shell_test::WriteText(text, "these are notes, not an image\n");
+  const struct {
+    std::string name;
+    int result;
+    const char* key;
+  } cases[] = {
+      {text, lrNoFormat, "FormNotSup"},
+      {dir / "missing.png", lrOtherError, "ErrOpenImg"},
+      {test_support::DataPath("png/bad/truncated_8.png"), lrReadError, "ErrOpenImg"},  // ends before any pixel
+  };
+  for (const auto& c : cases) {
+    boxes.shown.clear();
+    EXPECT_EQ(LoadImageFile(nullptr, c.name, 0, false), c.result) << c.name;
+    ASSERT_EQ(boxes.shown.size(), 1u) << c.name;
+    EXPECT_EQ(BoxText(0), FileMessageText(c.name, c.key));
+    EXPECT_EQ(boxes.shown[0].caption, QString::fromStdString(LangText("Err")));
+    EXPECT_EQ(boxes.shown[0].flags, unsigned(platform::MB_OK | platform::MB_ICONEXCLAMATION));
+  }
+}
+
+TEST_F(FileLoadTest, ADamagedFileAsksAndYesKeepsTheRowsRead) {
+  const struct {
+    std::string name;
+    int result;
+  } cases[] = {
+      {Truncated, lrReadError},                                         // ends early
+      {test_support::DataPath("png/bad/too_few_rows.png"), lrPartial},  // invalid after some rows
+  };
+  boxes.answer = platform::IDYES;
+  for (const auto& c : cases) {
+    boxes.shown.clear();
+    EXPECT_EQ(LoadImageFile(nullptr, c.name, 0, false), c.result) << c.name;
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(BoxText(0), FileMessageText(c.name, "ErrLoadImg"));
+    EXPECT_EQ(boxes.shown[0].flags, unsigned(platform::MB_YESNO | platform::MB_ICONEXCLAMATION));
+    const UDBuffer& doc = ImageForm->Doc;
+    rasteron::GFXFileDesc desc;
+    ASSERT_TRUE(rasteron::GFXFile::Test(c.name, &desc));
+    EXPECT_EQ(doc.Width(), desc.width);
+    EXPECT_EQ(doc.Height(), desc.height);
+    EXPECT_EQ(doc.FileName, c.name);
+    EXPECT_EQ(doc.NeedsSaveAs, 0);
+  }
+  EXPECT_EQ(ImgFormCount, 2);
+}
+
+TEST_F(FileLoadTest, NoAfterAFailedLoadClosesTheNewWindowBesideOthers) {
+  TImageForm* first = Open();
+  boxes.answer = platform::IDNO;
+  EXPECT_EQ(LoadImageFile(nullptr, Truncated, 0, false), lrReadError);
+  Flush();
+  ASSERT_EQ(ImgFormCount, 1);
+  EXPECT_EQ(ImgForms[0], first);
+}
+
+TEST_F(FileLoadTest, NoAfterAFailedLoadLeavesTheOnlyWindowAnUntitledBlank) {
+  for (int count : {5, 1}) {
+    UntitledCount = count;
+    boxes.answer = platform::IDNO;
+    EXPECT_EQ(LoadImageFile(nullptr, Truncated, 0, false), lrReadError);
+    ASSERT_EQ(ImgFormCount, 1);
+    const UDBuffer& doc = ImgForms[0]->Doc;
+    EXPECT_EQ(doc.Width(), 384);
+    EXPECT_EQ(doc.Height(), 288);
+    EXPECT_EQ(doc.UntitledNumber, std::max(count - 1, 1));
+    EXPECT_EQ(doc.Untouched, 1);
+    EXPECT_EQ(doc.NeedsSaveAs, 1);
+    EXPECT_TRUE(doc.FileName.empty());
+    const unsigned back = BSwap(std::uint32_t(platform::ColorToRGB(main->BackColor()))) >> 8;
+    EXPECT_EQ(*doc.PixelAt(0, 0), back);
+    EXPECT_EQ(*doc.PixelAt(383, 287), back);
+    delete ImgForms[0];
+  }
+}
+
+TEST_F(FileLoadTest, AStopFromTheProgressHookEndsWithoutAMessage) {
+  TImageForm* first = Open();
+  rasteron::GFXFile::SetProgFunc(
+      nullptr, [](int) { return false; }, nullptr);
+  EXPECT_EQ(LoadImageFile(nullptr, Good, 0, false), lrStopped);
+  EXPECT_TRUE(boxes.shown.empty());
+  Flush();
+  EXPECT_EQ(ImgFormCount, 1);
+  EXPECT_EQ(ImgForms[0], first);
+}
+
+TEST_F(FileLoadTest, ALoadRecordsTheFileWithItsCaseAndEmptiesTheUndoLists) {
+  const std::string pic = dir / "Holiday.PNG";
+  WriteImage(pic, 2);
+  std::vector<std::string> recent;
+  AddRecentFile = [&](const std::string& entry) { recent.push_back(entry); };
+  shell_test::ScriptedOpenDialog panel;
+  TImageForm* w = Open({12, 8});
+  ASSERT_TRUE(PushUndo(&w->Doc, "Pen", nullptr, -1, 0, 0, 0));
+  w->Doc.Modified = 3;
+  EXPECT_EQ(LoadImageFile(&w->Doc, pic, 0, false), lrLoaded);
+  AddRecentFile = nullptr;
+  EXPECT_EQ(recent, std::vector<std::string>{pic});
+  EXPECT_EQ(panel.recentFolders, std::vector<std::string>{pic});
+  EXPECT_EQ(w->Doc.UndoSteps, nullptr);
+  EXPECT_EQ(w->Doc.Modified, 0);
+  rasteron::Buffer expected;
+  shell_test::Pattern(expected, 12, 8, 2);
+  EXPECT_TRUE(shell_test::SamePixels(w->Doc, expected));
+}
+
+TEST_F(FileLoadTest, OnlyThePreviewOfTheSameFileAndImageIsAdopted) {
+  const std::string a = dir / "a.png", b = dir / "b.png";
+  WriteImage(a, 1);
+  WriteImage(b, 2);
+  auto preview = [&](const std::string& path, int number) {
+    shell_test::Pattern(OpenPreviewImage, 12, 8, 7);
+    OpenPreviewValid = 1;
+    OpenPreviewPartial = 0;
+    OpenPreviewPath = path;
+    OpenPreviewNumber = number;
+  };
+  rasteron::Buffer fileB, previewPixels;
+  shell_test::Pattern(fileB, 12, 8, 2);
+  shell_test::Pattern(previewPixels, 12, 8, 7);
+
+  // A name typed after selecting another file: that file's preview stays out.
+  preview(a, 0);
+  ASSERT_EQ(LoadImageFile(nullptr, b, 0, false), lrLoaded);
+  EXPECT_TRUE(shell_test::SamePixels(ImageForm->Doc, fileB));
+  preview(b, 1);
+  ASSERT_EQ(LoadImageFile(nullptr, b, 0, false), lrLoaded);
+  EXPECT_TRUE(shell_test::SamePixels(ImageForm->Doc, fileB));
+  preview(b, 0);
+  ASSERT_EQ(LoadImageFile(nullptr, b, 0, false), lrLoaded);
+  EXPECT_TRUE(shell_test::SamePixels(ImageForm->Doc, previewPixels));
+  EXPECT_EQ(OpenPreviewValid, 0);
+  EXPECT_EQ(ImageForm->Doc.FileName, b);
+  OpenPreviewPath.clear();
+}
+
+// ---- the user brush ----
+
+class BrushTools : public shell_test::RecordingTools {
+public:
+  void BrushLoaded(const rasteron::GFXtra32&) override { calls.push_back("BrushLoaded"); }
+};
+
+class FileBrushTest : public FileLoadTest {
+protected:
+  void SetUp() override {
+    FileLoadTest::SetUp();
+    previous_ = SetToolLink(&brushTools);
+    shell_test::Pattern(UserBrush, 3, 3, 4);
+    shell_test::Pattern(oldBrush, 3, 3, 4);
+  }
+  void TearDown() override {
+    UserBrush.FreeUndoLists();
+    UserBrush.Free();
+    PaintBrush.Free();
+    SetToolLink(previous_);
+    FileLoadTest::TearDown();
+  }
+  BrushTools brushTools;
+  rasteron::Buffer oldBrush;
+
+private:
+  TToolLink* previous_ = nullptr;
+};
+
+TEST_F(FileBrushTest, AGoodBrushLoadEmptiesTheBrushUndoLists) {
+  ASSERT_TRUE(PushUndo(&UserBrush, "Flip", nullptr, -1, 0, 0, 0));
+  EXPECT_EQ(LoadImageFile(&UserBrush, Good, 0, false), lrLoaded);
+  EXPECT_EQ(UserBrush.Width(), 19);
+  EXPECT_EQ(PaintBrush.Width(), 19);
+  EXPECT_EQ(UserBrush.UndoSteps, nullptr);
+  EXPECT_EQ(brushTools.calls.back(), "BrushLoaded");
+  EXPECT_EQ(UserBrush.FileName, Good);
+}
+
+TEST_F(FileBrushTest, AFailedBrushLoadGivesThePreviousBrushBack) {
+  boxes.answer = platform::IDNO;
+  EXPECT_EQ(LoadImageFile(&UserBrush, Truncated, 0, false), lrReadError);
+  EXPECT_TRUE(shell_test::SamePixels(UserBrush, oldBrush));
+  EXPECT_EQ(UserBrush.UndoSteps, nullptr) << "no redo, no step left";
+  EXPECT_EQ(UserBrush.RedoSteps, nullptr);
+}
+
+// The undo step of the load could not be made: an older brush step is not
+// this load's to undo.
+TEST_F(FileBrushTest, AFailedBrushLoadWithoutItsStepLeavesOlderStepsAlone) {
+  ASSERT_TRUE(PushUndo(&UserBrush, "Flip", nullptr, -1, 0, 0, 0));
+  UndoEntry* older = UserBrush.UndoSteps;
+  struct NoUndo : TShellServices {
+    bool PushUndo(UDBuffer&, const std::string&, int, int, int, int) override { return false; }
+  } noUndo;
+  TShellServices* shell = SetShellServices(&noUndo);
+  boxes.answer = platform::IDNO;
+  EXPECT_EQ(LoadImageFile(&UserBrush, Truncated, 0, false), lrReadError);
+  SetShellServices(shell);
+  EXPECT_EQ(UserBrush.UndoSteps, older);
+}
+
+std::size_t failAtSize = 0;
+int sizedCalls = 0;
+void* FailSecondOfSize(size_t bytes) {
+  if (bytes == failAtSize && ++sizedCalls == 2) return nullptr;
+  return std::malloc(bytes);
+}
+
+TEST_F(FileBrushTest, ABrushTooBigForItsPrintedCopyIsRefused) {
+  failAtSize = 19 * 13 * 4 + 16;  // the pixels and the block's alignment room
+  sizedCalls = 0;
+  // The brush itself gets its pixels; its printed copy does not.
+  const rasteron::BufferAllocator old = rasteron::Buffer::SetAllocator({FailSecondOfSize, std::free});
+  const int result = LoadImageFile(&UserBrush, Good, 0, false);
+  rasteron::Buffer::SetAllocator(old);
+  EXPECT_EQ(result, lrBrushTooBig);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(BoxText(0), FileMessageText(Good, "BrTooBig"));
+  EXPECT_TRUE(shell_test::SamePixels(UserBrush, oldBrush));
+  EXPECT_EQ(UserBrush.RedoSteps, nullptr);
+}
+
+}  // namespace
