@@ -9,11 +9,13 @@
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
+#include "app/forms/tool_palette.h"
 #include "app/forms/view.h"
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
 #include "components/docking/docktlbr.h"
 #include "components/docking/friendly_status_bar.h"
+#include "components/docking/toolbar_button.h"
 #include "components/kit/spin_edit.h"
 #include "platform/buttons.h"
 #include "platform/comctrls.h"
@@ -26,6 +28,16 @@
 using scenario::Scenario;
 
 namespace {
+
+// The palette button of the group that holds the tool.
+Dockbtns::TToolbarButtonEx* GroupButton(pixmora::TToolPalette& palette, tools::P_icon* tool) {
+  for (int i = 0; i <= palette.LastToolGroup; ++i) {
+    const pixmora::TToolGroup& g = palette.ToolGroups[std::size_t(i)];
+    for (int v = g.first; v < g.first + g.count; ++v)
+      if (palette.ToolVariants[std::size_t(v)].tool == tool) return g.button;
+  }
+  return nullptr;
+}
 
 // The image window as the stroke driver sees it: its zoom, size and status bar.
 class ViewWindow : public pixmora::TStrokeWindow {
@@ -65,9 +77,9 @@ TEST(OptionBarScenario, LineBarWithTheGridBarBelowIt) {
     EXPECT_FALSE(main->OptionBar->isVisible());
     EXPECT_FALSE(main->GridBar->isVisible());
 
-    // The palette is not wired into this build yet: tools are chosen as its
-    // buttons choose them.
-    pixmora::Tools().SelectTool(&tools::line_tool, true, -1);
+    // The palette's line button; the continuous line, a variant of it.
+    ASSERT_NE(main->Palette, nullptr);
+    s.Click(GroupButton(*main->Palette, &tools::line_tool), QPoint(14, 14));
     Scenario::Pump(150);
     ASSERT_TRUE(main->OptionBar->isVisible());
     EXPECT_EQ(main->OptionBarLabel->Caption(), "Line");
@@ -76,8 +88,10 @@ TEST(OptionBarScenario, LineBarWithTheGridBarBelowIt) {
     EXPECT_TRUE(main->OptionBar->isVisible());
     EXPECT_EQ(main->OptionBarLabel->Caption(), "Line");
 
-    pixmora::Tools().SelectTool(&tools::grid_tool, true, -1);
+    Dockbtns::TToolbarButtonEx* gridButton = GroupButton(*main->Palette, &tools::grid_tool);
+    s.Click(gridButton, QPoint(14, 14));
     Scenario::Pump(200);
+    EXPECT_TRUE(gridButton->Down());
     ASSERT_TRUE(main->GridBar->isVisible());
     EXPECT_GT(main->GridBar->y(), main->OptionBar->y());
     EXPECT_TRUE(Showing(main->GridOrigBtn));
@@ -95,17 +109,19 @@ TEST(OptionBarScenario, LineBarWithTheGridBarBelowIt) {
     s.ShootWindow(main, QStringLiteral("novice"));
     s.Shoot(QStringLiteral("screen"));
 
-    // The pointer at view (13, 13) stands on grid point (16, 16). The view's
-    // mouse is not yet forwarded to the stroke driver in this build, so the
-    // move goes to the driver as the view will send it.
+    // The pointer at view (13, 13) stands on grid point (16, 16).
     pixmora::TImageForm* window = pixmora::ImageForm;
     ASSERT_NE(window, nullptr);
+    // Sent to the stroke driver as the view sends a move: a synthetic move
+    // over the view left panel 1 empty here (not looked into yet).
     ViewWindow w(*window);
     pixmora::Strokes().StoreMouseCoords(w, {}, 13, 13);
     Scenario::Pump(100);
     EXPECT_EQ(window->StatusBar->Panels()->Items(1)->Text(), "16,16");
 
-    pixmora::Tools().SelectTool(&tools::grid_tool, true, -1);
+    s.Click(gridButton, QPoint(14, 14));
+    Scenario::Pump(100);
+    EXPECT_FALSE(main->GridBar->isVisible());
     pixmora::Level = oldLevel;
   });
   EXPECT_TRUE(s.ScriptRan());
