@@ -11,10 +11,12 @@
 #include "app/forms/tool_palette.h"
 #include "app/forms/view.h"
 #include "app/services/lang.h"
+#include "components/docking/dockwin.h"
 #include "components/docking/toolbar_button.h"
 #include "platform/resources.h"
 #include "platform/screen.h"
 #include "program/palette_wiring.h"
+#include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
 
 namespace pixmora {
@@ -64,6 +66,22 @@ void QtToolHost::SetViewCursors(int cursor) {
 void QtToolHost::SetActiveViewCursor(int cursor) {
   if (TBuffer* view = ActiveView()) view->SetCursor(cursor);
 }
+
+void QtToolHost::BeginBarUpdate() {
+  if (MainForm) MainForm->Dock->BeginUpdate();
+}
+
+void QtToolHost::EndBarUpdate() {
+  if (!MainForm) return;
+  MainForm->Dock->EndUpdate();
+  MainForm->FitToolbars();
+}
+
+void QtToolHost::HideOptionBar(tools::P_icon* oldTool, tools::P_icon* newTool) {
+  tools::HideOptionBar(oldTool, newTool);
+}
+
+void QtToolHost::ShowOptionBar(tools::P_icon* tool) { tools::ShowOptionBar(tool); }
 
 void QtToolHost::NextClickStage() { Strokes().NextClickStage(); }
 

@@ -11,16 +11,19 @@
 #include "components/docking/event_scroll_box.h"
 #include "platform/extctrls.h"
 #include "program/activity_wiring.h"
+#include "program/option_bar_view.h"
 #include "program/palette_wiring.h"
 #include "program/qt_tool_host.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_canvas.h"
 #include "tools/core/feedback_view.h"
+#include "tools/core/option_bar_model.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
 #include "tools/core/tool_objects.h"
+#include "tools/grid.h"
 
 namespace pixmora {
 
@@ -37,6 +40,10 @@ public:
     }
     ReadActiveView();
     tools::ResetBrush();
+    if (MainForm) InstallOptionBar(*MainForm);
+    // Neither bar shows before the first tool is chosen.
+    tools::HideOptionBar(&tools::circle_tool, nullptr);
+    tools::HideOptionBar(&tools::grid_tool, nullptr);
     tools::SelectTool(&tools::pen_cont_tool, false, -1);
   }
   // Every entry reads the active window first: windows open, close and
@@ -82,8 +89,6 @@ public:
     tools::Context().CurrentTool->Click();
   }
   void ResetDirtyRect() override { tools::ResetDirtyRect(); }
-  // The grid comes with its own bar; until then every point is on it.
-  QPoint SnapToGrid(QPoint p) const override { return p; }
   bool CurrentToolIsSelection() const override {
     const P_icon* t = tools::Context().CurrentTool;
     return t == &tools::cut_box_tool || t == &tools::cut_resize_tool || t == &tools::cut_draw_tool ||
@@ -102,6 +107,11 @@ public:
             t.Clicks,
             QString::fromStdString(t.IconName),
             QString::fromStdString(t.StatusHint)};
+  }
+  QPoint SnapToGrid(QPoint p) const override {
+    int x = p.x(), y = p.y();
+    tools::SnapToGrid(x, y);
+    return {x, y};
   }
   QChar BrushModeLetter() const override {
     static const char letters[] = {'P', 'C', 'R'};

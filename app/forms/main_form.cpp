@@ -66,6 +66,7 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
   BuildMenu();
   BuildFuncbar();
   BuildToolBars();
+  BuildBottomBars();
   BuildTimers();
   BuildComponents();
   EndLoad();

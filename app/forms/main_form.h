@@ -21,7 +21,11 @@ class TMainMenu;
 class TMenuItem;
 class TPanel;
 class TShape;
+class TSpeedButton;
 }  // namespace platform
+namespace KitSpin {
+class TKitSpinEdit;
+}
 namespace Dockwin {
 class TDockEx;
 }
@@ -144,6 +148,13 @@ public:
   platform::TMenuItem* BrowserItem = nullptr;
   // The size offered for the next new image.
   int NewImageWidth = 384, NewImageHeight = 288;
+  // The bottom dock's bars: the tools' option bar (its controls after the
+  // caption label are the tools' to build) and the fixed grid bar.
+  Docktlbr::TToolbarEx* OptionBar = nullptr;
+  platform::TLabel* OptionBarLabel = nullptr;
+  Docktlbr::TToolbarEx* GridBar = nullptr;
+  KitSpin::TKitSpinEdit *GridDx = nullptr, *GridDy = nullptr, *GridPx = nullptr, *GridPy = nullptr;
+  platform::TSpeedButton *BrushSizeBtn = nullptr, *GridOrigBtn = nullptr;
   KitTimers::TKitTimerList* TimerList = nullptr;
   KitTimers::TKitTimerEvent *IconTimer = nullptr, *DragTimer = nullptr, *ActivityTimer = nullptr,
                             *ImageChangeTimer = nullptr;
@@ -237,6 +248,7 @@ private:
   void BuildToolBars();
   void BuildTimers();
   void BuildComponents();
+  void BuildBottomBars();
   void UserMessage(platform::TMessage& Message);
   void changeEvent(QEvent* event) override;
 

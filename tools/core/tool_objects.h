@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/core/tool.h"
+#include "tools/grid.h"
 
 namespace tools {
 
@@ -137,14 +138,6 @@ public:
   using P_icon::P_icon;
 };
 class P_get_col : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_grid : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_gridpos : public P_icon {
 public:
   using P_icon::P_icon;
 };
