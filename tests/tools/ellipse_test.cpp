@@ -63,9 +63,11 @@ protected:
     c.PaintBrush->Free();
     c.ClipView->Free();
     c.Brush = BrushInfo{};
-    for (P_elpse* e : {static_cast<P_elpse*>(&circle_tool), static_cast<P_elpse*>(&ellipse_tool)}) {
+    // The tool objects are the program's own: leave them as defined.
+    for (P_elpse* e : std::vector<P_elpse*>{&circle_tool, &ellipse_tool, &circlef_tool, &ellipsef_tool}) {
       e->SpacingMode = 0;
       e->SpacingValue = 2;
+      e->StatusHint.clear();
     }
     fill_solid_tool.Tint = 0;
   }
