@@ -1,0 +1,28 @@
+// Every tool that paints through the image window runs the stroke
+// invariants: one line per tool in the table below.
+#include <gtest/gtest.h>
+
+#include "tests/tools/stroke_harness.h"
+#include "tools/core/tool_objects.h"
+
+namespace tools::testing {
+namespace {
+
+const StrokeCase StrokeCases[] = {
+    {"gridpos", &gridpos_tool},
+};
+
+class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};
+
+TEST_P(StrokeInvariants, HoldOverRandomSequences) {
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+    RunStrokeInvariants(GetParam(), {.Seed = seed, .Sequences = 60});
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, StrokeInvariants, ::testing::ValuesIn(StrokeCases),
+                         [](const ::testing::TestParamInfo<StrokeCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace tools::testing
