@@ -11,6 +11,8 @@
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/feedback_xor.h"
+#include "tools/core/option_bar_model.h"
+#include "tools/core/option_handlers.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/trig_tables.h"
@@ -50,9 +52,20 @@ int EllipseLength(int cx, int cy, int rx, int ry) {
   return length;
 }
 
-void P_elpse::Activate() { SetStatusHint(HintBefore); }
+void P_elpse::Activate() {
+  SetStatusHint(HintBefore);
+  if (filled_) return;
+  SetToolOption(0, float(SpacingMode));
+  SetToolOption(1, float(SpacingValue));
+  BindToolOption(0, LineParamChange);
+  BindToolOption(1, LineParamChange);
+}
 
-void P_elpse::Deactivate(P_icon* /*next*/) {}
+void P_elpse::Deactivate(P_icon* /*next*/) {
+  if (filled_) return;
+  SpacingMode = int(OptionOr(0, SpacingMode));
+  SpacingValue = int(OptionOr(1, SpacingValue));
+}
 
 void P_elpse::SetRadii(int x, int y) {
   const int dx = x - CentreX, dy = y - CentreY;
@@ -78,6 +91,10 @@ void P_elpse::ShowFeedback() {
   if (c.ClickStage != 0) {
     const QPoint s = c.ShownCursor;
     Host().SetStatusText(2, "[" + std::to_string(s.x() - CentreX) + "," + std::to_string(s.y() - CentreY) + "]");
+    if (!filled_) {
+      SpacingMode = int(OptionOr(0, SpacingMode));
+      SpacingValue = int(OptionOr(1, SpacingValue));
+    }
   }
   HideFeedback();
 }
@@ -136,8 +153,12 @@ void P_elpse::Paint(int x, int y) {
   // goes on without one when it cannot be had.
   const rasteron::Pair<int> h = BrushHandleOffset();
   const int w = c.PaintBrush->Width(), bh = c.PaintBrush->Height();
-  pixmora::Shell().PushUndo(*c.CurImage, IconName, cx - rx - h.x, cy - ry - h.y, cx + rx + w - 1 - h.x,
-                            cy + ry + bh - 1 - h.y);
+  const int boxLeft = std::max(cx - rx - h.x, 0), boxTop = std::max(cy - ry - h.y, 0);
+  const int boxRight = std::min(cx + rx + w - 1 - h.x, c.CurImage->Width() - 1);
+  const int boxBottom = std::min(cy + ry + bh - 1 - h.y, c.CurImage->Height() - 1);
+  // A figure wholly outside the image changes nothing and needs no step.
+  if (boxLeft <= boxRight && boxTop <= boxBottom)
+    pixmora::Shell().PushUndo(*c.CurImage, IconName, boxLeft, boxTop, boxRight, boxBottom);
   if (!filled_) {
     const float spacing = Spacing();
     float phase = 2;

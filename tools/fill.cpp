@@ -7,6 +7,8 @@
 #include "tools/core/brush.h"
 #include "tools/core/feedback_brush.h"
 #include "tools/core/feedback_view.h"
+#include "tools/core/option_bar_model.h"
+#include "tools/core/option_handlers.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
@@ -41,9 +43,30 @@ void ExtendDirty(const rasteron::Rect& r) {
 
 }  // namespace
 
-void P_fill::Activate() { SetStatusHint("FillIP"); }
+double OptionOr(int index, double fallback) {
+  return Options().OptionControls(index) ? double(GetToolOption(index)) : fallback;
+}
 
-void P_fill::Deactivate(P_icon* /*next*/) { Tolerance = std::clamp(Tolerance, 0, flood::MaxTolerance); }
+void FillFlagChange() {
+  if (auto* fill = dynamic_cast<P_fill*>(Context().CurrentTool)) fill->Tint = GetToolOption(2) != 0;
+}
+
+void FillOriginModeChange() {
+  if (Context().CurrentTool == &fill_pattern_tool) fill_pattern_tool.OriginMode = int(GetToolOption(4));
+}
+
+void P_fill::Activate() {
+  SetStatusHint("FillIP");
+  SetToolOption(0, float(Tolerance));
+  SetToolOption(1, Diagonal);
+  SetToolOption(2, Tint);
+  BindToolOption(2, FillFlagChange);
+}
+
+void P_fill::Deactivate(P_icon* /*next*/) {
+  Tolerance = std::clamp(int(OptionOr(0, Tolerance)), 0, flood::MaxTolerance);
+  if (!IsWand()) Diagonal = OptionOr(1, Diagonal) != 0;
+}
 
 void P_fill::Click() {
   ToolContext& c = Context();
@@ -61,7 +84,9 @@ void P_fill::Click() {
     FinishToolUndo(0, 0, -1, -1);
     return;
   }
-  flood::MarkRegion(view, x, y, Tolerance, Diagonal != 0 && !IsWand());
+  const int tolerance = int(OptionOr(0, Tolerance));
+  const bool diagonal = OptionOr(1, Diagonal) != 0 && !IsWand();
+  flood::MarkRegion(view, x, y, tolerance, diagonal);
   FillRegion(colour);
   c.CurImage->Modified += 1;
   const DirtyRectangle& d = c.DirtyRect;
@@ -84,7 +109,12 @@ void P_fill::FillRegion(std::uint32_t colour) {
   ExtendDirty(flood::RepaintMarked(*c.ClipView, [&](int, int, std::uint32_t p) { return shades[Brightness(p)]; }));
 }
 
-void P_fill_pattern::Activate() { P_fill::Activate(); }
+void P_fill_pattern::Activate() {
+  P_fill::Activate();
+  SetToolOption(4, float(OriginMode));
+  BindToolOption(3, SetFillOrigin);
+  BindToolOption(4, FillOriginModeChange);
+}
 
 void P_fill_pattern::FillRegion(std::uint32_t colour) {
   ToolContext& c = Context();

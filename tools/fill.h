@@ -69,4 +69,13 @@ extern P_fill_pos fill_pos_tool;
 // button shows it, else the solid fill (also without a palette).
 P_fill& ShownFillTool();
 
+// The option bar's handlers: the tint flag (option 2) goes into the current
+// fill at once, and so does the pattern's origin mode (option 4).
+void FillFlagChange();
+void FillOriginModeChange();
+
+// The value of option index when the bar holds that control, else fallback:
+// without a bar the tools keep the values they have.
+double OptionOr(int index, double fallback);
+
 }  // namespace tools

@@ -241,7 +241,15 @@ void P_fill_poly::Click() {
     Start(x, y);
     return;
   }
-  if (NearPolygonStart(*this)) {
+  // A release after a drag ends the sequence in the window whatever the stage
+  // says, so it ends the polygon too, at the release point: no outline or
+  // marks stay behind in the image.
+  if (c.ClickStage == 3 && !NearPolygonStart(*this)) {
+    OutlineSegment(*this, LastX, LastY, x, y);
+    LastX = x;
+    LastY = y;
+  }
+  if (c.ClickStage == 3 || NearPolygonStart(*this)) {
     CloseAndFill();
     FirstX = -1;
     return;

@@ -18,6 +18,7 @@
 #include "tests/scenario/scenario.h"
 #include "tests/support/data.h"
 #include "tools/core/brush.h"
+#include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
 #include "tools/core/tool_objects.h"
@@ -131,7 +132,7 @@ TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
 
     // The gradient with tolerance 30: the columns within 30 of the start's grey.
     c.DrawColor = 0x2040D0;
-    tools::fill_solid_tool.Tolerance = 30;
+    tools::SetToolOption(0, 30);  // through the option bar
     Click(w, {56, 20});
     EXPECT_EQ(at(56, 20), 0x2040D0u);
     EXPECT_EQ(at(60, 20), 0x2040D0u);  // grey 52: three times 10 away
@@ -139,18 +140,19 @@ TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
 
     // A tint of the second gradient: reds as light and dark as the greys.
     c.DrawColor = 0xFF0000;
-    tools::fill_solid_tool.Tolerance = 400;
-    tools::fill_solid_tool.Tint = 1;
+    tools::SetToolOption(0, 400);
+    tools::SetToolOption(2, 1);
     Click(w, {170, 20});
-    tools::fill_solid_tool.Tint = 0;
-    tools::fill_solid_tool.Tolerance = 0;
+    tools::SetToolOption(2, 0);
+    tools::SetToolOption(0, 0);
     EXPECT_EQ(at(145, 20), 0x640000u);
     EXPECT_EQ(at(195, 20), 0xDC0000u);
 
     // The pattern fill after picking its origin.
     MakePatternBrush();
-    tools::fill_pattern_tool.OriginMode = 2;
     link.SelectTool(&tools::fill_pattern_tool, true, -1);
+    tools::SetToolOption(4, 2);  // the picked point
+    EXPECT_EQ(tools::fill_pattern_tool.OriginMode, 2);
     link.SelectTool(&tools::fill_pos_tool, true, -1);
     Click(w, {24, 64});  // the brush's top-left pixel at (20, 60)
     EXPECT_EQ(link.CurrentTool(), &tools::fill_pattern_tool);
@@ -160,13 +162,11 @@ TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
     EXPECT_EQ(at(28, 68), 0xF0C000u);
 
     // A circle of ten prints of the brush.
-    tools::circle_tool.SpacingMode = 2;
-    tools::circle_tool.SpacingValue = 10;
     link.SelectTool(&tools::circle_tool, true, -1);
+    tools::SetToolOption(0, 2);  // a number of prints
+    tools::SetToolOption(1, 10);
     Click(w, {100, 70});
     Click(w, {100, 50});
-    tools::circle_tool.SpacingMode = 0;
-    tools::circle_tool.SpacingValue = 2;
 
     // A filled ellipse, a filled freehand shape and a filled polygon.
     c.DrawColor = 0x20A020;
