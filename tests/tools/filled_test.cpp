@@ -308,6 +308,22 @@ TEST_F(FilledTest, APolygonClosedOnItsFirstPixelTakesItsStepBack) {
   EXPECT_EQ(fill_poly_tool.FirstX, -1);
 }
 
+TEST_F(FilledTest, APolygonEndedByADragsReleaseIsClosedAtTheReleasePoint) {
+  c.ClickStage = 0;
+  c.ShownCursor = c.ViewMouse = QPoint(5, 5);
+  fill_poly_tool.Click();
+  c.ClickStage = 1;
+  c.ShownCursor = c.ViewMouse = QPoint(25, 5);
+  fill_poly_tool.Click();
+  c.ClickStage = 3;  // pressed, dragged and released
+  c.ShownCursor = c.ViewMouse = QPoint(25, 20);
+  fill_poly_tool.Click();
+  EXPECT_EQ(fill_poly_tool.FirstX, -1);
+  EXPECT_TRUE(NoFlags());
+  EXPECT_EQ(*t.image.PixelAt(20, 8), Ink);  // inside the triangle
+  EXPECT_EQ(t.Calls("TrimUndo"), Log{"TrimUndo(5,5,25,20)"});
+}
+
 TEST_F(FilledTest, SuspendedMidShapeTheUnfinishedStepIsTakenBack) {
   c.ClickStage = 0;
   c.ShownCursor = QPoint(5, 5);
