@@ -10,6 +10,21 @@ namespace {
 
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
+    {"fill_solid", &fill_solid_tool},
+    {"fill_solid_tolerance_tint", &fill_solid_tool,
+     [] {
+       fill_solid_tool.Tolerance = 200;
+       fill_solid_tool.Diagonal = 1;
+       fill_solid_tool.Tint = 1;
+     }},
+    {"fill_pattern", &fill_pattern_tool, [] { fill_pattern_tool.OriginMode = 1; }},
+    {"fill_pos", &fill_pos_tool},
+    {"circle", &circle_tool},
+    {"circlef", &circlef_tool},
+    {"ellipse", &ellipse_tool},
+    {"ellipsef", &ellipsef_tool},
+    {"fill_draw", &fill_draw_tool},
+    {"fill_poly", &fill_poly_tool},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};

@@ -100,7 +100,8 @@ TEST(ToolTable, EveryObjectHasTheValuesOfItsDefinition) {
     EXPECT_EQ(t.Cursor, row.cursor);
     EXPECT_EQ(t.HelpContext, row.helpContext);
     EXPECT_EQ(t.Button, nullptr);  // the palette sets it
-    EXPECT_TRUE(t.StatusHint.empty());
+    // No StatusHint check: each tool's Activate sets its own, and other suites
+    // of this program activate tools.
   }
 }
 
