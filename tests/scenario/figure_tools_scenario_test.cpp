@@ -1,0 +1,116 @@
+// The pens, lines, curves and rectangles in pixmora itself: each figure
+// drawn with the mouse on a white image with the 1 x 1 brush, one of them
+// with the right button, then every step undone.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include "app/document/undo.h"
+#include "app/forms/image_form.h"
+#include "app/forms/view.h"
+#include "app/services/tool_link.h"
+#include "tests/scenario/scenario.h"
+#include "tests/support/temp_dir.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_objects.h"
+
+using scenario::Scenario;
+
+namespace {
+
+constexpr unsigned White = 0xFFFFFF;
+constexpr unsigned Back = 0x2060D0;  // the background colour of the right button
+
+// Pressed at the first point, moved through the others, released at the last.
+void Stroke(QWidget* view, const std::vector<QPoint>& points, Qt::MouseButton button = Qt::LeftButton) {
+  std::vector<std::function<void()>> steps{[=] { QTest::mousePress(view, button, Qt::NoModifier, points.front()); }};
+  for (const QPoint& p : points) steps.push_back([=] { QTest::mouseMove(view, p); });
+  steps.push_back([=] { QTest::mouseRelease(view, button, Qt::NoModifier, points.back()); });
+  Scenario::RunSteps(steps);
+}
+
+void Clicks(Scenario& s, QWidget* view, const std::vector<QPoint>& points, Qt::MouseButton button = Qt::LeftButton) {
+  for (const QPoint& p : points) {
+    QTest::mouseMove(view, p);
+    s.Click(view, p, button);
+    Scenario::Pump(30);
+  }
+}
+
+void Select(tools::P_icon* tool) { pixmora::Tools().SelectTool(tool, true, -1); }
+
+unsigned PixelAt(int x, int y) { return *pixmora::ImageForm->Doc.PixelAt(x, y) & 0xFFFFFF; }
+
+TEST(FigureToolsScenario, EachFigureIsDrawnAndUndoingEveryStepBringsBackTheBlankImage) {
+  test_support::TempDir dir;
+  const QString file = QString::fromStdString(dir.path()) + QStringLiteral("/white.png");
+  QImage white(640, 480, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  ASSERT_TRUE(white.save(file));
+
+  Scenario s;
+  const int code = s.Run({file}, [](Scenario& s) {
+    ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
+    QWidget* view = pixmora::ImageForm->ShowBuf;
+    pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
+    ASSERT_EQ(doc.Width(), 640);
+    tools::ToolContext& c = tools::Context();
+    ASSERT_EQ(c.UserBrush->Width(), 1);
+    c.DrawColor = 0x000000;
+    c.BackColor = Back;
+
+    Select(&tools::pen_cont_tool);
+    Stroke(view, {{20, 30}, {40, 20}, {60, 45}, {80, 20}, {100, 45}, {120, 30}});
+    Select(&tools::pen_disc_tool);
+    Stroke(view, {{20, 70}, {60, 70}, {100, 70}, {140, 70}, {180, 70}});
+    tools::line_tool.SpacingMode = 1;
+    tools::line_tool.SpacingValue = 5;
+    tools::line_tool.ArrowSize = 3;
+    Select(&tools::line_tool);
+    Clicks(s, view, {{20, 110}, {200, 130}});
+    Select(&tools::spline_tool);
+    Clicks(s, view, {{20, 230}, {200, 230}, {110, 170}});
+    Select(&tools::line_cont_tool);
+    Clicks(s, view, {{240, 20}, {340, 20}, {340, 100}, {240, 100}});
+    Select(&tools::box_sqr_tool);
+    Stroke(view, {{240, 130}, {270, 150}, {300, 170}});
+    Select(&tools::box_rectf_tool);
+    Clicks(s, view, {{240, 220}, {340, 260}});
+    Select(&tools::box_rect_tool);
+    Stroke(view, {{370, 130}, {420, 160}, {450, 200}}, Qt::RightButton);
+    Select(&tools::idle_tool);
+    QTest::mouseMove(view, {600, 400});
+    Scenario::Pump(200);
+    s.ShootWindow(pixmora::ImageForm, QStringLiteral("figures"));
+
+    // Dots apart along the dotted drag, paint on the continuous one.
+    EXPECT_EQ(PixelAt(60, 70), 0u);
+    EXPECT_EQ(PixelAt(61, 70), White);
+    EXPECT_EQ(PixelAt(40, 20), 0u);
+    // The curve passes through its third point; the square was made square.
+    EXPECT_EQ(PixelAt(110, 170), 0u);
+    EXPECT_EQ(PixelAt(300, 190), 0u);
+    EXPECT_EQ(PixelAt(290, 220), 0u);  // inside the filled rectangle
+    EXPECT_EQ(PixelAt(370, 130), Back);
+    EXPECT_EQ(PixelAt(450, 200), Back);
+
+    int steps = 0;
+    for (const pixmora::UndoEntry* e = doc.UndoSteps; e; e = e->next) ++steps;
+    EXPECT_EQ(steps, 10);  // the continuous line's three segments are three
+    while (doc.UndoSteps) pixmora::UndoStep(&doc, true);
+    view->update();
+    Scenario::Pump(200);
+    int changed = 0;
+    for (int y = 0; y < doc.Height(); ++y)
+      for (int x = 0; x < doc.Width(); ++x) changed += (*doc.PixelAt(x, y) & 0xFFFFFF) != White;
+    EXPECT_EQ(changed, 0);
+    s.ShootWindow(pixmora::ImageForm, QStringLiteral("undone"));
+  });
+  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_EQ(code, 0);
+}
+
+}  // namespace
