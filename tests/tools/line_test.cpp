@@ -35,16 +35,8 @@ void SetOptions(P_spline& t, int mode, int value, int arrow) {
   t.ArrowSize = arrow;
 }
 
-class LineOptions : public LineTest {
-protected:
-  void TearDown() override {
-    SetOptions(line_tool, 0, 2, 0);
-    SetOptions(line_cont_tool, 0, 2, 0);
-    SetOptions(spline_tool, 0, 2, 0);
-    SetOptions(spline_cont_tool, 0, 2, 0);
-    LineTest::TearDown();
-  }
-};
+// Each test's options are put back by the fixture.
+using LineOptions = LineTest;
 
 TEST_F(LineOptions, SpacingModesPlaceThePrints) {
   struct Case {

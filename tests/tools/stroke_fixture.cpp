@@ -1,5 +1,7 @@
 #include "tests/tools/stroke_fixture.h"
 
+#include <initializer_list>
+
 namespace tools::testing {
 
 void StrokeTest::SetUp() {
@@ -16,6 +18,21 @@ void StrokeTest::SetUp() {
 
 void StrokeTest::TearDown() {
   tools::SelectTool(&idle_tool, false, -1);
+  // The tool objects live for the whole run: the next suite sees them as defined.
+  for (P_icon* t : std::initializer_list<P_icon*>{&pen_cont_tool, &pen_disc_tool, &pen_one_tool, &line_tool,
+                                                  &line_cont_tool, &spline_tool, &spline_cont_tool, &box_rect_tool,
+                                                  &box_sqr_tool, &box_rectf_tool, &box_sqrf_tool, &idle_tool})
+    t->StatusHint.clear();
+  for (P_line* t : {&line_tool, static_cast<P_line*>(&line_cont_tool)}) {
+    t->SpacingMode = lsSolid;
+    t->SpacingValue = 2;
+    t->ArrowSize = 0;
+  }
+  for (P_spline* t : {&spline_tool, static_cast<P_spline*>(&spline_cont_tool)}) {
+    t->SpacingMode = lsSolid;
+    t->SpacingValue = 2;
+    t->ArrowSize = 0;
+  }
   pixmora::SetToolLink(oldLink);
   image.FreeUndoLists();
   context.UserBrush->Free();
