@@ -15,6 +15,8 @@ packages=(
   # printing tests render the PDF they print (pdftoppm)
   poppler-utils
   zlib1g-dev libpng-dev libspng-dev libjpeg-dev libpixman-1-dev libimagequant-dev libgif-dev
+  # the flood fill's yardstick (benchmark only)
+  libopencv-imgproc-dev
   # the command-line tools the whole-process benchmarks compare rasteron-tool with
   libjpeg-turbo-progs
   # the program's windows under a window manager, driven and photographed (tests/app/window_shots.sh)

@@ -13,6 +13,7 @@
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
 #include "tools/core/tool_objects.h"
+#include "tools/fill.h"
 
 namespace tools {
 
@@ -38,16 +39,6 @@ void XorBox(const rasteron::Rect& r) {
 }
 
 int Sign(int v) { return (v > 0) - (v < 0); }
-
-// The palette's fill repaints what the figure marked.
-void RepaintMarked(std::uint32_t colour) {
-  // TEMPORARY until the fill family lands: a solid repaint of the marks.
-  Buffer& view = *Context().ClipView;
-  if (!view.pixels) return;
-  for (int y = view.clip.top; y <= view.clip.bottom; ++y)
-    for (int x = view.clip.left; x <= view.clip.right; ++x)
-      if (*view.PixelAt(x, y) & pixmora::RegionBit) *view.PixelAt(x, y) = colour;
-}
 
 }  // namespace
 
@@ -153,7 +144,8 @@ void P_box_rectf::Paint(int x, int y) {
     for (int row = std::max(r.top, view.clip.top); row <= std::min(r.bottom, view.clip.bottom); ++row)
       for (int col = left; col <= right; ++col) *view.PixelAt(col, row) |= pixmora::RegionBit;
   }
-  RepaintMarked(c.DrawColor);
+  // The fill the palette's fill button shows repaints the marks, as after a flood fill.
+  ShownFillTool().FillRegion(c.DrawColor);
   InvalidateImageRect(r.left, r.top, r.right + 1, r.bottom + 1);
   ResetDirtyRect();
   ExtendDirtyRect(r.left, r.top, r.right, r.bottom);

@@ -4,6 +4,7 @@
 
 #include "tests/tools/stroke_fixture.h"
 #include "tools/box.h"
+#include "tools/fill.h"
 
 namespace tools::testing {
 namespace {
@@ -122,6 +123,58 @@ TEST_F(BoxTest, FiguresPartlyOutsideTheImageAreClipped) {
   Leave();
   EXPECT_EQ(Count(Ink), 10 * 10);
   EXPECT_EQ(NewestStepRect(), "30,20,39,29");
+}
+
+// The palette's fill button shows one of the two fills for a test.
+class ShownFill {
+public:
+  ShownFill(ToolContext& c, P_fill& shown) : c_(c) {
+    fill_solid_tool.Button = &button_;
+    c.ToolVariants = {{&fill_solid_tool}, {&fill_pattern_tool}};
+    c.ToolGroups = {ToolGroup{&button_, 0, &shown == &fill_pattern_tool ? 1 : 0, 2}};
+  }
+  ~ShownFill() {
+    fill_solid_tool.Button = nullptr;
+    c_.ToolVariants.clear();
+    c_.ToolGroups.clear();
+  }
+
+private:
+  ToolContext& c_;
+  ToolButton button_{0};
+};
+
+TEST_F(BoxTest, ThePatternFillTilesTheFilledRectangleWithTheBrush) {
+  const unsigned tile[2][2] = {{0x112233, 0x445566}, {0x778899, 0xAABBCC}};
+  context.UserBrush->Alloc({2, 2});
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) *context.UserBrush->PixelAt(x, y) = tile[y][x];
+  context.Brush.Multicolor = 1;
+  context.Brush.ColorMode = bmPaint;
+  UpdatePaintBrush(false);
+  ShownFill fill(context, fill_pattern_tool);
+  ASSERT_EQ(&ShownFillTool(), &fill_pattern_tool);
+  Select(&box_rectf_tool);
+  Drag({{4, 3}, {9, 7}});
+  Leave();
+  for (int y = 3; y <= 7; ++y)
+    for (int x = 4; x <= 9; ++x) EXPECT_EQ(At(x, y), tile[y % 2][x % 2]) << x << "," << y;
+  EXPECT_EQ(Count(White), 40 * 30 - 6 * 5);
+}
+
+// The mark joins the pixel's colour: a tint reads the brightness under it.
+TEST_F(BoxTest, ATintedFilledRectangleKeepsTheLightAndDarkOfWhatItCovers) {
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) *image.PixelAt(x, y) = 0x010101u * unsigned(x * 6);
+  context.DrawColor = 0xFF0000;
+  fill_solid_tool.Tint = 1;
+  ShownFill fill(context, fill_solid_tool);
+  Select(&box_rectf_tool);
+  Drag({{0, 5}, {39, 10}});
+  Leave();
+  fill_solid_tool.Tint = 0;
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(At(x, 7), unsigned(x * 6) << 16) << x;
+  EXPECT_EQ(At(20, 11), 0x010101u * 120);
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ TEST_F(QtToolHostTest, SelectingAToolGivesEveryViewItsCursor) {
   EXPECT_EQ(third->ShowBuf->Cursor(), tools::crFill);
   Tools().SelectTool(&tools::move_tool, true, -1);
   EXPECT_EQ(first->ShowBuf->Cursor(), tools::crMoveHand);
+  tools::fill_solid_tool.StatusHint.clear();  // the fill's Activate set it; the table test wants it as defined
 }
 
 TEST_F(QtToolHostTest, TheActiveViewIsReadIntoTheContext) {

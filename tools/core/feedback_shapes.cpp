@@ -67,21 +67,7 @@ int EllipseSteps(int m) {
 }
 
 void FilledEllipse(Buffer& buffer, int cx, int cy, int rx, int ry, unsigned colour) {
-  const int g = EllipseSteps(std::max(rx, ry));
-  const int step = 1024 / g;
-  // Rounds toward zero, as the table's users always have.
-  const auto scaled = [](int radius, int entry) { return static_cast<int>(std::int64_t{radius} * entry / 512); };
-  int px = cx, py = cy - ry;
-  for (int i = 1; i <= g / 2; ++i) {
-    const int a = (i * step) % 1024;
-    const int qx = cx - scaled(rx, SinTable[a]), qy = cy - scaled(ry, CosTable[a]);
-    // The left outline from top to bottom: one span for every row the walk enters.
-    WalkLine(px, py, qx, qy, [&](int x, int y, bool newRow) {
-      if (newRow) buffer.Box(rasteron::Rect(std::min(x, 2 * cx - x), y, std::max(x, 2 * cx - x), y), colour);
-    });
-    px = qx;
-    py = qy;
-  }
+  EllipseSpans(cx, cy, rx, ry, [&](int x1, int x2, int y) { buffer.Box(rasteron::Rect(x1, y, x2, y), colour); });
 }
 
 }  // namespace tools

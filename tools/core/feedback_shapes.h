@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "imaging/buffer.h"
+#include "tools/core/trig_tables.h"
 
 namespace tools {
 
@@ -100,8 +101,28 @@ void FilledCircle(Buffer& buffer, int cx, int cy, unsigned colour, int r);
 
 // Angle steps of a whole turn for an ellipse of larger radius m.
 int EllipseSteps(int m);
-// The filled ellipse as one Box span per row below its top row, mirrored about
-// cx, so an XOR colour drawn twice leaves nothing.
+// The rows of the filled ellipse: span(x1, x2, y) once for every row below
+// its top row, x1 <= x2, mirrored about cx.
+template <class Span>
+void EllipseSpans(int cx, int cy, int rx, int ry, Span&& span) {
+  const int g = EllipseSteps(std::max(rx, ry));
+  const int step = 1024 / g;
+  // Rounds toward zero, as the table's users always have.
+  const auto scaled = [](int radius, int entry) { return static_cast<int>(std::int64_t{radius} * entry / 512); };
+  int px = cx, py = cy - ry;
+  for (int i = 1; i <= g / 2; ++i) {
+    const int a = (i * step) % 1024;
+    const int qx = cx - scaled(rx, SinTable[a]), qy = cy - scaled(ry, CosTable[a]);
+    // The left outline from top to bottom: one span for every row the walk enters.
+    WalkLine(px, py, qx, qy, [&](int x, int y, bool newRow) {
+      if (newRow) span(std::min(x, 2 * cx - x), std::max(x, 2 * cx - x), y);
+    });
+    px = qx;
+    py = qy;
+  }
+}
+// The filled ellipse as one Box span per row below its top row, so an XOR
+// colour drawn twice leaves nothing.
 void FilledEllipse(Buffer& buffer, int cx, int cy, int rx, int ry, unsigned colour);
 
 }  // namespace tools

@@ -5,6 +5,9 @@
 
 #include "tools/box.h"
 #include "tools/core/tool.h"
+#include "tools/ellipse.h"
+#include "tools/fill.h"
+#include "tools/filled.h"
 #include "tools/line.h"
 #include "tools/pen.h"
 
@@ -95,30 +98,6 @@ class P_cut_resize : public P_cut {
 public:
   using P_cut::P_cut;
 };
-class P_elpse : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_fill : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_fill_pattern : public P_fill {
-public:
-  using P_fill::P_fill;
-};
-class P_fill_pos : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_fill_solid : public P_fill {
-public:
-  using P_fill::P_fill;
-};
-class P_filled : public P_icon {
-public:
-  using P_icon::P_icon;
-};
 class P_get_col : public P_icon {
 public:
   using P_icon::P_icon;
@@ -187,41 +166,31 @@ class P_text : public P_icon {
 public:
   using P_icon::P_icon;
 };
-class P_circle : public P_elpse {
-public:
-  using P_elpse::P_elpse;
-};
-class P_circlef : public P_elpse {
-public:
-  using P_elpse::P_elpse;
-};
+// The selection tools keep empty operations until their own code lands.
 class P_cut_wand : public P_fill {
 public:
   using P_fill::P_fill;
-};
-class P_ellipse : public P_elpse {
-public:
-  using P_elpse::P_elpse;
-};
-class P_ellipsef : public P_elpse {
-public:
-  using P_elpse::P_elpse;
-};
-class P_fill_draw : public P_filled {
-public:
-  using P_filled::P_filled;
-};
-class P_fill_poly : public P_filled {
-public:
-  using P_filled::P_filled;
+  void Click() override {}
+  void Activate() override {}
+  void Deactivate(P_icon*) override {}
 };
 class P_cut_draw : public P_fill_draw {
 public:
   using P_fill_draw::P_fill_draw;
+  void ShowFeedback() override {}
+  void HideFeedback() override {}
+  void Click() override {}
+  void Activate() override {}
+  void Deactivate(P_icon*) override {}
 };
 class P_cut_poly : public P_fill_poly {
 public:
   using P_fill_poly::P_fill_poly;
+  void ShowFeedback() override {}
+  void HideFeedback() override {}
+  void Click() override {}
+  void Activate() override {}
+  void Deactivate(P_icon*) override {}
 };
 
 extern P_bend_brush_UnD bend_brush_UnD_tool;

@@ -1,0 +1,167 @@
+#include "tools/ellipse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "app/shell.h"
+#include "tools/core/brush.h"
+#include "tools/core/feedback_brush.h"
+#include "tools/core/feedback_shapes.h"
+#include "tools/core/feedback_view.h"
+#include "tools/core/feedback_xor.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
+#include "tools/core/trig_tables.h"
+#include "tools/fill.h"
+#include "tools/flood/flood.h"
+
+namespace tools {
+namespace {
+
+constexpr unsigned char RightButton = 0x10;
+
+bool RightDown() { return (Context().MouseShift & RightButton) != 0; }
+
+// Calls segment(from, to) for the g segments of the closed outline, from the top.
+template <class Segment>
+void ForEachSegment(int cx, int cy, int rx, int ry, Segment&& segment) {
+  const int g = EllipseSteps(std::max(rx, ry));
+  EllipsePoint previous = EllipseOutlinePoint(cx, cy, rx, ry, 0);
+  for (int i = 1; i <= g; ++i) {
+    const EllipsePoint point = EllipseOutlinePoint(cx, cy, rx, ry, (i * (1024 / g)) % 1024);
+    segment(previous, point);
+    previous = point;
+  }
+}
+
+}  // namespace
+
+EllipsePoint EllipseOutlinePoint(int cx, int cy, int rx, int ry, int a) {
+  return {static_cast<int>(std::trunc(cx - rx * double(SinTable[a]) / 512.0)),
+          static_cast<int>(std::trunc(cy - ry * double(SinTable[a + 256]) / 512.0))};
+}
+
+int EllipseLength(int cx, int cy, int rx, int ry) {
+  int length = 0;
+  ForEachSegment(cx, cy, rx, ry,
+                 [&](EllipsePoint p, EllipsePoint q) { length += std::max(std::abs(q.x - p.x), std::abs(q.y - p.y)); });
+  return length;
+}
+
+void P_elpse::Activate() { SetStatusHint(HintBefore); }
+
+void P_elpse::Deactivate(P_icon* /*next*/) {}
+
+void P_elpse::SetRadii(int x, int y) {
+  const int dx = x - CentreX, dy = y - CentreY;
+  if (circle_) {
+    RadiusX = RadiusY = static_cast<int>(std::trunc(std::sqrt(double(dx) * dx + double(dy) * dy) + 0.5));
+  } else {
+    RadiusX = std::abs(static_cast<int>(std::trunc(std::sqrt(2.0) * dx)));
+    RadiusY = std::abs(static_cast<int>(std::trunc(std::sqrt(2.0) * dy)));
+  }
+}
+
+float P_elpse::Spacing() const {
+  float spacing = 1;
+  if (SpacingMode == 1) spacing = float(SpacingValue);
+  else if (SpacingMode == 2)
+    spacing = float(EllipseLength(CentreX, CentreY, RadiusX, RadiusY)) / float(std::max(SpacingValue, 1));
+  // Prints closer than one pixel apart are a solid line.
+  return std::isnan(spacing) || spacing < 1 ? 1.0f : spacing;
+}
+
+void P_elpse::ShowFeedback() {
+  ToolContext& c = Context();
+  if (c.ClickStage != 0) {
+    const QPoint s = c.ShownCursor;
+    Host().SetStatusText(2, "[" + std::to_string(s.x() - CentreX) + "," + std::to_string(s.y() - CentreY) + "]");
+  }
+  HideFeedback();
+}
+
+void P_elpse::HideFeedback() {
+  ToolContext& c = Context();
+  const QPoint s = c.ShownCursor;
+  if (c.ClickStage == 0) {
+    ImageCrossHair(s.x(), s.y());
+    return;
+  }
+  if (!c.CurImage) return;
+  SetRadii(s.x(), s.y());
+  DrawPreview();
+}
+
+void P_elpse::DrawPreview() {
+  ToolContext& c = Context();
+  const int cx = CentreX, cy = CentreY, rx = RadiusX, ry = RadiusY;
+  if (filled_) {
+    FilledEllipse(*c.CurImage, cx, cy, rx, ry, FeedbackColor);
+  } else {
+    // Phase 2 first: the top point, which closes the loop, is drawn once, at the end.
+    const float spacing = Spacing();
+    float phase = 2;
+    ForEachSegment(cx, cy, rx, ry, [&](EllipsePoint p, EllipsePoint q) {
+      phase = DashedLine(*c.CurImage, p.x, p.y, q.x, q.y, spacing, phase) + 1;
+    });
+  }
+  InvalidateImageRect(cx - rx, cy - ry, cx + rx + 1, cy + ry + 1);
+}
+
+void P_elpse::Click() {
+  ToolContext& c = Context();
+  if (c.ClickStage == 0) {
+    SetStatusHint(HintAfter);
+    Host().SetStatusText(3, StatusHint);
+    CentreX = c.ShownCursor.x();
+    CentreY = c.ShownCursor.y();
+    return;
+  }
+  Host().SetStatusText(2, "");
+  Paint(c.ShownCursor.x(), c.ShownCursor.y());
+  if (c.CurImage) c.CurImage->Modified += 1;
+}
+
+void P_elpse::Paint(int x, int y) {
+  ToolContext& c = Context();
+  if (!c.CurImage) return;
+  const bool right = RightDown();
+  if (!filled_) UpdatePaintBrush(right);
+  SetupClipView();
+  SetRadii(x, y);
+  const int cx = CentreX, cy = CentreY, rx = RadiusX, ry = RadiusY;
+  // The step covers the figure widened by the brush's footprint; painting
+  // goes on without one when it cannot be had.
+  const rasteron::Pair<int> h = BrushHandleOffset();
+  const int w = c.PaintBrush->Width(), bh = c.PaintBrush->Height();
+  pixmora::Shell().PushUndo(*c.CurImage, IconName, cx - rx - h.x, cy - ry - h.y, cx + rx + w - 1 - h.x,
+                            cy + ry + bh - 1 - h.y);
+  if (!filled_) {
+    const float spacing = Spacing();
+    float phase = 2;
+    ForEachSegment(cx, cy, rx, ry,
+                   [&](EllipsePoint p, EllipsePoint q) { phase = BrushLine(p.x, p.y, q.x, q.y, spacing, phase) + 1; });
+    if (right) UpdatePaintBrush(false);
+    return;
+  }
+  rasteron::Buffer& view = *c.ClipView;
+  const rasteron::Rect& clip = view.clip;
+  const auto clipped = [&](int x1, int x2, int row, auto&& write) {
+    if (!view.pixels || row < clip.top || row > clip.bottom) return;
+    for (int i = std::max(x1, clip.left); i <= std::min(x2, clip.right); ++i) write(*view.PixelAt(i, row));
+  };
+  if (right) {
+    const std::uint32_t back = c.BackColor & flood::ColourMask;
+    EllipseSpans(cx, cy, rx, ry, [&](int x1, int x2, int row) { clipped(x1, x2, row, [&](auto& p) { p = back; }); });
+  } else {
+    // Marks keep the colour under them, so a tint keeps the brightness.
+    EllipseSpans(cx, cy, rx, ry,
+                 [&](int x1, int x2, int row) { clipped(x1, x2, row, [](auto& p) { p |= flood::RegionBit; }); });
+    ShownFillTool().FillRegion(c.DrawColor);
+  }
+  InvalidateImageRect(cx - rx, cy - ry, cx + rx + 1, cy + ry + 1);
+}
+
+}  // namespace tools

@@ -1,0 +1,72 @@
+// The flood fills: the solid and the pattern fill, and the temporary tool that
+// picks the pattern's tile origin. FillRegion repaints the pixels carrying
+// RegionBit; the filled shape tools mark their own shapes and then call it on
+// the fill variant the palette's fill button shows.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/core/tool.h"
+
+namespace tools {
+
+class P_fill : public P_icon {
+public:
+  using P_icon::P_icon;
+
+  void Click() override;
+  void Activate() override;
+  void Deactivate(P_icon* next) override;
+
+  // Repaints every marked pixel of ClipView with colour (0x00RRGGBB), removing
+  // the mark, and extends DirtyRect over them.
+  virtual void FillRegion(std::uint32_t colour);
+
+  std::uint8_t Tint = 0;       // keep the brightness of the covered pixels
+  std::uint8_t Diagonal = 0;   // also spread through diagonal neighbours
+  std::int32_t Tolerance = 0;  // largest accepted colour distance, 0 .. 765
+
+protected:
+  // The magic wand marks the region without the two fills' options.
+  virtual bool IsWand() const { return false; }
+};
+
+class P_fill_solid : public P_fill {
+public:
+  using P_fill::P_fill;
+};
+
+class P_fill_pattern : public P_fill {
+public:
+  using P_fill::P_fill;
+
+  void Activate() override;
+  void FillRegion(std::uint32_t colour) override;
+
+  // Tile origin: 0 image origin, 1 where the brush was cut, 2 the picked point.
+  std::int32_t OriginMode = 0;
+};
+
+// Temporary: one click sets the pattern's tile offset so that the brush's
+// top-left pixel lands where the brush preview's top-left pixel was.
+class P_fill_pos : public P_icon {
+public:
+  using P_icon::P_icon;
+
+  void ShowFeedback() override;
+  void HideFeedback() override;
+  void Click() override;
+  void Activate() override;
+
+  std::int32_t OffsetX = 0, OffsetY = 0;
+};
+
+extern P_fill_solid fill_solid_tool;
+extern P_fill_pattern fill_pattern_tool;
+extern P_fill_pos fill_pos_tool;
+
+// The fill variant the palette's fill button shows: the pattern fill when that
+// button shows it, else the solid fill (also without a palette).
+P_fill& ShownFillTool();
+
+}  // namespace tools

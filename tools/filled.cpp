@@ -1,0 +1,258 @@
+#include "tools/filled.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/document/stroke_driver.h"
+#include "tools/core/feedback_shapes.h"
+#include "tools/core/feedback_view.h"
+#include "tools/core/feedback_xor.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
+#include "tools/core/tool_manager.h"
+#include "tools/core/tool_objects.h"
+#include "tools/fill.h"
+#include "tools/flood/flood.h"
+
+namespace tools {
+namespace {
+
+constexpr unsigned char RightButton = 0x10;
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+std::uint32_t ShapeColour() {
+  const ToolContext& c = Context();
+  return ((c.MouseShift & RightButton) ? c.BackColor : c.DrawColor) & flood::ColourMask;
+}
+
+bool IsOutline(std::uint32_t p) { return (p & OutlineBits) == OutlineBits; }
+
+// The toggle of one pixel: a mark is set, or removed unless the pixel is outline.
+void TogglePixel(std::uint32_t& p) {
+  if (!(p & flood::RegionBit)) p |= flood::RegionBit;
+  else if (!IsOutline(p)) p &= ~flood::RegionBit;
+}
+
+}  // namespace
+
+void ToggleRow(int x, int y) {
+  rasteron::Buffer& view = *Context().ClipView;
+  const rasteron::Rect& clip = view.clip;
+  if (!view.pixels || y < clip.top || y > clip.bottom) return;
+  // Marks stop at the view's right edge: the fill pass sees nothing beyond it.
+  const int right = clip.right;
+  std::uint32_t* row = view.PixelAt(clip.left, y) - clip.left;
+  int i = std::max(x, clip.left);
+  while (i < right) {
+    if (!(row[i] & flood::RegionBit)) {
+      row[i] |= flood::RegionBit;
+      // A marked pixel right after a newly marked one is left as it is.
+      i += (row[i + 1] & flood::RegionBit) ? 2 : 1;
+    } else {
+      if (!IsOutline(row[i])) row[i] &= ~flood::RegionBit;
+      ++i;
+    }
+  }
+  if (i == right) TogglePixel(row[right]);
+}
+
+void OutlineSegment(P_filled& tool, int x1, int y1, int x2, int y2) {
+  if (x1 == x2 && y1 == y2) return;
+  const std::uint32_t value = ShapeColour() | OutlineBits;
+  SetupClipView();
+  rasteron::Buffer& view = *Context().ClipView;
+  const rasteron::Rect& clip = view.clip;
+  const int dir = Sign(y2 - y1);
+  const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
+  // A row is toggled once, at its last point of the walk; the start row only
+  // when the outline turns there (a vertex it passes straight through was
+  // toggled by the segment before).
+  bool first = true;
+  const auto toggle = [&](int x, int y) {
+    if (!first || dir != tool.LastDir) ToggleRow(x + 1, y);
+    first = false;
+  };
+  bool havePrevious = false;
+  int px = 0, py = 0;
+  WalkLine(x1, y1, x2, y2, [&](int x, int y, bool newRow) {
+    if (view.pixels && x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom)
+      *view.PixelAt(x, y) = value;
+    if (xMajor) {
+      if (havePrevious && newRow) toggle(px, py);
+      px = x;
+      py = y;
+      havePrevious = true;
+    } else {
+      toggle(x, y);
+    }
+  });
+  if (xMajor && !first) ToggleRow(px + 1, py);
+  if (dir != 0) {
+    tool.LastDir = dir;
+    if (tool.FirstDir == -5) tool.FirstDir = dir;
+  }
+  InvalidateImageRect(x1, y1, x2, y2);
+  ExtendDirtyRect(x1, y1, x2, y2);
+}
+
+bool NearPolygonStart(const P_filled& tool) {
+  if (tool.FirstX == -1) return false;
+  const ToolContext& c = Context();
+  const double z = c.View.Factor();
+  const int dx = static_cast<int>(tool.FirstX * z + z / 2 - c.ViewMouse.x());
+  const int dy = static_cast<int>(tool.FirstY * z + z / 2 - c.ViewMouse.y());
+  return dx * dx + dy * dy < 100;
+}
+
+void PolygonCursorTick() {
+  ToolContext& c = Context();
+  P_icon* tool = c.CurrentTool;
+  if (c.FeedbackOutside || (tool != &fill_poly_tool && tool != &cut_poly_tool)) return;
+  Host().SetActiveViewCursor(NearPolygonStart(*static_cast<P_filled*>(tool)) ? int(crCrossOk) : int(tool->Cursor));
+}
+
+void P_filled::Start(int x, int y) {
+  FirstX = LastX = x;
+  FirstY = LastY = y;
+  FirstDir = -5;
+  LastDir = 0;
+  ResetDirtyRect();
+}
+
+void P_filled::CloseAndFill() {
+  ToolContext& c = Context();
+  int closing = Sign(FirstY - LastY);
+  if (closing == 0) closing = LastDir;
+  OutlineSegment(*this, LastX, LastY, FirstX, FirstY);
+  // The one toggle the start vertex still needs when the outline passes
+  // straight through it.
+  if (closing == FirstDir) ToggleRow(FirstX + 1, FirstY);
+  ShownFillTool().FillRegion(ShapeColour());
+  if (c.CurImage) c.CurImage->Modified += 1;
+  const DirtyRectangle& d = c.DirtyRect;
+  InvalidateImageRect(d.left, d.top, d.right + 1, d.bottom + 1);
+  // A shape that changed nothing (closed on its first pixel) takes its step back.
+  FinishToolUndo(d.left, d.top, d.right, d.bottom);
+}
+
+void P_filled::Deactivate(P_icon* next) {
+  // Suspended mid-shape: the outline and the marks drawn so far go with the
+  // window's step, before any command can save or copy them. With a next
+  // tool the tool manager has taken the step back already.
+  if (!next && TakesUndo && Context().ClickStage != 0 && FirstX != -1) Host().UndoStep(false);
+  FirstX = -1;
+}
+
+// ---- the freehand shape ----
+
+void P_fill_draw::Activate() { SetStatusHint("Pen"); }
+
+void P_fill_draw::HideFeedback() {
+  const ToolContext& c = Context();
+  if (c.ClickStage == 0) FeedbackPixel(c.ShownCursor.x(), c.ShownCursor.y());
+}
+
+void P_fill_draw::ShowFeedback() {
+  ToolContext& c = Context();
+  const int x = c.ShownCursor.x(), y = c.ShownCursor.y();
+  switch (c.ClickStage) {
+    case 0: FeedbackPixel(x, y); break;
+    case 3:
+      if (x != LastX || y != LastY) {
+        OutlineSegment(*this, LastX, LastY, x, y);
+        LastX = x;
+        LastY = y;
+      }
+      break;
+    case 1:
+      // A short press the window turned into a click: a one-pixel shape.
+      if (FirstX == -1) break;
+      if (x == FirstX && y == FirstY) {
+        SetupClipView();
+        rasteron::Buffer& view = *c.ClipView;
+        const rasteron::Rect& clip = view.clip;
+        if (view.pixels && x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom)
+          *view.PixelAt(x, y) |= flood::RegionBit;
+        ShownFillTool().FillRegion(ShapeColour());
+        if (c.CurImage) c.CurImage->Modified += 1;
+        const DirtyRectangle& d = c.DirtyRect;
+        InvalidateImageRect(d.left, d.top, d.right + 1, d.bottom + 1);
+        FinishToolUndo(d.left, d.top, d.right, d.bottom);
+      } else {
+        CloseAndFill();
+      }
+      FirstX = -1;
+      pixmora::Strokes().NextClickStage();
+      break;
+    default: break;
+  }
+}
+
+void P_fill_draw::Click() {
+  ToolContext& c = Context();
+  if (c.ClickStage == 0) {
+    Start(c.ShownCursor.x(), c.ShownCursor.y());
+    return;
+  }
+  if (FirstX == -1) return;
+  CloseAndFill();
+  FirstX = -1;
+}
+
+// ---- the polygon ----
+
+void P_fill_poly::Activate() {
+  SetStatusHint("FillPoly");
+  FirstX = -1;
+}
+
+void P_fill_poly::PreviewLine() {
+  ToolContext& c = Context();
+  SetupClipView();
+  const int x = c.ShownCursor.x(), y = c.ShownCursor.y();
+  if (c.ClipView->pixels) c.ClipView->Line(Point(LastX, LastY), Point(x, y), FeedbackColor);
+  InvalidateImageRect(LastX, LastY, x, y);
+}
+
+void P_fill_poly::HideFeedback() {
+  const ToolContext& c = Context();
+  if (c.FeedbackOutside) return;
+  if (c.ClickStage == 0) FeedbackPixel(c.ShownCursor.x(), c.ShownCursor.y());
+  else PreviewLine();
+}
+
+void P_fill_poly::ShowFeedback() {
+  const ToolContext& c = Context();
+  if (c.FeedbackOutside) return;
+  if (c.ClickStage != 0) {
+    const QPoint s = c.ShownCursor;
+    Host().SetStatusText(2, "[" + std::to_string(s.x() - LastX) + "," + std::to_string(s.y() - LastY) + "]");
+    PreviewLine();
+  } else {
+    FeedbackPixel(c.ShownCursor.x(), c.ShownCursor.y());
+  }
+}
+
+void P_fill_poly::Click() {
+  ToolContext& c = Context();
+  const int x = c.ShownCursor.x(), y = c.ShownCursor.y();
+  if (c.ClickStage == 0 || FirstX == -1) {
+    Start(x, y);
+    return;
+  }
+  if (NearPolygonStart(*this)) {
+    CloseAndFill();
+    FirstX = -1;
+    return;
+  }
+  // The window takes the press as the start of a new click: the sequence goes on.
+  c.ClickStage = 0;
+  if (x == LastX && y == LastY && !(x == FirstX && y == FirstY)) return;
+  Host().SetStatusText(2, "");
+  OutlineSegment(*this, LastX, LastY, x, y);
+  LastX = x;
+  LastY = y;
+}
+
+}  // namespace tools
