@@ -16,7 +16,7 @@ struct Gesture {
   std::function<void(StrokeTest&, bool right)> whole, partial;
 };
 
-class StrokeInvariants : public StrokeTest, public ::testing::WithParamInterface<int> {
+class FigureInvariants : public StrokeTest, public ::testing::WithParamInterface<int> {
 public:
   // Tests reach the fixture's mouse through these.
   void DoClick(int x, int y, bool right) { ClickAt(x, y, right); }
@@ -40,42 +40,42 @@ public:
   }
 };
 
-std::vector<Gesture> StrokeInvariants::Gestures() {
+std::vector<Gesture> FigureInvariants::Gestures() {
   using T = StrokeTest;
   const auto drag = [](T& t, bool right) {
-    static_cast<StrokeInvariants&>(t).DoDrag({{5, 5}, {20, 12}, {30, 8}, {33, 25}}, right);
+    static_cast<FigureInvariants&>(t).DoDrag({{5, 5}, {20, 12}, {30, 8}, {33, 25}}, right);
   };
   const auto heldPress = [](T& t, bool right) {
-    auto& s = static_cast<StrokeInvariants&>(t);
+    auto& s = static_cast<FigureInvariants&>(t);
     s.DoPress(5, 5, right);
     s.HeldMove(20, 12);
   };
-  const auto click = [](T& t, bool right) { static_cast<StrokeInvariants&>(t).DoClick(12, 9, right); };
-  const auto none = [](T& t, bool) { static_cast<StrokeInvariants&>(t).DoMove(12, 9); };
+  const auto click = [](T& t, bool right) { static_cast<FigureInvariants&>(t).DoClick(12, 9, right); };
+  const auto none = [](T& t, bool) { static_cast<FigureInvariants&>(t).DoMove(12, 9); };
   const auto twoClicks = [](T& t, bool right) {
-    auto& s = static_cast<StrokeInvariants&>(t);
+    auto& s = static_cast<FigureInvariants&>(t);
     s.DoClick(5, 5, right);
     s.DoClick(30, 20, right);
   };
   const auto chain = [](T& t, bool right) {
-    auto& s = static_cast<StrokeInvariants&>(t);
+    auto& s = static_cast<FigureInvariants&>(t);
     s.DoClick(5, 5, right);
     s.DoClick(30, 20, right);
     s.DoClick(8, 25, right);
   };
   const auto oneClick = [](T& t, bool right) {
-    auto& s = static_cast<StrokeInvariants&>(t);
+    auto& s = static_cast<FigureInvariants&>(t);
     s.DoClick(5, 5, right);
     s.DoMove(30, 20);
   };
   const auto curve = [](T& t, bool right) {
-    auto& s = static_cast<StrokeInvariants&>(t);
+    auto& s = static_cast<FigureInvariants&>(t);
     s.DoClick(5, 5, right);
     s.DoClick(35, 8, right);
     s.DoClick(18, 26, right);
   };
   const auto curveChain = [](T& t, bool right) {
-    auto& s = static_cast<StrokeInvariants&>(t);
+    auto& s = static_cast<FigureInvariants&>(t);
     s.DoClick(5, 5, right);
     s.DoClick(35, 8, right);
     s.DoClick(18, 26, right);
@@ -83,12 +83,12 @@ std::vector<Gesture> StrokeInvariants::Gestures() {
     s.DoClick(10, 12, right);
   };
   const auto twoCurveClicks = [](T& t, bool right) {
-    auto& s = static_cast<StrokeInvariants&>(t);
+    auto& s = static_cast<FigureInvariants&>(t);
     s.DoClick(5, 5, right);
     s.DoClick(35, 8, right);
     s.DoMove(18, 26);
   };
-  const auto boxDrag = [](T& t, bool right) { static_cast<StrokeInvariants&>(t).DoDrag({{4, 6}, {31, 22}}, right); };
+  const auto boxDrag = [](T& t, bool right) { static_cast<FigureInvariants&>(t).DoDrag({{4, 6}, {31, 22}}, right); };
   return {
       {&pen_cont_tool, drag, heldPress},
       {&pen_disc_tool, drag, heldPress},
@@ -104,7 +104,7 @@ std::vector<Gesture> StrokeInvariants::Gestures() {
   };
 }
 
-TEST_P(StrokeInvariants, AFinishedFigureLeavesPaintAndUndoesToTheBlankImage) {
+TEST_P(FigureInvariants, AFinishedFigureLeavesPaintAndUndoesToTheBlankImage) {
   const Gesture g = Gestures().at(GetParam());
   for (const bool right : {false, true}) {
     SCOPED_TRACE(g.tool->IconName + (right ? " right" : " left"));
@@ -127,7 +127,7 @@ TEST_P(StrokeInvariants, AFinishedFigureLeavesPaintAndUndoesToTheBlankImage) {
   }
 }
 
-TEST_P(StrokeInvariants, AFigureBrokenOffLeavesNothing) {
+TEST_P(FigureInvariants, AFigureBrokenOffLeavesNothing) {
   const Gesture g = Gestures().at(GetParam());
   SCOPED_TRACE(g.tool->IconName);
   SquareBrush(3);
@@ -140,9 +140,9 @@ TEST_P(StrokeInvariants, AFigureBrokenOffLeavesNothing) {
   EXPECT_EQ(StepCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTool, StrokeInvariants, ::testing::Range(0, 11),
+INSTANTIATE_TEST_SUITE_P(EveryTool, FigureInvariants, ::testing::Range(0, 11),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return StrokeInvariants::Gestures().at(info.param).tool->IconName;
+                           return FigureInvariants::Gestures().at(info.param).tool->IconName;
                          });
 
 }  // namespace
