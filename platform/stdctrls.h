@@ -48,6 +48,9 @@ public:
   void SetTransparent(bool v);
   bool WordWrap() const { return wordWrap(); }
   void SetWordWrap(bool v);
+  // The control its accelerator focuses; forgotten when that control goes.
+  QWidget* FocusControl() const { return buddy(); }
+  void SetFocusControl(QWidget* v) { setBuddy(v); }
 
 protected:
   QString GetTextBuf() const override { return caption_; }

@@ -6,10 +6,13 @@
 #include "app/document/undo.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/lang.h"
+#include "components/docking/dockwin.h"
 #include "platform/resources.h"
 #include "platform/screen.h"
+#include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
 
 namespace pixmora {
@@ -59,6 +62,22 @@ void QtToolHost::SetViewCursors(int cursor) {
 void QtToolHost::SetActiveViewCursor(int cursor) {
   if (TBuffer* view = ActiveView()) view->SetCursor(cursor);
 }
+
+void QtToolHost::BeginBarUpdate() {
+  if (MainForm) MainForm->Dock->BeginUpdate();
+}
+
+void QtToolHost::EndBarUpdate() {
+  if (!MainForm) return;
+  MainForm->Dock->EndUpdate();
+  MainForm->FitToolbars();
+}
+
+void QtToolHost::HideOptionBar(tools::P_icon* oldTool, tools::P_icon* newTool) {
+  tools::HideOptionBar(oldTool, newTool);
+}
+
+void QtToolHost::ShowOptionBar(tools::P_icon* tool) { tools::ShowOptionBar(tool); }
 
 void QtToolHost::UndoStep(bool makeRedo) {
   if (UDBuffer* image = tools::Context().CurImage) pixmora::UndoStep(image, makeRedo);

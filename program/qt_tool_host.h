@@ -23,6 +23,10 @@ public:
   void OverlayXorLine(int x1, int y1, int x2, int y2) override;
   void SetViewCursors(int cursor) override;
   void SetActiveViewCursor(int cursor) override;
+  void BeginBarUpdate() override;
+  void EndBarUpdate() override;
+  void HideOptionBar(tools::P_icon* oldTool, tools::P_icon* newTool) override;
+  void ShowOptionBar(tools::P_icon* tool) override;
   void UndoStep(bool makeRedo) override;
   void TrimUndo(int left, int top, int right, int bottom) override;
   std::string LangText(const std::string& key) override;

@@ -4,19 +4,23 @@
 
 #include "app/document/undo_hooks.h"
 #include "app/forms/image_form.h"
+#include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/tool_link.h"
 #include "components/docking/event_scroll_box.h"
 #include "platform/extctrls.h"
+#include "program/option_bar_view.h"
 #include "program/qt_tool_host.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_canvas.h"
 #include "tools/core/feedback_view.h"
+#include "tools/core/option_bar_model.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
 #include "tools/core/tool_objects.h"
+#include "tools/grid.h"
 
 namespace pixmora {
 
@@ -28,6 +32,10 @@ public:
     LoadToolCursors();
     ReadActiveView();
     tools::ResetBrush();
+    if (MainForm) InstallOptionBar(*MainForm);
+    // Neither bar shows before the first tool is chosen.
+    tools::HideOptionBar(&tools::circle_tool, nullptr);
+    tools::HideOptionBar(&tools::grid_tool, nullptr);
     tools::SelectTool(&tools::pen_cont_tool, false, -1);
   }
   // Every entry reads the active window first: windows open, close and
@@ -81,6 +89,11 @@ public:
             t.Clicks,
             QString::fromStdString(t.IconName),
             QString::fromStdString(t.StatusHint)};
+  }
+  QPoint SnapToGrid(QPoint p) const override {
+    int x = p.x(), y = p.y();
+    tools::SnapToGrid(x, y);
+    return {x, y};
   }
   QChar BrushModeLetter() const override {
     static const char letters[] = {'P', 'C', 'R'};

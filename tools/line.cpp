@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "tools/core/feedback_brush.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/feedback_xor.h"
+#include "tools/core/option_bar_model.h"
+#include "tools/core/option_handlers.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
@@ -20,10 +23,26 @@ namespace {
 
 constexpr unsigned char RightButton = 0x10;
 
-// The option bar's three values and the tool's remembered ones. Until the
-// bar is built the remembered values are the options.
-void ReadOptions(std::int32_t& /*mode*/, std::int32_t& /*value*/, std::int32_t& /*arrow*/) {}
-void WriteOptions(std::int32_t /*mode*/, std::int32_t /*value*/, std::int32_t /*arrow*/) {}
+// The option bar's three values and the tool's remembered ones. Without the
+// bar (no control at the index) the remembered value stands.
+void ReadOption(int index, std::int32_t& value) {
+  if (const OptionControl* control = Options().OptionControls(index))
+    value = static_cast<std::int32_t>(std::trunc(control->Value));
+}
+void ReadOptions(std::int32_t& mode, std::int32_t& value, std::int32_t& arrow) {
+  ReadOption(loSpacingMode, mode);
+  ReadOption(loSpacingValue, value);
+  ReadOption(loArrowSize, arrow);
+}
+void WriteOptions(std::int32_t mode, std::int32_t value, std::int32_t arrow) {
+  // Writing the values must not run the bar's old handlers on a preview not shown yet.
+  for (const int index : {loSpacingMode, loSpacingValue, loArrowSize}) BindToolOption(index, {});
+  SetToolOption(loSpacingMode, float(mode));
+  SetToolOption(loSpacingValue, float(value));
+  SetToolOption(loArrowSize, float(arrow));
+  // The preview follows every change.
+  for (const int index : {loSpacingMode, loSpacingValue, loArrowSize}) BindToolOption(index, LineParamChange);
+}
 
 void ShowOffset(QPoint c, std::int32_t sx, std::int32_t sy) {
   Host().SetStatusText(2, "[" + std::to_string(c.x() - sx) + "," + std::to_string(c.y() - sy) + "]");

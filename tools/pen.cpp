@@ -33,9 +33,10 @@ void P_pen::Click() {
     LastX = p.x();
     LastY = p.y();
     Finished = Segment(p.x(), p.y(), p.x(), p.y());
-    if (!Finished) return;  // the window holds the press as stage 3
-    ResetDirtyRect();
+    if (Finished) ResetDirtyRect();
+    // The step must cover every print, also one where no move showed the cursor.
     ExtendDirtyRect(p.x(), p.y(), p.x(), p.y());
+    if (!Finished) return;  // the window holds the press as stage 3
     EndStroke();
     c.ClickStage = 2;
     return;

@@ -63,6 +63,7 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
   BuildMenu();
   BuildFuncbar();
   BuildToolBars();
+  BuildBottomBars();
   BuildTimers();
   EndLoad();
   // Closing the main window ends the program once every image window agreed,

@@ -18,7 +18,11 @@ class TMainMenu;
 class TMenuItem;
 class TPanel;
 class TShape;
+class TSpeedButton;
 }  // namespace platform
+namespace KitSpin {
+class TKitSpinEdit;
+}
 namespace Dockwin {
 class TDockEx;
 }
@@ -59,6 +63,13 @@ public:
   platform::TPanel* PalettePanel = nullptr;
   platform::TShape* DrawCol = nullptr;
   platform::TShape* BackCol = nullptr;
+  // The bottom dock's bars: the tools' option bar (its controls after the
+  // caption label are the tools' to build) and the fixed grid bar.
+  Docktlbr::TToolbarEx* OptionBar = nullptr;
+  platform::TLabel* OptionBarLabel = nullptr;
+  Docktlbr::TToolbarEx* GridBar = nullptr;
+  KitSpin::TKitSpinEdit *GridDx = nullptr, *GridDy = nullptr, *GridPx = nullptr, *GridPy = nullptr;
+  platform::TSpeedButton *BrushSizeBtn = nullptr, *GridOrigBtn = nullptr;
   KitTimers::TKitTimerList* TimerList = nullptr;
   KitTimers::TKitTimerEvent *IconTimer = nullptr, *DragTimer = nullptr, *ActivityTimer = nullptr,
                             *ImageChangeTimer = nullptr;
@@ -111,6 +122,7 @@ private:
   void BuildFuncbar();
   void BuildToolBars();
   void BuildTimers();
+  void BuildBottomBars();
   void UserMessage(platform::TMessage& Message);
 
   std::unique_ptr<TShellServices> shell_;

@@ -198,6 +198,19 @@ TEST_F(LineOptions, ThreeContinuousSegmentsLeaveThreeSteps) {
   EXPECT_EQ(Count(White), 40 * 30);
 }
 
+// A drag is the first two clicks; its release cannot start the next piece
+// (the next press would open a step of its own), so the chain ends there
+// without leaving an empty step behind.
+TEST_F(LineOptions, AContinuousLineDrawnByADragLeavesOneStep) {
+  Select(&line_cont_tool);
+  Drag({{5, 5}, {20, 5}});
+  EXPECT_EQ(context.ClickStage, 0);
+  Select(&idle_tool);
+  ASSERT_EQ(StepCount(), 1);
+  EXPECT_EQ(NewestStepRect(), "5,5,20,5");
+  EXPECT_EQ(Count(Ink), 16);
+}
+
 TEST_F(LineOptions, AContinuousCurveGoesOnFromItsEnd) {
   Select(&spline_cont_tool);
   ClickAt(2, 2);

@@ -14,6 +14,7 @@
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
 #include "tools/core/brush.h"
+#include "tools/core/option_bar_model.h"
 
 namespace tools {
 
@@ -131,6 +132,9 @@ public:
 
   // ---- the active view ----
   ViewGeometry View;
+
+  // ---- the option bar's controls and the grid bar's numbers ----
+  OptionBarModel Options;
 
   // ---- the preferences tools read ----
   static bool Clipping() { return pixmora::Clipping; }

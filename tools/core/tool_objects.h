@@ -8,6 +8,7 @@
 #include "tools/ellipse.h"
 #include "tools/fill.h"
 #include "tools/filled.h"
+#include "tools/grid.h"
 #include "tools/line.h"
 #include "tools/pen.h"
 
@@ -99,14 +100,6 @@ public:
   using P_cut::P_cut;
 };
 class P_get_col : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_grid : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_gridpos : public P_icon {
 public:
   using P_icon::P_icon;
 };

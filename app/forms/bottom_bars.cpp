@@ -1,0 +1,83 @@
+// The main window's bottom dock: the option bar, whose controls after its
+// caption label the tools build from their descriptions, and the grid bar,
+// whose fields hold the grid's spacing and origin. Both stay hidden until a
+// tool shows them.
+#include "app/forms/main_form.h"
+
+#include "components/docking/docktlbr.h"
+#include "components/docking/dockwin.h"
+#include "components/kit/spin_edit.h"
+#include "platform/buttons.h"
+#include "platform/stdctrls.h"
+
+namespace pixmora {
+
+namespace {
+
+platform::TLabel* BarLabel(TMainForm* form, Docktlbr::TToolbarEx* bar, const QString& name, const QString& caption) {
+  auto* label = new platform::TLabel(form);
+  label->SetName(name);
+  label->SetCaption(caption);
+  label->SetLayout(platform::tlCenter);
+  label->SetAutoSize(true);
+  label->SetHeight(label->Height() + 1);
+  label->SetParent(bar);
+  return label;
+}
+
+KitSpin::TKitSpinEdit* GridField(TMainForm* form, Docktlbr::TToolbarEx* bar, const QString& name, int minimum,
+                                 int initial) {
+  auto* edit = new KitSpin::TKitSpinEdit(form);
+  edit->SetName(name);
+  edit->SetMinValue(minimum);
+  edit->SetMaxValue(16384);
+  edit->SetValue(initial);
+  edit->SetAlignment(platform::taRightJustify);
+  edit->SetBounds(0, 0, 60, 21);
+  edit->SetParent(bar);
+  return edit;
+}
+
+platform::TSpeedButton* GridButton(TMainForm* form, Docktlbr::TToolbarEx* bar, const QString& name,
+                                   const QString& caption, const QString& hint) {
+  auto* button = new platform::TSpeedButton(form);
+  button->SetName(name);
+  button->SetCaption(caption);
+  button->SetHint(hint);
+  button->SetShowHint(true);
+  button->SetTag(4096);  // experts only
+  button->SetBounds(0, 0, button->fontMetrics().horizontalAdvance(caption) + 14, 21);
+  button->SetParent(bar);
+  return button;
+}
+
+}  // namespace
+
+void TMainForm::BuildBottomBars() {
+  OptionBar = new Docktlbr::TToolbarEx(this);
+  OptionBar->SetName("OptionBar");
+  OptionBar->SetCaption("Options");
+  OptionBar->SetVisible(false);
+  OptionBar->SetDockedTo(Dock);
+  OptionBar->BeginUpdate();
+  OptionBarLabel = BarLabel(this, OptionBar, "OptionBarLabel", {});
+  OptionBar->EndUpdate();
+
+  GridBar = new Docktlbr::TToolbarEx(this);
+  GridBar->SetName("GridBar");
+  GridBar->SetCaption("Grid");
+  GridBar->SetVisible(false);
+  GridBar->SetDockedTo(Dock);
+  GridBar->SetDockRow(1);
+  GridBar->BeginUpdate();
+  BarLabel(this, GridBar, "GridLabel", "Grid ");
+  BarLabel(this, GridBar, "GridDxLabel", "Dx:")->SetFocusControl(GridDx = GridField(this, GridBar, "GridDx", 1, 8));
+  BarLabel(this, GridBar, "GridDyLabel", "Dy:")->SetFocusControl(GridDy = GridField(this, GridBar, "GridDy", 1, 8));
+  BarLabel(this, GridBar, "GridPxLabel", "Px:")->SetFocusControl(GridPx = GridField(this, GridBar, "GridPx", 0, 0));
+  BarLabel(this, GridBar, "GridPyLabel", "Py:")->SetFocusControl(GridPy = GridField(this, GridBar, "GridPy", 0, 0));
+  BrushSizeBtn = GridButton(this, GridBar, "BrushSizeBtn", "Br&ush Size", "Set Grid to Brush Size");
+  GridOrigBtn = GridButton(this, GridBar, "GridOrigBtn", "&Set Origin", "Set Grid Origin");
+  GridBar->EndUpdate();
+}
+
+}  // namespace pixmora

@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""Writes fill_drawing.png, the drawing the fill scenario paints on: closed
+black outlines on white, and two grey gradients inside outlines of their own.
+Run once: python3 make_fill_drawing.py (standard library only)."""
+import struct
+import zlib
+
+W, H = 200, 140
+WHITE, BLACK = (255, 255, 255), (0, 0, 0)
+px = [[WHITE] * W for _ in range(H)]
+
+
+def box(x1, y1, x2, y2):
+    for x in range(x1, x2 + 1):
+        px[y1][x] = px[y2][x] = BLACK
+    for y in range(y1, y2 + 1):
+        px[y][x1] = px[y][x2] = BLACK
+
+
+def gradient(x1, y1, x2, y2, lo, hi):
+    for y in range(y1, y2 + 1):
+        for x in range(x1, x2 + 1):
+            g = lo + (hi - lo) * (x - x1) // (x2 - x1)
+            px[y][x] = (g, g, g)
+    box(x1 - 1, y1 - 1, x2 + 1, y2 + 1)
+
+
+box(5, 5, 45, 35)                      # the solid fill
+gradient(55, 5, 135, 35, 40, 240)      # the tolerance fill
+gradient(145, 5, 195, 35, 100, 220)    # the tint fill
+box(5, 45, 65, 95)                     # the pattern fill
+
+raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in px)
+
+
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+with open("fill_drawing.png", "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n")
+    f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)))
+    f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+    f.write(chunk(b"IEND", b""))

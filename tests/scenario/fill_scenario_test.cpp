@@ -1,0 +1,214 @@
+// The fills, circles, ellipses and filled shapes in pixmora itself, on a
+// drawing of closed outlines and grey gradients: each region filled to its
+// outline, and every step undone brings the drawing back. The presses go
+// through the image windows' mouse sequencing (StrokeDriver) with the active
+// window's document.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/document/stroke_driver.h"
+#include "app/document/undo.h"
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
+#include "app/forms/view.h"
+#include "app/services/tool_link.h"
+#include "tests/scenario/scenario.h"
+#include "tests/support/data.h"
+#include "tools/core/brush.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_manager.h"
+#include "tools/core/tool_objects.h"
+
+using scenario::Scenario;
+
+namespace {
+
+// The active image window as the mouse sequencing sees it, at zoom 1. While
+// separate is set a press released at once is a click, else a drag.
+class ActiveWindowStrokes : public pixmora::TStrokeWindow {
+public:
+  QSize ImageSize() const override { return {pixmora::ImageForm->Doc.Width(), pixmora::ImageForm->Doc.Height()}; }
+  pixmora::UDBuffer* Document() override { return &pixmora::ImageForm->Doc; }
+  bool DragTimerRuns() const override { return separate; }
+  bool separate = true;
+};
+
+// The program's tool link, with the click handed to the current tool: the
+// image windows' mouse input is not wired to the tools yet.
+class ClickingLink : public pixmora::TToolLink {
+public:
+  explicit ClickingLink(pixmora::TToolLink& base) : base_(base) {}
+  void SuspendTool() override { base_.SuspendTool(); }
+  void ResumeTool() override { base_.ResumeTool(); }
+  void SelectTool(pixmora::P_icon* tool, bool hideFirst, int variant) override {
+    base_.SelectTool(tool, hideFirst, variant);
+  }
+  void ReselectLastTool(bool hideFirst) override { base_.ReselectLastTool(hideFirst); }
+  void SetupClipView() override { base_.SetupClipView(); }
+  void ShowToolFeedback() override { base_.ShowToolFeedback(); }
+  void HideToolFeedback() override { base_.HideToolFeedback(); }
+  void UpdateToolFeedback(bool hide, bool show) override { base_.UpdateToolFeedback(hide, show); }
+  void RepaintFeedback() override { base_.RepaintFeedback(); }
+  void Click() override {
+    base_.SetupClipView();  // reads the active window into the tool context
+    tools::Context().CurrentTool->Click();
+  }
+  void ResetDirtyRect() override { tools::ResetDirtyRect(); }
+  pixmora::P_icon* CurrentTool() const override { return base_.CurrentTool(); }
+  platform::TCursor CurrentToolCursor() const override { return base_.CurrentToolCursor(); }
+  pixmora::TToolAttributes CurrentToolAttributes() const override { return base_.CurrentToolAttributes(); }
+
+private:
+  pixmora::TToolLink& base_;
+};
+
+constexpr platform::TShiftState Left{platform::ssLeft};
+
+void Press(ActiveWindowStrokes& w, QPoint p) {
+  pixmora::Strokes().StoreMouseCoords(w, Left, p.x(), p.y());
+  pixmora::Strokes().ShowBufMouseDown(w, platform::mbLeft, Left, p.x(), p.y());
+}
+void Release(ActiveWindowStrokes& w) {
+  pixmora::Strokes().ShowBufMouseUp(w);
+  pixmora::ImageForm->ShowBuf->update();
+  Scenario::Pump(30);
+}
+void Click(ActiveWindowStrokes& w, QPoint p) {
+  Press(w, p);
+  Release(w);
+}
+
+std::vector<std::uint32_t> Pixels(const pixmora::UDBuffer& doc) {
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < doc.Height(); ++y)
+    for (int x = 0; x < doc.Width(); ++x) out.push_back(*doc.PixelAt(x, y));
+  return out;
+}
+
+// Two colours in quarters: the tiles show where the pattern starts.
+void MakePatternBrush() {
+  tools::ToolContext& c = tools::Context();
+  c.UserBrush->Alloc({8, 8});
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) *c.UserBrush->PixelAt(x, y) = (x < 4) == (y < 4) ? 0xF0C000 : 0x008040;
+  c.Brush.Multicolor = 1;
+  c.Brush.ColorMode = tools::bmPaint;
+  c.Brush.Handle = tools::bhCentre;
+  c.PaintBrush->Alloc({8, 8});
+  tools::UpdatePaintBrush(false);
+}
+
+TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
+  Scenario s;
+  const QString png = QString::fromStdString(test_support::DataPath("tools/fill_drawing.png"));
+  const int code = s.Run({png}, [](Scenario& s) {
+    ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
+    ASSERT_NE(pixmora::ImageForm, nullptr);
+    pixmora::TBuffer* view = pixmora::ImageForm->ShowBuf;
+    pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
+    Scenario::Pump(200);
+    ASSERT_EQ(doc.Width(), 200);
+    const std::vector<std::uint32_t> drawing = Pixels(doc);
+    const auto at = [&](int x, int y) { return *doc.PixelAt(x, y) & 0xFFFFFF; };
+    tools::ToolContext& c = tools::Context();
+    ActiveWindowStrokes w;
+    ClickingLink clicking(pixmora::Tools());
+    // The program's link comes back however the script ends.
+    const std::unique_ptr<pixmora::TToolLink, void (*)(pixmora::TToolLink*)> programLink(
+        pixmora::SetToolLink(&clicking), [](pixmora::TToolLink* link) { pixmora::SetToolLink(link); });
+    pixmora::TToolLink& link = pixmora::Tools();
+
+    // A solid fill of the first box.
+    c.DrawColor = 0xD02020;
+    link.SelectTool(&tools::fill_solid_tool, true, -1);
+    Click(w, {25, 20});
+    EXPECT_EQ(at(25, 20), 0xD02020u);
+    EXPECT_EQ(at(6, 34), 0xD02020u);
+    EXPECT_EQ(at(50, 20), 0xFFFFFFu);  // outside its outline
+
+    // The gradient with tolerance 30: the columns within 30 of the start's grey.
+    c.DrawColor = 0x2040D0;
+    tools::fill_solid_tool.Tolerance = 30;
+    Click(w, {56, 20});
+    EXPECT_EQ(at(56, 20), 0x2040D0u);
+    EXPECT_EQ(at(60, 20), 0x2040D0u);  // grey 52: three times 10 away
+    EXPECT_EQ(at(61, 20), 0x373737u);  // grey 55: beyond
+
+    // A tint of the second gradient: reds as light and dark as the greys.
+    c.DrawColor = 0xFF0000;
+    tools::fill_solid_tool.Tolerance = 400;
+    tools::fill_solid_tool.Tint = 1;
+    Click(w, {170, 20});
+    tools::fill_solid_tool.Tint = 0;
+    tools::fill_solid_tool.Tolerance = 0;
+    EXPECT_EQ(at(145, 20), 0x640000u);
+    EXPECT_EQ(at(195, 20), 0xDC0000u);
+
+    // The pattern fill after picking its origin.
+    MakePatternBrush();
+    tools::fill_pattern_tool.OriginMode = 2;
+    link.SelectTool(&tools::fill_pattern_tool, true, -1);
+    link.SelectTool(&tools::fill_pos_tool, true, -1);
+    Click(w, {24, 64});  // the brush's top-left pixel at (20, 60)
+    EXPECT_EQ(link.CurrentTool(), &tools::fill_pattern_tool);
+    Click(w, {35, 70});
+    EXPECT_EQ(at(20, 60), 0xF0C000u);
+    EXPECT_EQ(at(24, 60), 0x008040u);
+    EXPECT_EQ(at(28, 68), 0xF0C000u);
+
+    // A circle of ten prints of the brush.
+    tools::circle_tool.SpacingMode = 2;
+    tools::circle_tool.SpacingValue = 10;
+    link.SelectTool(&tools::circle_tool, true, -1);
+    Click(w, {100, 70});
+    Click(w, {100, 50});
+    tools::circle_tool.SpacingMode = 0;
+    tools::circle_tool.SpacingValue = 2;
+
+    // A filled ellipse, a filled freehand shape and a filled polygon.
+    c.DrawColor = 0x20A020;
+    link.SelectTool(&tools::ellipsef_tool, true, -1);
+    Click(w, {160, 70});
+    Click(w, {175, 80});
+    EXPECT_EQ(at(160, 70), 0x20A020u);
+    EXPECT_EQ(at(140, 70), 0x20A020u);
+    EXPECT_EQ(at(160, 58), 0x20A020u);
+
+    c.DrawColor = 0x8020C0;
+    link.SelectTool(&tools::fill_draw_tool, true, -1);
+    const std::vector<QPoint> path{{20, 105}, {40, 104}, {58, 110}, {60, 130}, {40, 134}, {22, 128}, {16, 118}};
+    w.separate = false;
+    Press(w, path[0]);
+    for (const QPoint& p : path) pixmora::Strokes().StoreMouseCoords(w, Left, p.x(), p.y());
+    Release(w);
+    w.separate = true;
+    EXPECT_EQ(at(38, 120), 0x8020C0u);
+    EXPECT_EQ(at(62, 120), 0xFFFFFFu);
+
+    c.DrawColor = 0xC06000;
+    link.SelectTool(&tools::fill_poly_tool, true, -1);
+    for (const QPoint p : {QPoint(80, 105), QPoint(125, 105), QPoint(115, 135), QPoint(85, 130), QPoint(80, 105)}) {
+      Click(w, p);
+    }
+    EXPECT_EQ(at(100, 118), 0xC06000u);
+    EXPECT_EQ(at(126, 120), 0xFFFFFFu);
+
+    link.SelectTool(&tools::pen_cont_tool, true, -1);
+    Scenario::Pump(200);
+    s.ShootWindow(pixmora::ImageForm, QStringLiteral("filled"));
+    for (const std::uint32_t p : Pixels(doc)) ASSERT_EQ(p & 0xFF000000, 0u) << "a mark left behind";
+
+    while (doc.UndoSteps) pixmora::UndoStep(&doc, true);
+    view->update();
+    Scenario::Pump(200);
+    s.ShootWindow(pixmora::ImageForm, QStringLiteral("undone"));
+    EXPECT_EQ(Pixels(doc), drawing);
+  });
+  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_EQ(code, 0);
+}
+
+}  // namespace

@@ -1,0 +1,422 @@
+#include "tests/tools/stroke_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "app/document/stroke_driver.h"
+#include "app/document/udbuffer.h"
+#include "app/document/undo.h"
+#include "app/document/undo_hooks.h"
+#include "app/document/undo_settings.h"
+#include "app/services/preferences.h"
+#include "app/services/tool_link.h"
+#include "platform/ticks.h"
+#include "tests/support/temp_dir.h"
+#include "tools/core/brush.h"
+#include "tools/core/feedback.h"
+#include "tools/core/feedback_canvas.h"
+#include "tools/core/feedback_shapes.h"
+#include "tools/core/feedback_view.h"
+#include "tools/core/tool.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
+#include "tools/core/tool_manager.h"
+#include "tools/core/tool_objects.h"
+
+namespace tools::testing {
+
+namespace {
+
+using pixmora::UDBuffer;
+
+struct Snapshot {
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> px;
+  bool operator==(const Snapshot&) const = default;
+  std::uint32_t At(int x, int y) const { return px[std::size_t(y) * std::size_t(w) + std::size_t(x)]; }
+};
+
+Snapshot Take(const UDBuffer& b) {
+  Snapshot s{b.Width(), b.Height(), {}};
+  s.px.reserve(std::size_t(s.w) * std::size_t(s.h));
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x) s.px.push_back(*b.PixelAt(x, y));
+  return s;
+}
+
+int UndoCount(const UDBuffer& b) {
+  int n = 0;
+  for (const pixmora::UndoEntry* e = b.UndoSteps; e; e = e->next) ++n;
+  return n;
+}
+
+// Undo through the real engine on the image the tools draw into.
+class HarnessHost : public ToolHost {
+public:
+  void UndoStep(bool makeRedo) override {
+    if (UDBuffer* image = Context().CurImage) pixmora::UndoStep(image, makeRedo);
+  }
+  void TrimUndo(int left, int top, int right, int bottom) override {
+    if (UDBuffer* image = Context().CurImage) pixmora::TrimUndo(image, left, top, right, bottom);
+  }
+};
+
+// The shell's way to the tools, as the program wires it, plus a look at the
+// image when a sequence starts (the driver has hidden the feedback and
+// opened the step by then).
+class HarnessLink : public pixmora::TToolLink {
+public:
+  std::function<void()> OnSequenceStart;
+
+  void SuspendTool() override { tools::SuspendTool(); }
+  void ResumeTool() override { tools::ResumeTool(); }
+  void SelectTool(P_icon* tool, bool hideFirst, int variant) override { tools::SelectTool(tool, hideFirst, variant); }
+  void ReselectLastTool(bool hideFirst) override { tools::ReselectLastTool(hideFirst); }
+  void SetupClipView() override { tools::SetupClipView(); }
+  void ShowToolFeedback() override { tools::ShowToolFeedback(); }
+  void HideToolFeedback() override { tools::HideToolFeedback(); }
+  void UpdateToolFeedback(bool hide, bool show) override { tools::UpdateToolFeedback(hide, show); }
+  void RepaintFeedback() override { tools::RepaintCanvasFeedback(); }
+  void Click() override {
+    if (Context().ClickStage == 0 && OnSequenceStart) OnSequenceStart();
+    Context().CurrentTool->Click();
+  }
+  void ResetDirtyRect() override { tools::ResetDirtyRect(); }
+  QPoint SnapToGrid(QPoint p) const override {
+    int x = p.x(), y = p.y();
+    tools::SnapToGrid(x, y);
+    return {x, y};
+  }
+  P_icon* CurrentTool() const override { return Context().CurrentTool; }
+  pixmora::TToolAttributes CurrentToolAttributes() const override {
+    const P_icon& t = *Context().CurrentTool;
+    return {t.Flags,
+            t.TakesUndo,
+            t.ClearsSelection,
+            t.EdgeMode,
+            t.SnapsToGrid,
+            t.HelpContext,
+            t.Clicks,
+            QString::fromStdString(t.IconName),
+            QString::fromStdString(t.StatusHint)};
+  }
+};
+
+// One image window: its zoom, its document, and the drag timer on the
+// injected tick.
+class HarnessWindow : public pixmora::TStrokeWindow {
+public:
+  HarnessWindow(UDBuffer& doc, platform::TManualTickSource& ticks) : doc_(doc), ticks_(ticks) {}
+  double zoom = 1;
+  QPoint cursor{0, 0};
+
+  double ZoomFactor() const override { return zoom; }
+  QSize ImageSize() const override { return {doc_.Width(), doc_.Height()}; }
+  bool DragTimerRuns() const override { return dragRuns_ && ticks_.Milliseconds() < dragEnd_; }
+  void StartDragTimer(int interval) override {
+    dragRuns_ = true;
+    dragEnd_ = ticks_.Milliseconds() + std::uint64_t(interval);
+  }
+  void StopDragTimer() override { dragRuns_ = false; }
+  QPoint CursorInView() const override { return cursor; }
+  UDBuffer* Document() override { return &doc_; }
+  void PaintSelectionOutline() override {}
+
+private:
+  UDBuffer& doc_;
+  platform::TManualTickSource& ticks_;
+  bool dragRuns_ = false;
+  std::uint64_t dragEnd_ = 0;
+};
+
+class Harness {
+public:
+  Harness(const StrokeCase& tool, const StrokeRun& run) : case_(tool), run_(run), rng_(run.Seed) {
+    context_.Host = &host_;
+    context_.CurImage = &image_;
+    previousLink_ = pixmora::SetToolLink(&link_);
+    link_.OnSequenceStart = [this] { SequenceStarts(); };
+    pixmora::UndoSettings& s = pixmora::CurrentUndoSettings();
+    const std::string folder = dir_.path() + "/";
+    s.UndoDir = [folder] { return folder; };
+    s.UndoMem = [] { return std::int32_t(1) << 20; };
+    s.UndoDisk = [] { return std::int32_t(1) << 20; };
+    s.AvailableMemory = [] { return std::int64_t(1) << 40; };
+    pixmora::UndoHooks& h = pixmora::CurrentUndoHooks();
+    h.ImageDocuments = [this] { return std::vector<UDBuffer*>{&image_}; };
+    h.CurImage = [this] { return &image_; };
+    shared_ = pixmora::TToolContext{};
+    savedClipping_ = pixmora::Clipping;
+  }
+
+  ~Harness() {
+    // The tool objects live for the whole run: the next suite sees them as defined.
+    case_.Tool->StatusHint.clear();
+    if (grid_tool.Clicks != 0) tools::SelectTool(&grid_tool, false, -1);
+    pixmora::Clipping = savedClipping_;
+    pixmora::SetToolLink(previousLink_);
+    image_.FreeUndoLists();
+    context_.UserBrush->Free();
+    context_.PaintBrush->Free();
+    context_.ClipView->Free();
+    pixmora::ResetUndoHooks();
+    pixmora::ResetUndoSettings();
+    shared_ = pixmora::TToolContext{};
+  }
+
+  void Run() {
+    NewImage();
+    NewBrush();
+    if (case_.Setup) case_.Setup();
+    for (sequence_ = 0; sequence_ < run_.Sequences && !::testing::Test::HasFatalFailure(); ++sequence_) {
+      NewView();
+      if (case_.WithGrid && Chance(4)) ToggleGrid();
+      if (context_.CurrentTool != case_.Tool) tools::SelectTool(case_.Tool, true, -1);
+      OneSequence();
+    }
+  }
+
+private:
+  int Rand(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool Chance(int oneIn) { return Rand(1, oneIn) == 1; }
+
+  std::string Where() const {
+    std::ostringstream s;
+    s << case_.Name << " seed " << run_.Seed << " sequence " << sequence_ << " step " << step_ << " zoom "
+      << window_.zoom << (pixmora::Clipping ? " clipping" : "") << (grid_tool.Clicks ? " grid" : "");
+    return s.str();
+  }
+
+  // Random colours with the selection and transparency flags here and there;
+  // never the region bit, which only lives inside a tool's work.
+  void NewImage() {
+    image_.Alloc({Rand(8, 40), Rand(6, 30)});
+    for (int y = 0; y < image_.Height(); ++y)
+      for (int x = 0; x < image_.Width(); ++x) {
+        std::uint32_t p = std::uint32_t(rng_()) & 0xFFFFFF;
+        if (Chance(7)) p |= pixmora::SelectionBit;
+        if (Chance(9)) p |= TransparentPixel;
+        *image_.PixelAt(x, y) = p;
+      }
+  }
+
+  // A small brush with a transparent pixel.
+  void NewBrush() {
+    UDBuffer& b = *context_.UserBrush;
+    b.Alloc({Rand(1, 4), Rand(1, 4)});
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) *b.PixelAt(x, y) = Chance(4) ? TransparentPixel : 0x102030u * unsigned(x + 1);
+    context_.Brush.Multicolor = 1;
+    context_.DrawColor = std::uint32_t(rng_()) & 0xFFFFFF;
+    context_.BackColor = std::uint32_t(rng_()) & 0xFFFFFF;
+    UpdatePaintBrush(false);
+  }
+
+  // Zoom 1/2, 1, 2 or 3; with "Clipping" a part of the image in view.
+  void NewView() {
+    WithFeedbackHidden([this] {
+      static const std::uint32_t zooms[] = {1u | (2u << 16), 1, 2, 3};
+      const std::uint32_t z = zooms[Rand(0, 3)];
+      context_.View.Zoom = z;
+      window_.zoom = context_.View.Factor();
+      const int vw = int(image_.Width() * window_.zoom), vh = int(image_.Height() * window_.zoom);
+      pixmora::Clipping = Chance(2);
+      context_.View.ScrollX = Rand(0, vw / 2);
+      context_.View.ScrollY = Rand(0, vh / 2);
+      context_.View.ClientWidth = Rand(std::max(vw / 2, 1), vw);
+      context_.View.ClientHeight = Rand(std::max(vh / 2, 1), vh);
+      tools::SetupClipView();
+    });
+  }
+
+  void ToggleGrid() {
+    GridValues& g = context_.Options.Grid;
+    g.Dx = Rand(1, 12);
+    g.Dy = Rand(1, 12);
+    g.Px = Rand(0, 20);
+    g.Py = Rand(0, 20);
+    tools::SelectTool(&grid_tool, false, -1);
+  }
+
+  // The feedback is up between events while no button is held; checks look
+  // at the image without it.
+  void WithFeedbackHidden(const std::function<void()>& f) {
+    tools::HideToolFeedback();
+    f();
+    tools::ShowToolFeedback();
+  }
+
+  // (c): showing and hiding the feedback leaves every pixel as it was.
+  void CheckFeedbackPair() {
+    tools::HideToolFeedback();
+    const Snapshot clean = Take(image_);
+    tools::ShowToolFeedback();
+    tools::HideToolFeedback();
+    EXPECT_TRUE(Take(image_) == clean) << "feedback shown and hidden changed pixels; " << Where();
+    tools::ShowToolFeedback();
+  }
+
+  // (b): no region bit, and transparency only where it was.
+  void CheckFlags(const Snapshot& reference) {
+    const Snapshot now = Take(image_);
+    for (int y = 0; y < now.h; ++y)
+      for (int x = 0; x < now.w; ++x) {
+        const std::uint32_t p = now.At(x, y);
+        ASSERT_FALSE(p & pixmora::RegionBit) << "region bit at " << x << "," << y << "; " << Where();
+        if (reference.w == now.w && reference.h == now.h) {
+          ASSERT_TRUE(!(p & TransparentPixel) || (reference.At(x, y) & TransparentPixel))
+              << "new transparent pixel at " << x << "," << y << "; " << Where();
+        }
+      }
+  }
+
+  void SequenceStarts() {
+    before_ = Take(image_);
+    stepsAtStart_ = UndoCount(image_);
+    inSequence_ = true;
+  }
+
+  // The undo step after the newest n (null past the end).
+  const pixmora::UndoEntry* Nth(int n) const {
+    const pixmora::UndoEntry* e = image_.UndoSteps;
+    for (; e && n > 0; --n) e = e->next;
+    return e;
+  }
+
+  // (a) and (b) once a sequence is over.
+  void CheckFinished() {
+    inSequence_ = false;
+    tools::HideToolFeedback();
+    const Snapshot after = Take(image_);
+    CheckFlags(before_);
+    const int steps = UndoCount(image_);
+    const pixmora::UndoEntry* e = image_.UndoSteps;
+    if (steps > 0 && steps >= stepsAtStart_ && e && !(after == before_)) {
+      // A continuous tool leaves one step per piece: the sequence's steps
+      // are the ones added since it started (the count at the start already
+      // holds the first, opened before the first click), at least the newest.
+      const int added = std::max(steps - stepsAtStart_ + 1, 1);
+      // Nothing changed outside the steps' rectangles.
+      bool whole = false;
+      for (const pixmora::UndoEntry* s = e; s && !whole && s != Nth(added); s = s->next) whole = s->whole;
+      if (!whole && after.w == before_.w && after.h == before_.h)
+        for (int y = 0; y < after.h; ++y)
+          for (int x = 0; x < after.w; ++x) {
+            bool inside = false;
+            for (const pixmora::UndoEntry* s = e; s && s != Nth(added); s = s->next)
+              inside = inside || (x >= s->left && x <= s->right && y >= s->top && y <= s->bottom);
+            if (!inside) {
+              ASSERT_EQ(after.At(x, y), before_.At(x, y))
+                  << "changed outside the step at " << x << "," << y << "; " << Where();
+            }
+          }
+      for (int i = 0; i < added; ++i) pixmora::UndoStep(&image_, true);
+      ASSERT_TRUE(Take(image_) == before_) << "undo did not restore the image; " << Where();
+      for (int i = 0; i < added; ++i) pixmora::RedoStep(&image_);
+      ASSERT_TRUE(Take(image_) == after) << "redo did not give the result back; " << Where();
+    } else {
+      EXPECT_TRUE(after == before_) << "pixels changed without an undo step; " << Where();
+    }
+    tools::ShowToolFeedback();
+  }
+
+  QPoint RandomPoint() {
+    const int vw = int(image_.Width() * window_.zoom), vh = int(image_.Height() * window_.zoom);
+    // Mostly inside, sometimes beyond the edges.
+    if (Chance(5)) return {Rand(-12, vw + 12), Rand(-12, vh + 12)};
+    return {Rand(0, std::max(vw - 1, 0)), Rand(0, std::max(vh - 1, 0))};
+  }
+
+  platform::TShiftState RandomShift(bool held, bool right) {
+    int s = 0;
+    if (Chance(5)) s |= platform::ssShift;
+    if (Chance(6)) s |= platform::ssAlt;
+    if (Chance(6)) s |= platform::ssCtrl;
+    if (held) s |= right ? platform::ssRight : platform::ssLeft;
+    return platform::TShiftState::fromInt(s);
+  }
+
+  void Move(bool held, bool right) {
+    const QPoint p = RandomPoint();
+    window_.cursor = p;
+    driver_.StoreMouseCoords(window_, RandomShift(held, right), p.x(), p.y());
+  }
+
+  // One press-move-release, or a run of them for a multi-click tool, until
+  // the tool's sequence ends (or a bound of presses is reached).
+  void OneSequence() {
+    const bool right = Chance(3);
+    bool suspended = false;
+    for (int press = 0; press < 6; ++press) {
+      for (int i = Rand(0, 2); i > 0; --i) {
+        ++step_;
+        Move(false, right);
+        if (!shared_.MouseButtonDown) CheckFeedbackPair();
+      }
+      ++step_;
+      const QPoint p = RandomPoint();
+      window_.cursor = p;
+      driver_.ShowBufMouseDown(window_, right ? platform::mbRight : platform::mbLeft, RandomShift(true, right), p.x(),
+                               p.y());
+      const bool drag = Chance(2);
+      for (int i = Rand(0, drag ? 6 : 1); i > 0; --i) {
+        ++step_;
+        ticks_.Advance(std::uint64_t(Rand(0, 120)));
+        Move(true, right);
+      }
+      ticks_.Advance(drag ? 400 : std::uint64_t(Rand(0, 250)));
+      if (Chance(5)) driver_.ClearMouseCoords(window_);
+      ++step_;
+      driver_.ShowBufMouseUp(window_);
+      if (inSequence_ && Chance(8)) {
+        // Taken away mid-sequence, as a menu command does.
+        tools::SuspendTool();
+        const Snapshot now = Take(image_);
+        CheckFlags(before_.w ? before_ : now);
+        tools::ResumeTool();
+        suspended = true;
+      }
+      if (::testing::Test::HasFatalFailure()) return;
+      CheckFeedbackPair();
+      if (shared_.ClickStage == 0 || context_.CurrentTool != case_.Tool) break;
+    }
+    if (inSequence_ && !suspended && (shared_.ClickStage == 0 || context_.CurrentTool != case_.Tool)) CheckFinished();
+    // A sequence left open is ended as a tool switch ends it.
+    if (shared_.ClickStage != 0) tools::SelectTool(&idle_tool, true, -1);
+    inSequence_ = false;
+  }
+
+  const StrokeCase& case_;
+  StrokeRun run_;
+  std::mt19937 rng_;
+  test_support::TempDir dir_;
+  platform::TManualTickSource ticks_{1000};
+  platform::TScopedTickSource scopedTicks_{&ticks_};
+  pixmora::TToolContext& shared_ = pixmora::ToolContext();
+  HarnessHost host_;
+  ToolContext context_{shared_};
+  ScopedContext scope_{context_};
+  HarnessLink link_;
+  pixmora::TToolLink* previousLink_ = nullptr;
+  UDBuffer image_;
+  HarnessWindow window_{image_, ticks_};
+  pixmora::StrokeDriver driver_;
+  Snapshot before_;
+  int stepsAtStart_ = 0;
+  bool inSequence_ = false;
+  bool savedClipping_ = false;
+  int sequence_ = 0, step_ = 0;
+};
+
+}  // namespace
+
+void RunStrokeInvariants(const StrokeCase& tool, const StrokeRun& run) {
+  Harness harness(tool, run);
+  harness.Run();
+}
+
+}  // namespace tools::testing

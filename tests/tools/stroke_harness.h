@@ -1,0 +1,41 @@
+// Random mouse sequences through the image window's stroke driver, with the
+// real undo engine, checking what every tool must keep: undo gives the image
+// back exactly and redo the result, nothing outside the step changes, no
+// region or new transparency bits are left, and feedback shown then hidden
+// leaves the pixels as they were. A tool joins by one line in the table of
+// stroke_invariants_test.cpp.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace tools {
+class P_icon;
+}
+
+namespace tools::testing {
+
+struct StrokeCase {
+  const char* Name;
+  P_icon* Tool;
+  // Run once before the sequences, with the harness's context installed:
+  // options, brush or colours the tool needs beyond the harness's own.
+  std::function<void()> Setup = {};
+  // Switch the grid on and off between sequences.
+  bool WithGrid = true;
+};
+
+inline void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.Name; }
+
+struct StrokeRun {
+  std::uint32_t Seed = 1;
+  int Sequences = 60;
+};
+
+// Runs the sequences and reports each broken rule as a test failure that
+// names the seed, the sequence and the step.
+void RunStrokeInvariants(const StrokeCase& tool, const StrokeRun& run);
+
+}  // namespace tools::testing

@@ -1,0 +1,39 @@
+// Every tool that paints through the image window runs the stroke
+// invariants: one line per tool in the table below.
+#include <gtest/gtest.h>
+
+#include "tests/tools/stroke_harness.h"
+#include "tools/core/tool_objects.h"
+
+namespace tools::testing {
+namespace {
+
+const StrokeCase StrokeCases[] = {
+    {"gridpos", &gridpos_tool},
+    {"pen_cont", &pen_cont_tool},
+    {"pen_disc", &pen_disc_tool},
+    {"pen_one", &pen_one_tool},
+    {"line", &line_tool},
+    {"line_cont", &line_cont_tool},
+    {"spline", &spline_tool},
+    {"spline_cont", &spline_cont_tool},
+    {"box_rect", &box_rect_tool},
+    {"box_sqr", &box_sqr_tool},
+    {"box_rectf", &box_rectf_tool},
+    {"box_sqrf", &box_sqrf_tool},
+};
+
+class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};
+
+TEST_P(StrokeInvariants, HoldOverRandomSequences) {
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+    RunStrokeInvariants(GetParam(), {.Seed = seed, .Sequences = 60});
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, StrokeInvariants, ::testing::ValuesIn(StrokeCases),
+                         [](const ::testing::TestParamInfo<StrokeCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace tools::testing
