@@ -196,7 +196,8 @@ TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
     EXPECT_EQ(at(100, 118), 0xC06000u);
     EXPECT_EQ(at(126, 120), 0xFFFFFFu);
 
-    link.SelectTool(&tools::pen_cont_tool, true, -1);
+    // The idle tool: a pen would leave its brush preview in the image.
+    link.SelectTool(&tools::idle_tool, true, -1);
     Scenario::Pump(200);
     s.ShootWindow(pixmora::ImageForm, QStringLiteral("filled"));
     for (const std::uint32_t p : Pixels(doc)) ASSERT_EQ(p & 0xFF000000, 0u) << "a mark left behind";

@@ -72,8 +72,9 @@ TEST(ToolFeedbackScenario, ATestToolShowsItsFeedbackThroughTheQtHost) {
     s.ShootWindow(pixmora::ImageForm, QStringLiteral("feedback"));
 
     // Hidden, the view is as it was.
-    pixmora::Tools().SelectTool(&tools::pen_cont_tool, true, -1);
+    // The pointer away first: the pen shows its brush preview under it.
     pixmora::ToolContext().ImageCursor = {-32768, -32768};
+    pixmora::Tools().SelectTool(&tools::pen_cont_tool, true, -1);
     Scenario::Pump(200);
     EXPECT_EQ(view->grab().toImage(), plain);
 

@@ -15,6 +15,9 @@ class GridTest : public ::testing::Test {
 protected:
   ~GridTest() override {
     if (GridOn()) SelectTool(&grid_tool, false, -1);
+    // The tool objects live for the whole run: the next suite sees them as defined.
+    for (P_icon* tool : {static_cast<P_icon*>(&line_tool), static_cast<P_icon*>(&gridpos_tool)})
+      tool->StatusHint.clear();
   }
   ToolTestContext t;
   GridValues& g = t.context.Options.Grid;

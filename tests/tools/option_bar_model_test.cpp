@@ -244,6 +244,8 @@ TEST_F(OptionBarModelTest, HandlersThatSelectTools) {
   SetFillOrigin();
   EXPECT_EQ(t.context.CurrentTool, &fill_pos_tool);
   t.context.CurrentTool = &idle_tool;
+  for (P_icon* tool : {static_cast<P_icon*>(&resize_spray_tool), static_cast<P_icon*>(&fill_pos_tool)})
+    tool->StatusHint.clear();
 }
 
 // A view that records what the model asks of it.

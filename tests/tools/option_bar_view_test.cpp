@@ -204,6 +204,10 @@ TEST_F(OptionBarViewTest, TheGridBarsFieldsAndButtons) {
   EXPECT_EQ(main->OptionBar->DockRow(), 0);
   EXPECT_EQ(main->GridBar->DockRow(), 1);
   EXPECT_TRUE(main->GridBar->Visible());
+  // The tool objects live for the whole run: the next suite sees them as defined.
+  for (tools::P_icon* tool :
+       {static_cast<tools::P_icon*>(&tools::line_tool), static_cast<tools::P_icon*>(&tools::gridpos_tool)})
+    tool->StatusHint.clear();
 }
 
 }  // namespace

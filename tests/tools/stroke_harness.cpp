@@ -154,6 +154,8 @@ public:
   }
 
   ~Harness() {
+    // The tool objects live for the whole run: the next suite sees them as defined.
+    case_.Tool->StatusHint.clear();
     if (grid_tool.Clicks != 0) tools::SelectTool(&grid_tool, false, -1);
     pixmora::Clipping = savedClipping_;
     pixmora::SetToolLink(previousLink_);
@@ -278,6 +280,13 @@ private:
     inSequence_ = true;
   }
 
+  // The undo step after the newest n (null past the end).
+  const pixmora::UndoEntry* Nth(int n) const {
+    const pixmora::UndoEntry* e = image_.UndoSteps;
+    for (; e && n > 0; --n) e = e->next;
+    return e;
+  }
+
   // (a) and (b) once a sequence is over.
   void CheckFinished() {
     inSequence_ = false;
@@ -287,17 +296,27 @@ private:
     const int steps = UndoCount(image_);
     const pixmora::UndoEntry* e = image_.UndoSteps;
     if (steps > 0 && steps >= stepsAtStart_ && e && !(after == before_)) {
-      // Nothing changed outside the step's rectangle.
-      if (!e->whole && after.w == before_.w && after.h == before_.h)
+      // A continuous tool leaves one step per piece: the sequence's steps
+      // are the ones added since it started (the count at the start already
+      // holds the first, opened before the first click), at least the newest.
+      const int added = std::max(steps - stepsAtStart_ + 1, 1);
+      // Nothing changed outside the steps' rectangles.
+      bool whole = false;
+      for (const pixmora::UndoEntry* s = e; s && !whole && s != Nth(added); s = s->next) whole = s->whole;
+      if (!whole && after.w == before_.w && after.h == before_.h)
         for (int y = 0; y < after.h; ++y)
-          for (int x = 0; x < after.w; ++x)
-            if (x < e->left || x > e->right || y < e->top || y > e->bottom) {
+          for (int x = 0; x < after.w; ++x) {
+            bool inside = false;
+            for (const pixmora::UndoEntry* s = e; s && s != Nth(added); s = s->next)
+              inside = inside || (x >= s->left && x <= s->right && y >= s->top && y <= s->bottom);
+            if (!inside) {
               ASSERT_EQ(after.At(x, y), before_.At(x, y))
                   << "changed outside the step at " << x << "," << y << "; " << Where();
             }
-      pixmora::UndoStep(&image_, true);
+          }
+      for (int i = 0; i < added; ++i) pixmora::UndoStep(&image_, true);
       ASSERT_TRUE(Take(image_) == before_) << "undo did not restore the image; " << Where();
-      pixmora::RedoStep(&image_);
+      for (int i = 0; i < added; ++i) pixmora::RedoStep(&image_);
       ASSERT_TRUE(Take(image_) == after) << "redo did not give the result back; " << Where();
     } else {
       EXPECT_TRUE(after == before_) << "pixels changed without an undo step; " << Where();

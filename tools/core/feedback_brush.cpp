@@ -95,10 +95,14 @@ void BrushCurve(int x0, int y0, int cx, int cy, int x2, int y2, float spacing, i
       ExtendDirtyRect(wing.x, wing.y, tip.x, tip.y);
     }
   }
-  const Pair<int> h = BrushHandleOffset();
-  const Buffer& brush = *c.PaintBrush;
   const DirtyRectangle& d = c.DirtyRect;
-  FinishToolUndo(d.left - h.x, d.top - h.y, d.right + brush.Width() - 1 - h.x, d.bottom + brush.Height() - 1 - h.y);
+  FinishBrushUndo(d.left, d.top, d.right, d.bottom);
+}
+
+void FinishBrushUndo(int left, int top, int right, int bottom) {
+  const Pair<int> h = BrushHandleOffset();
+  const Buffer& brush = *Context().PaintBrush;
+  FinishToolUndo(left - h.x, top - h.y, right + brush.Width() - 1 - h.x, bottom + brush.Height() - 1 - h.y);
 }
 
 }  // namespace tools

@@ -28,5 +28,9 @@ float BrushLine(int x1, int y1, int x2, int y2, float spacing, float phase);
 // The finished quadratic curve in prints, with arrow wings for arrow 1 .. 4;
 // the newest undo step of the image is trimmed to what the prints covered.
 void BrushCurve(int x0, int y0, int cx, int cy, int x2, int y2, float spacing, int arrow);
+// Ends a brush tool's sequence: the undo step is trimmed to the rectangle of
+// print positions (inclusive) widened by the PaintBrush footprint, or taken
+// back when that leaves nothing inside the image.
+void FinishBrushUndo(int left, int top, int right, int bottom);
 
 }  // namespace tools

@@ -3,11 +3,14 @@
 // the classes are declared here so the palette and the shell can name them.
 #pragma once
 
+#include "tools/box.h"
 #include "tools/core/tool.h"
 #include "tools/ellipse.h"
 #include "tools/fill.h"
 #include "tools/filled.h"
 #include "tools/grid.h"
+#include "tools/line.h"
+#include "tools/pen.h"
 
 namespace tools {
 
@@ -26,26 +29,6 @@ public:
 class P_bend_brush_UnD : public P_bend_brush {
 public:
   using P_bend_brush::P_bend_brush;
-};
-class P_box : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_box_rect : public P_box {
-public:
-  using P_box::P_box;
-};
-class P_box_rectf : public P_box {
-public:
-  using P_box::P_box;
-};
-class P_box_sqr : public P_box {
-public:
-  using P_box::P_box;
-};
-class P_box_sqrf : public P_box {
-public:
-  using P_box::P_box;
 };
 class P_brush_box : public P_func {
 public:
@@ -120,33 +103,9 @@ class P_get_col : public P_icon {
 public:
   using P_icon::P_icon;
 };
-class P_line : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_line_cont : public P_line {
-public:
-  using P_line::P_line;
-};
 class P_move : public P_icon {
 public:
   using P_icon::P_icon;
-};
-class P_pen : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_pen_cont : public P_pen {
-public:
-  using P_pen::P_pen;
-};
-class P_pen_disc : public P_pen {
-public:
-  using P_pen::P_pen;
-};
-class P_pen_one : public P_pen {
-public:
-  using P_pen::P_pen;
 };
 class P_resize : public P_icon {
 public:
@@ -179,14 +138,6 @@ public:
 class P_shear_brush_UnD : public P_bend_brush {
 public:
   using P_bend_brush::P_bend_brush;
-};
-class P_spline : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_spline_cont : public P_spline {
-public:
-  using P_spline::P_spline;
 };
 class P_spray : public P_icon {
 public:

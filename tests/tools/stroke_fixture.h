@@ -1,0 +1,139 @@
+// The real tools driven through the image window's mouse sequencing: one
+// document in a window without Qt, the tool core behind the shell's tool
+// link, a host that logs like FakeToolHost and hands undo to the engine, and
+// the undo engine over a private folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/document/stroke_driver.h"
+#include "app/document/udbuffer.h"
+#include "app/document/undo.h"
+#include "app/services/tool_link.h"
+#include "tests/app/undo_fixture.h"
+#include "tests/tools/fake_tool_host.h"
+#include "tools/core/brush.h"
+#include "tools/core/feedback.h"
+#include "tools/core/feedback_view.h"
+#include "tools/core/tool.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_manager.h"
+#include "tools/core/tool_objects.h"
+
+namespace tools::testing {
+
+// Logs every call and trims or takes back the document's newest step.
+class UndoingHost : public FakeToolHost {
+public:
+  UndoingHost(Log& log, pixmora::UDBuffer& doc) : FakeToolHost(log), doc_(doc) {}
+  void UndoStep(bool makeRedo) override {
+    FakeToolHost::UndoStep(makeRedo);
+    pixmora::UndoStep(&doc_, makeRedo);
+  }
+  void TrimUndo(int left, int top, int right, int bottom) override {
+    FakeToolHost::TrimUndo(left, top, right, bottom);
+    pixmora::TrimUndo(&doc_, left, top, right, bottom);
+  }
+  std::vector<std::string> panel2;  // what status panel 2 was given, in order
+  void SetStatusText(int panel, const std::string& text) override {
+    FakeToolHost::SetStatusText(panel, text);
+    if (panel == 2) panel2.push_back(text);
+  }
+
+private:
+  pixmora::UDBuffer& doc_;
+};
+
+// The shell's tool link straight onto the tool core.
+class CoreLink : public pixmora::TToolLink {
+public:
+  void SelectTool(P_icon* tool, bool hideFirst, int variant) override { tools::SelectTool(tool, hideFirst, variant); }
+  void ReselectLastTool(bool hideFirst) override { tools::ReselectLastTool(hideFirst); }
+  void SetupClipView() override { tools::SetupClipView(); }
+  void ShowToolFeedback() override { tools::ShowToolFeedback(); }
+  void HideToolFeedback() override { tools::HideToolFeedback(); }
+  void UpdateToolFeedback(bool hide, bool show) override { tools::UpdateToolFeedback(hide, show); }
+  void Click() override { Context().CurrentTool->Click(); }
+  void ResetDirtyRect() override { tools::ResetDirtyRect(); }
+  P_icon* CurrentTool() const override { return Context().CurrentTool; }
+  pixmora::TToolAttributes CurrentToolAttributes() const override {
+    const P_icon& t = *Context().CurrentTool;
+    return {t.Flags,
+            t.TakesUndo,
+            t.ClearsSelection,
+            t.EdgeMode,
+            t.SnapsToGrid,
+            t.HelpContext,
+            t.Clicks,
+            QString::fromStdString(t.IconName),
+            QString::fromStdString(t.StatusHint)};
+  }
+};
+
+// The image window at zoom 1; the drag timer runs from a press until the
+// test lets it expire.
+class StrokeWindow : public pixmora::TStrokeWindow {
+public:
+  explicit StrokeWindow(pixmora::UDBuffer& doc) : doc_(doc) {}
+  QSize ImageSize() const override { return {doc_.Width(), doc_.Height()}; }
+  bool DragTimerRuns() const override { return dragTimer; }
+  void StartDragTimer(int) override { dragTimer = true; }
+  void StopDragTimer() override { dragTimer = false; }
+  pixmora::UDBuffer* Document() override { return &doc_; }
+  void PaintSelectionOutline() override {}
+  bool dragTimer = false;
+
+private:
+  pixmora::UDBuffer& doc_;
+};
+
+constexpr unsigned White = 0xFFFFFF;
+constexpr unsigned Ink = 0x102030;
+constexpr unsigned Paper = 0xE0C0A0;  // the background colour
+
+class StrokeTest : public undo_test::UndoFixture {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A w x h document of one colour, with no undo steps.
+  void NewImage(int w, int h, unsigned colour = White);
+  // A square one-colour brush of the drawing colour, size x size, handle centre.
+  void SquareBrush(int size);
+
+  void Select(P_icon* tool) { tools::SelectTool(tool, true, -1); }
+  void Move(int x, int y) { driver.StoreMouseCoords(window, {}, x, y); }
+  void Press(int x, int y, bool right = false);
+  void Release() { driver.ShowBufMouseUp(window); }
+  // The pointer leaves the view: the idle preview goes.
+  void Leave() { driver.ClearMouseCoords(window); }
+  // A press and a release within the drag time: one click.
+  void ClickAt(int x, int y, bool right = false);
+  // A press at the first point, moves through the rest after the drag time
+  // ran out, and the release at the last.
+  void Drag(const std::vector<QPoint>& points, bool right = false);
+
+  int StepCount() const;
+  std::string NewestStepName() const;
+  // The newest step's rectangle, "l,t,r,b", or "whole".
+  std::string NewestStepRect() const;
+  // Undoes every step, without redo.
+  void UndoAll();
+  // Pixels that differ from colour, as a picture.
+  std::vector<std::string> Marks(unsigned colour = White) const;
+  int Count(unsigned colour) const;
+  unsigned At(int x, int y) const { return *image.PixelAt(x, y); }
+
+  Log log;
+  pixmora::UDBuffer image;
+  UndoingHost host{log, image};
+  ToolContext context{pixmora::ToolContext()};
+  ScopedContext scope{context};
+  CoreLink link;
+  pixmora::TToolLink* oldLink = nullptr;
+  StrokeWindow window{image};
+  pixmora::StrokeDriver driver;
+};
+
+}  // namespace tools::testing
