@@ -26,6 +26,7 @@ namespace pixmora {
 
 std::string ProgramDir;
 std::function<void()> OnMessageLoop;
+std::function<void(TMainForm&)> OnMainFormReady;
 
 std::string ExecutableFolder() {
   std::error_code ec;
@@ -112,6 +113,7 @@ int WinMain(int argc, char** argv) {
   try {
     auto* mainForm = new TMainForm(&app);
     LoadSettings(*mainForm);
+    if (OnMainFormReady) OnMainFormReady(*mainForm);
     Tools().StartUp();
     InstallProgressHooks();
     mainForm->Show();

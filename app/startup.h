@@ -11,6 +11,8 @@
 
 namespace pixmora {
 
+class TMainForm;
+
 // The program's folder, ending with a separator; empty when it cannot be found.
 extern std::string ProgramDir;
 
@@ -33,6 +35,11 @@ int OpenStartupImages(const std::vector<std::string>& files);
 // Called once from the message loop when start-up has opened its windows;
 // the scenario tests drive the running program from it.
 extern std::function<void()> OnMessageLoop;
+
+// Called once the main window is built and the settings are read, before
+// the tools start and the window shows; the program installs there what
+// lives in the main window but belongs to a higher layer.
+extern std::function<void(TMainForm&)> OnMainFormReady;
 
 // Runs the program; returns its exit code.
 int WinMain(int argc, char** argv);

@@ -1,6 +1,7 @@
 #include "program/run.h"
 
 #include "app/startup.h"
+#include "program/colour_wiring.h"
 #include "program/tool_wiring.h"
 #include "program/undo_wiring.h"
 
@@ -9,6 +10,7 @@ namespace pixmora {
 int RunPixmora(int argc, char** argv) {
   InstallUndoHooks();
   InstallToolCore();
+  OnMainFormReady = InstallColourTools;
   return WinMain(argc, argv);
 }
 

@@ -107,6 +107,7 @@ void TMainForm::BuildMenu() {
     if (ImgFormCount > 0 && ImageForm) ActivateImageForm((ImageForm->WindowIndex + 1) % ImgFormCount);
   };
   Cascade1 = Item(Window1, "Cascade1", "&Cascade");
+  Cascade1->OnClick = [](platform::TComponent*) { CascadeImageForms(); };
   FitToImage1 = Item(Window1, "FitToImage1", "&Fit to image");
   FitToImage1->OnClick = [](platform::TComponent*) {
     if (ImageForm) FitImageForm(ImageForm);
@@ -137,6 +138,8 @@ void TMainForm::BuildFuncbar() {
   ZoomLabel = new platform::TLabel(this);
   ZoomLabel->SetName("ZoomLabel");
   ZoomLabel->SetAlignment(platform::taCenter);
+  ZoomLabel->SetLayout(platform::tlCenter);
+  ZoomLabel->SetAutoSize(false);
   ZoomLabel->SetBounds(0, 0, 32, 22);
   ZoomLabel->SetParent(Funcbar);
   Zoom = new platform::TCustomUpDown(this);
