@@ -271,6 +271,13 @@ void CascadeImageForms() {
   if (!active) return;
   ActivateImageForm(active->WindowIndex);
   moveTo(active, at);
+  // The system has not yet seen the activations asked for above and still
+  // takes this window for the active one; without asking again the last of
+  // them would arrive after and win.
+  if (active->isVisible()) {
+    active->raise();
+    active->activateWindow();
+  }
 }
 
 }  // namespace pixmora
