@@ -7,10 +7,14 @@
 #include <map>
 #include <memory>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/forms/palette_build.h"
 #include "app/forms/palette_tools.h"
@@ -19,9 +23,11 @@
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
 #include "components/docking/docktlbr.h"
+#include "components/docking/friendly_status_bar.h"
 #include "components/docking/toolbar_button.h"
 #include "components/kit/timerlist.h"
 #include "platform/bitmaps.h"
+#include "platform/comctrls.h"
 #include "platform/extctrls.h"
 #include "platform/resources.h"
 #include "platform/stdctrls.h"
@@ -129,6 +135,10 @@ TEST(ColourScenario, VariantsPaletteAndColourDialog) {
     const QPoint cellMiddle(cell.left + cell.right + 1, cell.top + cell.bottom + 1);  // zoom 2
     ASSERT_NE(tools::SwatchPixel(MainForm->BackCol), tools::PaletteColors[2]);
     const std::uint32_t drawBefore = tools::SwatchPixel(MainForm->DrawCol);
+    // Over the cell, the active window's status panel 2 reads its colour.
+    QTest::mouseMove(holder, cellMiddle);
+    Scenario::Pump(100);
+    EXPECT_EQ(ImageForm->StatusBar->Panels()->Items(2)->Text(), tools::PaletteReadout(tools::PaletteColors[2], false));
     s.Click(holder, cellMiddle, Qt::RightButton);
     EXPECT_EQ(tools::SwatchPixel(MainForm->BackCol), tools::PaletteColors[2]);
     EXPECT_EQ(tools::SwatchPixel(MainForm->DrawCol), drawBefore);
@@ -141,6 +151,7 @@ TEST(ColourScenario, VariantsPaletteAndColourDialog) {
                    EXPECT_EQ(dialog, tools::ColorSel);
                    tools::ColorSel->Red->SetPosition(255 - 0x20);  // the top of a bar is full intensity
                    EXPECT_EQ(tools::SwatchPixel(MainForm->DrawCol) >> 16, 0x20u);
+                   EXPECT_EQ(tools::Context().DrawColor >> 16, 0x20u) << "the tools draw with it at once";
                    s.ShootWindow(dialog, QStringLiteral("colour-dialog"));
                    s.Click(tools::ColorSel->CancelBtn, QPoint(10, 10));
                  });
