@@ -72,8 +72,8 @@ struct TStandInPalette {
   TRectangleTools tools;
   std::unique_ptr<TToolPalette> palette;
 };
-std::unique_ptr<TStandInPalette> EnsureToolPalette() {
-  if (PaletteButtonAt(RectangleGroup)) return nullptr;
+void EnsureToolPalette() {
+  if (PaletteButtonAt(RectangleGroup)) return;
   auto standIn = std::make_unique<TStandInPalette>();
   standIn->palette = std::make_unique<TToolPalette>(MainForm->ToolPanel, standIn->tools, MainForm->IconTimer);
   BuildToolPalette(*standIn->palette, standIn->tools);
@@ -82,7 +82,8 @@ std::unique_ptr<TStandInPalette> EnsureToolPalette() {
   MainForm->ToolPanel->SetBounds(0, 0, 2 * ToolButtonSize, 9 * ToolButtonSize);
   MainForm->Toolbar->ArrangeControls();
   MainForm->TimerList->Activate();
-  return standIn;
+  // Its buttons' handlers live as long as the main window.
+  QObject::connect(MainForm, &QObject::destroyed, [standIn = standIn.release()] { delete standIn; });
 }
 
 QImage Glyph(const QString& resource) {
@@ -98,7 +99,7 @@ TEST(ColourScenario, VariantsPaletteAndColourDialog) {
   Scenario s;
   const int code = s.Run({}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
-    const auto standIn = EnsureToolPalette();
+    EnsureToolPalette();
     Dockbtns::TToolbarButtonEx* group = PaletteButtonAt(RectangleGroup);
     ASSERT_NE(group, nullptr);
     ASSERT_TRUE(Scenario::WaitUntil([&] { return group->isVisible(); }));
