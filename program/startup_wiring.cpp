@@ -1,7 +1,9 @@
 #include "program/startup_wiring.h"
 
 #include "app/services/tool_link.h"
+#include "app/forms/main_form.h"
 #include "app/startup_link.h"
+#include "program/colour_wiring.h"
 #include "program/qt_tool_host.h"
 
 namespace pixmora {
@@ -23,7 +25,9 @@ public:
   void BuildToolPalette() override {}
   int LastToolGroup() const override { return -1; }
   // The palette bar (the colour tools' wiring).
-  void BuildPaletteBar() override {}
+  void BuildPaletteBar() override {
+    if (MainForm) InstallColourTools(*MainForm);
+  }
   // The circle and grid tools' option bars (the option bar's wiring).
   void HideOptionBars() override {}
   // The selection tools (with their family).

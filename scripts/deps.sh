@@ -10,6 +10,8 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation2
   # the program and its components
   qt6-base-dev
+  # the window manager's taskbar state of the image windows
+  libxcb1-dev
   # tests, screenshots, and the reference libraries the tests and benchmarks compare with
   libgtest-dev libgmock-dev xvfb xauth
   # printing tests render the PDF they print (pdftoppm)

@@ -249,6 +249,8 @@ void TMainForm::BuildFuncbar() {
   ZoomLabel = new platform::TLabel(this);
   ZoomLabel->SetName("ZoomLabel");
   ZoomLabel->SetAlignment(platform::taCenter);
+  ZoomLabel->SetLayout(platform::tlCenter);
+  ZoomLabel->SetAutoSize(false);
   ZoomLabel->SetBounds(0, 0, 32, 22);
   ZoomLabel->SetParent(Funcbar);
   next(ZoomLabel);

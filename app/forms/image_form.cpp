@@ -22,6 +22,7 @@
 #include "platform/colors.h"
 #include "platform/extctrls.h"
 #include "platform/messages.h"
+#include "platform/taskbar.h"
 
 namespace pixmora {
 
@@ -112,6 +113,8 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   ProgressBar->SetVisible(false);
   ProgressBar->SetTag(StatusPanelWidths[0]);
   PlaceStatusControls();
+  // Without "MinToTaskbar" the program's one entry stands for all its windows.
+  platform::SetTaskbarEntry(this, MinToTaskbar);
   OnActivate = [this](platform::TComponent* s) { FormActivate(s); };
   OnCloseQuery = [this](platform::TComponent* s, bool& CanClose) { FormCloseQuery(s, CanClose); };
   OnClose = [](platform::TComponent*, platform::TCloseAction& Action) { Action = platform::caFree; };

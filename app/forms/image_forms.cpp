@@ -126,11 +126,18 @@ TFitResult FitLayout(const TFitRequest& r) {
   if (r.maximized) {
     room = r.maxRoom;
   } else {
+    // The least window (192 x 96) is of room for the view: counted with the
+    // frame, caption and status bar it would leave a small image too little
+    // height to be shown any larger.
     auto outer = [](int image, double zoom, int overhead, int least, int most) {
-      return std::max(least, std::min(int(std::trunc(image * zoom + 0.5 + overhead)), most));
+      return std::max(least + overhead, std::min(int(std::trunc(image * zoom + 0.5 + overhead)), most));
     };
-    out.outer = QSize(outer(r.image.width(), r.zoom, r.overhead.width(), 192, r.screen.width() - r.topLeft.x() - 1),
-                      outer(r.image.height(), r.zoom, r.overhead.height(), 96, r.screen.height() - r.topLeft.y() - 1));
+    // The docks that will take the bars come out of the screen's width, so
+    // a wide picture's window still ends before the screen's edge.
+    const int docks = 60 * r.emptyDocks;
+    out.outer =
+        QSize(outer(r.image.width(), r.zoom, r.overhead.width(), 192, r.screen.width() - r.topLeft.x() - 1 - docks),
+              outer(r.image.height(), r.zoom, r.overhead.height(), 96, r.screen.height() - r.topLeft.y() - 1));
     room = out.outer - r.overhead;
   }
   const double fit = std::min(double(room.width()) / std::max(1, r.image.width()),
@@ -242,6 +249,35 @@ void ActivateImageForm(int n) {
   if (MainForm) MainForm->ActivityTimer->SetEnabled(true);
   ColorImageCaptions();
   WindowMenuCaptions();
+}
+
+void CascadeImageForms() {
+  if (!MainForm || ImgFormCount == 0) return;
+  const QRect main = MainForm->WindowRect();
+  const QRect area = platform::DesktopWorkArea();
+  const QPoint start(main.left(), main.top() + main.height() - 1);
+  const int step = CascadeStep();
+  QPoint at = start;
+  const auto moveTo = [](TImageForm* w, QPoint p) { w->SetBounds(p.x(), p.y(), w->Width(), w->Height()); };
+  TImageForm* active = ImageForm;
+  for (int i = 0; i < ImgFormCount; ++i) {
+    TImageForm* w = ImgForms[i];
+    if (w == active || w->IsIconic()) continue;
+    moveTo(w, at);
+    ActivateImageForm(i);
+    at += QPoint(step, step);
+    if (at.x() > area.right() - 96 || at.y() > area.bottom() - step) at = start;
+  }
+  if (!active) return;
+  ActivateImageForm(active->WindowIndex);
+  moveTo(active, at);
+  // The system has not yet seen the activations asked for above and still
+  // takes this window for the active one; without asking again the last of
+  // them would arrive after and win.
+  if (active->isVisible()) {
+    active->raise();
+    active->activateWindow();
+  }
 }
 
 }  // namespace pixmora

@@ -68,6 +68,11 @@ bool AskSave(TImageForm* window);
 // Makes ImgForms[n] the active window; nothing when it is already.
 void ActivateImageForm(int n);
 
+// Window > Cascade: the shown windows in list order step down from below the
+// main window, starting over at the work area's edges; the active one ends on
+// top of the cascade.
+void CascadeImageForms();
+
 // The zoom control's factor and packed view ratio.
 double ZoomFactor();
 std::uint32_t ZoomRatio();

@@ -202,6 +202,7 @@ void TMainForm::BuildMenu() {
     if (ImgFormCount > 0 && ImageForm) ActivateImageForm((ImageForm->WindowIndex + 1) % ImgFormCount);
   });
   Cascade1 = Item(Window1, "Cascade1", "&Cascade");
+  Bind(Cascade1, [](platform::TComponent*) { CascadeImageForms(); });
   Preview1 = Item(Window1, "Preview1", "&Preview", F(9));
   FitToImage1 = Item(Window1, "FitToImage1", "&Fit to image");
   Bind(FitToImage1, [](platform::TComponent*) {

@@ -20,6 +20,14 @@ namespace pixmora {
 
 TPaletteWindows::~TPaletteWindows() = default;
 
+namespace {
+TPaletteWindows* installedWindows = nullptr;
+}
+
+void SetPaletteWindows(TPaletteWindows* windows) { installedWindows = windows; }
+
+TPaletteWindows* TToolPalette::Windows() const { return windows_ ? windows_ : installedWindows; }
+
 int TPaletteWindows::ScreenWidth() const { return Screen()->Width(); }
 
 void AppendHotKeyText(QString& text, int hotKey) {
@@ -155,7 +163,7 @@ TToolGroup* TToolPalette::GroupOf(TComponent* button) {
 }
 
 void TToolPalette::CloseIconPanel() {
-  if (IconPanelState.Open && windows_) windows_->CloseIconPanel();
+  if (IconPanelState.Open && Windows()) Windows()->CloseIconPanel();
 }
 
 void TToolPalette::IconMouseDown(TComponent* Sender, TMouseButton, TShiftState Shift, int, int) {
@@ -179,9 +187,9 @@ void TToolPalette::IconMouseDown(TComponent* Sender, TMouseButton, TShiftState S
 void TToolPalette::IconMouseUp(TComponent*, TMouseButton, TShiftState, int, int) {
   // A release within the timer's period makes the press a plain click.
   iconTimer_->SetEnabled(false);
-  if (!windows_) return;
-  if (IconPanelState.Open) windows_->FocusIconPanel();
-  else windows_->RaiseMainForm();
+  if (!Windows()) return;
+  if (IconPanelState.Open) Windows()->FocusIconPanel();
+  else Windows()->RaiseMainForm();
 }
 
 void TToolPalette::IconMouseClick(TComponent* Sender) {
@@ -191,7 +199,7 @@ void TToolPalette::IconMouseClick(TComponent* Sender) {
   IconPanelState.CloseOnDeactivate = false;
   Tools().SelectTool(ToolVariants[g->current].tool, true, g->current);
   IconPanelState.CloseOnDeactivate = true;
-  if (IconPanelState.Open && windows_) windows_->FocusIconPanel();
+  if (IconPanelState.Open && Windows()) Windows()->FocusIconPanel();
 }
 
 void TToolPalette::ShowIconPanel(TComponent*) {
@@ -199,15 +207,16 @@ void TToolPalette::ShowIconPanel(TComponent*) {
   CloseIconPanel();
   auto* button = reinterpret_cast<Dockbtns::TToolbarButtonEx*>(iconTimer_->Tag());
   TToolGroup* g = GroupOf(button);
-  if (!g || !windows_) return;
+  if (!g || !Windows()) return;
   const TIconPanelLayout layout =
-      IconPanelLayout(g->count, g->columns, button->ClientToScreen(QPoint(0, 0)), windows_->ScreenWidth());
+      IconPanelLayout(g->count, g->columns, button->ClientToScreen(QPoint(0, 0)), Windows()->ScreenWidth());
   std::vector<TIconPanelItem> items;
   for (int i = 0; i < g->count; ++i) {
     const int variant = g->first + i;
     items.push_back({layout.Buttons[std::size_t(i)], ToolVariants[variant].glyph.get(), VariantHint(variant, 0)});
   }
-  if (windows_->OpenIconPanel(layout.Bounds, items, button)) IconPanelState.Open = true;
+  Windows()->Opener = this;
+  if (Windows()->OpenIconPanel(layout.Bounds, items, button)) IconPanelState.Open = true;
 }
 
 }  // namespace pixmora

@@ -36,6 +36,7 @@ class TKitTimerEvent;
 namespace pixmora {
 
 class TPaletteTools;
+class TToolPalette;
 
 constexpr int MaxToolVariants = 128;
 constexpr int MaxToolGroups = 32;
@@ -96,7 +97,14 @@ public:
   virtual void RaiseMainForm() {}
   // The screen's width, for the panel's side.
   virtual int ScreenWidth() const;
+
+  // The palette whose panel is being opened; set before OpenIconPanel.
+  TToolPalette* Opener = nullptr;
 };
+
+// The windows a palette made without its own uses (the program installs
+// the variant panel's side at start-up); null for none.
+void SetPaletteWindows(TPaletteWindows* windows);
 
 // Appends " (" + the translated modifiers in the order Alt, Shift, Ctrl, each
 // followed by "+", then the key's character and ")"; nothing for 0.
@@ -158,6 +166,7 @@ public:
 
 private:
   void CloseIconPanel();
+  TPaletteWindows* Windows() const;
 
   platform::TControl* toolPanel_;
   TPaletteTools& tools_;

@@ -192,6 +192,33 @@ TEST_F(ImageFormTest, ASmallImageIsEnlargedInTheLeastWindow) {
   EXPECT_EQ(w->ShowBuf->Width(), int(10 * ZoomFactor()));
 }
 
+// The least window is 192 x 96 of room for the view, whatever the frame,
+// caption and status bar take: a picture smaller than that is enlarged.
+TEST_F(ImageFormTest, TheLeastWindowIsOfRoomForTheView) {
+  struct Case {
+    QSize image;
+    int position;
+    QSize outer;
+  };
+  const Case cases[] = {
+      {{40, 30}, 3, {192 + 8, 96 + 60}},  // height limits: 96 / 30
+      {{10, 10}, 9, {192 + 8, 96 + 60}},  // 96 / 10
+      {{19, 13}, 7, {192 + 8, 96 + 60}},  // 96 / 13
+      {{200, 30}, 1, {208, 96 + 60}},     // wider than the least room: not enlarged
+      {{300, 200}, 1, {308, 260}},        // larger: its own size
+  };
+  for (const Case& c : cases) {
+    TFitRequest r;
+    r.image = c.image;
+    r.overhead = QSize(8, 60);
+    r.topLeft = QPoint(0, 70);
+    r.screen = QSize(ScreenWidth, ScreenHeight);
+    const TFitResult fit = FitLayout(r);
+    EXPECT_EQ(fit.position, c.position) << c.image.width() << "x" << c.image.height();
+    EXPECT_EQ(fit.outer, c.outer) << c.image.width() << "x" << c.image.height();
+  }
+}
+
 TEST_F(ImageFormTest, ALargeImageIsReducedInAWindowEndingBeforeTheScreensEdges) {
   TImageForm* w = Open({4000, 3000});
   EXPECT_LT(ZoomFactor(), 1);
@@ -213,6 +240,9 @@ TEST_F(ImageFormTest, EmptyDocksWidenTheWindowWhenBarsAlwaysDock) {
   EXPECT_EQ(plain.position, 1);
   r.emptyDocks = 2;
   EXPECT_EQ(FitLayout(r).outer, QSize(308 + 120, 260));
+  // A picture wider than the screen: the docks come out of the screen's width.
+  r.image = QSize(4000, 100);
+  EXPECT_EQ(FitLayout(r).outer.width(), ScreenWidth - 1);
 
   // The whole window: a bar that floats and is visible counts, a docked one not.
   AlwaysDock = true;

@@ -371,6 +371,32 @@ TEST_F(PaletteTest, AShortPressIsAClickAndALongPressOpensTheVariants) {
   EXPECT_EQ(windows.calls, (std::vector<std::string>{"open", "focus", "focus"}));
 }
 
+TEST_F(PaletteTest, APaletteWithoutWindowsOfItsOwnOpensTheInstalledPanel) {
+  TRecordingWindows installed;
+  TToolPalette bare(panel, tools, iconTimer);
+  installed.state = &bare.IconPanelState;
+  iconTimer->OnTimer = [&bare](TComponent* s) { bare.ShowIconPanel(s); };
+  BuildToolPalette(bare, tools);
+  TToolbarButtonEx* rect = bare.ToolGroups[4].button;
+
+  Press(rect);
+  Wait(500);
+  EXPECT_TRUE(installed.calls.empty()) << "none installed: no panel";
+  EXPECT_FALSE(bare.IconPanelState.Open);
+  Release(rect);
+
+  SetPaletteWindows(&installed);
+  Press(rect);
+  Wait(500);
+  SetPaletteWindows(nullptr);
+  EXPECT_EQ(installed.calls, (std::vector<std::string>{"open"}));
+  EXPECT_EQ(installed.Opener, &bare) << "the panel's side learns whose variants it shows";
+  EXPECT_EQ(installed.items.size(), 4u);
+  EXPECT_TRUE(bare.IconPanelState.Open);
+  EXPECT_TRUE(windows.calls.empty());
+  Release(rect);
+}
+
 TEST_F(PaletteTest, OneVariantGroupsNeverOpenThePanel) {
   BuildToolPalette(*palette, tools);
   for (int group : {9, 11, 12, 13, 14, 15, 16}) {

@@ -15,6 +15,7 @@ TColourHooks& ColourHooks() {
 
 void ColorsChanged() {
   TColourHooks& hooks = ColourHooks();
+  if (hooks.SwatchesChanged) hooks.SwatchesChanged();
   const TColourTool tool = hooks.CurrentTool ? hooks.CurrentTool() : TColourTool::Other;
   if (tool == TColourTool::Component) {
     if (hooks.ComponentColorsChanged) hooks.ComponentColorsChanged();

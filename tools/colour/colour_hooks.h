@@ -30,6 +30,8 @@ struct TColourHooks {
   platform::TShape* ShadowCol = nullptr;
 
   std::function<TColourTool()> CurrentTool;
+  // First in ColorsChanged: the tool context takes the swatches' colours.
+  std::function<void()> SwatchesChanged;
   // The open component dialog re-reads its parameters and its last run's
   // values are marked stale.
   std::function<void()> ComponentColorsChanged;

@@ -68,7 +68,9 @@ void TIconPanel::IconSelected(TComponent* Sender) {
     const int variant = (link.FirstVariant ? link.FirstVariant(group) : 0) + int(Sender->Tag());
     if (link.VariantGlyph) groupButton->SetGlyph(link.VariantGlyph(variant));
     if (link.SetCurrentVariant) link.SetCurrentVariant(group, variant);
-    pixmora::Tools().SelectTool(link.VariantTool ? link.VariantTool(variant) : nullptr, true, variant);
+    // A variant whose tool is not there (yet) selects nothing.
+    if (P_icon* tool = link.VariantTool ? link.VariantTool(variant) : nullptr)
+      pixmora::Tools().SelectTool(tool, true, variant);
   }
   Close();
 }

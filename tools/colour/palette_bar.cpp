@@ -85,6 +85,8 @@ QString PaletteReadout(std::uint32_t pixel, bool hex) {
 
 TPaletteBar::TPaletteBar(pixmora::TBuffer* holder) : PaletteHolder(holder), holderAlive_(holder) {
   PaletteHolder->SetZoom(2);
+  // The readout follows the mouse with no button down.
+  PaletteHolder->setMouseTracking(true);
   PaletteHolder->OnMouseMove = [this](TComponent* s, TShiftState sh, int x, int y) {
     PaletteHolderMouseMove(s, sh, x, y);
   };

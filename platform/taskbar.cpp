@@ -1,0 +1,86 @@
+#include "platform/taskbar.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+xcb_connection_t* TaskbarConnection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t TaskbarAtom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+  std::free(reply);
+  return atom;
+}
+
+std::vector<xcb_atom_t> TaskbarStates(xcb_connection_t* c, xcb_window_t id, xcb_atom_t state) {
+  std::vector<xcb_atom_t> atoms;
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr);
+  if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+    const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return atoms;
+}
+
+}  // namespace
+
+bool SetTaskbarEntry(QWidget* window, bool entry) {
+  xcb_connection_t* c = TaskbarConnection();
+  if (!c || !window) return false;
+  const xcb_window_t id = xcb_window_t(window->winId());
+  const xcb_atom_t state = TaskbarAtom(c, "_NET_WM_STATE"), skip = TaskbarAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+  if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return false;
+
+  // The window's own property: what a window manager reads when it maps the
+  // window (Qt keeps states it finds there), and what a shown window has
+  // when no window manager runs.
+  std::vector<xcb_atom_t> atoms = TaskbarStates(c, id, state);
+  std::erase(atoms, skip);
+  if (!entry) atoms.push_back(skip);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, std::uint32_t(atoms.size()),
+                      atoms.data());
+
+  if (window->isVisible()) {
+    // A mapped window's state belongs to the window manager: ask it.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = state;
+    event.data.data32[0] = entry ? 0 : 1;  // remove, add
+    event.data.data32[1] = skip;
+    event.data.data32[3] = 1;  // from an application
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+  }
+  xcb_flush(c);
+  return true;
+}
+
+std::optional<bool> TaskbarEntry(QWidget* window) {
+  xcb_connection_t* c = TaskbarConnection();
+  if (!c || !window) return std::nullopt;
+  const xcb_atom_t state = TaskbarAtom(c, "_NET_WM_STATE"), skip = TaskbarAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+  const std::vector<xcb_atom_t> atoms = TaskbarStates(c, xcb_window_t(window->winId()), state);
+  return std::find(atoms.begin(), atoms.end(), skip) == atoms.end();
+}
+
+}  // namespace platform
