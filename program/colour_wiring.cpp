@@ -19,6 +19,7 @@
 #include "platform/extctrls.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
+#include "program/palette_wiring.h"
 #include "tools/colour/color_sel.h"
 #include "tools/colour/colour_hooks.h"
 #include "tools/colour/colour_tools.h"
@@ -136,6 +137,7 @@ struct TColourWiring {
   std::unique_ptr<TMainColourTools> link;
   TIconPanelWindows windows;
   TColourLink* previousLink = nullptr;
+  TPaletteWindows* previousPanel = nullptr;
 };
 
 // The tools draw with pixels; the swatches hold the class library's colours.
@@ -189,11 +191,14 @@ void InstallColourTools(TMainForm& main) {
   wiring->previousLink = SetColourLink(wiring->link.get());
   wiring->link->BuildPalette(Palette, true);
 
+  // The variant panel for the palettes made from now on and the program's own.
   SetPaletteWindows(&wiring->windows);
+  wiring->previousPanel = SetIconPanelWindows(&wiring->windows);
 
   QObject::connect(&main, &QObject::destroyed, [wiring] {
     if (tools::IconPanel) delete tools::IconPanel;
     SetPaletteWindows(nullptr);
+    SetIconPanelWindows(wiring->previousPanel);
     SetColourLink(wiring->previousLink);
     tools::ColourHooks() = tools::TColourHooks();
     tools::IconPanelLink() = tools::TIconPanelLink();

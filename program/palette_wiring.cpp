@@ -55,7 +55,9 @@ public:
   }
   bool OpenIconPanel(const QRect& bounds, const std::vector<TIconPanelItem>& items,
                      Dockbtns::TToolbarButtonEx* groupButton) override {
-    return IconPanel && IconPanel->OpenIconPanel(bounds, items, groupButton);
+    if (!IconPanel) return false;
+    IconPanel->Opener = Opener;
+    return IconPanel->OpenIconPanel(bounds, items, groupButton);
   }
   void RaiseMainForm() override {
     if (MainForm && platform::Screen()->ActiveForm() == MainForm) MainForm->BringToFront();

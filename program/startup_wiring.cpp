@@ -1,7 +1,7 @@
 #include "program/startup_wiring.h"
 
-#include "app/services/tool_link.h"
 #include "app/forms/main_form.h"
+#include "app/services/tool_link.h"
 #include "app/startup_link.h"
 #include "program/colour_wiring.h"
 #include "program/qt_tool_host.h"

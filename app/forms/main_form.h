@@ -207,7 +207,7 @@ public:
 
   // The File menu's commands (app/commands/file_commands.cpp). A sender
   // named "LoadBrush" or "SaveBrush" opens or saves the user brush.
-  int OpenFilterIndex = -1;                       // the open dialog's type; -1: all images
+  int OpenFilterIndex = -1;  // the open dialog's type; -1: all images
   std::string FormatFilter;
   void New1Click(platform::TComponent* Sender);
   void OpenImageClick(platform::TComponent* Sender);

@@ -21,6 +21,7 @@
 #include "components/docking/tbpos.h"
 #include "components/docking/toolbar_button.h"
 #include "components/docking/tree_scanner.h"
+#include "components/kit/timerlist.h"
 #include "platform/colors.h"
 #include "platform/extctrls.h"
 #include "platform/menus.h"
@@ -123,6 +124,8 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   NewImageHeight = 288;
   step(26);
   Tools().StartUp();
+  // The timed events (long press, drag, activity, image change) run from here on.
+  TimerList->Activate();
   step(27);
   if (!link.ScannerAvailable()) {
     SelectSource1->SetEnabled(false);

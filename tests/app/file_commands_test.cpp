@@ -309,8 +309,9 @@ TEST_F(FileCommandTest, ShutDownStopsWhenAnImageStays) {
 }
 
 TEST_F(FileCommandTest, TheFileMenuCarriesTheCommands) {
-  for (const char* name : {"New1", "OpenImage", "Save1", "SaveAs1", "Close1", "CloseAll1", "Exit1"}) {
-    auto* item = dynamic_cast<platform::TMenuItem*>(main->FindComponent(name));
+  for (platform::TMenuItem* item :
+       {main->New1, main->OpenImage, main->Save1, main->SaveAs1, main->Close1, main->CloseAll1, main->Exit1}) {
+    const std::string name = item ? item->Name().toStdString() : std::string("?");
     ASSERT_NE(item, nullptr) << name;
     EXPECT_TRUE(item->Enabled()) << name;
     EXPECT_TRUE(bool(item->OnClick)) << name;

@@ -53,39 +53,6 @@ Dockbtns::TToolbarButtonEx* PaletteButtonAt(QPoint at) {
   return nullptr;
 }
 
-// The rectangle tools by name; the rest are not needed here.
-class TRectangleTools : public TPaletteTools {
-public:
-  P_icon* ToolNamed(const QString& name) override {
-    static const std::map<QString, P_icon*> byName = {{"box_rectf_tool", &tools::box_rectf_tool},
-                                                      {"box_rect_tool", &tools::box_rect_tool},
-                                                      {"box_sqrf_tool", &tools::box_sqrf_tool},
-                                                      {"box_sqr_tool", &tools::box_sqr_tool}};
-    const auto it = byName.find(name);
-    return it == byName.end() ? nullptr : it->second;
-  }
-};
-
-// Until start-up builds the tool palette into the Tools bar, the test builds
-// it there as start-up will, with the icon timer opening the variant panel.
-struct TStandInPalette {
-  TRectangleTools tools;
-  std::unique_ptr<TToolPalette> palette;
-};
-void EnsureToolPalette() {
-  if (PaletteButtonAt(RectangleGroup)) return;
-  auto standIn = std::make_unique<TStandInPalette>();
-  standIn->palette = std::make_unique<TToolPalette>(MainForm->ToolPanel, standIn->tools, MainForm->IconTimer);
-  BuildToolPalette(*standIn->palette, standIn->tools);
-  TToolPalette* palette = standIn->palette.get();
-  MainForm->IconTimer->OnTimer = [palette](platform::TComponent* Sender) { palette->ShowIconPanel(Sender); };
-  MainForm->ToolPanel->SetBounds(0, 0, 2 * ToolButtonSize, 9 * ToolButtonSize);
-  MainForm->Toolbar->ArrangeControls();
-  MainForm->TimerList->Activate();
-  // Its buttons' handlers live as long as the main window.
-  QObject::connect(MainForm, &QObject::destroyed, [standIn = standIn.release()] { delete standIn; });
-}
-
 QImage Glyph(const QString& resource) {
   platform::TBitmap bitmap;
   bitmap.LoadFromResourceName(platform::HInstance, resource);
@@ -99,7 +66,6 @@ TEST(ColourScenario, VariantsPaletteAndColourDialog) {
   Scenario s;
   const int code = s.Run({}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
-    EnsureToolPalette();
     Dockbtns::TToolbarButtonEx* group = PaletteButtonAt(RectangleGroup);
     ASSERT_NE(group, nullptr);
     ASSERT_TRUE(Scenario::WaitUntil([&] { return group->isVisible(); }));

@@ -168,7 +168,9 @@ TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
     Click(w, {100, 70});
     Click(w, {100, 50});
 
-    // A filled ellipse, a filled freehand shape and a filled polygon.
+    // A filled ellipse, a filled freehand shape and a filled polygon, filled
+    // by the variant the fill button shows: the solid one again.
+    link.SelectTool(&tools::fill_solid_tool, true, -1);
     c.DrawColor = 0x20A020;
     link.SelectTool(&tools::ellipsef_tool, true, -1);
     Click(w, {160, 70});

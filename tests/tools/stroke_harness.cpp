@@ -297,9 +297,10 @@ private:
     const pixmora::UndoEntry* e = image_.UndoSteps;
     if (steps > 0 && steps >= stepsAtStart_ && e && !(after == before_)) {
       // A continuous tool leaves one step per piece: the sequence's steps
-      // are the ones added since it started (the count at the start already
-      // holds the first, opened before the first click), at least the newest.
-      const int added = std::max(steps - stepsAtStart_ + 1, 1);
+      // are the ones added since it started (for a tool that takes undo the
+      // count at the start already holds the first, opened by the press before
+      // the first click), at least the newest.
+      const int added = std::max(steps - stepsAtStart_ + (case_.Tool->TakesUndo ? 1 : 0), 1);
       // Nothing changed outside the steps' rectangles.
       bool whole = false;
       for (const pixmora::UndoEntry* s = e; s && !whole && s != Nth(added); s = s->next) whole = s->whole;

@@ -26,11 +26,16 @@ const StrokeCase StrokeCases[] = {
     {"fill_draw", &fill_draw_tool},
     {"fill_poly", &fill_poly_tool},
     {"pen_cont", &pen_cont_tool},
-    {"pen_disc", &pen_disc_tool},   {"pen_one", &pen_one_tool},
-    {"line", &line_tool},           {"line_cont", &line_cont_tool},
-    {"spline", &spline_tool},       {"spline_cont", &spline_cont_tool},
-    {"box_rect", &box_rect_tool},   {"box_sqr", &box_sqr_tool},
-    {"box_rectf", &box_rectf_tool}, {"box_sqrf", &box_sqrf_tool},
+    {"pen_disc", &pen_disc_tool},
+    {"pen_one", &pen_one_tool},
+    {"line", &line_tool},
+    {"line_cont", &line_cont_tool},
+    {"spline", &spline_tool},
+    {"spline_cont", &spline_cont_tool},
+    {"box_rect", &box_rect_tool},
+    {"box_sqr", &box_sqr_tool},
+    {"box_rectf", &box_rectf_tool},
+    {"box_sqrf", &box_sqrf_tool},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes fill_drawing.png, the drawing the fill scenario paints on: closed
 black outlines on white, and two grey gradients inside outlines of their own.
-Run once: python3 make_fill_drawing.py (standard library only)."""
+Run once: python3 make.py (standard library only)."""
 import struct
 import zlib
 
