@@ -7,17 +7,19 @@
 #include "app/forms/main_form.h"
 #include "app/forms/timed_events.h"
 #include "components/docking/toolbar_button.h"
+#include "tools/filled.h"
 
 namespace pixmora {
 
 namespace {
 
-// The spray and airbrush steps and the polygon tools' cursor come with those
-// tools; the glue lists with the window snapping.
+// The spray and airbrush steps come with those tools; the glue lists with
+// the window snapping.
 class ProgramActivity : public TActivityHost {
 public:
   bool CurImageIsActive() override { return CurImage == (ImageForm ? &ImageForm->Doc : nullptr); }
   bool ImageWindowExists() override { return ImgFormCount > 0; }
+  void ToolTick() override { tools::PolygonCursorTick(); }
   void AdvanceOutline() override {
     if (CurImage) DrawSelectionOutline(*CurImage, true);
   }

@@ -1,9 +1,12 @@
 #include "program/startup_wiring.h"
 
 #include "app/forms/main_form.h"
+#include "app/forms/tool_palette.h"
 #include "app/services/tool_link.h"
 #include "app/startup_link.h"
+#include "program/activity_wiring.h"
 #include "program/colour_wiring.h"
+#include "program/palette_wiring.h"
 #include "program/qt_tool_host.h"
 
 namespace pixmora {
@@ -22,8 +25,12 @@ public:
   // The text tool's font (with the text tool).
   void CreateTextFont() override {}
   // The tool palette's buttons (the palette's wiring).
-  void BuildToolPalette() override {}
-  int LastToolGroup() const override { return -1; }
+  void BuildToolPalette() override {
+    if (!MainForm || MainForm->Palette) return;
+    InstallToolPalette(*MainForm);
+    InstallActivityTick(*MainForm);
+  }
+  int LastToolGroup() const override { return MainForm && MainForm->Palette ? MainForm->Palette->LastToolGroup : -1; }
   // The palette bar (the colour tools' wiring).
   void BuildPaletteBar() override {
     if (MainForm) InstallColourTools(*MainForm);

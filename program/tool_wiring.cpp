@@ -20,6 +20,7 @@
 #include "tools/core/feedback_view.h"
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool.h"
+#include "tools/core/tool_attributes.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
 #include "tools/core/tool_objects.h"
@@ -96,18 +97,7 @@ public:
   }
   P_icon* CurrentTool() const override { return tools::Context().CurrentTool; }
   platform::TCursor CurrentToolCursor() const override { return tools::Context().CurrentTool->Cursor; }
-  TToolAttributes CurrentToolAttributes() const override {
-    const P_icon& t = *tools::Context().CurrentTool;
-    return {t.Flags,
-            t.TakesUndo,
-            t.ClearsSelection,
-            t.EdgeMode,
-            t.SnapsToGrid,
-            t.HelpContext,
-            t.Clicks,
-            QString::fromStdString(t.IconName),
-            QString::fromStdString(t.StatusHint)};
-  }
+  TToolAttributes CurrentToolAttributes() const override { return tools::AttributesOf(*tools::Context().CurrentTool); }
   QPoint SnapToGrid(QPoint p) const override {
     int x = p.x(), y = p.y();
     tools::SnapToGrid(x, y);

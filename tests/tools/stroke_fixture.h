@@ -17,6 +17,7 @@
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool.h"
+#include "tools/core/tool_attributes.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
 #include "tools/core/tool_objects.h"
@@ -58,16 +59,7 @@ public:
   void ResetDirtyRect() override { tools::ResetDirtyRect(); }
   P_icon* CurrentTool() const override { return Context().CurrentTool; }
   pixmora::TToolAttributes CurrentToolAttributes() const override {
-    const P_icon& t = *Context().CurrentTool;
-    return {t.Flags,
-            t.TakesUndo,
-            t.ClearsSelection,
-            t.EdgeMode,
-            t.SnapsToGrid,
-            t.HelpContext,
-            t.Clicks,
-            QString::fromStdString(t.IconName),
-            QString::fromStdString(t.StatusHint)};
+    return tools::AttributesOf(*Context().CurrentTool);
   }
 };
 

@@ -22,6 +22,7 @@
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool.h"
+#include "tools/core/tool_attributes.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
@@ -93,16 +94,7 @@ public:
   }
   P_icon* CurrentTool() const override { return Context().CurrentTool; }
   pixmora::TToolAttributes CurrentToolAttributes() const override {
-    const P_icon& t = *Context().CurrentTool;
-    return {t.Flags,
-            t.TakesUndo,
-            t.ClearsSelection,
-            t.EdgeMode,
-            t.SnapsToGrid,
-            t.HelpContext,
-            t.Clicks,
-            QString::fromStdString(t.IconName),
-            QString::fromStdString(t.StatusHint)};
+    return tools::AttributesOf(*Context().CurrentTool);
   }
 };
 
