@@ -35,7 +35,8 @@ public:
   void BuildPaletteBar() override {
     if (MainForm) InstallColourTools(*MainForm);
   }
-  // The circle and grid tools' option bars (the option bar's wiring).
+  // The tool core's start-up installs the option bars and hides them before
+  // it chooses the first tool.
   void HideOptionBars() override {}
   // The selection tools (with their family).
   void ApplyInstantBrushOption() override {}

@@ -279,6 +279,8 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
     while (target->UndoSteps) DropUndo(target);
     while (target->RedoSteps) DropRedo(target);
   }
+  // The tool bars float above all windows again.
+  if (MainForm) MainForm->SetToolbarsFloatingMode(false);
   return result;
 }
 

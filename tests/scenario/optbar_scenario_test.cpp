@@ -40,19 +40,6 @@ Dockbtns::TToolbarButtonEx* GroupButton(pixmora::TToolPalette& palette, tools::P
 }
 
 // The image window as the stroke driver sees it: its zoom, size and status bar.
-class ViewWindow : public pixmora::TStrokeWindow {
-public:
-  explicit ViewWindow(pixmora::TImageForm& w) : w_(w) {}
-  double ZoomFactor() const override { return pixmora::ZoomFactor(); }
-  QSize ImageSize() const override { return {w_.Doc.Width(), w_.Doc.Height()}; }
-  void SetStatusText(int panel, QLatin1String text) override {
-    w_.StatusBar->Panels()->Items(panel)->SetText(QString(text));
-  }
-  pixmora::UDBuffer* Document() override { return &w_.Doc; }
-
-private:
-  pixmora::TImageForm& w_;
-};
 
 bool Showing(QWidget* w) { return w->isVisible() && w->isEnabled(); }
 
@@ -112,10 +99,11 @@ TEST(OptionBarScenario, LineBarWithTheGridBarBelowIt) {
     // The pointer at view (13, 13) stands on grid point (16, 16).
     pixmora::TImageForm* window = pixmora::ImageForm;
     ASSERT_NE(window, nullptr);
-    // Sent to the stroke driver as the view sends a move: a synthetic move
-    // over the view left panel 1 empty here (not looked into yet).
-    ViewWindow w(*window);
-    pixmora::Strokes().StoreMouseCoords(w, {}, 13, 13);
+    // The two bars made the main window taller, over the image window's top:
+    // the image window goes below it, as a user would drag it.
+    window->move(window->x(), main->frameGeometry().bottom() + 1);
+    Scenario::Pump(100);
+    QTest::mouseMove(window->ShowBuf, QPoint(13, 13));
     Scenario::Pump(100);
     EXPECT_EQ(window->StatusBar->Panels()->Items(1)->Text(), "16,16");
 
