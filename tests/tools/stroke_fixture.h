@@ -12,6 +12,7 @@
 #include "app/document/undo.h"
 #include "app/services/tool_link.h"
 #include "tests/app/undo_fixture.h"
+#include "tests/tools/core_link.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback.h"
@@ -44,23 +45,6 @@ public:
 
 private:
   pixmora::UDBuffer& doc_;
-};
-
-// The shell's tool link straight onto the tool core.
-class CoreLink : public pixmora::TToolLink {
-public:
-  void SelectTool(P_icon* tool, bool hideFirst, int variant) override { tools::SelectTool(tool, hideFirst, variant); }
-  void ReselectLastTool(bool hideFirst) override { tools::ReselectLastTool(hideFirst); }
-  void SetupClipView() override { tools::SetupClipView(); }
-  void ShowToolFeedback() override { tools::ShowToolFeedback(); }
-  void HideToolFeedback() override { tools::HideToolFeedback(); }
-  void UpdateToolFeedback(bool hide, bool show) override { tools::UpdateToolFeedback(hide, show); }
-  void Click() override { Context().CurrentTool->Click(); }
-  void ResetDirtyRect() override { tools::ResetDirtyRect(); }
-  P_icon* CurrentTool() const override { return Context().CurrentTool; }
-  pixmora::TToolAttributes CurrentToolAttributes() const override {
-    return tools::AttributesOf(*Context().CurrentTool);
-  }
 };
 
 // The image window at zoom 1; the drag timer runs from a press until the

@@ -16,6 +16,7 @@
 #include "app/services/tool_link.h"
 #include "platform/ticks.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/core_link.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_canvas.h"
@@ -69,32 +70,13 @@ public:
 // The shell's way to the tools, as the program wires it, plus a look at the
 // image when a sequence starts (the driver has hidden the feedback and
 // opened the step by then).
-class HarnessLink : public pixmora::TToolLink {
+class HarnessLink : public CoreLink {
 public:
   std::function<void()> OnSequenceStart;
 
-  void SuspendTool() override { tools::SuspendTool(); }
-  void ResumeTool() override { tools::ResumeTool(); }
-  void SelectTool(P_icon* tool, bool hideFirst, int variant) override { tools::SelectTool(tool, hideFirst, variant); }
-  void ReselectLastTool(bool hideFirst) override { tools::ReselectLastTool(hideFirst); }
-  void SetupClipView() override { tools::SetupClipView(); }
-  void ShowToolFeedback() override { tools::ShowToolFeedback(); }
-  void HideToolFeedback() override { tools::HideToolFeedback(); }
-  void UpdateToolFeedback(bool hide, bool show) override { tools::UpdateToolFeedback(hide, show); }
-  void RepaintFeedback() override { tools::RepaintCanvasFeedback(); }
   void Click() override {
     if (Context().ClickStage == 0 && OnSequenceStart) OnSequenceStart();
-    Context().CurrentTool->Click();
-  }
-  void ResetDirtyRect() override { tools::ResetDirtyRect(); }
-  QPoint SnapToGrid(QPoint p) const override {
-    int x = p.x(), y = p.y();
-    tools::SnapToGrid(x, y);
-    return {x, y};
-  }
-  P_icon* CurrentTool() const override { return Context().CurrentTool; }
-  pixmora::TToolAttributes CurrentToolAttributes() const override {
-    return tools::AttributesOf(*Context().CurrentTool);
+    CoreLink::Click();
   }
 };
 
