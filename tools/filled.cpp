@@ -1,6 +1,7 @@
 #include "tools/filled.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "app/document/stroke_driver.h"
@@ -100,8 +101,9 @@ bool NearPolygonStart(const P_filled& tool) {
   if (tool.FirstX == -1) return false;
   const ToolContext& c = Context();
   const double z = c.View.Factor();
-  const int dx = static_cast<int>(tool.FirstX * z + z / 2 - c.ViewMouse.x());
-  const int dy = static_cast<int>(tool.FirstY * z + z / 2 - c.ViewMouse.y());
+  // Wide: the mouse can be far outside the view (a leave stores -32768).
+  const auto dx = static_cast<std::int64_t>(tool.FirstX * z + z / 2 - c.ViewMouse.x());
+  const auto dy = static_cast<std::int64_t>(tool.FirstY * z + z / 2 - c.ViewMouse.y());
   return dx * dx + dy * dy < 100;
 }
 

@@ -136,6 +136,11 @@ TEST_F(FilledTest, APolygonClosesWithinTenViewPixelsOfItsStart) {
     c.ViewMouse = QPoint(10 * z + z / 2, 10 * z + z / 2 + k.distance);
     EXPECT_EQ(NearPolygonStart(fill_poly_tool), k.closes) << k.zoom << " " << k.distance;
   }
+  // The mouse left the view: far away, and no overflow squaring the distance.
+  c.View.Zoom = 4;
+  fill_poly_tool.FirstX = fill_poly_tool.FirstY = 16000;
+  c.ViewMouse = QPoint(-32768, -32768);
+  EXPECT_FALSE(NearPolygonStart(fill_poly_tool));
   fill_poly_tool.FirstX = -1;
   c.ViewMouse = QPoint(10, 10);
   EXPECT_FALSE(NearPolygonStart(fill_poly_tool));
