@@ -19,7 +19,6 @@
 #include "platform/extctrls.h"
 #include "platform/graphics.h"
 #include "platform/screen.h"
-#include "program/palette_wiring.h"
 #include "tools/colour/color_sel.h"
 #include "tools/colour/colour_hooks.h"
 #include "tools/colour/colour_tools.h"
@@ -137,7 +136,6 @@ struct TColourWiring {
   std::unique_ptr<TMainColourTools> link;
   TIconPanelWindows windows;
   TColourLink* previousLink = nullptr;
-  TPaletteWindows* previousPanel = nullptr;
 };
 
 // The tools draw with pixels; the swatches hold the class library's colours.
@@ -191,14 +189,11 @@ void InstallColourTools(TMainForm& main) {
   wiring->previousLink = SetColourLink(wiring->link.get());
   wiring->link->BuildPalette(Palette, true);
 
-  // The variant panel for the palettes made from now on and the program's own.
   SetPaletteWindows(&wiring->windows);
-  wiring->previousPanel = SetIconPanelWindows(&wiring->windows);
 
   QObject::connect(&main, &QObject::destroyed, [wiring] {
     if (tools::IconPanel) delete tools::IconPanel;
     SetPaletteWindows(nullptr);
-    SetIconPanelWindows(wiring->previousPanel);
     SetColourLink(wiring->previousLink);
     tools::ColourHooks() = tools::TColourHooks();
     tools::IconPanelLink() = tools::TIconPanelLink();

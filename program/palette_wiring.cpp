@@ -9,8 +9,6 @@
 #include "components/docking/docktlbr.h"
 #include "components/docking/toolbar_button.h"
 #include "platform/extctrls.h"
-#include "platform/forms.h"
-#include "platform/screen.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_names.h"
@@ -22,7 +20,6 @@ namespace {
 // The tool core sees each palette button as its group index.
 std::array<tools::ToolButton, MaxToolGroups> CoreButtons;
 TToolPalette* InstalledPalette = nullptr;
-TPaletteWindows* IconPanel = nullptr;
 
 tools::ToolButton* CoreButton(Dockbtns::TToolbarButtonEx* button) {
   const qintptr tag = button ? button->Tag() : -1;
@@ -41,28 +38,6 @@ public:
   }
   bool IsComponentBrush(P_icon* tool) override { return tool && FilterHosts().IsComponentBrushTool(tool); }
   QString ComponentName(int variant) override { return QString::fromStdString(FilterHosts().ComponentName(variant)); }
-};
-
-// The main window's side of the palette; the variant panel goes through the
-// installed hook.
-class MainWindows : public TPaletteWindows {
-public:
-  void CloseIconPanel() override {
-    if (IconPanel) IconPanel->CloseIconPanel();
-  }
-  void FocusIconPanel() override {
-    if (IconPanel) IconPanel->FocusIconPanel();
-  }
-  bool OpenIconPanel(const QRect& bounds, const std::vector<TIconPanelItem>& items,
-                     Dockbtns::TToolbarButtonEx* groupButton) override {
-    if (!IconPanel) return false;
-    IconPanel->Opener = Opener;
-    return IconPanel->OpenIconPanel(bounds, items, groupButton);
-  }
-  void RaiseMainForm() override {
-    if (MainForm && platform::Screen()->ActiveForm() == MainForm) MainForm->BringToFront();
-  }
-  int ScreenWidth() const override { return IconPanel ? IconPanel->ScreenWidth() : TPaletteWindows::ScreenWidth(); }
 };
 
 }  // namespace
@@ -86,8 +61,8 @@ void SyncToolPaletteTables(TToolPalette& palette) {
 
 void InstallToolPalette(TMainForm& form) {
   static CoreTools coreTools;
-  static MainWindows windows;
-  form.Palette = std::make_unique<TToolPalette>(form.ToolPanel, coreTools, form.IconTimer, &windows);
+  // The variant panel is the one the program installs (SetPaletteWindows).
+  form.Palette = std::make_unique<TToolPalette>(form.ToolPanel, coreTools, form.IconTimer);
   TToolPalette& palette = *form.Palette;
   BuildToolPalette(palette, coreTools);
   InstalledPalette = &palette;
@@ -97,12 +72,6 @@ void InstallToolPalette(TMainForm& form) {
   form.ToolPanel->SetBounds(0, 0, 2 * ToolButtonSize, rows * ToolButtonSize);
   // The bar takes the panel's new size.
   form.Toolbar->ArrangeControls();
-}
-
-TPaletteWindows* SetIconPanelWindows(TPaletteWindows* windows) {
-  TPaletteWindows* previous = IconPanel;
-  IconPanel = windows;
-  return previous;
 }
 
 Dockbtns::TToolbarButtonEx* PaletteButton(tools::ToolButton* button) {

@@ -12,7 +12,6 @@ struct ToolButton;
 namespace pixmora {
 
 class TMainForm;
-class TPaletteWindows;
 class TToolPalette;
 
 // Builds the start-up palette into the form's ToolPanel (two columns of
@@ -23,11 +22,6 @@ void InstallToolPalette(TMainForm& form);
 // Copies the palette's groups and variants into the tool core's tables; again
 // after the palette grew (the component scan adds variants).
 void SyncToolPaletteTables(TToolPalette& palette);
-
-// The variant panel a long press opens: the one hook for it. Without one (the
-// start) a long press opens nothing. Returns the previous one; the caller
-// keeps ownership.
-TPaletteWindows* SetIconPanelWindows(TPaletteWindows* windows);
 
 // The widget behind a tool core button, or null.
 Dockbtns::TToolbarButtonEx* PaletteButton(tools::ToolButton* button);

@@ -10,9 +10,7 @@
 #include "app/services/tool_link.h"
 #include "components/docking/event_scroll_box.h"
 #include "platform/extctrls.h"
-#include "program/activity_wiring.h"
 #include "program/option_bar_view.h"
-#include "program/palette_wiring.h"
 #include "program/qt_tool_host.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback.h"
@@ -34,11 +32,6 @@ class ToolCoreLink : public TToolLink {
 public:
   void StartUp() override {
     LoadToolCursors();
-    // The palette first, so the first tool's button shows it.
-    if (MainForm && !MainForm->Palette) {
-      InstallToolPalette(*MainForm);
-      InstallActivityTick(*MainForm);
-    }
     ReadActiveView();
     tools::ResetBrush();
     if (MainForm) InstallOptionBar(*MainForm);

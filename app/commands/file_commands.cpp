@@ -17,6 +17,7 @@
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
 #include "app/shell.h"
+#include "components/docking/toolbar_button.h"
 #include "platform/controls.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
@@ -276,29 +277,25 @@ void TMainForm::ShutDownRequest(platform::TComponent*, bool& CanClose) {
 }
 
 void TMainForm::BindFileCommands() {
-  auto bind = [](platform::TMenuItem* item, std::function<void(platform::TComponent*)> click) {
-    if (!item) return;
-    item->SetEnabled(true);
-    item->OnClick = std::move(click);
-  };
-  bind(New1, [this](platform::TComponent* s) { New1Click(s); });
-  bind(OpenImage, [this](platform::TComponent* s) { OpenImageClick(s); });
-  bind(Save1, [this](platform::TComponent*) { SavePicture(); });
-  bind(SaveAs1, [this](platform::TComponent*) { SavePictureAs(nullptr); });
-  bind(Close1, [this](platform::TComponent* s) { Close1Click(s); });
-  bind(CloseAll1, [this](platform::TComponent* s) { CloseAll1Click(s); });
-  bind(Exit1, [this](platform::TComponent* s) { Exit1Click(s); });
-  // The Standard bar's buttons, where the bar has them.
-  auto button = [&](const char* name, std::function<void(platform::TComponent*)> click) {
-    if (auto* b = dynamic_cast<platform::TControl*>(FindComponent(QLatin1String(name)))) {
-      b->OnClick = std::move(click);
-      b->SetEnabled(true);
+  // The menu's item and, where the Standard bar has one, its button.
+  auto bind = [](platform::TMenuItem* item, platform::TControl* button,
+                 const std::function<void(platform::TComponent*)>& click) {
+    if (item) {
+      item->SetEnabled(true);
+      item->OnClick = click;
+    }
+    if (button) {
+      button->SetEnabled(true);
+      button->OnClick = click;
     }
   };
-  button("NewBtn", [this](platform::TComponent* s) { New1Click(s); });
-  button("OpenBtn", [this](platform::TComponent* s) { OpenImageClick(s); });
-  button("SaveBtn", [this](platform::TComponent*) { SavePicture(); });
-  button("CloseAllBtn", [this](platform::TComponent* s) { CloseAll1Click(s); });
+  bind(New1, NewBtn, [this](platform::TComponent* s) { New1Click(s); });
+  bind(OpenImage, OpenBtn, [this](platform::TComponent* s) { OpenImageClick(s); });
+  bind(Save1, SaveBtn, [this](platform::TComponent*) { SavePicture(); });
+  bind(SaveAs1, nullptr, [this](platform::TComponent*) { SavePictureAs(nullptr); });
+  bind(Close1, nullptr, [this](platform::TComponent* s) { Close1Click(s); });
+  bind(CloseAll1, CloseAllBtn, [this](platform::TComponent* s) { CloseAll1Click(s); });
+  bind(Exit1, nullptr, [this](platform::TComponent* s) { Exit1Click(s); });
 }
 
 }  // namespace pixmora

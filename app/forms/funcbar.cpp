@@ -197,16 +197,20 @@ void TMainForm::BuildFuncbar() {
     c->SetLeft(x);
     x += c->Width();
   };
-  auto button = [this, &next](const QString& name, Picture picture, const QString& hint) {
+  auto add = [this, &next](const QString& name, platform::TBitmap* glyph, const QString& hint, int width = 0) {
     auto* b = new Dockbtns::TToolbarButtonEx(this);
     b->SetName(name);
-    std::unique_ptr<platform::TBitmap> glyph(GlyphOf(picture, this));
-    b->SetGlyph(glyph.get());
+    if (width) b->SetBounds(0, 0, width, 22);
+    b->SetGlyph(glyph);
     b->SetHint(hint);
     b->SetEnabled(false);
     b->SetParent(Funcbar);
     next(b);
     return b;
+  };
+  auto button = [this, &add](const QString& name, Picture picture, const QString& hint) {
+    std::unique_ptr<platform::TBitmap> glyph(GlyphOf(picture, this));
+    return add(name, glyph.get(), hint);
   };
   auto separator = [this, &next] {
     auto* sep = new Docktlbr::TToolbarSepEx(this);
@@ -226,21 +230,14 @@ void TMainForm::BuildFuncbar() {
   PasteBtn = button("PasteBtn", Picture::Paste, "Paste");
   PasteAsNewBtn = button("PasteAsNewBtn", Picture::PasteAsNew, "Paste as New Picture");
   DeleteBtn = button("DeleteBtn", Picture::Delete, "Delete");
-  // Undo and redo of the current image (pictures of the palette's script);
-  // the activity tick enables them, their commands come with the undo commands.
-  auto undoButton = [this, &next](const QString& name, const QString& glyph) {
-    auto* b = new Dockbtns::TToolbarButtonEx(this);
-    b->SetName(name);
-    b->SetBounds(0, 0, 30, 22);
-    {
-      platform::TBitmap picture;
-      picture.LoadFromResourceName(platform::HInstance, glyph);
-      b->SetGlyph(&picture);
-    }
-    b->SetEnabled(false);
-    b->SetParent(Funcbar);
-    next(b);
-    return b;
+  // Undo and redo of the current image (30 wide, room for the step list's
+  // drop-down; pictures of the palette's script): the activity tick enables
+  // them, their commands come with the undo commands.
+  // Their hints name the newest steps, with the undo commands.
+  auto undoButton = [&add](const QString& name, const QString& resource) {
+    platform::TBitmap glyph;
+    glyph.LoadFromResourceName(platform::HInstance, resource);
+    return add(name, &glyph, QString(), 30);
   };
   UndoBtn = undoButton(QStringLiteral("UndoBtn"), QStringLiteral("UNDOBTN"));
   RedoBtn = undoButton(QStringLiteral("RedoBtn"), QStringLiteral("REDOBTN"));

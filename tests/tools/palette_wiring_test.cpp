@@ -20,6 +20,7 @@
 #include "platform/extctrls.h"
 #include "platform/screen.h"
 #include "platform/ticks.h"
+#include "program/activity_wiring.h"
 #include "program/palette_wiring.h"
 #include "program/tool_wiring.h"
 #include "tests/support/message_boxes.h"
@@ -55,10 +56,13 @@ protected:
     platform::SetFixedScreen({1920, 1080}, QRect(0, 0, 1920, 1080));
     shared = TToolContext{};
     InstallToolCore();
-    previousPanel = SetIconPanelWindows(&panel);
+    SetPaletteWindows(&panel);
     main = new TMainForm(platform::Application());
     main->SetBounds(40, 0, 420, 62);
     main->TimerList->Activate();
+    // Start-up's palette step, then the tool core's.
+    InstallToolPalette(*main);
+    InstallActivityTick(*main);
     Tools().StartUp();
     // As the program shows them (offscreen the program never becomes the
     // active one); a press on a hidden bar would move the bar.
@@ -74,7 +78,7 @@ protected:
     tools::brush_resize_tool.Button = nullptr;
     delete main;
     QCoreApplication::processEvents();
-    SetIconPanelWindows(previousPanel);
+    SetPaletteWindows(nullptr);
     SetToolLink(nullptr);
     platform::SetFixedScreen({}, {});
   }
@@ -92,7 +96,6 @@ protected:
   platform::TScopedTickSource clockScope{&clock};
   test_support::RecordingBoxes boxes;
   RecordingIconPanel panel;
-  TPaletteWindows* previousPanel = nullptr;
   TMainForm* main = nullptr;
   TToolContext& shared = ToolContext();
   tools::ToolContext context;
