@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMenuBar>
 
+#include "app/document/selection_outline.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/timed_events.h"
@@ -271,6 +272,17 @@ void TMainForm::SaveToolbarPositions(const QString& key) { Docktlbr::RegSaveTool
 void TMainForm::HideBars() {
   Palettebar->SetVisible(false);
   Toolbar->SetVisible(false);
+}
+
+void TMainForm::ApplyAntiAliasSetting() {
+  Tools().AntiAliasChanged();
+  for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->AntiAliasBtn->SetDown(AntiAlias);
+}
+
+void TMainForm::ApplyInstantBrushSetting(bool dropSelection) {
+  for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->InstBrushBtn->SetDown(InstBrush);
+  if (InstBrush && dropSelection && CurImage) ClearSelection(*CurImage, true);
+  Tools().ApplyInstantBrushOption();
 }
 
 }  // namespace pixmora

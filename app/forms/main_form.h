@@ -241,6 +241,13 @@ public:
 
   void Dispatch(platform::TMessage& Message) override;
 
+  // Show the settings "AntiAlias" and "InstBrush" on every image window's
+  // buttons (the preferences dialog previews them through these too);
+  // dropSelection drops the current image's selection with an undo step
+  // when "InstBrush" is on.
+  void ApplyAntiAliasSetting();
+  void ApplyInstantBrushSetting(bool dropSelection);
+
 private:
   void BuildMenu();
   void BuildFuncbar();

@@ -116,6 +116,10 @@ public:
   // its size): it takes the file's hot spot and transparent colour, keeps
   // its own colours, and the disc pen paints with it.
   virtual void BrushLoaded(const rasteron::GFXtra32& /*extra*/) {}
+  // "AntiAlias" changed: the text tool renders its preview again.
+  virtual void AntiAliasChanged() {}
+  // "InstBrush" changed: the selection tools take it up.
+  virtual void ApplyInstantBrushOption() {}
 };
 
 // What the filter and plug-in hosts need to hear from the shell.
