@@ -14,6 +14,7 @@
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/view.h"
+#include "app/services/preferences.h"
 #include "app/services/tool_link.h"
 #include "components/kit/spin_edit.h"
 #include "platform/buttons.h"
@@ -83,6 +84,8 @@ TEST(TextScenario, TwoOutlinedShadowedLinesAreWrittenSelectedAndTheDialogStaysOp
     c.DrawColor = 0x2040C0;
     c.BackColor = 0xFFE000;
 
+    // The expert level shows the outline and shadow buttons and the boxes.
+    pixmora::Level = 1;
     ClickingLink link(pixmora::Tools());
     pixmora::TToolLink* const installed = pixmora::SetToolLink(&link);
     pixmora::Tools().SelectTool(&tools::text_tool, true, -1);

@@ -2,6 +2,7 @@
 // dialog: the block arithmetic on exact fake metrics (each character a
 // filled cell), the preview, OK with its undo step and selection, picking
 // the shadow colour, suspension, and writes that cannot be made.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "tests/tools/stroke_fixture.h"
 #include "tools/core/tool_manager.h"
 #include "tools/text.h"
+#include "tools/text_fonts.h"
 #include "tools/text_form.h"
 #include "tools/text_metrics.h"
 
@@ -429,6 +431,54 @@ TEST_F(TextTest, ABlockTooLargeForMemoryDrawsNothingAndOkSaysSo) {
   EXPECT_EQ(boxes, (Log{"MessageBox(NoMem,Err,16)"}));
   EXPECT_EQ(Dialog().c.Text, "ABCDEFGHIJ");
   EXPECT_EQ(image.Modified, 0);
+}
+
+// The imaging library's text on the face the set-up installs.
+class RealFaceTest : public TextTest {
+protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    SetTextMetrics(nullptr);
+  }
+};
+
+TEST_F(RealFaceTest, TheSystemListsTheFaceAndItsCharacterSets) {
+  EXPECT_TRUE(SystemFontFamilies().contains(QStringLiteral("DejaVu Sans")));
+  const std::vector<int> sets = FontFamilyCharsets("DejaVu Sans");
+  for (const int expected : {0, 204, 238, 161, 162, 186})
+    EXPECT_NE(std::find(sets.begin(), sets.end(), expected), sets.end()) << expected;
+}
+
+TEST_F(RealFaceTest, OutlinedShadowedTextStaysInsideItsBlock) {
+  NewImage(120, 60);
+  Select(&text_tool);
+  Edit(
+      [](TextControls& c) {
+        c.Text = "Hig\nWay";
+        c.FontName = "DejaVu Sans";
+        c.Style = tsBold | tsOutline | tsShadow;
+        c.ShadowPixel = Shadow;
+        c.Anchor = 0;
+        c.PosX = 4, c.PosY = 4;
+      },
+      TextChange::Font);
+  EXPECT_EQ(TextFont->Name, "DejaVu Sans");
+  EXPECT_EQ(TextFont->Style, unsigned(rasteron::fsBold));
+  const Rect block = TextBlockRect(0, 4, 4, text_tool.BlockW, text_tool.BlockH);
+  text_tool.WriteText();
+  int ink = 0, outline = 0, shadow = 0;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) {
+      const unsigned p = At(x, y) & 0xFFFFFF;
+      const bool inside = x >= block.left && x <= block.right && y >= block.top && y <= block.bottom;
+      if (!inside) ASSERT_EQ(p, White) << x << "," << y;
+      ink += p == Ink;
+      outline += p == Paper;
+      shadow += p == Shadow;
+    }
+  EXPECT_GT(ink, 20);
+  EXPECT_GT(outline, 20);
+  EXPECT_GT(shadow, 20);
 }
 
 // The Qt dialog itself, offscreen, in place of the fake.
