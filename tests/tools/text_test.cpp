@@ -21,6 +21,7 @@
 #include "imaging/text/tfont.h"
 #include "platform/buttons.h"
 #include "platform/stdctrls.h"
+#include "tests/tools/fake_text_dialog.h"
 #include "tests/tools/stroke_fixture.h"
 #include "tools/core/tool_manager.h"
 #include "tools/text.h"
@@ -37,43 +38,6 @@ using Rows = std::vector<std::string>;
 
 constexpr unsigned Shadow = 0x40A040;
 
-// Each character a cell of size/4 x size*3/8 pixels (4 x 6 at 16 points),
-// filled unless it is a space.
-class CellMetrics : public TextMetrics {
-public:
-  static int CellW(const rasteron::TFont& f) { return f.GetSize() / 4; }
-  static int CellH(const rasteron::TFont& f) { return f.GetSize() * 3 / 8; }
-  Pair<int> Extent(const rasteron::TFont& font, const std::string& text) override {
-    return {int(text.size()) * CellW(font), CellH(font)};
-  }
-  void Draw(rasteron::Buffer& target, const rasteron::TFont& font, int x, int y, const std::string& text,
-            unsigned colour) override {
-    const int w = CellW(font), h = CellH(font);
-    for (std::size_t i = 0; i < text.size(); ++i)
-      if (text[i] != ' ') target.Box(Rect(x + int(i) * w, y, x + int(i) * w + w - 1, y + h - 1), colour);
-  }
-};
-
-// The dialog as the tool sees it; closing it runs the close handler's part.
-class FakeDialog : public TextDialog {
-public:
-  explicit FakeDialog(const TextControls& c) : c(c) {}
-  TextControls Controls() override { return c; }
-  void SetPosition(int x, int y) override { c.PosX = x, c.PosY = y; }
-  void SetSpacing(int spacing) override { c.Spacing = spacing; }
-  void SetShadowPixel(std::uint32_t pixel) override { c.ShadowPixel = pixel; }
-  void ClearText() override { c.Text.clear(); }
-  void Close() override {
-    closed = true;
-    if (text_tool.DialogClosed(c)) ReselectLastTool(true);
-  }
-  std::vector<int> FontCharsets(const std::string&) override { return {0}; }
-  std::string InputLanguage() override { return {}; }
-
-  TextControls c;
-  bool closed = false;
-};
-
 // A shell whose undo steps cannot be opened.
 class NoUndoShell : public pixmora::TShellServices {
 public:
@@ -84,6 +48,7 @@ class TextTest : public StrokeTest {
 protected:
   void SetUp() override {
     StrokeTest::SetUp();
+    ResetTextTool();
     previousMetrics = SetTextMetrics(&metrics);
     previousOpener = SetTextDialogOpener([this]() -> TextDialog* {
       bool first = false;
@@ -101,20 +66,7 @@ protected:
     SetTextMetrics(previousMetrics);
     pixmora::AntiAlias = false;
     pixmora::InstBrush = false;
-    // The tool object lives for the run: the next test meets it as defined.
-    text_tool.Text.clear();
-    text_tool.PosX = text_tool.PosY = 0;
-    text_tool.FontIndex = -1;
-    text_tool.FontSize = 16;
-    text_tool.LineSpacing = 0;
-    text_tool.Style = 0;
-    text_tool.ShadowColor = 0x808080;
-    text_tool.ShadowDepth = 2;
-    text_tool.ScaleX = text_tool.ScaleY = 100;
-    text_tool.Anchor = 4;
-    text_tool.Alignment = taLeft;
-    text_tool.Ready = 1;
-    text_tool.StatusHint.clear();
+    ResetTextTool();
     pen_cont_tool.StatusHint.clear();
     StrokeTest::TearDown();
   }
