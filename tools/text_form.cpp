@@ -481,6 +481,8 @@ void TTextForm::FormKeyDown(TComponent*, std::uint16_t& Key, TShiftState) {
 
 void TTextForm::FormClose(TComponent*, TCloseAction& Action) {
   Action = caFree;
+  // Freed later: a resume in the same command opens the next one under the name.
+  SetName(QString());
   lastLeft = Left();
   lastTop = Top();
   if (text_tool.Dialog() != this) return;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -437,6 +438,10 @@ TEST_F(RealFaceTest, OutlinedShadowedTextStaysInsideItsBlock) {
 class TextFormTest : public TextTest {
 protected:
   void SetUp() override {
+    // A suite that switched contexts with the text tool current leaves its
+    // dialog open; this one opens its own under the same name.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* form = dynamic_cast<TTextForm*>(w)) delete form;
     TextTest::SetUp();
     InstallTextForm();
   }
@@ -485,6 +490,19 @@ TEST_F(TextFormTest, NoviceLevelHidesOutlineShadowAndTheFourBoxes) {
     EXPECT_FALSE(w->isVisibleTo(Form())) << w->objectName().toStdString();
   EXPECT_TRUE(Form()->BoldBtn->isVisibleTo(Form()));
   EXPECT_TRUE(Form()->TextXPos->isVisibleTo(Form()));
+}
+
+TEST_F(TextFormTest, AResumeInTheSameCommandReopensTheDialog) {
+  Select(&text_tool);
+  ASSERT_NE(Form(), nullptr);
+  Form()->TextBox->setPlainText(QStringLiteral("AB"));
+  // The closed form is freed only once the command is done.
+  SuspendTool();
+  ResumeTool();
+  ASSERT_NE(Form(), nullptr);
+  EXPECT_EQ(Form()->objectName(), QStringLiteral("TextForm"));
+  EXPECT_EQ(Form()->TextBox->toPlainText(), QStringLiteral("AB"));
+  EXPECT_EQ(At(20 - 3, 15 - 3), Ink);
 }
 
 TEST_F(TextFormTest, TheCloseBoxReturnsToTheLastTool) {
