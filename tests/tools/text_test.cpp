@@ -21,9 +21,11 @@
 #include "imaging/buffer.h"
 #include "imaging/text/tfont.h"
 #include "platform/buttons.h"
+#include "platform/keys.h"
 #include "platform/stdctrls.h"
 #include "tests/tools/fake_text_dialog.h"
 #include "tests/tools/stroke_fixture.h"
+#include "tools/colour/colour_hooks.h"
 #include "tools/core/tool_manager.h"
 #include "tools/text.h"
 #include "tools/text_fonts.h"
@@ -503,6 +505,30 @@ TEST_F(TextFormTest, AResumeInTheSameCommandReopensTheDialog) {
   EXPECT_EQ(Form()->objectName(), QStringLiteral("TextForm"));
   EXPECT_EQ(Form()->TextBox->toPlainText(), QStringLiteral("AB"));
   EXPECT_EQ(At(20 - 3, 15 - 3), Ink);
+}
+
+TEST_F(TextFormTest, TheShadowSwatchsMenuTakesTheMainColoursOrStartsPicking) {
+  Select(&text_tool);
+  ASSERT_NE(Form(), nullptr);
+  EXPECT_EQ(SwatchPixel(Form()->ShColor), 0x808080u);
+  Form()->DrawingColorClick(Form());
+  EXPECT_EQ(SwatchPixel(Form()->ShColor), Ink);
+  Form()->BackgroundColorClick(Form());
+  EXPECT_EQ(SwatchPixel(Form()->ShColor), Paper);
+  EXPECT_EQ(text_tool.Ready, 1);
+  Form()->PickColorClick(Form());
+  EXPECT_EQ(text_tool.Ready, 0);
+  EXPECT_EQ(text_tool.StatusHint, "<TextPC>");
+}
+
+TEST_F(TextFormTest, EscapeWithNoControlFocusedCloses) {
+  Select(&text_tool);
+  ASSERT_NE(Form(), nullptr);
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  std::uint16_t key = platform::VK_ESCAPE;
+  Form()->FormKeyDown(Form(), key, {});
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(Context().CurrentTool, &pen_cont_tool);
 }
 
 TEST_F(TextFormTest, TheCloseBoxReturnsToTheLastTool) {
