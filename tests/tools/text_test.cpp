@@ -440,18 +440,7 @@ TEST_F(RealFaceTest, OutlinedShadowedTextStaysInsideItsBlock) {
 class TextFormTest : public TextTest {
 protected:
   void SetUp() override {
-    // A suite that switched contexts with the text tool current leaves its
-    // dialog open; this one opens its own under the same name.
-    // Its menus go with it: the list is read again after each.
-    for (bool found = true; found;) {
-      found = false;
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* form = qobject_cast<TTextForm*>(w)) {
-          delete form;
-          found = true;
-          break;
-        }
-    }
+    FreeLeftoverTextForms();
     TextTest::SetUp();
     InstallTextForm();
   }
