@@ -8,6 +8,7 @@
 #include "program/colour_wiring.h"
 #include "program/palette_wiring.h"
 #include "program/qt_tool_host.h"
+#include "tools/text.h"
 
 namespace pixmora {
 
@@ -22,8 +23,7 @@ public:
   void CreateSplash() override {}
   void ShowSplash() override {}
   void CloseSplash() override {}
-  // The text tool's font (with the text tool).
-  void CreateTextFont() override {}
+  void CreateTextFont() override { tools::CreateTextFont(); }
   // The tool palette's buttons (the palette's wiring).
   void BuildToolPalette() override {
     if (!MainForm || MainForm->Palette) return;
