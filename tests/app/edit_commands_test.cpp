@@ -81,6 +81,13 @@ protected:
     UpdateSelectionBox(doc);
     TraceSelection(doc, false);
   }
+  // The tool calls that take input away and give it back, in order.
+  std::vector<std::string> SuspendsAndResumes() const {
+    std::vector<std::string> calls;
+    for (const std::string& c : tools.calls)
+      if (c != "SetupClipView") calls.push_back(c);
+    return calls;
+  }
   void Put(const QByteArray& dib) { platform::SetClipboardDib(dib, QImage()); }
 
   bool instBrush_ = false;
@@ -96,6 +103,7 @@ TEST_F(EditCommandTest, CopyOfAnLShapedSelectionWritesItsBoxWithTheRestSeeThroug
   for (QPoint p : l) *doc.PixelAt(p.x(), p.y()) |= SelectionBit;
   UpdateSelectionBox(doc);
   TraceSelection(doc, false);
+  tools.calls.clear();
   ASSERT_TRUE(main->Copy1Click(main->Copy1));
   bool own = false;
   const QByteArray dib = platform::ClipboardDib(&own);
@@ -113,7 +121,7 @@ TEST_F(EditCommandTest, CopyOfAnLShapedSelectionWritesItsBoxWithTheRestSeeThroug
   const int top = 40 + 4 * 10 * 4;
   EXPECT_EQ(U32(dib, top), std::uint32_t(1 + 2 * 20 + 3));
   for (int x = 1; x < 10; ++x) EXPECT_EQ(U32(dib, top + 4 * x), TransparentPixel) << x;
-  EXPECT_EQ(tools.calls, (std::vector<std::string>{"SuspendTool", "ResumeTool"}));
+  EXPECT_EQ(SuspendsAndResumes(), (std::vector<std::string>{"SuspendTool", "ResumeTool"}));
 }
 
 TEST_F(EditCommandTest, CopyWithoutSelectionWritesTheWholeImageWithItsFlagBytes) {
@@ -195,6 +203,7 @@ TEST_F(EditCommandTest, PasteAsNewOpensAWindowOfTheBitmapsSizeWithOneStep) {
 TEST_F(EditCommandTest, CutLeavesTheSelectionFilledWithBackgroundInOneStepOverItsBox) {
   UDBuffer& doc = Numbered(10, 10);
   Select(doc, {{2, 3}, {3, 3}, {2, 4}});
+  tools.calls.clear();
   main->Cut1Click(main->Cut1);
   EXPECT_EQ(platform::ClipboardDib().size(), 40 + 2 * 2 * 4);
   EXPECT_EQ(*doc.PixelAt(2, 3), Green | SelectionBit);
@@ -208,7 +217,7 @@ TEST_F(EditCommandTest, CutLeavesTheSelectionFilledWithBackgroundInOneStepOverIt
   EXPECT_EQ(doc.UndoSteps->top, 3);
   EXPECT_EQ(doc.UndoSteps->right, 3);
   EXPECT_EQ(doc.UndoSteps->bottom, 4);
-  EXPECT_EQ(tools.calls, (std::vector<std::string>{"SuspendTool", "ResumeTool"}));
+  EXPECT_EQ(SuspendsAndResumes(), (std::vector<std::string>{"SuspendTool", "ResumeTool"}));
 }
 
 TEST_F(EditCommandTest, DeleteWithoutSelectionFillsTheImage) {
@@ -260,7 +269,7 @@ TEST_F(EditCommandTest, AFailedCopyMakesCutDeleteNothing) {
   EXPECT_EQ(doc.UndoSteps, nullptr);
   EXPECT_EQ(*doc.PixelAt(1, 1), std::uint32_t(1 + 4 + 1) | SelectionBit);
   EXPECT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(tools.calls, (std::vector<std::string>{"SuspendTool", "ResumeTool"}));
+  EXPECT_EQ(SuspendsAndResumes(), (std::vector<std::string>{"SuspendTool", "ResumeTool"}));
 }
 
 struct CraftedCase {

@@ -258,8 +258,11 @@ TEST_F(ScanTest, SanesTestDeviceGivesAPictureOfItsSize) {
   EXPECT_EQ(doc.NeedsSaveAs, 1);
   // The colour pattern: not one colour throughout.
   std::set<std::uint32_t> colours;
-  for (int y = 0; y < doc.Height(); ++y) colours.insert(*doc.PixelAt(10, y));
+  for (int y = 0; y < doc.Height(); ++y)
+    for (int x = 0; x < doc.Width(); ++x) colours.insert(*doc.PixelAt(x, y));
   EXPECT_GT(colours.size(), 3u);
+  // Red, green and blue bands, as the device's frame holds them (red first).
+  EXPECT_TRUE(colours.count(0xF40000) && colours.count(0x00F400) && colours.count(0x0000F4));
 }
 
 TEST_F(ScanTest, PrinterSetupNeedsAPrinter) {

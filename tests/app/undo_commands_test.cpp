@@ -4,6 +4,7 @@
 
 #include "app/document/undo.h"
 #include "app/document/undo_entry.h"
+#include "app/document/undo_settings.h"
 #include "app/forms/undo_form.h"
 #include "app/services/lang.h"
 #include "app/shell.h"
@@ -11,6 +12,7 @@
 #include "platform/menus.h"
 #include "platform/stdctrls.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/support/temp_dir.h"
 
 using namespace pixmora;
 
@@ -18,7 +20,16 @@ namespace {
 
 class UndoCommandTest : public shell_test::ShellTest {
 protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    UndoSettings& s = CurrentUndoSettings();
+    s.UndoDir = [this] { return dir.path() + "/"; };
+    s.UndoMem = [] { return 1 << 20; };
+    s.UndoDisk = [] { return 1 << 20; };
+    s.AvailableMemory = [] { return std::int64_t(1) << 40; };
+  }
   void TearDown() override {
+    ResetUndoSettings();
     ToolContext().ClickStage = 0;
     CloseUndoForm();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -42,6 +53,7 @@ protected:
     return UndoForm;
   }
   static std::string T(const char* key) { return LangText(key); }
+  test_support::TempDir dir;
 };
 
 TEST_F(UndoCommandTest, TheThirdItemOfTheStepListUndoesThreeSteps) {
