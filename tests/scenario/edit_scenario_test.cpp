@@ -71,6 +71,9 @@ TEST(EditScenario, InvertCopyPasteAsNewDeleteAndAcquire) {
     EXPECT_EQ(copy.Height(), 100);
     EXPECT_EQ(*copy.PixelAt(5, 5) & 0xFFFFFF, 0x2060C0u);
     EXPECT_EQ(*copy.PixelAt(15, 5) & 0xFFFFFF, 0xE0A020u);
+    // Side by side, so both show.
+    pixmora::ImgForms[0]->move(20, 120);
+    pixmora::ImgForms[1]->move(560, 120);
     Scenario::Pump(400);
     s.Shoot(QStringLiteral("two-windows"));
 
@@ -89,6 +92,7 @@ TEST(EditScenario, InvertCopyPasteAsNewDeleteAndAcquire) {
     EXPECT_EQ(scan.Width(), 157);
     EXPECT_EQ(scan.Height(), 118);
     EXPECT_EQ(scan.NeedsSaveAs, 1);
+    pixmora::ImgForms[2]->move(300, 420);
     Scenario::Pump(400);
     s.Shoot(QStringLiteral("scanned"));
     s.ShootWindow(pixmora::ImgForms[2], QStringLiteral("scanned-window"));
