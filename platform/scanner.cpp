@@ -1,9 +1,9 @@
 #include "platform/scanner.h"
 
+#include <dlfcn.h>
 #include <QInputDialog>
 #include <cstdint>
 #include <cstring>
-#include <dlfcn.h>
 #include <vector>
 
 #include "platform/dib.h"
@@ -137,8 +137,8 @@ bool TWAIN_SelectImageSource(QWidget* parent) {
   if (devices.isEmpty()) return false;
   bool ok = false;
   const int current = std::max<int>(0, devices.indexOf(sane::Chosen()));
-  const QString name =
-      QInputDialog::getItem(parent, QObject::tr("Select Source"), QObject::tr("Sources:"), devices, current, false, &ok);
+  const QString name = QInputDialog::getItem(parent, QObject::tr("Select Source"), QObject::tr("Sources:"), devices,
+                                             current, false, &ok);
   if (ok) sane::Chosen() = name;
   return ok;
 }

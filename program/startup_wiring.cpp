@@ -2,15 +2,15 @@
 
 #include "app/commands/palette_files.h"
 #include "app/forms/main_form.h"
-#include "app/services/preferences.h"
 #include "app/forms/tool_palette.h"
+#include "app/services/preferences.h"
 #include "app/services/tool_link.h"
 #include "app/startup_link.h"
+#include "platform/scanner.h"
 #include "program/activity_wiring.h"
 #include "program/colour_wiring.h"
 #include "program/palette_wiring.h"
 #include "program/qt_tool_host.h"
-#include "platform/scanner.h"
 
 namespace pixmora {
 

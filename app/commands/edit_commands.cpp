@@ -36,9 +36,7 @@ constexpr int HeaderSize = platform::DIB_INFO_HEADER_SIZE;
 
 bool HasSelection(const UDBuffer& doc) { return bool(doc.Outline); }
 
-std::uint32_t BackgroundPixel() {
-  return MainForm ? BSwap(platform::ColorToRGB(MainForm->BackColor())) >> 8 : 0;
-}
+std::uint32_t BackgroundPixel() { return MainForm ? BSwap(platform::ColorToRGB(MainForm->BackColor())) >> 8 : 0; }
 
 void RepaintActiveView() {
   if (ImageForm && ImageForm->ShowBuf) ImageForm->ShowBuf->Invalidate();

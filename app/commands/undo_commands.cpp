@@ -99,10 +99,12 @@ void TMainForm::BindUndoCommands() {
     b->OnClick = std::move(click);
     b->OnMouseMove = [hint](platform::TComponent* s, platform::TShiftState, int, int) { hint(s); };
   };
-  button(UndoBtn, [this](platform::TComponent* s) { Undo1Click(s); },
-         [this](platform::TComponent* s) { UndoBtnMouseMove(s); });
-  button(RedoBtn, [this](platform::TComponent* s) { Redo1Click(s); },
-         [this](platform::TComponent* s) { RedoBtnMouseMove(s); });
+  button(
+      UndoBtn, [this](platform::TComponent* s) { Undo1Click(s); },
+      [this](platform::TComponent* s) { UndoBtnMouseMove(s); });
+  button(
+      RedoBtn, [this](platform::TComponent* s) { Redo1Click(s); },
+      [this](platform::TComponent* s) { RedoBtnMouseMove(s); });
   UndoBtnMouseMove(nullptr);
   RedoBtnMouseMove(nullptr);
   Undo1->OnClick = [this](platform::TComponent* s) { Undo1Click(s); };

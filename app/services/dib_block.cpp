@@ -46,7 +46,8 @@ TDibLayout ReadDibLayout(const void* block, std::int64_t size) {
   if (!b || size < 4) throw EDibBlock("block of " + std::to_string(size) + " bytes");
   const std::uint32_t headerSize = Get32(b);
   if (headerSize == CoreHeaderSize) throw EDibBlock("12-byte core header");
-  if (headerSize < InfoHeaderSize || headerSize > size) throw EDibBlock("header of " + std::to_string(headerSize) + " bytes");
+  if (headerSize < InfoHeaderSize || headerSize > size)
+    throw EDibBlock("header of " + std::to_string(headerSize) + " bytes");
   TDibLayout l;
   const std::int32_t width = static_cast<std::int32_t>(Get32(b + 4));
   const std::int32_t height = static_cast<std::int32_t>(Get32(b + 8));
@@ -57,7 +58,12 @@ TDibLayout ReadDibLayout(const void* block, std::int64_t size) {
   if (width <= 0) throw EDibBlock("width " + std::to_string(width));
   if (height == 0 || height == INT32_MIN) throw EDibBlock("height " + std::to_string(height));
   switch (l.Bits) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
     default: throw EDibBlock(std::to_string(l.Bits) + " bits per pixel");
   }
   l.Width = width;

@@ -12,8 +12,8 @@
 #include "app/document/undo_entry.h"
 #include "app/services/dib_block.h"
 #include "platform/clipboard.h"
-#include "platform/graphics.h"
 #include "platform/extctrls.h"
+#include "platform/graphics.h"
 #include "platform/menus.h"
 #include "tests/app/shell_fixture.h"
 

@@ -1,11 +1,11 @@
 // Scanning (crafted bitmaps and SANE's own test device), printer set-up,
 // palette files and the recent-file entries.
 #include <QDir>
-#include <filesystem>
-#include <set>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <set>
 
 #include "app/commands/file_io.h"
 #include "app/commands/palette_files.h"

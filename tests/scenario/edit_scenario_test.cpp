@@ -38,8 +38,9 @@ void WriteSaneConfig(const QString& dir) {
   dll.write("test\n");
   QFile test(dir + QStringLiteral("/test.conf"));
   ASSERT_TRUE(test.open(QIODevice::WriteOnly));
-  test.write("number_of_devices 1\nmode Color\ndepth 8\nresolution 50.0\ntest-picture \"Color pattern\"\n"
-             "br_x 80.0\nbr_y 60.0\n");
+  test.write(
+      "number_of_devices 1\nmode Color\ndepth 8\nresolution 50.0\ntest-picture \"Color pattern\"\n"
+      "br_x 80.0\nbr_y 60.0\n");
 }
 
 TEST(EditScenario, InvertCopyPasteAsNewDeleteAndAcquire) {
