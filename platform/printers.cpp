@@ -1,5 +1,7 @@
 #include "platform/printers.h"
 
+#include <QPageSetupDialog>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -238,6 +240,14 @@ TPrinter* SetPrinter(TPrinter* NewPrinter) {
   TPrinter* old = Current().release();
   Current().reset(NewPrinter);
   return old;
+}
+
+bool TPrinter::ExecutePageSetup(QWidget* parent) {
+  CheckPrinter();
+  QPageSetupDialog dialog(printer_.get(), parent);
+  const bool ok = dialog.exec() == QDialog::Accepted;
+  caps_.reset();
+  return ok;
 }
 
 }  // namespace platform

@@ -70,6 +70,9 @@ public:
   // The device that text is measured on; null without a printer.
   virtual QPaintDevice* Device() const;
 
+  // Qt's page set-up dialog for the selected printer; false when cancelled.
+  bool ExecutePageSetup(QWidget* parent);
+
   virtual bool Printing() const { return printing_; }
   bool Aborted() const { return aborted_; }
   int PageNumber() const { return pageNumber_; }

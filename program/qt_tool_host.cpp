@@ -9,6 +9,7 @@
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/forms/tool_palette.h"
+#include "app/forms/undo_form.h"
 #include "app/forms/view.h"
 #include "app/services/lang.h"
 #include "components/docking/dockwin.h"
@@ -107,6 +108,8 @@ std::string QtToolHost::AppendHotKeyText(const std::string& hint, int hotKey) {
   pixmora::AppendHotKeyText(text, hotKey);
   return text.toStdString();
 }
+
+void QtToolHost::CloseUndoForm() { pixmora::CloseUndoForm(); }
 
 void QtToolHost::UndoStep(bool makeRedo) {
   if (UDBuffer* image = tools::Context().CurImage) pixmora::UndoStep(image, makeRedo);

@@ -33,6 +33,7 @@ public:
   void SetButtonDown(tools::ToolButton* button, bool down) override;
   std::string AppendHotKeyText(const std::string& hint, int hotKey) override;
   void UndoStep(bool makeRedo) override;
+  void CloseUndoForm() override;
   void TrimUndo(int left, int top, int right, int bottom) override;
   std::string LangText(const std::string& key) override;
   int LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) override;

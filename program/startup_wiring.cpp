@@ -1,9 +1,12 @@
 #include "program/startup_wiring.h"
 
+#include "app/commands/palette_files.h"
 #include "app/forms/main_form.h"
 #include "app/forms/tool_palette.h"
+#include "app/services/preferences.h"
 #include "app/services/tool_link.h"
 #include "app/startup_link.h"
+#include "platform/scanner.h"
 #include "program/activity_wiring.h"
 #include "program/colour_wiring.h"
 #include "program/palette_wiring.h"
@@ -33,7 +36,9 @@ public:
   int LastToolGroup() const override { return MainForm && MainForm->Palette ? MainForm->Palette->LastToolGroup : -1; }
   // The palette bar (the colour tools' wiring).
   void BuildPaletteBar() override {
-    if (MainForm) InstallColourTools(*MainForm);
+    if (!MainForm) return;
+    InstallColourTools(*MainForm);
+    if (!DefPal.empty() && !LoadPaletteFile(DefPal)) DefPal.clear();
   }
   // The tool core's start-up installs the option bars and hides them before
   // it chooses the first tool.
@@ -41,8 +46,7 @@ public:
   // The selection tools (with their family).
   void ApplyInstantBrushOption() override {}
   void SetFixedSelectionSize(int, int) override {}
-  // Scanning (the scanner's wiring): none yet.
-  bool ScannerAvailable() override { return false; }
+  bool ScannerAvailable() override { return platform::TWAIN_IsAvailable(); }
 };
 
 }  // namespace

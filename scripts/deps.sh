@@ -25,6 +25,8 @@ packages=(
   libjpeg-turbo-progs
   # the program's windows under a window manager, driven and photographed (tests/app/window_shots.sh)
   openbox xdotool imagemagick
+  # scanning: SANE, loaded at run time; its test device stands in for a scanner in the tests
+  libsane1 sane-utils
   # fuzzing: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
 )

@@ -20,6 +20,7 @@ class TLabel;
 class TMainMenu;
 class TMenuItem;
 class TPanel;
+class TPopupMenu;
 class TShape;
 class TSpeedButton;
 }  // namespace platform
@@ -220,6 +221,43 @@ public:
   // Binds the File menu's items to the commands, making those not there.
   void BindFileCommands();
   void N1Click(platform::TComponent* Sender);  // a window item of the Window menu
+
+  // The Edit menu (app/commands/edit_commands.cpp). Copy and Delete take a
+  // sender; without one they are the halves of Cut, and Paste without one
+  // is the second half of Paste as new. Copy and Paste say whether they
+  // put or took a bitmap.
+  void Edit1Click(platform::TComponent* Sender);
+  bool Copy1Click(platform::TComponent* Sender);
+  void Cut1Click(platform::TComponent* Sender);
+  bool Paste1Click(platform::TComponent* Sender);
+  void PasteAsNew1Click(platform::TComponent* Sender);
+  void Delete1Click(platform::TComponent* Sender);
+  void ClearSel1Click(platform::TComponent* Sender);
+  void InvertSel1Click(platform::TComponent* Sender);
+  void BindEditCommands();
+  // Undo and redo of the current image (app/commands/undo_commands.cpp).
+  void Undo1Click(platform::TComponent* Sender);
+  void Redo1Click(platform::TComponent* Sender);
+  // The buttons' hints name the newest steps.
+  void UndoBtnMouseMove(platform::TComponent* Sender);
+  void RedoBtnMouseMove(platform::TComponent* Sender);
+  // The Edit menu's Undo and Redo items: captions and states.
+  void UpdateUndoMenuItems();
+  // Opens the step list for the button that dropped DummyPopup.
+  void DummyPopupPopup(platform::TComponent* Sender);
+  void BindUndoCommands();
+  platform::TPopupMenu* DummyPopup = nullptr;
+  // Scanning, printing, palette files and recent files
+  // (app/commands/scan_print.cpp, palette_files.cpp, recent_files.cpp).
+  void SelectSource1Click(platform::TComponent* Sender);
+  void Acquire1Click(platform::TComponent* Sender);
+  void PrinterSetup1Click(platform::TComponent* Sender);
+  void LoadPaletteClick(platform::TComponent* Sender);
+  void SavePaletteClick(platform::TComponent* Sender);
+  void MRUFileList1MRUItemClick(platform::TComponent* Sender, const QString& AFilename);
+  void BindScanPrintCommands();
+  void BindPaletteCommands();
+  void BindRecentFiles();
 
   // Set while the program shuts down: message 6480 opens no new image.
   bool Closing = false;

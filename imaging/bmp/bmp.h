@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "imaging/base/export.h"
 #include "imaging/gfxfile.h"
 
 namespace rasteron {
@@ -27,6 +28,7 @@ public:
 // table must lie inside it. Copies the table to desc->palette when both are
 // there. Returns false when the progress hook stopped it; EInvalidImage "100"
 // for a variant it does not read.
-bool BitmapFromStream(Buffer& buf, const void* header, TStream* stream, GFXFileDesc* desc, int64_t header_size = -1);
+RASTERON_API bool BitmapFromStream(Buffer& buf, const void* header, TStream* stream, GFXFileDesc* desc,
+                                   int64_t header_size = -1);
 
 }  // namespace rasteron

@@ -5,5 +5,7 @@
 #   tests/scenario/run_scenario.sh build/test/program/scenario_tests [gtest options]
 dir=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-scenario.XXXXXX") || exit 1
 trap 'rm -rf "$dir"' EXIT
-PIXMORA_CONFIG_DIR="$dir" QT_QPA_PLATFORM=xcb LC_ALL=C \
+# SANE finds no scanner unless a test names its own configuration: probing
+# the machine's scanners takes seconds.
+SANE_CONFIG_DIR="${SANE_CONFIG_DIR:-$dir}" PIXMORA_CONFIG_DIR="$dir" QT_QPA_PLATFORM=xcb LC_ALL=C \
   xvfb-run -a -s "-screen 0 ${PIXMORA_SCENARIO_SCREEN:-1280x1024x24}" "$@"

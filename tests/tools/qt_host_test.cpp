@@ -9,6 +9,7 @@
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
+#include "app/forms/undo_form.h"
 #include "app/forms/view.h"
 #include "app/services/tool_link.h"
 #include "components/docking/event_scroll_box.h"
@@ -85,6 +86,16 @@ TEST_F(QtToolHostTest, SelectingAToolGivesEveryViewItsCursor) {
   EXPECT_EQ(third->ShowBuf->Cursor(), tools::crFill);
   Tools().SelectTool(&tools::move_tool, true, -1);
   EXPECT_EQ(first->ShowBuf->Cursor(), tools::crMoveHand);
+}
+
+TEST_F(QtToolHostTest, SelectingAToolClosesTheStepList) {
+  auto* list = new TUndoForm(platform::Application());
+  list->SetSteps({QStringLiteral("Cut")}, 0);
+  ASSERT_EQ(UndoFormOpen, 1);
+  Tools().SelectTool(&tools::fill_solid_tool, true, -1);
+  EXPECT_EQ(UndoFormOpen, 0);
+  EXPECT_EQ(UndoForm, nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(QtToolHostTest, TheActiveViewIsReadIntoTheContext) {

@@ -1,0 +1,173 @@
+// Edit > Undo and Redo, the buttons' hints and captions, and the step list
+// that undoes or redoes several steps at once.
+#include <QCoreApplication>
+
+#include "app/document/undo.h"
+#include "app/document/undo_entry.h"
+#include "app/document/undo_settings.h"
+#include "app/forms/undo_form.h"
+#include "app/services/lang.h"
+#include "app/shell.h"
+#include "components/docking/toolbar_button.h"
+#include "platform/menus.h"
+#include "platform/stdctrls.h"
+#include "tests/app/shell_fixture.h"
+#include "tests/support/temp_dir.h"
+
+using namespace pixmora;
+
+namespace {
+
+class UndoCommandTest : public shell_test::ShellTest {
+protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    UndoSettings& s = CurrentUndoSettings();
+    s.UndoDir = [this] { return dir.path() + "/"; };
+    s.UndoMem = [] { return 1 << 20; };
+    s.UndoDisk = [] { return 1 << 20; };
+    s.AvailableMemory = [] { return std::int64_t(1) << 40; };
+  }
+  void TearDown() override {
+    ResetUndoSettings();
+    ToolContext().ClickStage = 0;
+    CloseUndoForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ShellTest::TearDown();
+  }
+  // A window with one step per name, the last name newest; each step
+  // changes pixel (0, 0) to its number.
+  UDBuffer& WithSteps(std::initializer_list<const char*> names) {
+    UDBuffer& doc = Open({8, 8})->Doc;
+    *doc.PixelAt(0, 0) = 0;
+    unsigned n = 0;
+    for (const char* name : names) {
+      EXPECT_TRUE(PushUndo(&doc, name, nullptr, -1, 0, 0, 0));
+      *doc.PixelAt(0, 0) = ++n;
+    }
+    return doc;
+  }
+  TUndoForm* DropDown(Dockbtns::TToolbarButtonEx* button) {
+    main->DummyPopup->PopupComponent = button;
+    main->DummyPopupPopup(main->DummyPopup);
+    return UndoForm;
+  }
+  static std::string T(const char* key) { return LangText(key); }
+  test_support::TempDir dir;
+};
+
+TEST_F(UndoCommandTest, TheThirdItemOfTheStepListUndoesThreeSteps) {
+  UDBuffer& doc = WithSteps({"DeleteImg", "CutImg", "InvSel", "PasteImg"});
+  TUndoForm* form = DropDown(main->UndoBtn);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(UndoFormOpen, 1);
+  ASSERT_EQ(form->UndoList->count(), 4);
+  EXPECT_EQ(form->UndoList->item(0)->text().toStdString(), T("PasteImg"));
+  EXPECT_EQ(form->UndoList->item(3)->text().toStdString(), T("DeleteImg"));
+  form->UndoList->SetItemIndex(2);
+  form->UndoListClick(form->UndoList);
+  EXPECT_EQ(*doc.PixelAt(0, 0), 1u);
+  ASSERT_NE(doc.UndoSteps, nullptr);
+  EXPECT_EQ(doc.UndoSteps->name, "DeleteImg");
+  EXPECT_EQ(UndoFormOpen, 0);
+  EXPECT_EQ(UndoForm, nullptr);
+  EXPECT_EQ(main->UndoBtn->Hint().toStdString(), T("Undo") + " " + T("DeleteImg"));
+
+  // The redo list, newest redo first: its second item redoes two.
+  form = DropDown(main->RedoBtn);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->UndoList->Tag(), 1);
+  EXPECT_EQ(form->UndoList->item(0)->text().toStdString(), T("CutImg"));
+  form->UndoList->SetItemIndex(1);
+  form->UndoListClick(form->UndoList);
+  EXPECT_EQ(*doc.PixelAt(0, 0), 3u);
+}
+
+TEST_F(UndoCommandTest, TheListShowsAtMostEightRows) {
+  for (int steps : {3, 12}) {
+    SCOPED_TRACE(steps);
+    UDBuffer& doc = Open({4, 4})->Doc;
+    for (int i = 0; i < steps; ++i) PushUndo(&doc, "DeleteImg", nullptr, -1, 0, 0, 0);
+    TUndoForm* form = DropDown(main->UndoBtn);
+    ASSERT_NE(form, nullptr);
+    const int rows = std::min(steps, 8);
+    EXPECT_EQ(form->UndoList->count(), steps);
+    EXPECT_EQ(form->ClientHeight(), rows * 13 + 10);
+    EXPECT_EQ(form->UndoList->Height(), rows * 13 + 2);
+    CloseUndoForm();
+    delete ImageForm;
+  }
+}
+
+TEST_F(UndoCommandTest, WithoutStepsTheItemsReadTheBareTextsAndNothingDropsDown) {
+  main->Edit1Click(main->Edit1);
+  EXPECT_EQ(main->Undo1->Caption().toStdString(), T("UndoMenu"));
+  EXPECT_FALSE(main->Undo1->Enabled());
+  EXPECT_EQ(main->Redo1->Caption().toStdString(), T("RedoMenu"));
+  main->UndoBtnMouseMove(main->UndoBtn);
+  main->RedoBtnMouseMove(main->RedoBtn);
+  EXPECT_EQ(main->UndoBtn->Hint().toStdString(), T("Undo"));
+  EXPECT_EQ(main->RedoBtn->Hint().toStdString(), T("Redo"));
+
+  Open({4, 4});
+  EXPECT_EQ(DropDown(main->RedoBtn), nullptr);
+  main->Edit1Click(main->Edit1);
+  EXPECT_FALSE(main->Undo1->Enabled());
+  EXPECT_EQ(main->UndoBtn->Hint().toStdString(), T("Undo"));
+}
+
+TEST_F(UndoCommandTest, CaptionsNameTheNewestStepAndUndoWaitsForAClickSequence) {
+  UDBuffer& doc = WithSteps({"CutImg", "InvSel"});
+  main->Edit1Click(main->Edit1);
+  EXPECT_EQ(main->Undo1->Caption().toStdString(), T("UndoMenu") + " " + T("InvSel"));
+  EXPECT_TRUE(main->Undo1->Enabled());
+  EXPECT_FALSE(main->Redo1->Enabled());
+
+  ToolContext().ClickStage = 1;
+  main->Edit1Click(main->Edit1);
+  EXPECT_FALSE(main->Undo1->Enabled());
+  main->Undo1Click(main->Undo1);
+  EXPECT_EQ(*doc.PixelAt(0, 0), 2u);
+  TUndoForm* form = DropDown(main->UndoBtn);
+  ASSERT_NE(form, nullptr);
+  form->UndoList->SetItemIndex(0);
+  form->UndoListClick(form->UndoList);
+  EXPECT_EQ(*doc.PixelAt(0, 0), 2u);
+  EXPECT_EQ(UndoForm, form);  // stays open
+
+  ToolContext().ClickStage = 0;
+  main->Undo1Click(main->Undo1);
+  EXPECT_EQ(*doc.PixelAt(0, 0), 1u);
+  EXPECT_EQ(UndoForm, nullptr);  // an undo closes the list
+  main->Redo1Click(main->Redo1);
+  EXPECT_EQ(*doc.PixelAt(0, 0), 2u);
+  main->RedoBtnMouseMove(main->RedoBtn);
+  EXPECT_EQ(main->RedoBtn->Hint().toStdString(), T("Redo"));
+  EXPECT_EQ(tools.calls.back(), "ResumeTool");
+}
+
+TEST_F(UndoCommandTest, AHeldButtonRepeatsAfter400ThenEvery100Milliseconds) {
+  for (Dockbtns::TToolbarButtonEx* b : {main->UndoBtn, main->RedoBtn}) {
+    EXPECT_TRUE(b->Repeating());
+    EXPECT_EQ(b->RepeatDelay(), 400);
+    EXPECT_EQ(b->RepeatInterval(), 100);
+    EXPECT_EQ(b->DropdownMenu(), main->DummyPopup);
+    EXPECT_EQ(b->Width(), 30);
+  }
+}
+
+TEST(UndoFormPlace, StaysOnTheWorkArea) {
+  const QRect work(0, 0, 1920, 1040);
+  const QSize size(175, 114);
+  struct Case {
+    QPoint cursor, expect;
+  } cases[] = {
+      {{100, 100}, {100, 100}},
+      {{1910, 1030}, {1920 - 175, 1040 - 114}},  // above and left of the cursor
+      {{1800, 200}, {1920 - 175, 200}},
+      {{300, 1000}, {300, 1040 - 114}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UndoFormPlace(c.cursor, size, work), c.expect) << c.cursor.x();
+}
+
+}  // namespace
