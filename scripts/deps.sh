@@ -23,6 +23,8 @@ packages=(
   libjpeg-turbo-progs
   # the program's windows under a window manager, driven and photographed (tests/app/window_shots.sh)
   openbox xdotool imagemagick
+  # file-type associations: the MIME database and the desktop's default-application query
+  xdg-utils shared-mime-info
   # fuzzing: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
 )
