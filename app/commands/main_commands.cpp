@@ -27,7 +27,7 @@ void CropSelection(const UDBuffer& source, UDBuffer& target, unsigned back, bool
   if (copySource) {
     const rasteron::Rect box(source.SelLeft, source.SelTop, source.SelRight, source.SelBottom);
     rasteron::Buffer view;
-    view.Alloc(const_cast<UDBuffer&>(source), box, true);
+    view.Alloc(const_cast<UDBuffer&>(source), box, false);
     target.Copy(view, rasteron::Pair<int>(target.clip.left, target.clip.top), 0xFFFFFFFF);
   }
   for (int y = target.clip.top; y <= target.clip.bottom; ++y) {
