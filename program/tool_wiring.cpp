@@ -126,6 +126,22 @@ public:
     tools::SelectTool(&tools::pen_disc_tool, false, -1);
     tools::HideToolFeedback();
   }
+  void SetBrushMode(int mode) override {
+    ReadActiveView();
+    if (mode == tools::bmColor) tools::SetBrushModeColor();
+    else if (mode == tools::bmReplace) tools::SetBrushModeReplace();
+    else tools::SetBrushModePaint();
+  }
+  void HideOptionBar() override {
+    if (P_icon* t = tools::Context().CurrentTool) tools::HideOptionBar(t, nullptr);
+  }
+  void ShowOptionBar() override {
+    if (P_icon* t = tools::Context().CurrentTool) tools::ShowOptionBar(t);
+  }
+  void ActivateCurrentTool() override {
+    ReadActiveView();
+    if (P_icon* t = tools::Context().CurrentTool) t->Activate();
+  }
 };
 
 }  // namespace

@@ -27,6 +27,8 @@ packages=(
   openbox xdotool imagemagick
   # scanning: SANE, loaded at run time; its test device stands in for a scanner in the tests
   libsane1 sane-utils
+  # file-type associations: the MIME database and the desktop's default-application query
+  xdg-utils shared-mime-info
   # fuzzing: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
 )

@@ -145,11 +145,14 @@ void TImageForm::ApplyLevel(int level) {
   const bool expert = level == 1;
   AntiAliasBtn->SetVisible(expert);
   InstBrushBtn->SetVisible(expert);
-  if (!expert && !levelApplied_) {
+  // The toggles' room is taken once at the novice level and given back at
+  // the expert level.
+  if (expert == levelApplied_) {
+    const int shift = expert ? NoviceToggleRoom : -NoviceToggleRoom;
     platform::TStatusPanel* first = StatusBar->Panels()->Items(0);
-    first->SetWidth(first->Width() - NoviceToggleRoom);
-    ProgressBar->SetTag(ProgressBar->Tag() - NoviceToggleRoom);
-    levelApplied_ = true;
+    first->SetWidth(first->Width() + shift);
+    ProgressBar->SetTag(ProgressBar->Tag() + shift);
+    levelApplied_ = !expert;
   }
   PlaceStatusControls();
   AntiAliasBtn->SetHint(QString::fromStdString(LangText("AABtn")));

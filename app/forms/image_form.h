@@ -117,7 +117,7 @@ private:
   void FormDestroy();
   void SysCommand(unsigned command);
 
-  bool levelApplied_ = false;  // the novice shift is applied once
+  bool levelApplied_ = false;  // the novice shift is applied
   std::unique_ptr<TImageStrokeWindow> strokeWindow_;
 };
 

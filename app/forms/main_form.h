@@ -258,6 +258,31 @@ public:
   void BindScanPrintCommands();
   void BindPaletteCommands();
   void BindRecentFiles();
+  // The Image, Options, Window and Help menus' own commands
+  // (app/commands/main_commands.cpp, prefs_command.cpp).
+  void Crop2Click(platform::TComponent* Sender);
+  void CustomFilter1Click(platform::TComponent* Sender);
+  void ActivateColorSel(platform::TComponent* Sender);
+  void ToolbarVisibClick(platform::TComponent* Sender);
+  void PaletteVisibClick(platform::TComponent* Sender);
+  void StdFuncVisibClick(platform::TComponent* Sender);
+  void ToolbarClose(platform::TComponent* Sender);
+  void PalettebarClose(platform::TComponent* Sender);
+  void Paint1Click(platform::TComponent* Sender);
+  void Color1Click(platform::TComponent* Sender);
+  void Replace1Click(platform::TComponent* Sender);
+  void PrefsMenuClick(platform::TComponent* Sender);
+  void WindowMenuClick(platform::TComponent* Sender);
+  void PrevImage1Click(platform::TComponent* Sender);
+  void NextImage1Click(platform::TComponent* Sender);
+  void Cascade1Click(platform::TComponent* Sender);
+  void FitToImage1Click(platform::TComponent* Sender);
+  void Contents1Click(platform::TComponent* Sender);
+  void Tod1Click(platform::TComponent* Sender);
+  // The main window's part of a language change.
+  void RetranslateMainForm();
+  // Binds the items and buttons of those commands.
+  void BindMainCommands();
 
   // Set while the program shuts down: message 6480 opens no new image.
   bool Closing = false;

@@ -4,10 +4,7 @@
 // disabled until then, so the menu never offers what does nothing.
 #include <QMenuBar>
 
-#include "app/forms/image_form.h"
-#include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
-#include "platform/application.h"
 #include "platform/extctrls.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
@@ -193,25 +190,13 @@ void TMainForm::BuildMenu() {
   Window1 = Menu(root, "Window1", "&Window", WindowHelp);
   N4 = Separator(Window1, "N4");
   PrevImage1 = Item(Window1, "PrevImage1", "Prev", Shift | Ctrl | int(platform::VK_TAB));
-  Bind(PrevImage1, [](platform::TComponent*) {
-    if (ImgFormCount > 0 && ImageForm)
-      ActivateImageForm(ImageForm->WindowIndex > 0 ? ImageForm->WindowIndex - 1 : ImgFormCount - 1);
-  });
   NextImage1 = Item(Window1, "NextImage1", "Next", Ctrl | int(platform::VK_TAB));
-  Bind(NextImage1, [](platform::TComponent*) {
-    if (ImgFormCount > 0 && ImageForm) ActivateImageForm((ImageForm->WindowIndex + 1) % ImgFormCount);
-  });
   Cascade1 = Item(Window1, "Cascade1", "&Cascade");
-  Bind(Cascade1, [](platform::TComponent*) { CascadeImageForms(); });
   Preview1 = Item(Window1, "Preview1", "&Preview", F(9));
   FitToImage1 = Item(Window1, "FitToImage1", "&Fit to image");
-  Bind(FitToImage1, [](platform::TComponent*) {
-    if (ImageForm) FitImageForm(ImageForm);
-  });
 
   Help1 = Menu(root, "Help1", "&Help", HelpHelp);
   Contents1 = Item(Help1, "Contents1", "&Contents");
-  Bind(Contents1, [](platform::TComponent*) { platform::Application()->HelpContents(); });
   Tod1 = Item(Help1, "Tod1", "&Show Tip of the Day");
   Separator(Help1);
   Homepage1 = Item(Help1, "Homepage1", "&Home Page");

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "imaging/gfxfile.h"
 #include "platform/messages.h"
@@ -20,6 +21,7 @@ class P_icon;
 
 namespace platform {
 class TComponent;
+class TMenuItem;
 }  // namespace platform
 
 namespace pixmora {
@@ -120,6 +122,13 @@ public:
   virtual void AntiAliasChanged() {}
   // "InstBrush" changed: the selection tools take it up.
   virtual void ApplyInstantBrushOption() {}
+  // The brush colour mode: 0 Paint, 1 Color, 2 Replace.
+  virtual void SetBrushMode(int /*mode*/) {}
+  // The current tool's option bar taken down and built again (level or
+  // language changed), and its Activate once more.
+  virtual void HideOptionBar() {}
+  virtual void ShowOptionBar() {}
+  virtual void ActivateCurrentTool() {}
 };
 
 // What the filter and plug-in hosts need to hear from the shell.
@@ -151,6 +160,16 @@ public:
   // Binds the main window's commands that open the filter dialogs (Formula
   // Filter, Custom Filter, Browse, Print); unbound they stay disabled.
   virtual void BindCommands(TMainForm& /*mainForm*/) {}
+  // The custom filter's tool; null until the filter exists.
+  virtual P_icon* CustomFilterTool() const { return nullptr; }
+  // The Photoshop filters' item of the Image menu, or null; removing it
+  // lets a scan build it anew.
+  virtual platform::TMenuItem* AdobeMenuItem() const { return nullptr; }
+  virtual void RemoveAdobeMenuItem() {}
+  // The display names, in the current language, of the components in the
+  // order of their Image menu items, and of the component folders.
+  virtual std::vector<std::string> ComponentNames() const { return {}; }
+  virtual std::vector<std::string> ComponentFolderNames() const { return {}; }
 };
 
 // The installed sides, or the defaults. Set returns the previous one (null
