@@ -3,10 +3,16 @@
 #include <algorithm>
 
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
 namespace platform {
+
+namespace {
+// Space left and right of a tab's text in the rows.
+constexpr int TabTextMargin = 6;
+}  // namespace
 
 TTabRows LayoutTabRows(const std::vector<int>& widths, int available, int rowHeight, int current) {
   TTabRows out;
@@ -112,6 +118,14 @@ QSize TMultiLineTabBar::minimumSizeHint() const {
   return sizeHint();
 }
 
+QSize TMultiLineTabBar::tabSizeHint(int index) const {
+  const QSize base = QTabBar::tabSizeHint(index);
+  if (!multiLine_) return base;
+  QString text = tabText(index);
+  text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+  return QSize(fontMetrics().horizontalAdvance(text) + 2 * TabTextMargin, base.height());
+}
+
 void TMultiLineTabBar::tabLayoutChange() {
   QTabBar::tabLayoutChange();
   if (multiLine_) updateGeometry();
@@ -140,7 +154,21 @@ void TMultiLineTabBar::paintEvent(QPaintEvent* event) {
                    : before == 0         ? QStyleOptionTab::Beginning
                    : before == inRow - 1 ? QStyleOptionTab::End
                                          : QStyleOptionTab::Middle;
-    painter.drawControl(QStyle::CE_TabBarTab, opt);
+    // The style's shape, and the text ourselves: the style's label keeps a
+    // wider margin than the rows give.
+    painter.drawControl(QStyle::CE_TabBarTabShape, opt);
+    QRect text = r;
+    if (i != current)
+      text.translate(style()->pixelMetric(QStyle::PM_TabBarTabShiftHorizontal, &opt, this),
+                     style()->pixelMetric(QStyle::PM_TabBarTabShiftVertical, &opt, this));
+    style()->drawItemText(&painter, text, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isTabEnabled(i),
+                          opt.text, QPalette::WindowText);
+    if (i == current && hasFocus()) {
+      QStyleOptionFocusRect focus;
+      focus.QStyleOption::operator=(opt);
+      focus.rect = text.adjusted(3, 3, -3, -3);
+      painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
   };
   for (int i = 0; i < count(); ++i)
     if (isTabVisible(i) && i != current) drawTab(i);

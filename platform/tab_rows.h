@@ -48,6 +48,9 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void tabLayoutChange() override;
+  // Rows hold the tabs at their text's width and a small margin, as the
+  // system's control does, rather than the style's roomier single row.
+  QSize tabSizeHint(int index) const override;
 
 private:
   TTabRows Rows() const;

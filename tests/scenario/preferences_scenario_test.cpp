@@ -13,6 +13,8 @@
 #include "app/forms/main_form.h"
 #include "app/forms/preferences_form.h"
 #include "app/services/preferences.h"
+#include "components/docking/ds_progress.h"
+#include "components/docking/friendly_status_bar.h"
 #include "components/docking/toolbar_button.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
@@ -51,6 +53,7 @@ TEST(PreferencesScenario, ExpertLevelShowsTheStatusBarButtonsInEveryWindow) {
         Scenario::Pump(300);
         ASSERT_EQ(Level, 0) << "a first start runs at the novice level";
         for (int i = 0; i < ImgFormCount; ++i) EXPECT_FALSE(ButtonsShown(ImgForms[i]));
+        s.ShootWindow(ImgForms[0], QStringLiteral("novice_window"));
 
         bool seen = false;
         // The dialog is answered from the event loop it runs in.
@@ -84,7 +87,14 @@ TEST(PreferencesScenario, ExpertLevelShowsTheStatusBarButtonsInEveryWindow) {
           ASSERT_TRUE(dialog->Execute(values));
           EXPECT_EQ(values.Level, 1);
           Level = values.Level;
-          for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->ApplyLevel(Level);
+          for (int i = 0; i < ImgFormCount; ++i) {
+            // The two buttons' room comes back to the status bar.
+            TImageForm* w = ImgForms[i];
+            platform::TStatusPanel* first = w->StatusBar->Panels()->Items(0);
+            first->SetWidth(first->Width() + NoviceToggleRoom);
+            w->ProgressBar->SetTag(w->ProgressBar->Tag() + NoviceToggleRoom);
+            w->ApplyLevel(Level);
+          }
         }
         EXPECT_TRUE(seen);
         EXPECT_TRUE(Scenario::WaitUntil([] {
@@ -95,6 +105,7 @@ TEST(PreferencesScenario, ExpertLevelShowsTheStatusBarButtonsInEveryWindow) {
         EXPECT_EQ(Level, 1);
         Scenario::Pump(300);
         s.Shoot(QStringLiteral("expert_windows"));
+        for (int i = 0; i < ImgFormCount; ++i) s.ShootWindow(ImgForms[i], QStringLiteral("window_%1").arg(i));
       });
   EXPECT_TRUE(s.ScriptRan());
   EXPECT_EQ(code, 0);
