@@ -161,8 +161,8 @@ void TMultiLineTabBar::paintEvent(QPaintEvent* event) {
     if (i != current)
       text.translate(style()->pixelMetric(QStyle::PM_TabBarTabShiftHorizontal, &opt, this),
                      style()->pixelMetric(QStyle::PM_TabBarTabShiftVertical, &opt, this));
-    style()->drawItemText(&painter, text, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isTabEnabled(i),
-                          opt.text, QPalette::WindowText);
+    style()->drawItemText(&painter, text, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isTabEnabled(i), opt.text,
+                          QPalette::WindowText);
     if (i == current && hasFocus()) {
       QStyleOptionFocusRect focus;
       focus.QStyleOption::operator=(opt);
