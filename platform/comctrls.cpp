@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QTabBar>
 
 #include "platform/exceptions.h"
+#include "platform/tab_rows.h"
 
 namespace platform {
 
@@ -105,6 +107,11 @@ void TTabSheet::SetTabVisible(bool v) {
   if (pageControl_) pageControl_->UpdateTab(this);
 }
 
+void TTabSheet::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (OnShow && !event->spontaneous()) Guarded(this, [this] { OnShow(this); });
+}
+
 void TTabSheet::SetTextBuf(const QString& v) {
   caption_ = v;
   if (pageControl_) pageControl_->UpdateTab(this);
@@ -114,6 +121,7 @@ void TTabSheet::SetTextBuf(const QString& v) {
 
 TPageControl::TPageControl(TComponent* AOwner, QWidget* AParent) : QTabWidget(AParent), TControl(this, AOwner) {
   resize(289, 193);
+  setTabBar(new TMultiLineTabBar(this));
   tabBar()->installEventFilter(this);
   connect(this, &QTabWidget::currentChanged, this, [this] {
     if (changing_ == 0) Guarded(this, [this] { Change(); });
@@ -148,7 +156,7 @@ void TPageControl::SetActivePageIndex(int v) { SetActivePage(v >= 0 && v < PageC
 
 void TPageControl::SetMultiLine(bool v) {
   multiLine_ = v;
-  setUsesScrollButtons(!v);
+  static_cast<TMultiLineTabBar*>(tabBar())->SetMultiLine(v);
 }
 
 void TPageControl::SetTabPosition(TTabPosition v) {
@@ -198,7 +206,8 @@ void TPageControl::Change() {
 
 bool TPageControl::eventFilter(QObject* watched, QEvent* event) {
   if (watched == tabBar() && event->type() == QEvent::MouseButtonPress) {
-    const int tab = tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    const int tab =
+        static_cast<TMultiLineTabBar*>(tabBar())->TabAtPoint(static_cast<QMouseEvent*>(event)->position().toPoint());
     if (tab >= 0 && tab != currentIndex()) {
       bool allow = true;
       Guarded(this, [&] { allow = CanChange(); });

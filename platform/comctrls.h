@@ -114,8 +114,12 @@ public:
   bool TabVisible() const { return tabVisible_; }
   void SetTabVisible(bool v);
 
+  // Raised when the page comes into view.
+  TNotifyEvent OnShow;
+
 protected:
   QString GetTextBuf() const override { return caption_; }
+  void showEvent(QShowEvent* event) override;
   void SetTextBuf(const QString& v) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "program/run.h"
 
+#include "app/forms/preferences_form.h"
 #include "app/startup.h"
 #include "program/startup_wiring.h"
 #include "program/tool_wiring.h"
@@ -11,6 +12,7 @@ int RunPixmora(int argc, char** argv) {
   InstallUndoHooks();
   InstallToolCore();
   InstallStartUpSteps();
+  InstallPreferencesDialog();
   return WinMain(argc, argv);
 }
 

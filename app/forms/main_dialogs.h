@@ -44,6 +44,9 @@ struct TPrefsValues {
   bool ColorInHex = false;
   double PalEntries = 8;
   std::string DefPal;
+  // Where the default palette's file dialog starts (the palette files'
+  // folder); empty: the current folder.
+  std::string PaletteDir;
   // Gamma: the scroll bars' positions in hundredths
   bool UseGamma = false, UseDefaults = true;
   int GreyGamma = 180, RedGamma = 0, GreenGamma = 0, BlueGamma = 0;

@@ -37,15 +37,21 @@ std::uint64_t TSystemInfo::TotalMemory() { return MemInfo("MemTotal"); }
 std::uint64_t TSystemInfo::AvailableMemory() { return MemInfo("MemAvailable"); }
 
 std::uint64_t TSystemInfo::FreeSpace(const std::string& folder) {
+  std::uint64_t bytes = 0;
+  return FolderFreeSpace(folder, bytes) ? bytes : 0;
+}
+
+bool TSystemInfo::FolderFreeSpace(const std::string& folder, std::uint64_t& bytes) {
   std::error_code ec;
   std::filesystem::path p = std::filesystem::absolute(folder.empty() ? "." : folder, ec);
-  if (ec) return 0;
+  if (ec) return false;
   p = p.lexically_normal();
   // The undo folder may not exist yet: the file system it will be made on.
   while (!std::filesystem::exists(p, ec) && p.has_relative_path()) p = p.parent_path();
   struct statvfs fs {};
-  if (statvfs(p.c_str(), &fs) != 0) return 0;
-  return std::uint64_t(fs.f_bavail) * std::uint64_t(fs.f_frsize);
+  if (statvfs(p.c_str(), &fs) != 0) return false;
+  bytes = std::uint64_t(fs.f_bavail) * std::uint64_t(fs.f_frsize);
+  return true;
 }
 
 std::string TSystemInfo::TempFolder() {

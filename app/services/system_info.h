@@ -18,6 +18,9 @@ public:
   // Bytes free to this user on the file system of the folder, or of its
   // nearest existing parent; 0 when unknown.
   virtual std::uint64_t FreeSpace(const std::string& folder);
+  // The same, telling a failure apart from a full disk: false when the
+  // file system cannot be asked.
+  virtual bool FolderFreeSpace(const std::string& folder, std::uint64_t& bytes);
   // $TMPDIR, else /tmp, ending in "/".
   virtual std::string TempFolder();
 };

@@ -153,6 +153,9 @@ public:
   virtual void ScanComponents() {}
   virtual void NewAdobeFilterList() {}
   virtual void ScanAdobePlugIns() {}
+  // The base names of the filter plug-ins the last scan could not load;
+  // null before the first scan.
+  virtual const std::vector<std::string>* AdobeFailedFiles() const { return nullptr; }
   // Answers a running component's message (5493 .. 5501) in its Result.
   virtual void ComponentMessage(platform::TMessage& Message) { Message.Result = 0; }
   // The effect browser for a component folder's menu item (or none).

@@ -10,6 +10,7 @@
 #include "platform/forms.h"
 #include "platform/menus.h"
 #include "platform/properties.h"
+#include "platform/radio_group.h"
 #include "platform/stdctrls.h"
 
 using namespace platform;
@@ -175,6 +176,7 @@ std::unique_ptr<QObject> Make(const QString& cls) {
   if (cls == "TComboBox") return std::make_unique<TComboBox>(nullptr);
   if (cls == "TListBox") return std::make_unique<TListBox>(nullptr);
   if (cls == "TGroupBox") return std::make_unique<TGroupBox>(nullptr);
+  if (cls == "TRadioGroup") return std::make_unique<TRadioGroup>(nullptr);
   if (cls == "TScrollBar") return std::make_unique<TScrollBar>(nullptr);
   if (cls == "TPanel") return std::make_unique<TPanel>(nullptr);
   if (cls == "TShape") return std::make_unique<TShape>(nullptr);
@@ -288,6 +290,11 @@ TEST(Properties, PublishedDefaults) {
       {"TGroupBox", "Width", 185},
       {"TGroupBox", "Height", 105},
       {"TGroupBox", "Caption", ""},
+      {"TRadioGroup", "Width", 185},
+      {"TRadioGroup", "Height", 105},
+      {"TRadioGroup", "Items", none},
+      {"TRadioGroup", "ItemIndex", -1},
+      {"TRadioGroup", "Columns", 1},
       {"TScrollBar", "Width", 121},
       {"TScrollBar", "Height", 16},
       {"TScrollBar", "Kind", sbHorizontal},
