@@ -1,5 +1,7 @@
 #include "program/run.h"
 
+#include "app/forms/main_dialogs.h"
+#include "app/forms/tip_form.h"
 #include "app/startup.h"
 #include "program/startup_wiring.h"
 #include "program/tool_wiring.h"
@@ -11,6 +13,7 @@ int RunPixmora(int argc, char** argv) {
   InstallUndoHooks();
   InstallToolCore();
   InstallStartUpSteps();
+  SetTipDialogFactory(CreateTipForm);
   return WinMain(argc, argv);
 }
 
