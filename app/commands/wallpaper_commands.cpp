@@ -20,7 +20,7 @@ namespace {
 
 // 2 x 2 averaging, without a key.
 constexpr int ScreenScaleMode = 1;
-constexpr unsigned NoKey = 0xFFFFFFFFu;
+constexpr unsigned ScreenNoKey = 0xFFFFFFFFu;
 
 bool Readable(const std::string& file) {
   const QFileInfo info(QString::fromStdString(file));
@@ -28,10 +28,10 @@ bool Readable(const std::string& file) {
 }
 
 // The tool lets go of the input while a command works on the images.
-class SuspendedTool {
+class SuspendedForDesktop {
 public:
-  SuspendedTool() { Tools().SuspendTool(); }
-  ~SuspendedTool() { Tools().ResumeTool(); }
+  SuspendedForDesktop() { Tools().SuspendTool(); }
+  ~SuspendedForDesktop() { Tools().ResumeTool(); }
 };
 
 }  // namespace
@@ -48,7 +48,7 @@ std::string ScreenFile(TDesktop& desktop, int screen) {
 }
 
 void ImportScreen(const std::string& file) {
-  SuspendedTool suspended;
+  SuspendedForDesktop suspended;
   UDBuffer loaded;
   LoadImageFile(&loaded, file, 0, false);
   // The loader names only a picture it kept; a failed one it left unnamed.
@@ -60,7 +60,7 @@ void ImportScreen(const std::string& file) {
   } catch (const std::exception&) {
     return;  // "NoMem" was shown
   }
-  window->Doc.Scale(loaded, {w, h}, {0, 0}, NoKey, ScreenScaleMode);
+  window->Doc.Scale(loaded, {w, h}, {0, 0}, ScreenNoKey, ScreenScaleMode);
   // Named after the file, yet saving asks for a name: it is no such file.
   window->Doc.FileName = loaded.FileName;
   window->UpdateCaption(0);
@@ -71,7 +71,7 @@ void ImportScreen(const std::string& file) {
 void ExportScreen(const std::string& file, const char* questionKey) {
   if (!CurImage || !CurImage->pixels) return;
   if (LangMessageBox(questionKey, "Err", platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) return;
-  SuspendedTool suspended;
+  SuspendedForDesktop suspended;
   UDBuffer screen;
   try {
     screen.Alloc({ScreenWidth, ScreenHeight});
@@ -81,7 +81,7 @@ void ExportScreen(const std::string& file, const char* questionKey) {
     LangMessageBox("NoMem", "Err", platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return;
   }
-  screen.Scale(*CurImage, {ScreenWidth, ScreenHeight}, {0, 0}, NoKey, ScreenScaleMode);
+  screen.Scale(*CurImage, {ScreenWidth, ScreenHeight}, {0, 0}, ScreenNoKey, ScreenScaleMode);
   rasteron::GFXSaveParams params = CurImage->SaveParams;
   params.format = rasteron::GFXFile::GetDefaultFormat("*.bmp");
   params.bits = 8;
@@ -97,14 +97,14 @@ void TMainForm::Desktop1Click(platform::TComponent*) {
 }
 
 void TMainForm::Import1Click(platform::TComponent*) {
-  SuspendedTool suspended;
+  SuspendedForDesktop suspended;
   const std::string file = Desktop().WallpaperFile();
   if (!file.empty()) LoadImageFile(nullptr, file, 0, false);
 }
 
 void TMainForm::Export1Click(platform::TComponent*) {
   if (!CurImage || !CurImage->pixels) return;
-  SuspendedTool suspended;
+  SuspendedForDesktop suspended;
   TDesktop& desktop = Desktop();
   const std::string file = WallpaperExportFile(desktop);
   rasteron::GFXSaveParams params = CurImage->SaveParams;
