@@ -4,6 +4,7 @@
 #include "app/document/udbuffer.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
+#include "app/forms/image_glue.h"
 #include "app/forms/main_form.h"
 #include "app/forms/timed_events.h"
 #include "components/docking/toolbar_button.h"
@@ -13,8 +14,7 @@ namespace pixmora {
 
 namespace {
 
-// The spray and airbrush steps come with those tools; the glue lists with
-// the window snapping.
+// The spray and airbrush steps come with those tools.
 class ProgramActivity : public TActivityHost {
 public:
   bool CurImageIsActive() override { return CurImage == (ImageForm ? &ImageForm->Doc : nullptr); }
@@ -25,6 +25,7 @@ public:
   }
   bool CurImageHasUndo() override { return CurImage && CurImage->UndoSteps; }
   bool CurImageHasRedo() override { return CurImage && CurImage->RedoSteps; }
+  void RebuildGlue() override { pixmora::RebuildGlue(); }
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "program/run.h"
 
 #include "app/forms/preferences_form.h"
+#include "app/forms/main_dialogs.h"
+#include "app/forms/tip_form.h"
 #include "app/startup.h"
 #include "program/startup_wiring.h"
 #include "program/tool_wiring.h"
@@ -13,6 +15,7 @@ int RunPixmora(int argc, char** argv) {
   InstallToolCore();
   InstallStartUpSteps();
   InstallPreferencesDialog();
+  SetTipDialogFactory(CreateTipForm);
   return WinMain(argc, argv);
 }
 

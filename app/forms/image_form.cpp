@@ -7,7 +7,9 @@
 #include "app/document/selection_outline.h"
 #include "app/forms/image_form_mouse.h"
 #include "app/forms/image_forms.h"
+#include "app/forms/image_glue.h"
 #include "app/forms/main_form.h"
+#include "app/forms/timed_events.h"
 #include "app/forms/view.h"
 #include "app/services/lang.h"
 #include "app/services/preferences.h"
@@ -268,8 +270,8 @@ void TImageForm::InstBrushBtnClick(platform::TComponent*) {
 
 void TImageForm::CancelProgressBtnClick(platform::TComponent*) { Progress().Stop(); }
 
-void TImageForm::Moving(QRect&) {}
-void TImageForm::Sizing(int, QRect&) {}
+void TImageForm::Moving(QRect& Proposed) { SnapImageFormMove(*this, Proposed); }
+void TImageForm::Sizing(int Edge, QRect& Proposed) { ResizeGluedNeighbours(*this, Edge, Proposed); }
 
 void TImageForm::FormDestroy() {
   const bool wasActive = this == ImageForm;
@@ -282,6 +284,7 @@ void TImageForm::FormDestroy() {
     if (listed && index < MainForm->Window1->Count()) MainForm->Window1->Delete(index);
   }
   if (listed) {
+    ForgetGlue(index);
     for (int i = index; i + 1 < ImgFormCount; ++i) {
       ImgForms[i] = ImgForms[i + 1];
       ImgForms[i]->WindowIndex = i;
@@ -300,6 +303,7 @@ void TImageForm::FormDestroy() {
 void TImageForm::SysCommand(unsigned command) {
   switch (command) {
     case platform::SC_MINIMIZE:
+      GlueRebuildPending = true;
       UpdateCaption(1);
       UndockToolbars();
       break;
@@ -310,6 +314,7 @@ void TImageForm::SysCommand(unsigned command) {
       Tools().SetupClipView();
       break;
     case platform::SC_RESTORE:
+      GlueRebuildPending = true;
       UpdateCaption(2);
       if (AlwaysDock) DockToolbars(true);
       Tools().SetupClipView();

@@ -11,6 +11,7 @@
 #include <QRect>
 
 #include "app/document/udbuffer.h"
+#include "app/forms/glue.h"
 #include "app/services/progress.h"
 #include "components/docking/gradient_form.h"
 
@@ -65,6 +66,8 @@ public:
   int WindowIndex = 0;
   std::int16_t ZoomPos = 1;
   double ZoomValue = 1.0;
+  // The windows glued to this one, as the last rebuild found them.
+  std::vector<NDesc> GlueList;
 
   // 1 the short name, 2 the display name with the zoom in percent, 0 by the
   // window's state (1 when minimised).
@@ -91,8 +94,8 @@ public:
   // at its zoom, with the selection outline rebuilt.
   void DocumentRestored();
 
-  // Where the snapping of windows plugs in: the proposed rectangle of a move
-  // or a size (edge: WMSZ_ code), which may be changed.
+  // The proposed rectangle of a move (snapped to the windows around) or of a
+  // size (edge: WMSZ_ code; the glued neighbours follow), which may change.
   virtual void Moving(QRect& Proposed);
   virtual void Sizing(int Edge, QRect& Proposed);
 

@@ -283,6 +283,19 @@ public:
   void RetranslateMainForm();
   // Binds the items and buttons of those commands.
   void BindMainCommands();
+  // The Color menu's Desktop commands (app/commands/wallpaper_commands.cpp):
+  // the wallpaper (1) and the start-up (2), waiting (3) and shutdown (4)
+  // screens. Desktop1Click runs as the submenu opens.
+  void Desktop1Click(platform::TComponent* Sender);
+  void Import1Click(platform::TComponent* Sender);
+  void Export1Click(platform::TComponent* Sender);
+  void Import2Click(platform::TComponent* Sender);
+  void Export2Click(platform::TComponent* Sender);
+  void Import3Click(platform::TComponent* Sender);
+  void Export3Click(platform::TComponent* Sender);
+  void Import4Click(platform::TComponent* Sender);
+  void Export4Click(platform::TComponent* Sender);
+  void BindDesktopCommands();
 
   // Set while the program shuts down: message 6480 opens no new image.
   bool Closing = false;
@@ -340,9 +353,7 @@ extern const char* const HomepageAddress;
 // The pop-ups a press on the Tools or Palette bar closes (the undo step
 // list, the tool variant panel): their owners add a closer each.
 extern std::vector<std::function<void()>> PopUpClosers;
-// The About panel and the tip of the day, installed by their dialogs; the
-// start-up's message 6478 shows the tip after the main window.
+// The About panel, installed by its dialog.
 extern std::function<void()> ShowAboutPanel;
-extern std::function<void()> ShowTipOfTheDay;
 
 }  // namespace pixmora

@@ -5,6 +5,7 @@
 
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
+#include "app/forms/main_dialogs.h"
 #include "app/forms/main_form.h"
 #include "app/forms/main_form_place.h"
 #include "app/services/lang.h"
@@ -24,7 +25,6 @@ const char* const HomepageAddress = "https://pixmora.org/";
 
 std::vector<std::function<void()>> PopUpClosers;
 std::function<void()> ShowAboutPanel;
-std::function<void()> ShowTipOfTheDay;
 
 void TMainForm::Dispatch(platform::TMessage& Message) {
   if (Message.Msg >= UM_STARTUPDONE && Message.Msg <= UM_CLOSEUNTOUCHED) return UserMessage(Message);
@@ -50,7 +50,7 @@ void TMainForm::UserMessage(platform::TMessage& Message) {
   switch (Message.Msg) {
     case UM_STARTUPDONE:
       Show();
-      if (ShowTipOfTheDay) ShowTipOfTheDay();
+      if (std::unique_ptr<TTipDialog> tip = CreateTipDialog(*this)) tip->ShowModal();
       return;
     case UM_EFFECTBROWSER:
       Tools().ReselectLastTool(true);

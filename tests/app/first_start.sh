@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # pixmora's first start under Xvfb with an empty settings folder: started,
-# closed with Alt+F4, it leaves the main window's place and every preference
+# its tip of the day closed with Escape, the program with Alt+F4, it leaves the main window's place and every preference
 # in the store.
 #   tests/app/first_start.sh build/test/program/pixmora
 # Needs xvfb-run and xdotool (scripts/deps.sh).
@@ -13,8 +13,13 @@ if [ "${1:-}" = --scene ]; then
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true' EXIT
   # The main window (titled Pixmora alone) ends the program.
-  win=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Pixmora$' | head -1)
+  win=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Pixmora$' | head -1)
   sleep 1 # painted
+  # The tip of the day comes up over the first start; Escape closes it.
+  tip=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Tip of the Day$' | head -1)
+  xdotool windowfocus --sync "$tip"
+  xdotool key --clearmodifiers Escape
+  sleep 0.5
   xdotool windowfocus --sync "$win"
   xdotool key --clearmodifiers alt+F4
   for _ in $(seq 100); do

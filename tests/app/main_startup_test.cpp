@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 
+#include "app/forms/main_dialogs.h"
 #include "app/startup.h"
 #include "app/startup_link.h"
 #include "components/docking/docktlbr.h"
@@ -49,10 +50,13 @@ protected:
       steps.push_back(n);
       if (n == 31) ShowTOD = showTip;  // the settings were read at step 1
     };
-    ShowTipOfTheDay = [this] { ++tips; };
+    previousTip_ = SetTipDialogFactory([this](TMainForm&) {
+      ++tips;
+      return std::unique_ptr<TTipDialog>();
+    });
   }
   void TearDown() override {
-    ShowTipOfTheDay = nullptr;
+    SetTipDialogFactory(previousTip_);
     OnStartUpStep = nullptr;
     SetStartUpLink(previousLink_);
     ProgramDir = programDir_;
@@ -74,6 +78,7 @@ protected:
 
 private:
   TStartUpLink* previousLink_ = nullptr;
+  TTipDialogFactory previousTip_;
   std::string programDir_;
 };
 

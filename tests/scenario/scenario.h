@@ -55,6 +55,9 @@ public:
   // With ShowBoxes, each box is also shown as the program shows it, shot
   // ("box-N" the box, "box-N-screen" the screen) and then answered.
   bool ShowBoxes = false;
+  // The tip of the day at start-up ("ShowTOD"); off unless a test wants it,
+  // so the script meets no modal dialog it did not ask for.
+  bool ShowTipAtStart = false;
 
   // --- Windows ---
   // Whether an object is the one named: its objectName, its class name with
