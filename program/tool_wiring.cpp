@@ -10,6 +10,7 @@
 #include "app/services/tool_link.h"
 #include "components/docking/event_scroll_box.h"
 #include "platform/extctrls.h"
+#include "platform/menus.h"
 #include "program/option_bar_view.h"
 #include "program/qt_tool_host.h"
 #include "tools/core/brush.h"
@@ -22,6 +23,7 @@
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
 #include "tools/core/tool_objects.h"
+#include "tools/cut.h"
 #include "tools/grid.h"
 
 namespace pixmora {
@@ -118,6 +120,11 @@ public:
     tools::SetBrushModePaint();
     tools::SelectTool(&tools::pen_disc_tool, false, -1);
     tools::HideToolFeedback();
+  }
+  void ApplyInstantBrushOption() override {
+    tools::ApplyInstantBrushOption();
+    // The Brush menu's Get Selection takes a selection that only exists while it is off.
+    if (MainForm && MainForm->GetSelection1) MainForm->GetSelection1->SetEnabled(!InstBrush);
   }
 };
 

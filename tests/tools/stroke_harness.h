@@ -25,6 +25,9 @@ struct StrokeCase {
   std::function<void()> Setup = {};
   // Switch the grid on and off between sequences.
   bool WithGrid = true;
+  // Run once after the sequences: what Setup changed beyond the tool's own
+  // remembered values goes back.
+  std::function<void()> Teardown = {};
 };
 
 inline void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.Name; }

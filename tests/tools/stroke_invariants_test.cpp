@@ -2,11 +2,33 @@
 // invariants: one line per tool in the table below.
 #include <gtest/gtest.h>
 
+#include "app/document/selection_outline.h"
+#include "app/services/preferences.h"
+#include "tests/tools/selection_fixture.h"
 #include "tests/tools/stroke_harness.h"
 #include "tools/core/tool_objects.h"
 
 namespace tools::testing {
 namespace {
+
+// The selection tools in one mode, over an image whose selection flags are
+// a selection with its box and outline.
+std::function<void()> SelectionMode(bool instant) {
+  return [instant] {
+    InstantBrushMode::Set(instant);
+    pixmora::UDBuffer& image = *Context().CurImage;
+    pixmora::UpdateSelectionBox(image);
+    pixmora::TraceSelection(image, false);
+    pixmora::ZoomSelectionOutline(image);
+  };
+}
+void EndSelectionMode() {
+  pixmora::InstBrush = false;
+  InstantBrushMode::RestoreDefinitions();
+  Context().CurImage->Outline.Free();
+  Context().CurImage->ZoomedOutline.Free();
+  Context().UserBrush->FreeUndoLists();
+}
 
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
@@ -36,6 +58,17 @@ const StrokeCase StrokeCases[] = {
     {"box_sqr", &box_sqr_tool},
     {"box_rectf", &box_rectf_tool},
     {"box_sqrf", &box_sqrf_tool},
+    {"cut_box", &cut_box_tool, SelectionMode(false), true, EndSelectionMode},
+    {"cut_box_instant", &cut_box_tool, SelectionMode(true), true, EndSelectionMode},
+    {"cut_resize", &cut_resize_tool, SelectionMode(false), true, EndSelectionMode},
+    {"cut_resize_instant", &cut_resize_tool, SelectionMode(true), true, EndSelectionMode},
+    {"cut_draw", &cut_draw_tool, SelectionMode(false), true, EndSelectionMode},
+    {"cut_draw_instant", &cut_draw_tool, SelectionMode(true), true, EndSelectionMode},
+    {"cut_poly", &cut_poly_tool, SelectionMode(false), true, EndSelectionMode},
+    {"cut_poly_instant", &cut_poly_tool, SelectionMode(true), true, EndSelectionMode},
+    {"cut_wand", &cut_wand_tool, SelectionMode(false), true, EndSelectionMode},
+    {"cut_wand_instant", &cut_wand_tool, SelectionMode(true), true, EndSelectionMode},
+    {"move", &move_tool, SelectionMode(false), true, EndSelectionMode},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};
