@@ -121,6 +121,12 @@ public:
     tools::SelectTool(&tools::pen_disc_tool, false, -1);
     tools::HideToolFeedback();
   }
+  void FixedSizeKey(TFixedSizeKey key) override {
+    ReadActiveView();
+    static void (*const keys[])() = {tools::CutResizeNarrower, tools::CutResizeWider,   tools::CutResizeLower,
+                                     tools::CutResizeTaller,   tools::CutResizeSmaller, tools::CutResizeLarger};
+    if (key >= fkNarrower && key <= fkLarger) keys[key]();
+  }
   void ApplyInstantBrushOption() override {
     tools::ApplyInstantBrushOption();
     // The Brush menu's Get Selection takes a selection that only exists while it is off.

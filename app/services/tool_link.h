@@ -120,6 +120,9 @@ public:
   virtual void AntiAliasChanged() {}
   // "InstBrush" changed: the selection tools take it up.
   virtual void ApplyInstantBrushOption() {}
+  // The fixed-size selection's hot keys; nothing unless that tool is current.
+  enum TFixedSizeKey { fkNarrower, fkWider, fkLower, fkTaller, fkSmaller, fkLarger };
+  virtual void FixedSizeKey(TFixedSizeKey /*key*/) {}
 };
 
 // What the filter and plug-in hosts need to hear from the shell.

@@ -15,8 +15,10 @@
 #include "app/forms/view.h"
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
+#include "components/docking/toolbar_button.h"
 #include "tests/scenario/scenario.h"
 #include "tests/support/data.h"
+#include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
 #include "tools/core/tool_objects.h"
@@ -54,10 +56,14 @@ public:
     driver_.ShowBufMouseUp(window_);
     Scenario::Pump(20);
   }
-  void Stroke(const std::vector<QPoint>& points, int keys = 0, bool right = false) {
+  // Pressed at the first point and moved through the rest, still held.
+  void Hold(const std::vector<QPoint>& points, int keys = 0, bool right = false) {
     Press(points.front(), keys, right);
     window_.dragTimer = false;
     for (const QPoint& p : points) Move(p, Held(keys, right));
+  }
+  void Stroke(const std::vector<QPoint>& points, int keys = 0, bool right = false) {
+    Hold(points, keys, right);
     Release();
   }
   void Clicks(const std::vector<QPoint>& points, int keys = 0) {
@@ -110,7 +116,20 @@ TEST(SelectionScenario, SelectionsCombineMoveAndCutIntoTheBrush) {
     // A rectangle; a freehand outline added; a triangle taken out of the
     // rectangle; the dark ground at the bottom left added with the wand.
     Select(&tools::cut_box_tool);
-    m.Stroke({{20, 15}, {60, 40}, {95, 70}});
+    m.Move({100, 60});
+    Repaint();
+    s.ShootWindow(pixmora::ImageForm, QStringLiteral("cross"));  // the cross-hair before the first corner
+    m.Hold({{20, 15}, {60, 40}, {95, 70}});
+    Repaint();
+    s.ShootWindow(pixmora::ImageForm, QStringLiteral("band"));  // the rubber band and its size
+    m.Release();
+    // The fixed size's frame under the pointer, not taken.
+    Select(&tools::cut_resize_tool);
+    tools::SetToolOption(1, 40);
+    tools::SetToolOption(2, 30);
+    m.Move({140, 100});
+    Repaint();
+    s.ShootWindow(pixmora::ImageForm, QStringLiteral("frame"));
     Select(&tools::cut_draw_tool);
     m.Stroke({{120, 20}, {160, 15}, {190, 40}, {185, 80}, {150, 95}, {125, 70}, {120, 20}}, platform::ssCtrl);
     Select(&tools::cut_poly_tool);
