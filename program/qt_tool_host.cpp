@@ -12,8 +12,11 @@
 #include "app/forms/undo_form.h"
 #include "app/forms/view.h"
 #include "app/services/lang.h"
+#include "app/shell.h"
 #include "components/docking/dockwin.h"
+#include "components/docking/friendly_status_bar.h"
 #include "components/docking/toolbar_button.h"
+#include "platform/comctrls.h"
 #include "platform/resources.h"
 #include "platform/screen.h"
 #include "program/palette_wiring.h"
@@ -33,6 +36,12 @@ QRect ViewRect(int left, int top, int right, int bottom) {
   return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 }  // namespace
+
+void QtToolHost::SetStatusText(int panel, const std::string& text) {
+  TImageForm* w = ActiveImageWindow();
+  if (!w || !w->StatusBar) return;
+  if (platform::TStatusPanel* item = w->StatusBar->Panels()->Items(panel)) item->SetText(QString::fromStdString(text));
+}
 
 void QtToolHost::InvalidateView(int left, int top, int right, int bottom) {
   if (TBuffer* view = ActiveView()) view->update(ViewRect(left, top, right, bottom));
@@ -110,6 +119,7 @@ std::string QtToolHost::AppendHotKeyText(const std::string& hint, int hotKey) {
 }
 
 void QtToolHost::CloseUndoForm() { pixmora::CloseUndoForm(); }
+void QtToolHost::PauseActivityTimer(bool paused) { Shell().SetActivityTimer(!paused); }
 
 void QtToolHost::UndoStep(bool makeRedo) {
   if (UDBuffer* image = tools::Context().CurImage) pixmora::UndoStep(image, makeRedo);

@@ -17,6 +17,7 @@ TImageForm* ActiveImageWindow();
 
 class QtToolHost : public tools::ToolHost {
 public:
+  void SetStatusText(int panel, const std::string& text) override;
   void InvalidateView(int left, int top, int right, int bottom) override;
   void RepaintViewNow(int left, int top, int right, int bottom) override;
   void WarpPointer(int viewX, int viewY) override;
@@ -32,6 +33,7 @@ public:
   void SetButtonHint(tools::ToolButton* button, const std::string& hint) override;
   void SetButtonDown(tools::ToolButton* button, bool down) override;
   std::string AppendHotKeyText(const std::string& hint, int hotKey) override;
+  void PauseActivityTimer(bool paused) override;
   void UndoStep(bool makeRedo) override;
   void CloseUndoForm() override;
   void TrimUndo(int left, int top, int right, int bottom) override;

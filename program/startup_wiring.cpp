@@ -11,6 +11,7 @@
 #include "program/colour_wiring.h"
 #include "program/palette_wiring.h"
 #include "program/qt_tool_host.h"
+#include "tools/cut.h"
 #include "tools/text.h"
 
 namespace pixmora {
@@ -43,9 +44,11 @@ public:
   // The tool core's start-up installs the option bars and hides them before
   // it chooses the first tool.
   void HideOptionBars() override {}
-  // The selection tools (with their family).
-  void ApplyInstantBrushOption() override {}
-  void SetFixedSelectionSize(int, int) override {}
+  void ApplyInstantBrushOption() override { Tools().ApplyInstantBrushOption(); }
+  void SetFixedSelectionSize(int width, int height) override {
+    tools::cut_resize_tool.SavedW = width;
+    tools::cut_resize_tool.SavedH = height;
+  }
   bool ScannerAvailable() override { return platform::TWAIN_IsAvailable(); }
 };
 

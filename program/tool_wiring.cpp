@@ -10,6 +10,7 @@
 #include "app/services/tool_link.h"
 #include "components/docking/event_scroll_box.h"
 #include "platform/extctrls.h"
+#include "platform/menus.h"
 #include "program/option_bar_view.h"
 #include "program/qt_tool_host.h"
 #include "tools/core/brush.h"
@@ -22,6 +23,7 @@
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
 #include "tools/core/tool_objects.h"
+#include "tools/cut.h"
 #include "tools/grid.h"
 #include "tools/text_form.h"
 
@@ -141,6 +143,17 @@ public:
   void ActivateCurrentTool() override {
     ReadActiveView();
     if (P_icon* t = tools::Context().CurrentTool) t->Activate();
+  }
+  void FixedSizeKey(TFixedSizeKey key) override {
+    ReadActiveView();
+    static void (*const keys[])() = {tools::CutResizeNarrower, tools::CutResizeWider,   tools::CutResizeLower,
+                                     tools::CutResizeTaller,   tools::CutResizeSmaller, tools::CutResizeLarger};
+    if (key >= fkNarrower && key <= fkLarger) keys[key]();
+  }
+  void ApplyInstantBrushOption() override {
+    tools::ApplyInstantBrushOption();
+    // The Brush menu's Get Selection takes a selection that only exists while it is off.
+    if (MainForm && MainForm->GetSelection1) MainForm->GetSelection1->SetEnabled(!InstBrush);
   }
 };
 

@@ -122,14 +122,18 @@ void P_filled::Start(int x, int y) {
   ResetDirtyRect();
 }
 
-void P_filled::CloseAndFill() {
-  ToolContext& c = Context();
+void P_filled::CloseOutline() {
   int closing = Sign(FirstY - LastY);
   if (closing == 0) closing = LastDir;
   OutlineSegment(*this, LastX, LastY, FirstX, FirstY);
   // The one toggle the start vertex still needs when the outline passes
   // straight through it.
   if (closing == FirstDir) ToggleRow(FirstX + 1, FirstY);
+}
+
+void P_filled::CloseAndFill() {
+  ToolContext& c = Context();
+  CloseOutline();
   ShownFillTool().FillRegion(ShapeColour());
   if (c.CurImage) c.CurImage->Modified += 1;
   const DirtyRectangle& d = c.DirtyRect;

@@ -24,8 +24,9 @@ public:
 protected:
   // Starts a shape at (x, y).
   void Start(int x, int y);
-  // The closing segment, the start vertex's toggle, the fill and the end of
-  // the undo step.
+  // The closing segment and the start vertex's toggle.
+  void CloseOutline();
+  // The closed outline, the fill and the end of the undo step.
   void CloseAndFill();
 };
 

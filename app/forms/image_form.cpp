@@ -265,7 +265,10 @@ void TImageForm::AntiAliasBtnClick(platform::TComponent*) {
 
 void TImageForm::InstBrushBtnClick(platform::TComponent*) {
   InstBrush = !InstBrush;
-  for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->InstBrushBtn->SetDown(InstBrush);
+  // Switched on, the selection goes (with undo); the selection tools follow.
+  if (MainForm) MainForm->ApplyInstantBrushSetting(true);
+  else
+    for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->InstBrushBtn->SetDown(InstBrush);
 }
 
 void TImageForm::CancelProgressBtnClick(platform::TComponent*) { Progress().Stop(); }

@@ -129,6 +129,9 @@ public:
   virtual void HideOptionBar() {}
   virtual void ShowOptionBar() {}
   virtual void ActivateCurrentTool() {}
+  // The fixed-size selection's hot keys; nothing unless that tool is current.
+  enum TFixedSizeKey { fkNarrower, fkWider, fkLower, fkTaller, fkSmaller, fkLarger };
+  virtual void FixedSizeKey(TFixedSizeKey /*key*/) {}
 };
 
 // What the filter and plug-in hosts need to hear from the shell.

@@ -215,20 +215,20 @@ TEST_F(OptionBarModelTest, CutSizeHandlers) {
   HalveAreaClick();
   EXPECT_EQ(GetToolOption(1), 1);
   EXPECT_EQ(GetToolOption(2), 5);  // 4.5 as the field rounds it
-  EXPECT_DOUBLE_EQ(CutRatio, 5.0);
+  EXPECT_DOUBLE_EQ(cut_resize_tool.Ratio, 5.0);
 
   ResetSizeClick();
   EXPECT_EQ(GetToolOption(1), 384);
   EXPECT_EQ(GetToolOption(2), 288);
-  EXPECT_DOUBLE_EQ(CutRatio, 0.75);
+  EXPECT_DOUBLE_EQ(cut_resize_tool.Ratio, 0.75);
 
   // The proportional keys set both sides with the ratio held.
   CutRatioFollows = 0;
   SetToolOption(1, 100);
-  EXPECT_DOUBLE_EQ(CutRatio, 0.75);
+  EXPECT_DOUBLE_EQ(cut_resize_tool.Ratio, 0.75);
   CutRatioFollows = 1;
   m.UserChanged(2, 50);
-  EXPECT_DOUBLE_EQ(CutRatio, 0.5);
+  EXPECT_DOUBLE_EQ(cut_resize_tool.Ratio, 0.5);
 
   // A field with a lower maximum keeps it.
   m.Build("Size,B,Reset,h,I,W:,1,6000,5000,h,I,H:,1,6000,100,h");

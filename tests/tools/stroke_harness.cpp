@@ -128,6 +128,7 @@ public:
   }
 
   ~Harness() {
+    if (case_.Teardown) case_.Teardown();
     // The tool objects live for the whole run: the next suite sees them as defined.
     case_.Tool->StatusHint.clear();
     if (case_.Teardown) case_.Teardown();

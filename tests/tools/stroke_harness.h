@@ -31,7 +31,8 @@ struct StrokeCase {
   // A step of the tool's own that some sequences end with after a release
   // (the text dialog's OK).
   std::function<void()> Step = {};
-  // Run once after the sequences: what Setup changed beyond the tool.
+  // Run once after the sequences: what Setup changed beyond the tool's own
+  // remembered values goes back.
   std::function<void()> Teardown = {};
 };
 

@@ -5,8 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/document/selection_outline.h"
 #include "app/document/udbuffer.h"
+#include "app/services/preferences.h"
 #include "tests/tools/fake_text_dialog.h"
+#include "tests/tools/selection_fixture.h"
 #include "tests/tools/stroke_harness.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_objects.h"
@@ -55,6 +58,25 @@ void TextOk() {
   }
 }
 
+// The selection tools in one mode, over an image whose selection flags are
+// a selection with its box and outline.
+std::function<void()> SelectionMode(bool instant) {
+  return [instant] {
+    InstantBrushMode::Set(instant);
+    pixmora::UDBuffer& image = *Context().CurImage;
+    pixmora::UpdateSelectionBox(image);
+    pixmora::TraceSelection(image, false);
+    pixmora::ZoomSelectionOutline(image);
+  };
+}
+void EndSelectionMode() {
+  pixmora::InstBrush = false;
+  InstantBrushMode::RestoreDefinitions();
+  Context().CurImage->Outline.Free();
+  Context().CurImage->ZoomedOutline.Free();
+  Context().UserBrush->FreeUndoLists();
+}
+
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
     {"fill_solid", &fill_solid_tool},
@@ -85,6 +107,17 @@ const StrokeCase StrokeCases[] = {
     {"box_sqrf", &box_sqrf_tool},
     {"text", &text_tool, TextSetup, true,
      [](bool shown) { shown ? text_tool.DrawPreview() : text_tool.RemovePreview(); }, TextOk, TextTeardown},
+    {"cut_box", &cut_box_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
+    {"cut_box_instant", &cut_box_tool, SelectionMode(true), true, {}, {}, EndSelectionMode},
+    {"cut_resize", &cut_resize_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
+    {"cut_resize_instant", &cut_resize_tool, SelectionMode(true), true, {}, {}, EndSelectionMode},
+    {"cut_draw", &cut_draw_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
+    {"cut_draw_instant", &cut_draw_tool, SelectionMode(true), true, {}, {}, EndSelectionMode},
+    {"cut_poly", &cut_poly_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
+    {"cut_poly_instant", &cut_poly_tool, SelectionMode(true), true, {}, {}, EndSelectionMode},
+    {"cut_wand", &cut_wand_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
+    {"cut_wand_instant", &cut_wand_tool, SelectionMode(true), true, {}, {}, EndSelectionMode},
+    {"move", &move_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};

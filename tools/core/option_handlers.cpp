@@ -7,7 +7,6 @@
 
 namespace tools {
 
-double CutRatio = 288.0 / 384.0;
 std::uint8_t CutRatioFollows = 1;
 
 void LineParamChange() { UpdateToolFeedback(true, true); }
@@ -16,7 +15,7 @@ void CutSizeChanged() {
   UpdateToolFeedback(true, true);
   const long double width = GetToolOption(1);
   // The field's minimum is 1; a description without one must not divide by 0.
-  if (CutRatioFollows && width != 0) CutRatio = double(GetToolOption(2) / width);
+  if (CutRatioFollows && width != 0) cut_resize_tool.Ratio = double(GetToolOption(2) / width);
 }
 
 void ResetSizeClick() {

@@ -9,7 +9,7 @@ namespace tools {
 // The preview follows the changed option.
 void LineParamChange();
 // The fixed-size selection's width (option 1) or height (option 2) changed:
-// the preview follows, and CutRatio follows unless CutRatioFollows is clear
+// the preview follows, and the tool's Ratio follows unless CutRatioFollows is clear
 // (the proportional resize keys set both sides themselves).
 void CutSizeChanged();
 // Width 384, height 288.
@@ -23,8 +23,7 @@ void ResizeSprayClick();
 // The pattern fill's origin picker.
 void SetFillOrigin();
 
-// Height / width of the fixed-size selection, kept by CutSizeChanged.
-extern double CutRatio;
+// Clear while the proportional hot keys set both sides themselves.
 extern std::uint8_t CutRatioFollows;
 
 }  // namespace tools

@@ -5,11 +5,13 @@
 
 #include "tools/box.h"
 #include "tools/core/tool.h"
+#include "tools/cut.h"
 #include "tools/ellipse.h"
 #include "tools/fill.h"
 #include "tools/filled.h"
 #include "tools/grid.h"
 #include "tools/line.h"
+#include "tools/move.h"
 #include "tools/pen.h"
 #include "tools/text.h"
 
@@ -88,23 +90,7 @@ class P_clone : public P_icon {
 public:
   using P_icon::P_icon;
 };
-class P_cut : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_cut_box : public P_cut {
-public:
-  using P_cut::P_cut;
-};
-class P_cut_resize : public P_cut {
-public:
-  using P_cut::P_cut;
-};
 class P_get_col : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_move : public P_icon {
 public:
   using P_icon::P_icon;
 };
@@ -156,33 +142,6 @@ class P_stretch_brush_Y : public P_stretch_brush {
 public:
   using P_stretch_brush::P_stretch_brush;
 };
-// The selection tools keep empty operations until their own code lands.
-class P_cut_wand : public P_fill {
-public:
-  using P_fill::P_fill;
-  void Click() override {}
-  void Activate() override {}
-  void Deactivate(P_icon*) override {}
-};
-class P_cut_draw : public P_fill_draw {
-public:
-  using P_fill_draw::P_fill_draw;
-  void ShowFeedback() override {}
-  void HideFeedback() override {}
-  void Click() override {}
-  void Activate() override {}
-  void Deactivate(P_icon*) override {}
-};
-class P_cut_poly : public P_fill_poly {
-public:
-  using P_fill_poly::P_fill_poly;
-  void ShowFeedback() override {}
-  void HideFeedback() override {}
-  void Click() override {}
-  void Activate() override {}
-  void Deactivate(P_icon*) override {}
-};
-
 extern P_bend_brush_UnD bend_brush_UnD_tool;
 extern P_bend_brush_LnR bend_brush_LnR_tool;
 extern P_box_sqr box_sqr_tool;

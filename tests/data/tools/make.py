@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes fill_drawing.png, the drawing the fill scenario paints on: closed
 black outlines on white, and two grey gradients inside outlines of their own.
-Run once: python3 make.py (standard library only)."""
+Run once: python3 make.py (standard library only, and convert for the photo)."""
 import struct
 import zlib
 
@@ -42,3 +42,9 @@ with open("fill_drawing.png", "wb") as f:
     f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)))
     f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
     f.write(chunk(b"IEND", b""))
+
+# A small photograph for the selection tools' scenario: ImageMagick's built-in
+# rose, three times its size (Debian package imagemagick).
+import subprocess
+
+subprocess.run(["convert", "rose:", "-resize", "300%", "-strip", "-quality", "90", "photo.jpg"], check=True)
