@@ -83,6 +83,16 @@ public:
     tools::Context().CurrentTool->Click();
   }
   void ResetDirtyRect() override { tools::ResetDirtyRect(); }
+  bool CurrentToolIsWand() const override { return tools::Context().CurrentTool == &tools::cut_wand_tool; }
+  bool CurrentToolIsText() const override { return tools::Context().CurrentTool == &tools::text_tool; }
+  void CycleBrushHandle() override {
+    ReadActiveView();
+    tools::CycleBrushHandle();
+  }
+  void ResetBrush() override {
+    ReadActiveView();
+    tools::ResetBrush();
+  }
   bool CurrentToolIsSelection() const override {
     const P_icon* t = tools::Context().CurrentTool;
     return t == &tools::cut_box_tool || t == &tools::cut_resize_tool || t == &tools::cut_draw_tool ||

@@ -116,6 +116,9 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   // Without "MinToTaskbar" the program's one entry stands for all its windows.
   platform::SetTaskbarEntry(this, MinToTaskbar);
   OnActivate = [this](platform::TComponent* s) { FormActivate(s); };
+  OnKeyDown = [this](platform::TComponent* s, std::uint16_t& key, platform::TShiftState shift) {
+    HotKeys(s, key, shift);
+  };
   OnCloseQuery = [this](platform::TComponent* s, bool& CanClose) { FormCloseQuery(s, CanClose); };
   OnClose = [](platform::TComponent*, platform::TCloseAction& Action) { Action = platform::caFree; };
   StatusBar->OnResize = [this](platform::TComponent*) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # pixmora's first start under Xvfb with an empty settings folder: started,
-# closed with Alt+F4, it leaves the main window's place and every preference
+# the level question answered, closed with Alt+F4, it leaves the main window's place and every preference
 # in the store.
 #   tests/app/first_start.sh build/test/program/pixmora
 # Needs xvfb-run and xdotool (scripts/deps.sh).
@@ -12,6 +12,11 @@ if [ "${1:-}" = --scene ]; then
   "$pixmora" &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true' EXIT
+  # A first run asks for the user level before any other window: Novice,
+  # the button that has the focus.
+  question=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+  xdotool windowfocus --sync "$question"
+  xdotool key --clearmodifiers space
   # The main window (titled Pixmora alone) ends the program.
   win=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Pixmora$' | head -1)
   sleep 1 # painted

@@ -16,9 +16,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "app/services/preferences.h"
 #include "app/startup.h"
 #include "platform/component.h"
 #include "platform/menus.h"
+#include "platform/registry.h"
 #include "program/run.h"
 #include "tests/support/x_input.h"
 
@@ -107,6 +109,11 @@ Scenario::~Scenario() = default;
 int Scenario::Run(const QStringList& args, const Script& script) {
   settings_ = std::make_unique<test_support::SettingsFolder>();
   settingsDir_ = QString::fromStdString(settings_->path());
+  if (!FirstRun) {
+    platform::TRegistry reg;
+    if (reg.OpenKey(QString::fromLatin1(pixmora::PreferencesKey), true)) reg.WriteInteger(QStringLiteral("Level"), 0);
+    reg.CloseKey();
+  }
   scriptRan_ = false;
   BoxRecorder boxes(*this);
   platform::TApplication::OnCreated = [&boxes](platform::TApplication& app) { app.SetMessageBoxService(&boxes); };
