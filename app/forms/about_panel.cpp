@@ -14,7 +14,9 @@ namespace pixmora {
 using namespace platform;
 
 TAboutPanel::TAboutPanel(TComponent* AOwner) : TForm(AOwner) {
-  SetName("AboutPanel");
+  // No name: the splash and an About panel may be up at once.
+  // Nothing inside takes the focus: the panel itself does, for its keys.
+  setFocusPolicy(Qt::StrongFocus);
   SetBorderStyle(bsNone);
   SetBorderIcons(TBorderIcons());
   setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -273,7 +273,10 @@ void ToggleZoomToFit() {
   if (!window || !window->Doc.pixels) return;
   const double fit = std::min(double(window->MaxSize->Height()) / window->Doc.Height(),
                               double(window->MaxSize->Width()) / window->Doc.Width());
-  if (ZoomFactor() > fit) {
+  // The zoom steps take a factor up to 0.005 above it as fitting (see
+  // SetZoomFactor): a fitted zoom must read as fitted, or the key could
+  // never go back.
+  if (ZoomFactor() > fit + 0.005) {
     zoomBeforeFit = ZoomFactor();
     SetZoomFactor(fit);
   } else if (zoomBeforeFit > 0) {

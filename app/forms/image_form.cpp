@@ -50,6 +50,8 @@ QRect ImageFormMaximizedRect(const QRect& workArea, const QRect& mainWindow) {
 TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   BeginLoad();
   SetKeyPreview(true);
+  // Activated, the window itself takes the keys when no control has them.
+  setFocusPolicy(Qt::StrongFocus);
   LeftDock = new Dockwin::TDockEx(this, ClientWidget());
   LeftDock->SetName("LeftDock");
   LeftDock->SetPosition(Dockwin::dpLeft);

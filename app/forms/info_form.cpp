@@ -103,6 +103,7 @@ TInfoForm::TInfoForm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption(QStringLiteral(" "));
   OnKeyDown = [this](TComponent* s, std::uint16_t& key, TShiftState shift) { FormKeyDown(s, key, shift); };
   OnDeactivate = [this](TComponent* s) { FormDeactivate(s); };
+  OnShow = [this](TComponent*) { OkBtn->SetFocus(); };
 
   if (Lang) Lang->TranslateForm(QStringLiteral("[InfoForm]"));
   Cap->SetActiveEndColor(ColorToRGB(CaptionActiveColor));

@@ -31,6 +31,8 @@ TPreviewForm::TPreviewForm(TComponent* AOwner) : TForm(AOwner) {
   SetBorderIcons(TBorderIcons());
   SetColor(clBlack);
   SetKeyPreview(true);
+  // Nothing inside takes the focus: the form itself does, for its keys.
+  setFocusPolicy(Qt::StrongFocus);
   Buffer1 = new TBuffer(this, this);
   Buffer1->SetName("Buffer1");
   auto down = [this](TComponent* s, TMouseButton b, TShiftState sh, int x, int y) { FormMouseDown(s, b, sh, x, y); };
@@ -46,6 +48,7 @@ TPreviewForm::~TPreviewForm() { Buffer1->SetBuffer(nullptr); }
 void TPreviewForm::FormShow(TComponent*) {
   const int W = Screen()->Width(), H = Screen()->Height();
   SetBounds(0, 0, W, H);
+  setFocus(Qt::ActiveWindowFocusReason);
   if (!CurImage || !CurImage->pixels) return;
   const TPreviewLayout layout = PreviewLayout({W, H}, {CurImage->Width(), CurImage->Height()});
   Buffer1->SetBuffer(CurImage);

@@ -169,10 +169,15 @@ TEST_F(HotKeys, TheGroupKeyPressedAgainSelectsTheGroupsNextVariant) {
 TEST_F(HotKeys, ShiftWithThreeSelectsTheGridAsQtReportsTheKey) {
   BuildPalette();
   TImageForm* window = Open();
+  window->Show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  window->setFocus();
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
   // A US keyboard gives '#' for Shift+3; the digit's key is what counts.
   for (int key : {int(Qt::Key_NumberSign), int(Qt::Key_3)}) {
     keyTools.selected.clear();
-    QTest::keyClick(window, Qt::Key(key), Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ShiftModifier);
     ASSERT_EQ(keyTools.selected.size(), 1u) << key;
     EXPECT_EQ(keyTools.selected[0].tool, fakeTools.ToolNamed("grid_tool"));
   }
@@ -301,21 +306,27 @@ TEST_F(HotKeys, KeypadPlusWithShiftStopsAtTheLargestZoom) {
 }
 
 TEST_F(HotKeys, ZoomToFitRemembersTheZoomAndGoesBackToIt) {
-  TImageForm* window = Open({2000, 1000});
+  TImageForm* window = Open({64, 64});
   window->SetBounds(0, 100, 500, 400);
-  main->SetZoomPosition(2);
-  ApplyZoom();
-  Press('Z');
-  const double fit = std::min(double(window->MaxSize->Height()) / 1000, double(window->MaxSize->Width()) / 2000);
-  EXPECT_LE(ZoomFactor(), fit);
-  EXPECT_LT(main->ZoomPosition(), 1);
-  Press('Z');
-  EXPECT_EQ(main->ZoomPosition(), 2);
-  // Already fitting: back to the zoom remembered, which stays for the run.
-  main->SetZoomPosition(-8);
-  ApplyZoom();
-  Press('Z');
-  EXPECT_EQ(main->ZoomPosition(), 2);
+  // An image that fits at a quarter, just as a zoom step would not show it.
+  const QSize box(window->MaxSize->Width(), window->MaxSize->Height());
+  for (const int extra : {0, 15}) {
+    SCOPED_TRACE(extra);
+    ForgetZoomToFit();
+    window->Doc.Free();
+    window->Doc.Alloc({box.width() * 4 + extra, box.height() * 4 + extra});
+    main->SetZoomPosition(2);
+    ApplyZoom();
+    Press('Z');
+    EXPECT_EQ(main->ZoomPosition(), -4) << "1/4";
+    Press('Z');
+    EXPECT_EQ(main->ZoomPosition(), 2);
+    // Already fitting: back to the zoom remembered, which stays for the run.
+    main->SetZoomPosition(-8);
+    ApplyZoom();
+    Press('Z');
+    EXPECT_EQ(main->ZoomPosition(), 2);
+  }
 }
 
 TEST_F(HotKeys, TheClipboardKeysGoToATextToolsDialog) {

@@ -82,17 +82,21 @@ TEST_F(InfoForm, OpensCentredThenWhereItWasLeftAndEscapeCloses) {
     form.SetBounds(100, 150, form.Width(), form.Height());
     form.FormDeactivate(&form);
   }
-  TInfoForm again(Application());
-  EXPECT_EQ(again.Left(), 100);
-  EXPECT_EQ(again.Top(), 150);
+  {
+    TInfoForm again(Application());
+    EXPECT_EQ(again.Left(), 100);
+    EXPECT_EQ(again.Top(), 150);
+  }
 
   bool seen = false;
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
     auto* form = qobject_cast<TInfoForm*>(QApplication::activeModalWidget());
     ASSERT_NE(form, nullptr);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     seen = true;
-    QTest::keyClick(form, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_Escape);
   });
   main->Info1->Click();
   EXPECT_TRUE(seen);

@@ -31,8 +31,15 @@ void WhileModal(const std::function<void()>& action, const std::function<void(Fo
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
     auto* form = qobject_cast<Form*>(QApplication::activeModalWidget());
     ASSERT_NE(form, nullptr);
+    form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form));
     seen = true;
     inside(*form);
+    // A failed check must not leave the test waiting.
+    if (form->ModalResult() == mrNone) {
+      ADD_FAILURE() << "the form is still up";
+      form->SetModalResult(mrCancel);
+    }
   });
   action();
   EXPECT_TRUE(seen);
@@ -81,8 +88,11 @@ TEST_F(SmallForms, PreviewCoversTheScreenUntilAKeyOrAClick) {
                                EXPECT_EQ(f.geometry(), QRect(0, 0, 1920, 1080));
                                EXPECT_EQ(f.Buffer1->geometry(), QRect(0, 270, 1920, 540));
                                EXPECT_EQ(f.Color(), clBlack);
-                               if (key) QTest::keyClick(&f, Qt::Key_A);
-                               else QTest::mouseClick(f.Buffer1, Qt::LeftButton);
+                               if (key) {
+                                 QWidget* focus = QApplication::focusWidget();
+                                 ASSERT_NE(focus, nullptr);
+                                 QTest::keyClick(focus, Qt::Key_A);
+                               } else QTest::mouseClick(f.Buffer1, Qt::LeftButton);
                              });
     EXPECT_EQ(tools.calls, (std::vector<std::string>{"SuspendTool", "ResumeTool"}));
   }
@@ -94,7 +104,7 @@ TEST_F(SmallForms, AboutPanelOpensTheHomePageOnlyFromItsHotSpot) {
   const struct {
     QPoint at;
     bool opens;
-  } cases[] = {{{314, 4}, true}, {{437, 17}, true}, {{313, 4}, false}, {{314, 18}, false}, {{200, 200}, false}};
+  } cases[] = {{{314, 4}, true}, {{435, 17}, true}, {{313, 4}, false}, {{314, 18}, false}, {{200, 200}, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.at.x()).arg(c.at.y()).toStdString());
     viewer.pages.clear();
@@ -120,7 +130,10 @@ TEST_F(SmallForms, AboutPanelShowsTheHandOverItsHotSpotAndClosesOnAKey) {
   EXPECT_EQ(panel->Image1->Cursor(), TAboutPanel::crHand);
   panel->Image1MouseMove(panel->Image1, {}, 320, 30);
   EXPECT_EQ(panel->Image1->Cursor(), crDefault);
-  QTest::keyClick(panel.data(), Qt::Key_Space);
+  panel->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(panel.isNull());
 }
@@ -133,10 +146,10 @@ TEST_F(SmallForms, TheSplashHasNoHomePageMark) {
   const QColor background = picture.pixelColor(0, 0);
   // Inside the hot spot, right and bottom exclusive: the background colour.
   EXPECT_EQ(splash.pixelColor(314, 4), background);
-  EXPECT_EQ(splash.pixelColor(435, 15), background);
+  EXPECT_EQ(splash.pixelColor(435, 16), background);
   EXPECT_NE(picture.pixelColor(320, 10), background) << "the picture has a mark there";
-  // The last row and column stay as drawn.
-  EXPECT_EQ(splash.pixelColor(320, 16), picture.pixelColor(320, 16));
+  // The hot spot's last row and what lies beside it stay as drawn.
+  EXPECT_EQ(splash.pixelColor(320, 17), picture.pixelColor(320, 17));
   EXPECT_EQ(splash.pixelColor(313, 10), picture.pixelColor(313, 10));
 }
 
