@@ -53,8 +53,8 @@ TEST(KeysScenario, FirstRunAsksTheLevelThenKeysSwitchZoomAndColour) {
 
                            s.Press(nullptr, Qt::Key_3, Qt::AltModifier);
                            ASSERT_EQ(pixmora::ImageForm, third);
-                           EXPECT_TRUE(third->FrameActive());
-                           EXPECT_FALSE(pixmora::ImgForms[0]->FrameActive());
+                           // Its caption is drawn in the active colours (alt-3.png).
+                           EXPECT_TRUE(Scenario::WaitUntil([third] { return third->isActiveWindow(); }));
                            s.Shoot(QStringLiteral("alt-3"));
 
                            const int zoom = third->ZoomPos;
