@@ -121,6 +121,7 @@ TInfoForm::TInfoForm(TComponent* AOwner) : TForm(AOwner) {
   }
 
   // The name from 4 pixels right of the Name label to the panel's margin.
+  Name->SetWidth(Name->fontMetrics().horizontalAdvance(Name->Caption()));
   const int nameLeft = Name->Left() + Name->Width() + 4;
   ImageName->SetBounds(nameLeft, Name->Top(), ClientWidth() - 8 - nameLeft, 13);
 
