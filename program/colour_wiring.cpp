@@ -162,6 +162,7 @@ void InstallColourTools(TMainForm& main) {
     return tools::Context().CurrentTool == &tools::text_tool ? tools::TColourTool::Text : tools::TColourTool::Other;
   };
   hooks.SwatchesChanged = ReadSwatchColours;
+  hooks.TextColorsChanged = [] { tools::text_tool.ColorsChanged(); };
   hooks.UpdatePaintBrush = tools::UpdatePaintBrush;
   hooks.SetStatusPanel2 = SetStatusPanel2;
   hooks.CaptionActiveColor = CaptionActiveColor;

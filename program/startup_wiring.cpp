@@ -10,6 +10,7 @@
 #include "program/colour_wiring.h"
 #include "program/palette_wiring.h"
 #include "program/qt_tool_host.h"
+#include "tools/text.h"
 
 namespace pixmora {
 
@@ -25,8 +26,7 @@ public:
   void ShowSplash() override { pixmora::ShowSplash(); }
   void CloseSplash() override { pixmora::CloseSplash(); }
   int AskLevel(int) override { return AskUserLevel(); }
-  // The text tool's font (with the text tool).
-  void CreateTextFont() override {}
+  void CreateTextFont() override { tools::CreateTextFont(); }
   // The tool palette's buttons (the palette's wiring).
   void BuildToolPalette() override {
     if (!MainForm || MainForm->Palette) return;

@@ -23,6 +23,7 @@
 #include "tools/core/tool_manager.h"
 #include "tools/core/tool_objects.h"
 #include "tools/grid.h"
+#include "tools/text_form.h"
 
 namespace pixmora {
 
@@ -118,6 +119,12 @@ public:
   rasteron::GFXtra32 BrushExtra() const override { return tools::Context().Brush.Extra; }
   bool BrushMulticolor() const override { return tools::Context().Brush.Multicolor != 0; }
   void UpdatePaintBrush(bool useBackground) override { tools::UpdatePaintBrush(useBackground); }
+  // The text is rendered at double size with anti-aliasing: its preview
+  // follows the setting.
+  void AntiAliasChanged() override {
+    ReadActiveView();
+    if (tools::Context().CurrentTool == &tools::text_tool) tools::text_tool.FontChanged(tools::TextChange::Other);
+  }
   void BrushLoaded(const rasteron::GFXtra32& extra) override {
     ReadActiveView();
     tools::BrushInfo& brush = tools::Context().Brush;
@@ -148,6 +155,7 @@ void InstallToolCore() {
   static ToolCoreLink link;
   tools::Context().Host = &host;
   SetToolLink(&link);
+  tools::InstallTextForm();
 
   UndoHooks& hooks = CurrentUndoHooks();
   static_assert(sizeof(TBrushInfoBytes) == sizeof(tools::BrushInfo));

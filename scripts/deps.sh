@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # rasteron: system-font text
   libfreetype-dev libfontconfig-dev fonts-liberation2
+  # the text tool's tests draw with a fixed face
+  fonts-dejavu-core
   # the program and its components
   qt6-base-dev
   # the window manager's taskbar state of the image windows

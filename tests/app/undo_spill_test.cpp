@@ -56,13 +56,14 @@ TEST_F(UndoSpill, FilesLiveInAPrivateFolderThatGoesWithTheLastOne) {
 
 TEST_F(UndoSpill, NamesWithinOneMillisecondGrowThenChangeALetter) {
   UDBuffer doc;
-  std::vector<std::string> names;
+  std::vector<std::string> names, paths;
   // Call k finds the names of the calls before it taken and draws k letters.
   for (int k = 0; k <= 14; ++k) {
     for (int i = 0; i < k; ++i) script.push_back(std::uint32_t(i + 26 * k));  // 'A' + i
     const std::string path = NewSpillFileName(doc);
     ASSERT_TRUE(script.empty());
     names.push_back(path.substr(path.rfind('/') + 1));
+    paths.push_back(path);
     test_support::WriteFile(path, "x");
   }
   EXPECT_EQ(names[0], "PX1000");
@@ -79,13 +80,17 @@ TEST_F(UndoSpill, NamesWithinOneMillisecondGrowThenChangeALetter) {
     script.push_back(c.letter);
     script.push_back(c.position);
     const std::string path = NewSpillFileName(doc);
+    paths.push_back(path);
     EXPECT_TRUE(script.empty());
     EXPECT_EQ(path.substr(path.rfind('/') + 1), c.name);
   }
   ticks.Advance(1);
   const std::string next = NewSpillFileName(doc);
   EXPECT_EQ(next.substr(next.rfind('/') + 1), "PX1001");
-  for (const std::string& name : names) ::unlink((Folder(next) + name).c_str());
+  paths.push_back(next);
+  // Given back as the undo lists give them back, so the private folder goes.
+  for (const std::string& path : paths) RemoveSpillFile(path);
+  EXPECT_TRUE(SpillFolders().empty());
 }
 
 TEST_F(UndoSpill, TheHeaderHoldsTheSizeAndTheDocumentState) {

@@ -11,9 +11,11 @@
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/forms/tool_palette.h"
+#include "app/services/preferences.h"
 #include "app/services/tool_link.h"
 #include "components/docking/docktlbr.h"
 #include "components/docking/toolbar_button.h"
+#include "components/kit/spin_edit.h"
 #include "components/kit/timerlist.h"
 #include "platform/application.h"
 #include "platform/bitmaps.h"
@@ -24,9 +26,12 @@
 #include "program/palette_wiring.h"
 #include "program/tool_wiring.h"
 #include "tests/support/message_boxes.h"
+#include "tests/tools/fake_text_dialog.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_objects.h"
+#include "tools/text.h"
+#include "tools/text_form.h"
 
 namespace pixmora {
 namespace {
@@ -208,6 +213,25 @@ TEST_F(PaletteWiring, AToolEndsItsClickThroughTheHost) {
   tools::Host().NextClickStage();
   EXPECT_EQ(shared.ClickStage, 0);
   EXPECT_TRUE(context.DirtyRect.IsEmpty());
+}
+
+TEST_F(PaletteWiring, TheTextToolOpensItsDialogAndItsFontFollowsAntiAlias) {
+  tools::testing::ResetTextTool();
+  tools::testing::FreeLeftoverTextForms();
+  Tools().SelectTool(&tools::text_tool, true, -1);
+  auto* form = dynamic_cast<tools::TTextForm*>(tools::text_tool.Dialog());
+  ASSERT_NE(form, nullptr);
+  const int size = form->FontSize->GetAsInteger();
+  AntiAlias = true;
+  Tools().AntiAliasChanged();
+  EXPECT_EQ(tools::TextFont->GetSize(), 2 * size);
+  AntiAlias = false;
+  Tools().AntiAliasChanged();
+  EXPECT_EQ(tools::TextFont->GetSize(), size);
+  Tools().SelectTool(&tools::pen_cont_tool, true, -1);
+  EXPECT_EQ(tools::text_tool.Dialog(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  tools::testing::ResetTextTool();
 }
 
 }  // namespace

@@ -130,6 +130,7 @@ public:
   ~Harness() {
     // The tool objects live for the whole run: the next suite sees them as defined.
     case_.Tool->StatusHint.clear();
+    if (case_.Teardown) case_.Teardown();
     if (grid_tool.Clicks != 0) tools::SelectTool(&grid_tool, false, -1);
     pixmora::Clipping = savedClipping_;
     pixmora::SetToolLink(previousLink_);
@@ -224,13 +225,24 @@ private:
     tools::ShowToolFeedback();
   }
 
+  void Preview(bool shown) {
+    if (case_.Preview) case_.Preview(shown);
+  }
+  // The image without a standing preview.
+  Snapshot Bare() {
+    Preview(false);
+    Snapshot s = Take(image_);
+    Preview(true);
+    return s;
+  }
+
   // (c): showing and hiding the feedback leaves every pixel as it was.
   void CheckFeedbackPair() {
     tools::HideToolFeedback();
-    const Snapshot clean = Take(image_);
+    const Snapshot clean = Bare();
     tools::ShowToolFeedback();
     tools::HideToolFeedback();
-    EXPECT_TRUE(Take(image_) == clean) << "feedback shown and hidden changed pixels; " << Where();
+    EXPECT_TRUE(Bare() == clean) << "feedback shown and hidden changed pixels; " << Where();
     tools::ShowToolFeedback();
   }
 
@@ -249,7 +261,7 @@ private:
   }
 
   void SequenceStarts() {
-    before_ = Take(image_);
+    before_ = Bare();
     stepsAtStart_ = UndoCount(image_);
     inSequence_ = true;
   }
@@ -261,10 +273,19 @@ private:
     return e;
   }
 
+  // The newest n steps' names and rectangles, for a failure's message.
+  std::string StepRects(int n) const {
+    std::ostringstream s;
+    for (const pixmora::UndoEntry* e = image_.UndoSteps; e && n > 0; e = e->next, --n)
+      s << "; step " << e->name << " " << e->left << "," << e->top << "," << e->right << "," << e->bottom;
+    return s.str();
+  }
+
   // (a) and (b) once a sequence is over.
   void CheckFinished() {
     inSequence_ = false;
     tools::HideToolFeedback();
+    Preview(false);
     const Snapshot after = Take(image_);
     CheckFlags(before_);
     const int steps = UndoCount(image_);
@@ -286,7 +307,7 @@ private:
               inside = inside || (x >= s->left && x <= s->right && y >= s->top && y <= s->bottom);
             if (!inside) {
               ASSERT_EQ(after.At(x, y), before_.At(x, y))
-                  << "changed outside the step at " << x << "," << y << "; " << Where();
+                  << "changed outside the step at " << x << "," << y << "; " << Where() << StepRects(added);
             }
           }
       for (int i = 0; i < added; ++i) pixmora::UndoStep(&image_, true);
@@ -296,6 +317,7 @@ private:
     } else {
       EXPECT_TRUE(after == before_) << "pixels changed without an undo step; " << Where();
     }
+    Preview(true);
     tools::ShowToolFeedback();
   }
 
@@ -325,7 +347,7 @@ private:
   // the tool's sequence ends (or a bound of presses is reached).
   void OneSequence() {
     const bool right = Chance(3);
-    bool suspended = false;
+    bool suspended = false, stepped = false;
     for (int press = 0; press < 6; ++press) {
       for (int i = Rand(0, 2); i > 0; --i) {
         ++step_;
@@ -347,6 +369,11 @@ private:
       if (Chance(5)) driver_.ClearMouseCoords(window_);
       ++step_;
       driver_.ShowBufMouseUp(window_);
+      if (case_.Step && inSequence_ && Chance(3)) {
+        ++step_;
+        case_.Step();
+        stepped = true;
+      }
       if (inSequence_ && Chance(8)) {
         // Taken away mid-sequence, as a menu command does.
         tools::SuspendTool();
@@ -357,9 +384,10 @@ private:
       }
       if (::testing::Test::HasFatalFailure()) return;
       CheckFeedbackPair();
-      if (shared_.ClickStage == 0 || context_.CurrentTool != case_.Tool) break;
+      if (stepped || shared_.ClickStage == 0 || context_.CurrentTool != case_.Tool) break;
     }
-    if (inSequence_ && !suspended && (shared_.ClickStage == 0 || context_.CurrentTool != case_.Tool)) CheckFinished();
+    if (inSequence_ && !suspended && (stepped || shared_.ClickStage == 0 || context_.CurrentTool != case_.Tool))
+      CheckFinished();
     // A sequence left open is ended as a tool switch ends it.
     if (shared_.ClickStage != 0) tools::SelectTool(&idle_tool, true, -1);
     inSequence_ = false;

@@ -25,6 +25,14 @@ struct StrokeCase {
   std::function<void()> Setup = {};
   // Switch the grid on and off between sequences.
   bool WithGrid = true;
+  // A preview that stands in the image between events (the text tool's):
+  // taken away (false) while the image is compared, and put back (true).
+  std::function<void(bool shown)> Preview = {};
+  // A step of the tool's own that some sequences end with after a release
+  // (the text dialog's OK).
+  std::function<void()> Step = {};
+  // Run once after the sequences: what Setup changed beyond the tool.
+  std::function<void()> Teardown = {};
 };
 
 inline void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.Name; }

@@ -2,11 +2,58 @@
 // invariants: one line per tool in the table below.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "app/document/udbuffer.h"
+#include "tests/tools/fake_text_dialog.h"
 #include "tests/tools/stroke_harness.h"
+#include "tools/core/tool_context.h"
 #include "tools/core/tool_objects.h"
 
 namespace tools::testing {
 namespace {
+
+// The text tool with a fake dialog of two outlined, shadowed lines and exact
+// metrics; OK refills the text it cleared, so every write draws.
+std::vector<std::unique_ptr<FakeDialog>> textDialogs;
+CellMetrics textMetrics;
+TextMetrics* previousMetrics = nullptr;
+std::function<TextDialog*()> previousOpener;
+
+void TextSetup() {
+  ResetTextTool();
+  // OK drops the selection as the document keeps it, inside its box; the
+  // harness's scattered selection bits outside any box would go with it,
+  // outside every undo step.
+  if (pixmora::UDBuffer* image = Context().CurImage)
+    for (int y = 0; y < image->Height(); ++y)
+      for (int x = 0; x < image->Width(); ++x) *image->PixelAt(x, y) &= ~pixmora::SelectionBit;
+  previousMetrics = SetTextMetrics(&textMetrics);
+  previousOpener = SetTextDialogOpener([]() -> TextDialog* {
+    bool first = false;
+    TextControls c = text_tool.ControlsToShow(first);
+    c.Text = "AB\nC";
+    c.Style = tsOutline | tsShadow;
+    c.Anchor = int(textDialogs.size() % 9);
+    textDialogs.push_back(std::make_unique<FakeDialog>(c));
+    return textDialogs.back().get();
+  });
+}
+
+void TextTeardown() {
+  SelectTool(&idle_tool, false, -1);
+  SetTextDialogOpener(previousOpener);
+  SetTextMetrics(previousMetrics);
+  ResetTextTool();
+}
+
+void TextOk() {
+  if (auto* dialog = dynamic_cast<FakeDialog*>(text_tool.Dialog())) {
+    if (dialog->c.Text.empty()) dialog->c.Text = "A B";
+    text_tool.WriteText();
+  }
+}
 
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
@@ -36,6 +83,8 @@ const StrokeCase StrokeCases[] = {
     {"box_sqr", &box_sqr_tool},
     {"box_rectf", &box_rectf_tool},
     {"box_sqrf", &box_sqrf_tool},
+    {"text", &text_tool, TextSetup, true,
+     [](bool shown) { shown ? text_tool.DrawPreview() : text_tool.RemovePreview(); }, TextOk, TextTeardown},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};

@@ -11,6 +11,7 @@
 #include "tools/grid.h"
 #include "tools/line.h"
 #include "tools/pen.h"
+#include "tools/text.h"
 
 namespace tools {
 
@@ -154,10 +155,6 @@ public:
 class P_stretch_brush_Y : public P_stretch_brush {
 public:
   using P_stretch_brush::P_stretch_brush;
-};
-class P_text : public P_icon {
-public:
-  using P_icon::P_icon;
 };
 // The selection tools keep empty operations until their own code lands.
 class P_cut_wand : public P_fill {
