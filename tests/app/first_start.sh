@@ -14,9 +14,13 @@ if [ "${1:-}" = --scene ]; then
   trap 'kill "$pid" 2>/dev/null || true' EXIT
   # A first run asks for the user level before any other window: Novice,
   # the button that has the focus.
-  question=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -1)
-  xdotool windowfocus --sync "$question"
-  xdotool key --clearmodifiers space
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Pixmora$' >/dev/null 2>&1 && break
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      xdotool windowfocus "$w" 2>/dev/null && sleep 0.2 && xdotool key --clearmodifiers space 2>/dev/null || true
+    done
+    sleep 0.2
+  done
   # The main window (titled Pixmora alone) ends the program.
   win=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Pixmora$' | head -1)
   sleep 1 # painted
