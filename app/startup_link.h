@@ -21,6 +21,9 @@ public:
   virtual void CreateSplash() {}
   virtual void ShowSplash() {}
   virtual void CloseSplash() {}
+  // The settings loader's question on the first run, when no level is
+  // stored; returns the level chosen (the one given when none was).
+  virtual int AskLevel(int level) { return level; }
   // The text tool's font.
   virtual void CreateTextFont() {}
   // The tool palette's buttons; then the index of its last group (-1: none).

@@ -23,6 +23,7 @@ std::uint16_t VirtualKeyOf(const QKeyEvent* event) {
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return std::uint16_t(VK_F1 + key - Qt::Key_F1);
   switch (key) {
     case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Clear: return VK_CLEAR;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: return VK_TAB;
     case Qt::Key_Return:
@@ -93,6 +94,7 @@ int QtKeyOfVirtualKey(std::uint16_t vk) {
   if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return int(Qt::KeypadModifier) | (Qt::Key_0 + vk - VK_NUMPAD0);
   switch (vk) {
     case VK_BACK: return Qt::Key_Backspace;
+    case VK_CLEAR: return int(Qt::KeypadModifier) | Qt::Key_Clear;
     case VK_TAB: return Qt::Key_Tab;
     case VK_RETURN: return Qt::Key_Return;
     case VK_SHIFT: return Qt::Key_Shift;

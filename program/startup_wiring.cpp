@@ -1,6 +1,8 @@
 #include "program/startup_wiring.h"
 
 #include "app/commands/palette_files.h"
+#include "app/forms/about_panel.h"
+#include "app/forms/ask_level_form.h"
 #include "app/forms/main_form.h"
 #include "app/forms/tool_palette.h"
 #include "app/services/preferences.h"
@@ -23,10 +25,11 @@ namespace {
 class ProgramStartUp : public TStartUpLink {
 public:
   void LoadToolCursors() override { pixmora::LoadToolCursors(); }
-  // The splash panel is the About panel's (not built yet).
-  void CreateSplash() override {}
-  void ShowSplash() override {}
-  void CloseSplash() override {}
+  // The splash panel is the About panel's.
+  void CreateSplash() override { pixmora::CreateSplash(); }
+  void ShowSplash() override { pixmora::ShowSplash(); }
+  void CloseSplash() override { pixmora::CloseSplash(); }
+  int AskLevel(int) override { return AskUserLevel(); }
   void CreateTextFont() override { tools::CreateTextFont(); }
   // The tool palette's buttons (the palette's wiring).
   void BuildToolPalette() override {
@@ -57,6 +60,7 @@ public:
 void InstallStartUpSteps() {
   static ProgramStartUp steps;
   SetStartUpLink(&steps);
+  ShowAboutPanel = ShowAbout;
   // No filters or plug-in hosts are built into the program yet: the scans
   // find nothing, the components' messages answer 0, and the commands that
   // open the filter dialogs stay disabled.

@@ -1,6 +1,7 @@
 #include "program/tool_wiring.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "app/document/undo_hooks.h"
 #include "app/forms/image_form.h"
@@ -86,6 +87,16 @@ public:
     tools::Context().CurrentTool->Click();
   }
   void ResetDirtyRect() override { tools::ResetDirtyRect(); }
+  bool CurrentToolIsWand() const override { return tools::Context().CurrentTool == &tools::cut_wand_tool; }
+  bool CurrentToolIsText() const override { return tools::Context().CurrentTool == &tools::text_tool; }
+  void CycleBrushHandle() override {
+    ReadActiveView();
+    tools::CycleBrushHandle();
+  }
+  void ResetBrush() override {
+    ReadActiveView();
+    tools::ResetBrush();
+  }
   bool CurrentToolIsSelection() const override {
     const P_icon* t = tools::Context().CurrentTool;
     return t == &tools::cut_box_tool || t == &tools::cut_resize_tool || t == &tools::cut_draw_tool ||
@@ -144,11 +155,12 @@ public:
     ReadActiveView();
     if (P_icon* t = tools::Context().CurrentTool) t->Activate();
   }
-  void FixedSizeKey(TFixedSizeKey key) override {
+  void CutResize(TCutResize how) override {
     ReadActiveView();
     static void (*const keys[])() = {tools::CutResizeNarrower, tools::CutResizeWider,   tools::CutResizeLower,
                                      tools::CutResizeTaller,   tools::CutResizeSmaller, tools::CutResizeLarger};
-    if (key >= fkNarrower && key <= fkLarger) keys[key]();
+    const int i = int(how);
+    if (i >= 0 && i < int(std::size(keys))) keys[i]();
   }
   void ApplyInstantBrushOption() override {
     tools::ApplyInstantBrushOption();

@@ -42,6 +42,7 @@ KitSpin::TKitSpinEdit* GridField(TMainForm* form, Docktlbr::TToolbarEx* bar, int
   edit->SetMaxValue(16384);
   edit->SetValue(initial);
   edit->SetAlignment(platform::taRightJustify);
+  edit->SetTag(5);  // a number field: digits and the moving keys are its own
   edit->SetBounds(0, 0, 60, 21);
   PlaceNext(edit, left);
   edit->SetParent(bar);

@@ -52,6 +52,8 @@ QRect ImageFormMaximizedRect(const QRect& workArea, const QRect& mainWindow) {
 TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   BeginLoad();
   SetKeyPreview(true);
+  // Activated, the window itself takes the keys when no control has them.
+  setFocusPolicy(Qt::StrongFocus);
   LeftDock = new Dockwin::TDockEx(this, ClientWidget());
   LeftDock->SetName("LeftDock");
   LeftDock->SetPosition(Dockwin::dpLeft);
@@ -118,6 +120,9 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   // Without "MinToTaskbar" the program's one entry stands for all its windows.
   platform::SetTaskbarEntry(this, MinToTaskbar);
   OnActivate = [this](platform::TComponent* s) { FormActivate(s); };
+  OnKeyDown = [this](platform::TComponent* s, std::uint16_t& key, platform::TShiftState shift) {
+    HotKeys(s, key, shift);
+  };
   OnCloseQuery = [this](platform::TComponent* s, bool& CanClose) { FormCloseQuery(s, CanClose); };
   OnClose = [](platform::TComponent*, platform::TCloseAction& Action) { Action = platform::caFree; };
   StatusBar->OnResize = [this](platform::TComponent*) {

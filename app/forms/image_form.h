@@ -86,6 +86,11 @@ public:
   void AntiAliasBtnClick(platform::TComponent* Sender);
   void InstBrushBtnClick(platform::TComponent* Sender);
   void CancelProgressBtnClick(platform::TComponent* Sender);
+  // The key dispatcher (hotkeys.cpp): the form previews every key; the main
+  // window forwards its keys here too. Key becomes 0 for F1, Alt alone and
+  // Alt+F4 only.
+  void HotKeys(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift);
+  void FormKeyUp(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift);
   // Shows the toggles at the expert level; at the novice level panel 0, the
   // Cancel button and the progress bar's left move by NoviceToggleRoom.
   void ApplyLevel(int level);

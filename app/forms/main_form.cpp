@@ -79,6 +79,7 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
   BindRecentFiles();
   BindMainCommands();
   BindDesktopCommands();
+  BindKeyCommands();
   // Closing the main window ends the program once every image window agreed,
   // the newest first; a cancelled question keeps everything open.
   OnCloseQuery = [this](platform::TComponent* Sender, bool& CanClose) { ShutDownRequest(Sender, CanClose); };
@@ -266,8 +267,7 @@ platform::TColor TMainForm::DrawColor() { return DrawCol->Brush()->Color(); }
 void TMainForm::SetDrawColor(platform::TColor color) { DrawCol->Brush()->SetColor(color); }
 platform::TColor TMainForm::BackColor() { return BackCol->Brush()->Color(); }
 void TMainForm::SetBackColor(platform::TColor color) { BackCol->Brush()->SetColor(color); }
-// The level question is its own dialog; until it exists the novice level.
-int TMainForm::AskLevel() { return 0; }
+int TMainForm::AskLevel() { return StartUpLink().AskLevel(Level); }
 
 void TMainForm::UndockBars() {
   Palettebar->SetDockedTo(nullptr);

@@ -296,6 +296,18 @@ public:
   void Import4Click(platform::TComponent* Sender);
   void Export4Click(platform::TComponent* Sender);
   void BindDesktopCommands();
+  // The keys (main_keys.cpp): the main window previews them and hands them
+  // to the active image window's dispatcher, when there is one. LabelClick
+  // presses a label's focus control.
+  void HotKeys(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift);
+  void FormKeyUp(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift);
+  void LabelClick(platform::TComponent* Sender);
+  // Image > Info and Window > Preview (app/commands/view_commands.cpp).
+  void Info1Click(platform::TComponent* Sender);
+  void Preview1Click(platform::TComponent* Sender);
+  // The key forwarding, the menu's shortcuts from every window, and the
+  // Info, Preview and About commands.
+  void BindKeyCommands();
 
   // Set while the program shuts down: message 6480 opens no new image.
   bool Closing = false;

@@ -129,9 +129,16 @@ public:
   virtual void HideOptionBar() {}
   virtual void ShowOptionBar() {}
   virtual void ActivateCurrentTool() {}
-  // The fixed-size selection's hot keys; nothing unless that tool is current.
-  enum TFixedSizeKey { fkNarrower, fkWider, fkLower, fkTaller, fkSmaller, fkLarger };
-  virtual void FixedSizeKey(TFixedSizeKey /*key*/) {}
+
+  // What the image windows' key commands ask of the tools and have them do.
+  virtual bool CurrentToolIsWand() const { return false; }
+  virtual bool CurrentToolIsText() const { return false; }
+  virtual void CycleBrushHandle() {}
+  virtual void ResetBrush() {}
+  // The fixed-size selection's keys; each does nothing unless that tool is
+  // current.
+  enum class TCutResize { Narrower, Wider, Lower, Taller, Smaller, Larger };
+  virtual void CutResize(TCutResize /*how*/) {}
 };
 
 // What the filter and plug-in hosts need to hear from the shell.
@@ -145,6 +152,9 @@ public:
   // and the one every component palette variant selects.
   virtual bool IsComponentTool(const P_icon* /*tool*/) const { return false; }
   virtual bool IsComponentBrushTool(const P_icon* /*tool*/) const { return false; }
+  // The Formula Filter and custom filter tools, whose dialogs take the
+  // clipboard keys.
+  virtual bool IsFilterTool(const P_icon* /*tool*/) const { return false; }
   // The translated name of the component whose glyph is this palette variant.
   virtual std::string ComponentName(int /*variant*/) const { return {}; }
   // The colours changed while a component tool is current: its dialog

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # pixmora's first start under Xvfb with an empty settings folder: started,
-# its tip of the day closed with Escape, the program with Alt+F4, it leaves the main window's place and every preference
+# the level question answered, its tip of the day closed with Escape, the program with Alt+F4, it leaves
+# the main window's place and every preference
 # in the store.
 #   tests/app/first_start.sh build/test/program/pixmora
 # Needs xvfb-run and xdotool (scripts/deps.sh).
@@ -12,6 +13,15 @@ if [ "${1:-}" = --scene ]; then
   "$pixmora" &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true' EXIT
+  # A first run asks for the user level before any other window: Novice,
+  # the button that has the focus.
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Pixmora$' >/dev/null 2>&1 && break
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      xdotool windowfocus "$w" 2>/dev/null && sleep 0.2 && xdotool key --clearmodifiers space 2>/dev/null || true
+    done
+    sleep 0.2
+  done
   # The main window (titled Pixmora alone) ends the program.
   win=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Pixmora$' | head -1)
   sleep 1 # painted

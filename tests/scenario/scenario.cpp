@@ -109,6 +109,11 @@ Scenario::~Scenario() = default;
 int Scenario::Run(const QStringList& args, const Script& script) {
   settings_ = std::make_unique<test_support::SettingsFolder>();
   settingsDir_ = QString::fromStdString(settings_->path());
+  if (!FirstRun) {
+    platform::TRegistry reg;
+    if (reg.OpenKey(QString::fromLatin1(pixmora::PreferencesKey), true)) reg.WriteInteger(QStringLiteral("Level"), 0);
+    reg.CloseKey();
+  }
   scriptRan_ = false;
   if (!ShowTipAtStart) {
     platform::TRegistry reg;

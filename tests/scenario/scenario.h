@@ -45,6 +45,10 @@ public:
   // not run (ScriptRan() tells).
   int Run(const QStringList& args, const Script& script);
   bool ScriptRan() const { return scriptRan_; }
+  // The settings folder starts empty, as on the program's first run, so the
+  // level question comes up before the main window; else it holds the
+  // novice level a returning user has.
+  bool FirstRun = false;
   // The settings folder of the last run (removed when the Scenario goes).
   const QString& SettingsDir() const { return settingsDir_; }
 

@@ -1,0 +1,52 @@
+// The About panel, also the splash panel at start-up: a borderless picture
+// of the program that stays on top, centred on the screen. Its hot spot in
+// the top right corner opens the program's home page; a key, a click or
+// another window becoming active closes (and frees) it.
+#pragma once
+
+#include <QRect>
+
+#include "platform/forms.h"
+
+namespace platform {
+class TImage;
+class TPanel;
+}  // namespace platform
+
+namespace pixmora {
+
+class TAboutPanel : public platform::TForm {
+  Q_OBJECT
+public:
+  // The picture's home-page mark, in Image1's coordinates, both ends included.
+  static constexpr QRect HotSpot{QPoint(314, 4), QPoint(437, 17)};
+  // The program's "HAND" cursor in the screen's table.
+  static constexpr platform::TCursor crHand = -54;
+
+  explicit TAboutPanel(platform::TComponent* AOwner);
+
+  platform::TPanel* Panel1 = nullptr;
+  platform::TImage* Image1 = nullptr;
+
+  void FormKeyPress(platform::TComponent* Sender, char16_t& Key);
+  // Also the picture's click.
+  void FormDeactivate(platform::TComponent* Sender);
+  void FormClose(platform::TComponent* Sender, platform::TCloseAction& Action);
+  void Image1MouseMove(platform::TComponent* Sender, platform::TShiftState Shift, int X, int Y);
+  void Image1MouseDown(platform::TComponent* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,
+                       int Y);
+
+  // The splash panel's picture has no home-page mark: the hot spot's
+  // rectangle (right and bottom exclusive) painted in the picture's top-left
+  // colour.
+  void HideHomepageMark();
+};
+
+// The splash panel of the start-up: made, shown (painted at once), closed.
+void CreateSplash();
+void ShowSplash();
+void CloseSplash();
+// Help > About: a new panel, not modal.
+void ShowAbout();
+
+}  // namespace pixmora

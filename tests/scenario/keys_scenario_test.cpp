@@ -1,0 +1,83 @@
+// The first run and the keys: an empty settings folder brings the level
+// question before the main window; then, on three images, Alt+3 makes the
+// third window the active one, keypad + twice zooms it in, and Shift+Page Up
+// steps the drawing colour, shown in status panel 2.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "app/forms/ask_level_form.h"
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
+#include "app/services/preferences.h"
+#include "app/startup_link.h"
+#include "components/docking/friendly_status_bar.h"
+#include "platform/comctrls.h"
+#include "platform/stdctrls.h"
+#include "tests/scenario/scenario.h"
+#include "tests/support/data.h"
+
+using scenario::Scenario;
+
+namespace {
+
+QString Fixture(const char* relative) { return QString::fromStdString(test_support::DataPath(relative)); }
+
+TEST(KeysScenario, FirstRunAsksTheLevelThenKeysSwitchZoomAndColour) {
+  Scenario s;
+  s.FirstRun = true;
+  bool asked = false, mainWindowUp = true;
+  // The question comes while the settings load, in a loop of its own.
+  pixmora::OnStartUpStep = [&](int step) {
+    if (step != 1) return;
+    QTimer::singleShot(0, [&] {
+      QWidget* question = s.WaitForWindow(QStringLiteral("TAskLevelForm"));
+      if (!question) return;
+      asked = true;
+      mainWindowUp = !s.Windows(QStringLiteral("TMainForm")).empty();
+      Scenario::Pump(100);
+      s.Shoot(QStringLiteral("level-question"));
+      QTest::mouseClick(static_cast<pixmora::TAskLevelForm*>(question)->ExpertBtn, Qt::LeftButton);
+    });
+  };
+  const int code = s.Run({Fixture("png/good/rgb8.png"), Fixture("png/good/g8.png"), Fixture("png/good/f2_rgb8.png")},
+                         [](Scenario& s) {
+                           ASSERT_EQ(pixmora::ImgFormCount, 3);
+                           EXPECT_EQ(pixmora::Level, 1) << "Expert was chosen";
+                           pixmora::ActivateImageForm(0);
+                           Scenario::Pump(100);
+                           pixmora::TImageForm* third = pixmora::ImgForms[2];
+                           s.Shoot(QStringLiteral("first-active"));
+
+                           s.Press(nullptr, Qt::Key_3, Qt::AltModifier);
+                           ASSERT_EQ(pixmora::ImageForm, third);
+                           // Its caption is drawn in the active colours (alt-3.png).
+                           EXPECT_TRUE(Scenario::WaitUntil([third] { return third->isActiveWindow(); }));
+                           s.Shoot(QStringLiteral("alt-3"));
+
+                           const int zoom = third->ZoomPos;
+                           const QString caption = third->Caption();
+                           s.Press(nullptr, Qt::Key_Plus, Qt::KeypadModifier);
+                           s.Press(nullptr, Qt::Key_Plus, Qt::KeypadModifier);
+                           EXPECT_EQ(third->ZoomPos, zoom + 2);
+                           EXPECT_TRUE(third->Caption().endsWith(QStringLiteral("[%1%]").arg((zoom + 2) * 100)))
+                               << third->Caption().toStdString() << " was " << caption.toStdString();
+                           s.Shoot(QStringLiteral("zoomed"));
+
+                           s.Press(nullptr, Qt::Key_PageUp, Qt::ShiftModifier);
+                           const QString panel = third->StatusBar->Panels()->Items(2)->Text();
+                           EXPECT_TRUE(panel.startsWith(QStringLiteral("h:"))) << panel.toStdString();
+                           EXPECT_TRUE(panel.contains(QStringLiteral(" s:")) && panel.contains(QStringLiteral(" v:")));
+                           s.Shoot(QStringLiteral("colour-keys"));
+                           s.ShootWindow(third, QStringLiteral("third-window"));
+                         });
+  pixmora::OnStartUpStep = nullptr;
+  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(mainWindowUp) << "the question comes before the main window";
+}
+
+}  // namespace
