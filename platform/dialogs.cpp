@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -96,6 +97,9 @@ QString TOpenDialog::SelFileName() const {
 }
 
 void TOpenDialog::SetSelFileName(const QString& Name) {
+  // The list's selection would win over the box: the box is what is confirmed.
+  if (auto* list = shown_ ? shown_->findChild<QAbstractItemView*>(QStringLiteral("listView")) : nullptr)
+    if (list->selectionModel()) list->selectionModel()->clearSelection();
   if (QLineEdit* box = NameBox(shown_)) box->setText(Name);
 }
 
@@ -134,6 +138,7 @@ bool TOpenDialog::Run() {
     dialog.setFileMode((options_ & OpenOption(ofFileMustExist)) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
   dialog.setOption(QFileDialog::DontResolveSymlinks, (options_ & OpenOption(ofNoDereferenceLinks)) != 0);
+  dialog.setOption(QFileDialog::HideNameFilterDetails, HideFilterPatterns);
   const QStringList filters = ShownNameFilters();
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
@@ -165,7 +170,9 @@ bool TOpenDialog::Run() {
   if (result != QDialog::Accepted) return false;
   files_ = dialog.selectedFiles();
   fileName_ = files_.value(0);
-  filterIndex_ = std::max(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1);
+  // The combo box's own index: its texts may lack the patterns.
+  if (const QComboBox* types = TypeBox(&dialog); types && !filters.isEmpty())
+    filterIndex_ = std::max(1, types->currentIndex() + 1);
   return !fileName_.isEmpty();
 }
 

@@ -106,6 +106,8 @@ public:
 
   // The window the dialog is shown over; null: the active window.
   QWidget* OwnerWindow = nullptr;
+  // The type list shows the descriptions without their patterns.
+  bool HideFilterPatterns = false;
 
   // While the dialog is shown (null otherwise): the dialog, the text of its
   // name box, and its file type (1-based). Selecting a type raises the type

@@ -49,6 +49,8 @@ void TCustomDialog::Opened(QFileDialog* dialog) {
     c->Widget()->move(SavedPositions[i]);
   }
   HookWindow = row;
+  // The file list keeps its room above the panel.
+  dialog->resize(std::max(dialog->width(), row->width() + 24), dialog->height() + TemplateHeight);
 }
 
 void TCustomDialog::Closing() {

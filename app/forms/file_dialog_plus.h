@@ -77,7 +77,10 @@ private:
 class TCustomOpenDialog : public platform::TOpenDialog {
   Q_OBJECT
 public:
-  explicit TCustomOpenDialog(platform::TComponent* AOwner) : TOpenDialog(AOwner), Hook(this) {}
+  // The type list shows descriptions: its patterns match either case.
+  explicit TCustomOpenDialog(platform::TComponent* AOwner) : TOpenDialog(AOwner), Hook(this) {
+    HideFilterPatterns = true;
+  }
   TCustomDialog Hook;
 
 protected:
@@ -94,7 +97,7 @@ protected:
 class TSaveDialogEx : public platform::TSaveDialog {
   Q_OBJECT
 public:
-  explicit TSaveDialogEx(platform::TComponent* AOwner) : TSaveDialog(AOwner), Hook(this) {}
+  explicit TSaveDialogEx(platform::TComponent* AOwner) : TSaveDialog(AOwner), Hook(this) { HideFilterPatterns = true; }
   TCustomDialog Hook;
   QString GetSelFileName() const { return Hook.GetSelFileName(); }
   void SetSelFileName(const QString& Name) { Hook.SetSelFileName(Name); }
