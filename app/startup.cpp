@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/commands/file_io.h"
+#include "app/forms/file_panels.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
@@ -86,6 +87,7 @@ int RunProgram(platform::TApplication& app, const std::vector<std::string>& file
   TMainForm* mainForm = nullptr;
   try {
     mainForm = new TMainForm(&app);
+    CreateFilePanels(&app);
     mainForm->StartUp(files);
     if (ImgFormCount > 0) {
       if (!mainForm->isVisible()) mainForm->Show();

@@ -1,12 +1,16 @@
 #include "platform/dialogs.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "platform/application.h"
@@ -38,6 +42,28 @@ void AddHelpButton(QFileDialog* Dialog, int HelpContext) {
   });
 }
 
+// The file dialog of a TOpenDialog: its confirmation asks the component
+// before the dialog closes; entering a folder is no confirmation.
+class TFileDialogWindow : public QFileDialog {
+public:
+  TFileDialogWindow(TOpenDialog* owner, QWidget* parent, const QString& title)
+      : QFileDialog(parent, title), owner_(owner) {}
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (files.isEmpty()) return;
+    const QFileInfo info(files.first());
+    const bool mustExist = fileMode() == ExistingFile || fileMode() == ExistingFiles;
+    const QLineEdit* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const bool navigation = info.isDir() || (name && name->text() == QStringLiteral(".."));
+    // Navigation and missing files are the dialog's own business.
+    if (navigation || (mustExist && !info.exists()) || owner_->DoCanClose(files.first())) QFileDialog::accept();
+  }
+
+private:
+  TOpenDialog* owner_;
+};
+
 TCommonDialog::TCommonDialog(TComponent* AOwner) : TNonVisualComponent(AOwner) {}
 
 bool TCommonDialog::Execute() {
@@ -60,8 +86,47 @@ QStringList TOpenDialog::NameFilters() const {
   return result;
 }
 
+namespace {
+QLineEdit* NameBox(QFileDialog* d) { return d ? d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr; }
+QComboBox* TypeBox(QFileDialog* d) { return d ? d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")) : nullptr; }
+}  // namespace
+
+QString TOpenDialog::SelFileName() const {
+  const QLineEdit* box = NameBox(shown_);
+  return box ? box->text() : QString();
+}
+
+void TOpenDialog::SetSelFileName(const QString& Name) {
+  // The list's selection would win over the box: the box is what is confirmed.
+  if (auto* list = shown_ ? shown_->findChild<QAbstractItemView*>(QStringLiteral("listView")) : nullptr)
+    if (list->selectionModel()) list->selectionModel()->clearSelection();
+  if (QLineEdit* box = NameBox(shown_)) box->setText(Name);
+}
+
+int TOpenDialog::SelFilterIndex() const {
+  const QComboBox* box = TypeBox(shown_);
+  return box ? box->currentIndex() + 1 : 0;
+}
+
+void TOpenDialog::SetSelFilterIndex(int Index) {
+  QComboBox* box = TypeBox(shown_);
+  if (!box || Index < 1 || Index > box->count()) return;
+  box->setCurrentIndex(Index - 1);
+  // As the user's choice: the dialog filters its list and the type change follows.
+  emit box->activated(Index - 1);
+  emit box->textActivated(box->itemText(Index - 1));
+}
+
+void TOpenDialog::Cancel() {
+  if (shown_) QMetaObject::invokeMethod(shown_, &QDialog::reject, Qt::QueuedConnection);
+}
+
+void TOpenDialog::Confirm() {
+  if (shown_) QMetaObject::invokeMethod(shown_, "accept", Qt::DirectConnection);
+}
+
 bool TOpenDialog::Run() {
-  QFileDialog dialog(ActiveParent(), title_);
+  TFileDialogWindow dialog(this, OwnerWindow ? OwnerWindow : ActiveParent(), title_);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (IsSave()) {
@@ -73,7 +138,8 @@ bool TOpenDialog::Run() {
     dialog.setFileMode((options_ & OpenOption(ofFileMustExist)) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
   dialog.setOption(QFileDialog::DontResolveSymlinks, (options_ & OpenOption(ofNoDereferenceLinks)) != 0);
-  const QStringList filters = NameFilters();
+  dialog.setOption(QFileDialog::HideNameFilterDetails, HideFilterPatterns);
+  const QStringList filters = ShownNameFilters();
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
     if (filterIndex_ >= 1 && filterIndex_ <= filters.size()) dialog.selectNameFilter(filters[filterIndex_ - 1]);
@@ -84,11 +150,29 @@ bool TOpenDialog::Run() {
   if (!start.isEmpty()) dialog.setDirectory(start);
   if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
   AddHelpButton(&dialog, HelpContext());
+  QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog,
+                   [this](const QString& path) { DoSelectionChange(path); });
+  // Every change of folder, typed, clicked or set, goes through the model.
+  if (auto* model = dialog.findChild<QFileSystemModel*>())
+    QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, [this](const QString& folder) {
+      DoFolderChange(folder);
+      DoSelectionChange(QString());  // nothing of the new folder is selected yet
+    });
+  // The combo box shows the filters without their patterns: its index counts.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, &dialog](const QString&) {
+    if (const QComboBox* box = TypeBox(&dialog)) DoTypeChange(box->currentIndex() + 1);
+  });
   Customize(&dialog);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  shown_ = &dialog;
+  const int result = dialog.exec();
+  DoClose(&dialog);
+  shown_ = nullptr;
+  if (result != QDialog::Accepted) return false;
   files_ = dialog.selectedFiles();
   fileName_ = files_.value(0);
-  filterIndex_ = std::max(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1);
+  // The combo box's own index: its texts may lack the patterns.
+  if (const QComboBox* types = TypeBox(&dialog); types && !filters.isEmpty())
+    filterIndex_ = std::max(1, types->currentIndex() + 1);
   return !fileName_.isEmpty();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/component.h"
 
 class QFileDialog;
+class QWidget;
 
 namespace platform {
 
@@ -103,11 +104,41 @@ public:
   // The Filter as QFileDialog name filters.
   QStringList NameFilters() const;
 
+  // The window the dialog is shown over; null: the active window.
+  QWidget* OwnerWindow = nullptr;
+  // The type list shows the descriptions without their patterns.
+  bool HideFilterPatterns = false;
+
+  // While the dialog is shown (null otherwise): the dialog, the text of its
+  // name box, and its file type (1-based). Selecting a type raises the type
+  // change as a user's choice would.
+  QFileDialog* ShownDialog() const { return shown_; }
+  QString SelFileName() const;
+  void SetSelFileName(const QString& Name);
+  int SelFilterIndex() const;
+  void SetSelFilterIndex(int Index);
+  // Closes the shown dialog as Cancel does (once control returns to it).
+  void Cancel();
+  // Confirms the name box as Enter does: enters a folder, or asks DoCanClose.
+  void Confirm();
+
 protected:
   bool Run() override;
   virtual bool IsSave() const { return false; }
+  // The filters the dialog lists (by default NameFilters).
+  virtual QStringList ShownNameFilters() const { return NameFilters(); }
   // Adds a panel to the dialog (the picture preview).
   virtual void Customize(QFileDialog*) {}
+  // While shown: the selection (full path, empty for none), the folder and
+  // the type (1-based) changed.
+  virtual void DoSelectionChange(const QString& /*Path*/) {}
+  virtual void DoFolderChange(const QString& /*Folder*/) {}
+  virtual void DoTypeChange(int /*Index*/) {}
+  // The user confirmed a file (not a folder to enter); false keeps the
+  // dialog open.
+  virtual bool DoCanClose(const QString& /*Path*/) { return true; }
+  // The dialog closes, still whole: a panel takes its controls back.
+  virtual void DoClose(QFileDialog*) {}
 
 private:
   int OptionsInt() const { return int(options_); }
@@ -123,6 +154,9 @@ private:
   QStringList files_;
   TOpenOptions options_ = OpenOption(ofHideReadOnly);
   QString title_;
+  QFileDialog* shown_ = nullptr;
+
+  friend class TFileDialogWindow;
 };
 
 class TSaveDialog : public TOpenDialog {

@@ -35,6 +35,8 @@ TEST(FileDialogs, TheDepthStartsAtOrAboveTheWantedOneElseBelow) {
       {bmp, 8, true, B8RB},  // grey without grey: 8 bits
       {jpeg, 4, false, TC24RB}, {bmp, 0, false, HC15RB},
       {bmp, 20, false, HC15RB},  // no rule: the previous button stays
+      {bmp, 17, false, HC15RB}, {bmp, 23, false, HC15RB},
+      {bmp, 32, false, HC15RB},
   };
   for (const auto& c : cases) {
     rasteron::GFXSaveParams wanted;

@@ -1,0 +1,88 @@
+// The file dialogs' events and accessors while shown, driven through the
+// dialog's own widgets.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "platform/dialogs.h"
+
+using namespace platform;
+
+namespace {
+
+class RecordingDialog : public TOpenDialog {
+public:
+  using TOpenDialog::TOpenDialog;
+  std::function<void()> whileShown;
+  QStringList folders;
+  std::vector<int> types;
+  QStringList asked;
+  bool answer = true;
+
+protected:
+  void Customize(QFileDialog*) override {
+    QTimer::singleShot(0, ShownDialog(), [this] {
+      whileShown();
+      Cancel();
+    });
+  }
+  void DoFolderChange(const QString& folder) override { folders << folder; }
+  void DoTypeChange(int index) override { types.push_back(index); }
+  bool DoCanClose(const QString& path) override {
+    asked << path;
+    return answer;
+  }
+};
+
+}  // namespace
+
+TEST(FileDialogEvents, ConfirmationAsksTheComponentAndFolderEntryDoesNot) {
+  QTemporaryDir dir;
+  QFile(dir.filePath("a.txt")).open(QIODevice::WriteOnly);
+  QDir(dir.path()).mkdir("sub");
+  for (bool answer : {false, true}) {
+    RecordingDialog dialog(nullptr);
+    dialog.answer = answer;
+    dialog.SetInitialDir(dir.path());
+    dialog.SetFilter("Text|*.txt|All|*");
+    bool closedByConfirmation = false;
+    dialog.whileShown = [&] {
+      QFileDialog* d = dialog.ShownDialog();
+      dialog.SetSelFileName("sub");
+      dialog.Confirm();  // enters the folder
+      EXPECT_TRUE(dialog.asked.isEmpty());
+      ASSERT_EQ(dialog.folders.size(), 1);
+      EXPECT_EQ(dialog.folders[0], dir.filePath("sub"));
+      d->setDirectory(dir.path());
+      dialog.SetSelFileName("a.txt");
+      dialog.Confirm();
+      closedByConfirmation = !d->isVisible();
+    };
+    EXPECT_EQ(dialog.Execute(), answer);
+    EXPECT_EQ(dialog.asked, QStringList{dir.filePath("a.txt")});
+    EXPECT_EQ(closedByConfirmation, answer);
+    EXPECT_EQ(dialog.ShownDialog(), nullptr);
+  }
+}
+
+TEST(FileDialogEvents, SelectingATypeActsAsTheUsersChoice) {
+  RecordingDialog dialog(nullptr);
+  dialog.SetFilter("Text|*.txt|Pictures|*.png;*.bmp|All|*");
+  dialog.whileShown = [&] {
+    EXPECT_EQ(dialog.SelFilterIndex(), 1);
+    dialog.SetSelFilterIndex(2);
+    EXPECT_EQ(dialog.SelFilterIndex(), 2);
+    EXPECT_EQ(dialog.ShownDialog()->selectedNameFilter(), "Pictures (*.png *.bmp)");
+    dialog.SetSelFilterIndex(9);  // no such type
+    dialog.SetSelFileName("x.png");
+    EXPECT_EQ(dialog.SelFileName(), "x.png");
+  };
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialog.types, std::vector<int>{2});
+  EXPECT_EQ(dialog.SelFileName(), "");  // not shown
+}
