@@ -232,19 +232,25 @@ TEST_F(ScanTest, StartUpWithoutAScannerDisablesBothItems) {
 }
 
 TEST_F(ScanTest, SanesTestDeviceGivesAPictureOfItsSize) {
-  // SANE's own test device, enabled by a configuration folder of the test's.
-  const std::string sane = dir / "sane";
+  // SANE's own test device, enabled in the configuration folder SANE reads.
+  // SANE keeps the first folder it was given for the whole process, so the
+  // files go where SANE_CONFIG_DIR already points, and go again afterwards.
+  QByteArray folder = qgetenv("SANE_CONFIG_DIR");
+  const bool ownFolder = folder.isEmpty();
+  if (ownFolder) folder = QByteArray::fromStdString(dir / "sane");
+  const std::string sane = folder.toStdString();
   std::filesystem::create_directories(sane);
   shell_test::WriteText(sane + "/dll.conf", "test\n");
   shell_test::WriteText(sane + "/test.conf",
                         "number_of_devices 1\nmode Color\ndepth 8\nresolution 50.0\n"
                         "test-picture \"Color pattern\"\nbr_x 80.0\nbr_y 60.0\n");
-  const QByteArray old = qgetenv("SANE_CONFIG_DIR");
-  qputenv("SANE_CONFIG_DIR", QByteArray::fromStdString(sane));
+  if (ownFolder) qputenv("SANE_CONFIG_DIR", folder);
   const bool available = platform::TWAIN_IsAvailable();
   const QStringList devices = platform::ScannerDevices();
   main->Acquire1Click(main->Acquire1);
-  qputenv("SANE_CONFIG_DIR", old);
+  std::filesystem::remove(sane + "/dll.conf");
+  std::filesystem::remove(sane + "/test.conf");
+  if (ownFolder) qunsetenv("SANE_CONFIG_DIR");
   if (!QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/libsane.so.1")))
     GTEST_SKIP() << "SANE is not installed (scripts/deps.sh installs it)";
   EXPECT_TRUE(available);

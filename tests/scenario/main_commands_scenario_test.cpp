@@ -130,8 +130,9 @@ TEST(MainCommandsScenario, AssociatingPngMakesTheProgramTheDesktopsDefaultAndGiv
   ASSERT_EQ(DefaultFor(QStringLiteral("image/png")), QStringLiteral("viewer.desktop"));
 
   // The Preferences dialog, scripted: the PNG line checked, then unchecked.
+  // Installed once the program has installed its own.
   int wanted = 1;
-  const TPrefsDialogFactory previous = SetPrefsDialogFactory([&wanted](TMainForm&) {
+  const auto scripted = [&wanted](TMainForm&) -> std::unique_ptr<TPrefsDialog> {
     struct Dialog : TPrefsDialog {
       explicit Dialog(int s) : state(s) {}
       bool Execute(TPrefsValues& v) override {
@@ -142,17 +143,18 @@ TEST(MainCommandsScenario, AssociatingPngMakesTheProgramTheDesktopsDefaultAndGiv
       int state;
     };
     return std::make_unique<Dialog>(wanted);
-  });
+  };
   QString during, after;
   Scenario s;
   s.Run({}, [&](Scenario& s) {
+    const TPrefsDialogFactory program = SetPrefsDialogFactory(scripted);
     ASSERT_TRUE(s.Trigger(QStringLiteral("PrefsMenu")));
     during = DefaultFor(QStringLiteral("image/png"));
     wanted = 0;
     ASSERT_TRUE(s.Trigger(QStringLiteral("PrefsMenu")));
     after = DefaultFor(QStringLiteral("image/png"));
+    SetPrefsDialogFactory(program);
   });
-  SetPrefsDialogFactory(previous);
   EXPECT_EQ(during, QStringLiteral("pixmora.desktop"));
   EXPECT_EQ(after, QStringLiteral("viewer.desktop"));
 }
