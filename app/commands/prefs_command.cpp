@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include "app/commands/palette_files.h"
 #include "app/document/selection_outline.h"
 #include "app/document/udbuffer.h"
 #include "app/document/undo.h"
@@ -262,6 +263,7 @@ TPrefsValues CurrentPrefsValues() {
   v.ColorInHex = ColorInHex;
   v.PalEntries = Palette;
   v.DefPal = DefPal;
+  v.PaletteDir = PaletteDir;  // where the default palette's browser opens
   v.BackupFiles = BackupFiles;
   v.AutoLoadPalette = AutoLoadPalette;
   v.AutoReload = AutoReload;

@@ -79,16 +79,18 @@ TEST(MainCommandsScenario, TenImagesInTheWindowMenuCascadedAndACropOfTheSelectio
               QPoint(main.left(), main.bottom()) + 9 * QPoint(CascadeStep(), CascadeStep()));
     s.Shoot(QStringLiteral("cascaded"));
 
-    // Crop: everything but a frame of 20 pixels selected in the active
-    // image (as Invert Selection leaves it after a frame was selected).
+    // Crop: a frame of 20 pixels selected in the active image, then Edit >
+    // Invert Selection leaves everything inside it selected.
     UDBuffer& doc = *CurImage;
     for (int y = 0; y < doc.Height(); ++y)
       for (int x = 0; x < doc.Width(); ++x)
-        if ((x >= 20 && x < doc.Width() - 20 && y >= 20 && y < doc.Height() - 20) && (x / 10 + y / 10) % 2 == 0)
-          *doc.PixelAt(x, y) |= SelectionBit;
+        if (x < 20 || x >= doc.Width() - 20 || y < 20 || y >= doc.Height() - 20) *doc.PixelAt(x, y) |= SelectionBit;
     UpdateSelectionBox(doc);
     TraceSelection(doc, false);
     ZoomSelectionOutline(doc);
+    ASSERT_TRUE(s.Trigger(QStringLiteral("InvertSel1")));
+    EXPECT_EQ(doc.SelLeft, 20);
+    EXPECT_EQ(doc.SelTop, 20);
     ImageForm->update();
     Scenario::Pump(200);
     s.Shoot(QStringLiteral("selection"));

@@ -75,27 +75,8 @@ TEST(PreferencesScenario, ExpertLevelShowsTheStatusBarButtonsInEveryWindow) {
           s.Shoot(QStringLiteral("interface_expert"));
           s.Click(f->OkBtn, f->OkBtn->rect().center());
         });
-        if (MainForm->PrefsMenu->Enabled()) {
-          ASSERT_TRUE(s.Trigger(QStringLiteral("PrefsMenu")));
-        } else {
-          // Until the menu command is bound, the dialog runs through the factory
-          // it opens, and the level is applied to the windows as it does.
-          TPrefsValues values;
-          values.Level = Level;
-          std::unique_ptr<TPrefsDialog> dialog = CreatePrefsDialog(*MainForm);
-          ASSERT_NE(dialog, nullptr);
-          ASSERT_TRUE(dialog->Execute(values));
-          EXPECT_EQ(values.Level, 1);
-          Level = values.Level;
-          for (int i = 0; i < ImgFormCount; ++i) {
-            // The two buttons' room comes back to the status bar.
-            TImageForm* w = ImgForms[i];
-            platform::TStatusPanel* first = w->StatusBar->Panels()->Items(0);
-            first->SetWidth(first->Width() + NoviceToggleRoom);
-            w->ProgressBar->SetTag(w->ProgressBar->Tag() + NoviceToggleRoom);
-            w->ApplyLevel(Level);
-          }
-        }
+        ASSERT_TRUE(MainForm->PrefsMenu->Enabled());
+        ASSERT_TRUE(s.Trigger(QStringLiteral("PrefsMenu")));
         EXPECT_TRUE(seen);
         EXPECT_TRUE(Scenario::WaitUntil([] {
           for (int i = 0; i < ImgFormCount; ++i)
