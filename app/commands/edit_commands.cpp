@@ -268,15 +268,7 @@ void TMainForm::InvertSel1Click(platform::TComponent*) {
 }
 
 void TMainForm::BindEditCommands() {
-  auto bind = [](platform::TMenuItem* item, platform::TControl* button,
-                 const std::function<void(platform::TComponent*)>& click) {
-    item->SetEnabled(true);
-    item->OnClick = click;
-    if (button) {
-      button->SetEnabled(true);
-      button->OnClick = click;
-    }
-  };
+  const auto bind = BindCommand;
   bind(Cut1, CutBtn, [this](platform::TComponent* s) { Cut1Click(s); });
   bind(Copy1, CopyBtn, [this](platform::TComponent* s) { Copy1Click(s); });
   bind(Paste1, PasteBtn, [this](platform::TComponent* s) { Paste1Click(s); });

@@ -277,18 +277,7 @@ void TMainForm::ShutDownRequest(platform::TComponent*, bool& CanClose) {
 }
 
 void TMainForm::BindFileCommands() {
-  // The menu's item and, where the Standard bar has one, its button.
-  auto bind = [](platform::TMenuItem* item, platform::TControl* button,
-                 const std::function<void(platform::TComponent*)>& click) {
-    if (item) {
-      item->SetEnabled(true);
-      item->OnClick = click;
-    }
-    if (button) {
-      button->SetEnabled(true);
-      button->OnClick = click;
-    }
-  };
+  const auto bind = BindCommand;
   bind(New1, NewBtn, [this](platform::TComponent* s) { New1Click(s); });
   bind(OpenImage, OpenBtn, [this](platform::TComponent* s) { OpenImageClick(s); });
   bind(Save1, SaveBtn, [this](platform::TComponent*) { SavePicture(); });

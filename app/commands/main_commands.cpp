@@ -134,17 +134,7 @@ void TMainForm::Tod1Click(platform::TComponent*) {
 }
 
 void TMainForm::BindMainCommands() {
-  auto bind = [](platform::TMenuItem* item, platform::TControl* button,
-                 const std::function<void(platform::TComponent*)>& click) {
-    if (item) {
-      item->SetEnabled(true);
-      item->OnClick = click;
-    }
-    if (button) {
-      button->SetEnabled(true);
-      button->OnClick = click;
-    }
-  };
+  const auto bind = BindCommand;
   bind(Crop2, nullptr, [this](platform::TComponent* s) { Crop2Click(s); });
   // The custom filter runs as a tool once the filter exists.
   if (FilterHosts().CustomFilterTool())

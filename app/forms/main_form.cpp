@@ -292,4 +292,16 @@ void TMainForm::ApplyInstantBrushSetting(bool dropSelection) {
   Tools().ApplyInstantBrushOption();
 }
 
+void BindCommand(platform::TMenuItem* item, platform::TControl* button,
+                 const std::function<void(platform::TComponent*)>& click) {
+  if (item) {
+    item->SetEnabled(true);
+    item->OnClick = click;
+  }
+  if (button) {
+    button->SetEnabled(true);
+    button->OnClick = click;
+  }
+}
+
 }  // namespace pixmora

@@ -14,6 +14,7 @@
 #include "platform/forms.h"
 
 namespace platform {
+class TControl;
 class TCustomUpDown;
 class TShape;
 class TLabel;
@@ -57,6 +58,11 @@ class TToolPalette;
 
 // The program's own notices to the main window.
 constexpr unsigned UM_STARTUPDONE = 6478, UM_EFFECTBROWSER = 6479, UM_NEWBLANKIMAGE = 6480, UM_CLOSEUNTOUCHED = 6481;
+
+// Binds a command to its menu item and, where it has one, its button, and
+// offers both.
+void BindCommand(platform::TMenuItem* item, platform::TControl* button,
+                 const std::function<void(platform::TComponent*)>& click);
 
 class TMainForm : public platform::TForm, public TSettingsWindow {
   Q_OBJECT

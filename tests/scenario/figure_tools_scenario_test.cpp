@@ -15,6 +15,7 @@
 #include "app/services/tool_link.h"
 #include "program/tool_wiring.h"
 #include "tests/scenario/scenario.h"
+#include "tests/scenario/stroke_script.h"
 #include "tests/support/temp_dir.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
@@ -24,41 +25,11 @@ using scenario::Scenario;
 
 namespace {
 
+using scenario::ClickingLink;
+using scenario::FormWindow;
+
 constexpr unsigned White = 0xFFFFFF;
 constexpr unsigned Back = 0x2060D0;  // the background colour of the right button
-
-// Until the image window forwards its mouse, the script plays the window's
-// part: the image window's mouse sequencing over the active image form, and
-// the installed tool link with the tool's click added.
-class FormWindow : public pixmora::TStrokeWindow {
-public:
-  QSize ImageSize() const override { return {Doc()->Width(), Doc()->Height()}; }
-  bool DragTimerRuns() const override { return dragTimer; }
-  void StartDragTimer(int) override { dragTimer = true; }
-  void StopDragTimer() override { dragTimer = false; }
-  pixmora::UDBuffer* Document() override { return Doc(); }
-  static pixmora::UDBuffer* Doc() { return &pixmora::ImageForm->Doc; }
-  bool dragTimer = false;
-};
-
-class ClickingLink : public pixmora::TToolLink {
-public:
-  explicit ClickingLink(pixmora::TToolLink& base) : base_(base) {}
-  void SelectTool(tools::P_icon* t, bool hideFirst, int variant) override { base_.SelectTool(t, hideFirst, variant); }
-  void ShowToolFeedback() override { base_.ShowToolFeedback(); }
-  void HideToolFeedback() override { base_.HideToolFeedback(); }
-  void UpdateToolFeedback(bool hide, bool show) override { base_.UpdateToolFeedback(hide, show); }
-  void Click() override {
-    pixmora::ReadActiveView();
-    tools::Context().CurrentTool->Click();
-  }
-  void ResetDirtyRect() override { tools::ResetDirtyRect(); }
-  tools::P_icon* CurrentTool() const override { return base_.CurrentTool(); }
-  pixmora::TToolAttributes CurrentToolAttributes() const override { return base_.CurrentToolAttributes(); }
-
-private:
-  pixmora::TToolLink& base_;
-};
 
 class Mouse {
 public:

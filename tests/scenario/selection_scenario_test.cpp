@@ -17,6 +17,7 @@
 #include "app/services/tool_link.h"
 #include "components/docking/toolbar_button.h"
 #include "tests/scenario/scenario.h"
+#include "tests/scenario/stroke_script.h"
 #include "tests/support/data.h"
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
@@ -27,18 +28,10 @@ using scenario::Scenario;
 
 namespace {
 
-constexpr unsigned Back = 0x2060D0;  // the background colour a cut leaves
+using scenario::ClickingLink;
+using scenario::FormWindow;
 
-class FormWindow : public pixmora::TStrokeWindow {
-public:
-  QSize ImageSize() const override { return {Doc()->Width(), Doc()->Height()}; }
-  bool DragTimerRuns() const override { return dragTimer; }
-  void StartDragTimer(int) override { dragTimer = true; }
-  void StopDragTimer() override { dragTimer = false; }
-  pixmora::UDBuffer* Document() override { return Doc(); }
-  static pixmora::UDBuffer* Doc() { return &pixmora::ImageForm->Doc; }
-  bool dragTimer = false;
-};
+constexpr unsigned Back = 0x2060D0;  // the background colour a cut leaves
 
 class Mouse {
 public:

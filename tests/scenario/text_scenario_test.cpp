@@ -22,6 +22,7 @@
 #include "platform/stdctrls.h"
 #include "program/tool_wiring.h"
 #include "tests/scenario/scenario.h"
+#include "tests/scenario/stroke_script.h"
 #include "tests/support/temp_dir.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
@@ -33,40 +34,10 @@ using scenario::Scenario;
 
 namespace {
 
+using scenario::ClickingLink;
+using scenario::FormWindow;
+
 constexpr unsigned White = 0xFFFFFF;
-
-// The script plays the image window's part: its mouse sequencing over the
-// active image form, with the tool's click through the installed link.
-class FormWindow : public pixmora::TStrokeWindow {
-public:
-  QSize ImageSize() const override { return {Doc()->Width(), Doc()->Height()}; }
-  bool DragTimerRuns() const override { return dragTimer; }
-  void StartDragTimer(int) override { dragTimer = true; }
-  void StopDragTimer() override { dragTimer = false; }
-  pixmora::UDBuffer* Document() override { return Doc(); }
-  static pixmora::UDBuffer* Doc() { return &pixmora::ImageForm->Doc; }
-  bool dragTimer = false;
-};
-
-class ClickingLink : public pixmora::TToolLink {
-public:
-  explicit ClickingLink(pixmora::TToolLink& base) : base_(base) {}
-  void SelectTool(tools::P_icon* t, bool hideFirst, int variant) override { base_.SelectTool(t, hideFirst, variant); }
-  void ReselectLastTool(bool hideFirst) override { base_.ReselectLastTool(hideFirst); }
-  void ShowToolFeedback() override { base_.ShowToolFeedback(); }
-  void HideToolFeedback() override { base_.HideToolFeedback(); }
-  void UpdateToolFeedback(bool hide, bool show) override { base_.UpdateToolFeedback(hide, show); }
-  void Click() override {
-    pixmora::ReadActiveView();
-    tools::Context().CurrentTool->Click();
-  }
-  void ResetDirtyRect() override { tools::ResetDirtyRect(); }
-  tools::P_icon* CurrentTool() const override { return base_.CurrentTool(); }
-  pixmora::TToolAttributes CurrentToolAttributes() const override { return base_.CurrentToolAttributes(); }
-
-private:
-  pixmora::TToolLink& base_;
-};
 
 TEST(TextScenario, TwoOutlinedShadowedLinesAreWrittenSelectedAndTheDialogStaysOpen) {
   test_support::TempDir dir;
