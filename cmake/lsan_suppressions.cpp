@@ -5,5 +5,8 @@
 // intended, and the checker cannot follow what fontconfig's parsed
 // configuration holds. FontDC tests free their own contexts, which releases
 // all of it. Under a real X server Qt connects to the session bus, whose
-// library keeps a buffer of its own to the end.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+// library keeps a buffer of its own to the end. The scanner library and its
+// backends keep small allocations of their own past their exit.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libsane.so\nleak:libsane-\n";
+}

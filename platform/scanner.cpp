@@ -1,6 +1,7 @@
 #include "platform/scanner.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <QInputDialog>
 #include <cstdint>
 #include <cstring>
@@ -75,6 +76,15 @@ Library* Load() {
   return &lib;
 }
 
+// Marks every backend SANE has loaded as never to be unloaded: its exit
+// would unload them, and the next call load them again; kept, the leak
+// checker can also name what they keep for themselves.
+int KeepBackend(dl_phdr_info* info, size_t, void*) {
+  if (info->dlpi_name && std::strstr(info->dlpi_name, "/sane/libsane-"))
+    dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  return 0;
+}
+
 // One session: init on entry, exit on leaving, so each call sees the
 // configuration as it is now.
 class Session {
@@ -84,7 +94,9 @@ public:
     if (lib_ && lib_->init(&version, nullptr) != Good) lib_ = nullptr;
   }
   ~Session() {
-    if (lib_) lib_->exit();
+    if (!lib_) return;
+    dl_iterate_phdr(KeepBackend, nullptr);
+    lib_->exit();
   }
   Library* operator->() const { return lib_; }
   explicit operator bool() const { return lib_ != nullptr; }
