@@ -108,6 +108,14 @@ std::vector<QRect> WorkAreas() {
   return areas;
 }
 
+QPoint CentredOnWorkArea(QSize size) {
+  const QRect area = DesktopWorkArea();
+  const int left = area.left() + (area.width() - size.width()) / 2;
+  const int top = area.top() + (area.height() - size.height()) / 2;
+  return {std::max(area.left(), std::min(left, area.right() + 1 - size.width())),
+          std::max(area.top(), std::min(top, area.bottom() + 1 - size.height()))};
+}
+
 QRect NearestWorkArea(const QRect& R) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return DesktopWorkArea();
   const QScreen* best = QGuiApplication::primaryScreen();

@@ -75,6 +75,10 @@ QRect NearestWorkArea(const QRect& R);
 // as it fits, its top left corner kept inside); others come back as they
 // are. A window off every screen could not be reached.
 QRect MoveOntoWorkArea(const QRect& R, const std::vector<QRect>& Areas);
+// Where a dialog of this size opens when it has no remembered place: centred
+// on the primary work area and kept inside it (one larger than the area
+// starts at its top left corner).
+QPoint CentredOnWorkArea(QSize size);
 
 // Whether the application is the foreground task: one of its windows is the
 // active window. Tests install their own answer; null restores the real one.

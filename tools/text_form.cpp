@@ -22,6 +22,7 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
+#include "platform/screen.h"
 #include "platform/stdctrls.h"
 #include "tools/colour/color_sel.h"
 #include "tools/colour/colour_hooks.h"
@@ -337,9 +338,8 @@ void TTextForm::FormShow(TComponent*) {
   Cap->SetActiveEndColor(ColourHooks().CaptionActiveColor);
   Cap->SetInactiveEndColor(ColourHooks().CaptionInactiveColor);
   if (lastLeft == -1) {
-    const QRect area = DesktopWorkArea();
-    SetBounds(area.left() + (area.width() - Width()) / 2, area.top() + (area.height() - Height()) / 2, Width(),
-              Height());
+    const QPoint at = CentredOnWorkArea({Width(), Height()});
+    SetBounds(at.x(), at.y(), Width(), Height());
   } else {
     SetBounds(lastLeft, lastTop, Width(), Height());
   }

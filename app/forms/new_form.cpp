@@ -10,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/keys.h"
+#include "platform/screen.h"
 #include "platform/stdctrls.h"
 
 namespace pixmora {
@@ -98,12 +99,8 @@ TNewForm::TNewForm(TComponent* AOwner) : TForm(AOwner) {
   Cap->SetInactiveEndColor(ColorToRGB(clGradientInactiveCaption));
 
   if (lastLeft == -1) {
-    // Centred on the work area, kept inside it.
-    const QRect area = DesktopWorkArea();
-    const int left = area.left() + (area.width() - Width()) / 2;
-    const int top = area.top() + (area.height() - Height()) / 2;
-    SetBounds(std::max(area.left(), std::min(left, area.right() + 1 - Width())),
-              std::max(area.top(), std::min(top, area.bottom() + 1 - Height())), Width(), Height());
+    const QPoint at = CentredOnWorkArea({Width(), Height()});
+    SetBounds(at.x(), at.y(), Width(), Height());
   } else {
     SetBounds(lastLeft, lastTop, Width(), Height());
   }

@@ -24,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "platform/radio_group.h"
+#include "platform/screen.h"
 #include "platform/stdctrls.h"
 
 namespace pixmora {
@@ -160,12 +161,8 @@ void TPreferences::PlaceOnScreen() {
     SetBounds(closedLeft, closedTop, Width(), Height());
     return;
   }
-  // Centred on the work area, kept inside it.
-  const QRect area = DesktopWorkArea();
-  const int left = area.left() + (area.width() - Width()) / 2;
-  const int top = area.top() + (area.height() - Height()) / 2;
-  SetBounds(std::max(area.left(), std::min(left, area.right() + 1 - Width())),
-            std::max(area.top(), std::min(top, area.bottom() + 1 - Height())), Width(), Height());
+  const QPoint at = CentredOnWorkArea({Width(), Height()});
+  SetBounds(at.x(), at.y(), Width(), Height());
 }
 
 void TPreferences::FormDestroy(TComponent*) {

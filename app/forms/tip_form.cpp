@@ -20,6 +20,7 @@
 #include "platform/extctrls.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
+#include "platform/screen.h"
 #include "platform/stdctrls.h"
 
 namespace pixmora {
@@ -195,10 +196,8 @@ TTipForm::TTipForm(TComponent* AOwner) : TForm(AOwner) {
   NextTipBtnClick(this);
 
   if (tipLeft == -1) {
-    // Centred on the work area; a dialog larger than it starts at its corner.
-    const QRect area = DesktopWorkArea();
-    SetBounds(area.left() + std::max(0, (area.width() - Width()) / 2),
-              area.top() + std::max(0, (area.height() - Height()) / 2), Width(), Height());
+    const QPoint at = CentredOnWorkArea({Width(), Height()});
+    SetBounds(at.x(), at.y(), Width(), Height());
   } else {
     SetBounds(tipLeft, tipTop, Width(), Height());
   }
