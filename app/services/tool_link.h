@@ -122,6 +122,9 @@ public:
   virtual void AntiAliasChanged() {}
   // "InstBrush" changed: the selection tools take it up.
   virtual void ApplyInstantBrushOption() {}
+  // Brush > Drop Shadow: the dialog, shown modally between the caller's
+  // SuspendTool and ResumeTool.
+  virtual void DropShadow() {}
   // The brush colour mode: 0 Paint, 1 Color, 2 Replace.
   virtual void SetBrushMode(int /*mode*/) {}
   // The current tool's option bar taken down and built again (level or

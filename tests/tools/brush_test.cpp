@@ -198,21 +198,21 @@ TEST_F(BrushTest, ResettingAOnePixelWideOneColourBrushSelectsThePreset) {
   ToolButton crcButton{1}, boxButton{2};
   brush_crc_tool.Button = &crcButton;
   brush_box_tool.Button = &boxButton;
-  P_icon* const resizer = brush_resize_tool.Resizer;
+  P_icon* const resizer = brush_resize_tool.Target;
   struct Case {
     P_icon* resizer;
     const char* preset;
   };
   for (const Case k : {Case{&resize_crc_brush_tool, "button1"}, Case{&resize_box_brush_tool, "button2"}}) {
     SetBrush({"#", "#", "#", "#", "#", "#", "#"}, 0);  // 1 x 7
-    brush_resize_tool.Resizer = k.resizer;
+    brush_resize_tool.Target = k.resizer;
     t.log.clear();
     ResetBrush();
     EXPECT_EQ(Calls("ButtonHint"), Log{std::string("ButtonHint(") + k.preset + "," +
                                        (k.preset == std::string("button1") ? "<CircBrushIcon>)" : "<RectBrushIcon>)")});
     EXPECT_EQ(c.UserBrush->Height(), 7);  // the preset's own work is its command's
   }
-  brush_resize_tool.Resizer = resizer;
+  brush_resize_tool.Target = resizer;
   brush_crc_tool.Button = nullptr;
   brush_box_tool.Button = nullptr;
   // A multicolour brush one pixel wide is reset as any other.

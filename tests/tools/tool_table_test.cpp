@@ -137,7 +137,7 @@ TEST(ToolTable, ClassesDeriveAsTheToolsBuildOnEachOther) {
 }
 
 TEST(ToolTable, TheBrushResizerLauncherStartsAtTheRoundResizer) {
-  EXPECT_EQ(brush_resize_tool.Resizer, &resize_crc_brush_tool);
+  EXPECT_EQ(brush_resize_tool.Target, &resize_crc_brush_tool);
 }
 
 TEST(ToolTable, CursorSlotsNameTheirPictures) {

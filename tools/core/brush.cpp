@@ -135,7 +135,7 @@ void SetBrushModeReplace() { SetBrushMode(bmReplace, "R", "&Replace"); }
 void ResetBrush() {
   ToolContext& c = Context();
   if (!c.Brush.Multicolor && c.UserBrush->Width() == 1) {
-    SelectTool(brush_resize_tool.Resizer == &resize_crc_brush_tool ? static_cast<P_icon*>(&brush_crc_tool)
+    SelectTool(brush_resize_tool.Target == &resize_crc_brush_tool ? static_cast<P_icon*>(&brush_crc_tool)
                                                                    : static_cast<P_icon*>(&brush_box_tool),
                true, -1);
   } else {

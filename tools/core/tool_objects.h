@@ -75,8 +75,8 @@ public:
 };
 class P_brush_resize : public P_func {
 public:
-  P_brush_resize(const ToolFields& fields, P_icon* resizer) : P_func(fields), Resizer(resizer) {}
-  P_icon* Resizer;  // the resizer it selects
+  P_brush_resize(const ToolFields& fields, P_icon* target) : P_func(fields), Target(target) {}
+  P_icon* Target;  // the resizer it leads to; the preset builders change it
 };
 class P_ch_col : public P_icon {
 public:
@@ -113,10 +113,12 @@ public:
 class P_resize_spray : public P_resize_crc {
 public:
   using P_resize_crc::P_resize_crc;
+  int16_t SprayRadius = 20;  // shared by the spray and the airbrush
 };
 class P_rotate_brush : public P_icon {
 public:
   using P_icon::P_icon;
+  double Angle = 0;  // radians, the last rotation's
 };
 class P_shear_brush_LnR : public P_bend_brush {
 public:
