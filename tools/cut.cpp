@@ -72,17 +72,7 @@ void SelectRectangle(const Rect& r) {
     TightenSelectionBox(image);
   } else {
     view.Bool(2, SelectionBit);
-    if (image.SelectionBoxEmpty()) {
-      image.SelLeft = r.left;
-      image.SelTop = r.top;
-      image.SelRight = r.right;
-      image.SelBottom = r.bottom;
-    } else {
-      image.SelLeft = std::min(image.SelLeft, r.left);
-      image.SelTop = std::min(image.SelTop, r.top);
-      image.SelRight = std::max(image.SelRight, r.right);
-      image.SelBottom = std::max(image.SelBottom, r.bottom);
-    }
+    pixmora::UnionSelectionBox(image, r.left, r.top, r.right, r.bottom);
   }
   if (image.SelectionBoxEmpty()) {
     pixmora::ClearSelection(image, false);

@@ -126,17 +126,7 @@ bool RegionToSelection(const Rect& region) {
     pixmora::ClearSelection(image, false);
   }
   // The box grows to the region also when Alt removes it.
-  if (image.SelectionBoxEmpty()) {
-    image.SelLeft = region.left;
-    image.SelTop = region.top;
-    image.SelRight = region.right;
-    image.SelBottom = region.bottom;
-  } else {
-    image.SelLeft = std::min(image.SelLeft, region.left);
-    image.SelTop = std::min(image.SelTop, region.top);
-    image.SelRight = std::max(image.SelRight, region.right);
-    image.SelBottom = std::max(image.SelBottom, region.bottom);
-  }
+  pixmora::UnionSelectionBox(image, region.left, region.top, region.right, region.bottom);
   ExtendDirtyRect(image.SelLeft, image.SelTop, image.SelRight, image.SelBottom);
   const DirtyRectangle& d = c.DirtyRect;
   FinishToolUndo(d.left, d.top, d.right, d.bottom);

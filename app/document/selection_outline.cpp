@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QPainter>
 
-#include "app/shell.h"
 #include "app/forms/view.h"
+#include "app/shell.h"
 
 namespace pixmora {
 
@@ -318,6 +318,20 @@ void ClearSelection(UDBuffer& buffer, bool undo) {
   buffer.SetEmptySelectionBox();
   Shell().SetActivityTimer(true);
   InvalidateActiveView();
+}
+
+void UnionSelectionBox(UDBuffer& buffer, int left, int top, int right, int bottom) {
+  if (buffer.SelectionBoxEmpty()) {
+    buffer.SelLeft = left;
+    buffer.SelTop = top;
+    buffer.SelRight = right;
+    buffer.SelBottom = bottom;
+    return;
+  }
+  buffer.SelLeft = std::min(buffer.SelLeft, left);
+  buffer.SelTop = std::min(buffer.SelTop, top);
+  buffer.SelRight = std::max(buffer.SelRight, right);
+  buffer.SelBottom = std::max(buffer.SelBottom, bottom);
 }
 
 void UpdateSelectionBox(UDBuffer& buffer) {

@@ -42,6 +42,9 @@ void ClearSelection(UDBuffer& buffer, bool undo);
 // Sets the selection box to the bounds of the selected pixels (empty for none).
 void UpdateSelectionBox(UDBuffer& buffer);
 
+// Widens the selection box to take in the rectangle (becomes it when empty).
+void UnionSelectionBox(UDBuffer& buffer, int left, int top, int right, int bottom);
+
 // Draws the points of an outline code that lie in clip: the point (x, y) is
 // black when (x + y + phase) mod 12 is below 6, else white.
 void PaintOutline(QPainter& painter, const TOutlineCode& code, int phase, const QRect& clip);

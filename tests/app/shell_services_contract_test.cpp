@@ -47,6 +47,8 @@ static_assert(std::is_same_v<decltype(&LangMessageBox), int (*)(const std::strin
 static_assert(std::is_same_v<decltype(&TToolPalette::AddToolButton),
                              int (TToolPalette::*)(const QString&, P_icon*, int, int, platform::HINSTANCE, int)>);
 static_assert(std::is_same_v<decltype(&TMainForm::SetToolbarsFloatingMode), void (TMainForm::*)(bool)>);
+static_assert(std::is_same_v<decltype(&TMainForm::HotKeys),
+                             void (TMainForm::*)(platform::TComponent*, std::uint16_t&, platform::TShiftState)>);
 static_assert(std::is_same_v<decltype(&TMainForm::ComponentMessage), void (TMainForm::*)(platform::TMessage&)>);
 static_assert(std::is_same_v<decltype(&TMainForm::BrowseEffectsClick), void (TMainForm::*)(platform::TComponent*)>);
 // The main window's fields, with the browser's mode under its fixed name.

@@ -20,6 +20,11 @@ if [ "${1:-}" = --scene ]; then
     pids+=($!)
     sleep 1
   fi
+  # Settings of their own, past the first run's questions (user level, tip).
+  export PIXMORA_CONFIG_DIR="$out/$wm-settings"
+  rm -rf "$PIXMORA_CONFIG_DIR" && mkdir -p "$PIXMORA_CONFIG_DIR"
+  printf '%s\n' 'PIXMORA REGISTRY 1' '[Software\Dorvain\PX\Preferences]' \
+    '"Level"=dword:00000000' '"ShowTOD"=dword:00000000' >"$PIXMORA_CONFIG_DIR/HKEY_CURRENT_USER.reg"
   "$pixmora" "$photo" >"$out/$wm-pixmora.log" 2>&1 &
   pids+=($!)
   win=$(timeout 20 xdotool search --sync --onlyvisible --name "$(basename "$photo")" | head -1)

@@ -26,47 +26,10 @@ using scenario::Scenario;
 namespace {
 
 using scenario::ClickingLink;
-using scenario::FormWindow;
+using scenario::Mouse;
 
 constexpr unsigned White = 0xFFFFFF;
 constexpr unsigned Back = 0x2060D0;  // the background colour of the right button
-
-class Mouse {
-public:
-  void Press(QPoint p, bool right = false) {
-    Move(p);
-    driver_.ShowBufMouseDown(window_, right ? platform::mbRight : platform::mbLeft,
-                             right ? platform::ssRight : platform::ssLeft, p.x(), p.y());
-    Scenario::Pump(20);
-  }
-  // held: the buttons down during the move.
-  void Move(QPoint p, platform::TShiftState held = {}) {
-    driver_.StoreMouseCoords(window_, held, p.x(), p.y());
-    Scenario::Pump(20);
-  }
-  void Release() {
-    driver_.ShowBufMouseUp(window_);
-    Scenario::Pump(20);
-  }
-  // Pressed at the first point, moved through the others after the drag
-  // time ran out, released at the last.
-  void Stroke(const std::vector<QPoint>& points, bool right = false) {
-    Press(points.front(), right);
-    window_.dragTimer = false;
-    for (const QPoint& p : points) Move(p, right ? platform::ssRight : platform::ssLeft);
-    Release();
-  }
-  void Clicks(const std::vector<QPoint>& points, bool right = false) {
-    for (const QPoint& p : points) {
-      Press(p, right);
-      Release();
-    }
-  }
-
-private:
-  FormWindow window_;
-  pixmora::StrokeDriver driver_;
-};
 
 void Select(tools::P_icon* tool) { pixmora::Tools().SelectTool(tool, true, -1); }
 
@@ -111,7 +74,7 @@ TEST(FigureToolsScenario, EachFigureIsDrawnAndUndoingEveryStepBringsBackTheBlank
     Select(&tools::box_rectf_tool);
     m.Clicks({{240, 220}, {340, 260}});
     Select(&tools::box_rect_tool);
-    m.Stroke({{370, 130}, {420, 160}, {450, 200}}, true);
+    m.Stroke({{370, 130}, {420, 160}, {450, 200}}, 0, true);
     Select(&tools::idle_tool);
     pixmora::SetToolLink(installed);
     Scenario::Pump(200);

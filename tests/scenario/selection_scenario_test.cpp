@@ -29,50 +29,9 @@ using scenario::Scenario;
 namespace {
 
 using scenario::ClickingLink;
-using scenario::FormWindow;
+using scenario::Mouse;
 
 constexpr unsigned Back = 0x2060D0;  // the background colour a cut leaves
-
-class Mouse {
-public:
-  // keys: Ctrl or Alt held with the button.
-  void Press(QPoint p, int keys = 0, bool right = false) {
-    Move(p);
-    driver_.ShowBufMouseDown(window_, right ? platform::mbRight : platform::mbLeft, Held(keys, right), p.x(), p.y());
-    Scenario::Pump(20);
-  }
-  void Move(QPoint p, platform::TShiftState held = {}) {
-    driver_.StoreMouseCoords(window_, held, p.x(), p.y());
-    Scenario::Pump(20);
-  }
-  void Release() {
-    driver_.ShowBufMouseUp(window_);
-    Scenario::Pump(20);
-  }
-  // Pressed at the first point and moved through the rest, still held.
-  void Hold(const std::vector<QPoint>& points, int keys = 0, bool right = false) {
-    Press(points.front(), keys, right);
-    window_.dragTimer = false;
-    for (const QPoint& p : points) Move(p, Held(keys, right));
-  }
-  void Stroke(const std::vector<QPoint>& points, int keys = 0, bool right = false) {
-    Hold(points, keys, right);
-    Release();
-  }
-  void Clicks(const std::vector<QPoint>& points, int keys = 0) {
-    for (const QPoint& p : points) {
-      Press(p, keys);
-      Release();
-    }
-  }
-
-private:
-  static platform::TShiftState Held(int keys, bool right) {
-    return platform::TShiftState::fromInt(keys | (right ? platform::ssRight : platform::ssLeft));
-  }
-  FormWindow window_;
-  pixmora::StrokeDriver driver_;
-};
 
 void Select(tools::P_icon* tool) { pixmora::Tools().SelectTool(tool, true, -1); }
 

@@ -1,15 +1,18 @@
 // What a scenario uses to play the image window's part in a stroke: the
 // mouse sequencing over the active image form (FormWindow, for a
-// StrokeDriver of the script's own), and the installed tool link with the
-// tool's click added (ClickingLink), so a script can press, move and release
-// at exact image points without the pointer's travel.
+// StrokeDriver of the script's own; Mouse drives one), and the installed tool
+// link with the tool's click added (ClickingLink), so a script can press,
+// move and release at exact image points without the pointer's travel.
 #pragma once
+
+#include <vector>
 
 #include "app/document/stroke_driver.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/services/tool_link.h"
 #include "program/tool_wiring.h"
+#include "tests/scenario/scenario.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
@@ -45,6 +48,48 @@ public:
 
 private:
   pixmora::TToolLink& base_;
+};
+
+// Presses, moves and releases at exact image points of the active image
+// window, as its mouse handlers would; keys: Ctrl or Alt held with the button.
+class Mouse {
+public:
+  void Press(QPoint p, int keys = 0, bool right = false) {
+    Move(p);
+    driver_.ShowBufMouseDown(window_, right ? platform::mbRight : platform::mbLeft, Held(keys, right), p.x(), p.y());
+    Scenario::Pump(20);
+  }
+  void Move(QPoint p, platform::TShiftState held = {}) {
+    driver_.StoreMouseCoords(window_, held, p.x(), p.y());
+    Scenario::Pump(20);
+  }
+  void Release() {
+    driver_.ShowBufMouseUp(window_);
+    Scenario::Pump(20);
+  }
+  // Pressed at the first point and moved through the rest, still held.
+  void Hold(const std::vector<QPoint>& points, int keys = 0, bool right = false) {
+    Press(points.front(), keys, right);
+    window_.dragTimer = false;
+    for (const QPoint& p : points) Move(p, Held(keys, right));
+  }
+  void Stroke(const std::vector<QPoint>& points, int keys = 0, bool right = false) {
+    Hold(points, keys, right);
+    Release();
+  }
+  void Clicks(const std::vector<QPoint>& points, int keys = 0) {
+    for (const QPoint& p : points) {
+      Press(p, keys);
+      Release();
+    }
+  }
+
+private:
+  static platform::TShiftState Held(int keys, bool right) {
+    return platform::TShiftState::fromInt(keys | (right ? platform::ssRight : platform::ssLeft));
+  }
+  FormWindow window_;
+  pixmora::StrokeDriver driver_;
 };
 
 }  // namespace scenario
