@@ -14,6 +14,7 @@
 #include "platform/menus.h"
 #include "program/option_bar_view.h"
 #include "program/qt_tool_host.h"
+#include "program/shadow_wiring.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_canvas.h"
@@ -25,6 +26,7 @@
 #include "tools/core/tool_manager.h"
 #include "tools/core/tool_objects.h"
 #include "tools/cut.h"
+#include "tools/drop_shadow_form.h"
 #include "tools/grid.h"
 #include "tools/text_form.h"
 
@@ -39,6 +41,7 @@ public:
     ReadActiveView();
     tools::ResetBrush();
     if (MainForm) InstallOptionBar(*MainForm);
+    if (MainForm) BindDropShadowItem(*MainForm);
     // Neither bar shows before the first tool is chosen.
     tools::HideOptionBar(&tools::circle_tool, nullptr);
     tools::HideOptionBar(&tools::grid_tool, nullptr);
@@ -138,6 +141,10 @@ public:
     tools::SetBrushModePaint();
     tools::SelectTool(&tools::pen_disc_tool, false, -1);
     tools::HideToolFeedback();
+  }
+  void DropShadow() override {
+    ReadActiveView();
+    tools::RunDropShadowDialog();
   }
   void SetBrushMode(int mode) override {
     ReadActiveView();
