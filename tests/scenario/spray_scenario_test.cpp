@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "app/document/undo_entry.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/view.h"
@@ -46,7 +47,7 @@ void SmallBrush() {
   tools::UpdatePaintBrush(false);
 }
 
-// The left button held on the view at an image point for ms, without moving.
+// The left button held on the view at a view point for ms, without moving.
 void HoldStill(QWidget* view, QPoint at, int ms) {
   QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at);
   Scenario::Pump(ms);
@@ -63,6 +64,13 @@ TEST(SprayScenario, HeldStillTheSprayAndTheAirbrushKeepPainting) {
     pixmora::TBuffer* view = pixmora::ImageForm->ShowBuf;
     Scenario::Pump(300);
     ASSERT_EQ(pixmora::ImageForm->Doc.Width(), 210);
+    // At zoom 2 in a window that shows the whole photograph.
+    pixmora::ImageForm->SetBounds(20, 110, 720, 430);
+    pixmora::SetZoomFactor(2);
+    pixmora::ApplyZoom();
+    Scenario::Pump(300);
+    ASSERT_EQ(pixmora::ZoomFactor(), 2);
+    const auto onView = [](QPoint p) { return p * 2; };
     tools::ToolContext& c = tools::Context();
     pixmora::TToolLink& link = pixmora::Tools();
 
@@ -72,13 +80,13 @@ TEST(SprayScenario, HeldStillTheSprayAndTheAirbrushKeepPainting) {
     c.DrawColor = 0xFFE010;
     SmallBrush();
     link.SelectTool(&tools::spray_tool, true, -1);
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, sprayAt);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, onView(sprayAt));
     const int atPress = tools::spray_tool.Bursts;
     QElapsedTimer held;
     held.start();
     Scenario::Pump(1000);
     const int ticks = tools::spray_tool.Bursts - atPress;
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, sprayAt);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, onView(sprayAt));
     Scenario::Pump(50);
     link.HideToolFeedback();  // the brush preview at the cursor
     EXPECT_EQ(atPress, 1) << "the press sprays at once";
@@ -104,7 +112,7 @@ TEST(SprayScenario, HeldStillTheSprayAndTheAirbrushKeepPainting) {
     const int centreBefore = Brightness(Colour(airAt.x(), airAt.y()));
     c.DrawColor = 0x000000;
     link.SelectTool(&tools::airbrush_tool, true, -1);
-    HoldStill(view, airAt, 1500);
+    HoldStill(view, onView(airAt), 1500);
     EXPECT_GE(tools::airbrush_tool.Bursts, 10);
     link.HideToolFeedback();  // the mark at the cursor
     const int centre = Brightness(Colour(airAt.x(), airAt.y()));
