@@ -8,18 +8,28 @@
 #include "app/forms/main_form.h"
 #include "app/forms/timed_events.h"
 #include "components/docking/toolbar_button.h"
+#include "program/tool_wiring.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_objects.h"
 #include "tools/filled.h"
+#include "tools/spray.h"
 
 namespace pixmora {
 
 namespace {
 
-// The spray and airbrush steps come with those tools.
 class ProgramActivity : public TActivityHost {
 public:
   bool CurImageIsActive() override { return CurImage == (ImageForm ? &ImageForm->Doc : nullptr); }
   bool ImageWindowExists() override { return ImgFormCount > 0; }
-  void ToolTick() override { tools::PolygonCursorTick(); }
+  void ToolTick() override {
+    const tools::P_icon* tool = tools::Context().CurrentTool;
+    if (tool == &tools::spray_tool || tool == &tools::airbrush_tool) {
+      ReadActiveView();
+      tools::SprayTick();
+    }
+    tools::PolygonCursorTick();
+  }
   void AdvanceOutline() override {
     if (CurImage) DrawSelectionOutline(*CurImage, true);
   }

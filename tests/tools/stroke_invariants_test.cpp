@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "app/document/selection_outline.h"
@@ -77,6 +78,21 @@ void EndSelectionMode() {
   Context().UserBrush->FreeUndoLists();
 }
 
+// The spray and the airbrush on seeded random numbers, with a radius that
+// keeps most of a burst inside the harness's small images.
+SprayRandom previousSprayRandom;
+std::mt19937 sprayEngine;
+void SpraySetup() {
+  sprayEngine.seed(53);
+  previousSprayRandom = SetSprayRandom(
+      {[] { return std::int32_t(sprayEngine() % 32768); }, [] { return std::int32_t(sprayEngine() >> 1); }});
+  resize_spray_tool.SprayRadius = 6;
+}
+void SprayTeardown() {
+  SetSprayRandom(previousSprayRandom);
+  resize_spray_tool.SprayRadius = 20;
+}
+
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
     {"fill_solid", &fill_solid_tool},
@@ -118,6 +134,8 @@ const StrokeCase StrokeCases[] = {
     {"cut_wand", &cut_wand_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
     {"cut_wand_instant", &cut_wand_tool, SelectionMode(true), true, {}, {}, EndSelectionMode},
     {"move", &move_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
+    {"spray", &spray_tool, SpraySetup, true, {}, {}, SprayTeardown},
+    {"airbrush", &airbrush_tool, SpraySetup, true, {}, {}, SprayTeardown},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};

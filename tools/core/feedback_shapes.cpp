@@ -39,26 +39,7 @@ std::array<Point, 17> CurvePoints(Point start, Point control, Point end) {
 
 void FilledCircle(Buffer& buffer, int cx, int cy, unsigned colour, int r) {
   // The brush presets take their round shapes from exactly these increments.
-  const auto span = [&](int row, int half) { buffer.Line(Point(cx - half, row), Point(cx + half, row), colour); };
-  int x = 0, y = r, d = 3 - 2 * r;
-  while (y >= x) {
-    if (d < 0) {
-      if (x != 0) span(cy + x, y);
-      span(cy - x, y);
-      ++x;
-      d += 4 * x + 6;
-    } else {
-      span(cy + y, x);
-      span(cy - y, x);
-      if (y > x) {
-        if (x != 0) span(cy + x, y);
-        span(cy - x, y);
-      }
-      ++x;
-      d += 4 * (x - y) + 10;
-      --y;
-    }
-  }
+  CircleSpans(cy, r, [&](int row, int half) { buffer.Line(Point(cx - half, row), Point(cx + half, row), colour); });
 }
 
 int EllipseSteps(int m) {

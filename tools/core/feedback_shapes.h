@@ -96,6 +96,33 @@ Point ArrowPoint(Point tip, Point from, double angle, int length);
 // The 17 points of a quadratic curve at t = k / 16, k = 0 .. 16.
 std::array<Point, 17> CurvePoints(Point start, Point control, Point end);
 
+// The rows of a filled circle, by the midpoint steps whose x advances before
+// the decision variable is updated: span(row, half) for the pixels
+// cx - half .. cx + half of that row. For r >= 1 each row of the circle
+// comes exactly once; r 0 gives its one pixel twice.
+template <class Span>
+void CircleSpans(int cy, int r, Span&& span) {
+  int x = 0, y = r, d = 3 - 2 * r;
+  while (y >= x) {
+    if (d < 0) {
+      if (x != 0) span(cy + x, y);
+      span(cy - x, y);
+      ++x;
+      d += 4 * x + 6;
+    } else {
+      span(cy + y, x);
+      span(cy - y, x);
+      if (y > x) {
+        if (x != 0) span(cy + x, y);
+        span(cy - x, y);
+      }
+      ++x;
+      d += 4 * (x - y) + 10;
+      --y;
+    }
+  }
+}
+
 // A filled circle of horizontal Line spans; r 0 is one pixel, r 1 a plus sign.
 void FilledCircle(Buffer& buffer, int cx, int cy, unsigned colour, int r);
 

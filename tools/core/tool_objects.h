@@ -13,14 +13,11 @@
 #include "tools/line.h"
 #include "tools/move.h"
 #include "tools/pen.h"
+#include "tools/spray.h"
 #include "tools/text.h"
 
 namespace tools {
 
-class P_airbrush : public P_icon {
-public:
-  using P_icon::P_icon;
-};
 class P_bend_brush : public P_icon {
 public:
   using P_icon::P_icon;
@@ -127,10 +124,6 @@ public:
 class P_shear_brush_UnD : public P_bend_brush {
 public:
   using P_bend_brush::P_bend_brush;
-};
-class P_spray : public P_icon {
-public:
-  using P_icon::P_icon;
 };
 class P_stretch_brush : public P_icon {
 public:
