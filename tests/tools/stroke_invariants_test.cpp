@@ -118,6 +118,18 @@ const StrokeCase StrokeCases[] = {
     {"cut_wand", &cut_wand_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
     {"cut_wand_instant", &cut_wand_tool, SelectionMode(true), true, {}, {}, EndSelectionMode},
     {"move", &move_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
+    {"get_col", &get_col_tool},
+    {"ch_col", &ch_col_tool},
+    {"ch_col_tolerance_selection", &ch_col_tool,
+     [] {
+       ch_col_tool.Tolerance = 300;
+       SelectionMode(false)();
+     },
+     true, {}, {},
+     [] {
+       ch_col_tool.Tolerance = 0;
+       EndSelectionMode();
+     }},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};
