@@ -49,6 +49,6 @@ std::string ColourReadout(std::uint32_t pixel);
 // change, and keep it; else the flags of a replaced pixel are cleared.
 // Returns the rectangle of the pixels whose value changed (empty when none).
 rasteron::Rect ReplaceColour(rasteron::Buffer& view, std::uint32_t reference, std::uint32_t colour, int tolerance,
-                            bool selected);
+                             bool selected);
 
 }  // namespace tools

@@ -110,13 +110,17 @@ TEST(PickScenario, APickedRedIsReplacedAcrossThePhotograph) {
     Select(&tools::get_col_tool);
     m.Move(rose);
     EXPECT_EQ(Panel2(), QStringLiteral("r:%1 g:%2 b:%3").arg(red >> 16).arg(red >> 8 & 0xFF).arg(red & 0xFF));
+    Repaint();
+    s.ShootWindow(pixmora::ImageForm, QStringLiteral("readout"));
     m.Click(rose);
     EXPECT_EQ(tools::SwatchPixel(pixmora::MainForm->DrawCol), red);
     EXPECT_EQ(c.DrawColor, red);
     EXPECT_EQ(c.CurrentTool, &tools::pen_cont_tool);
     EXPECT_EQ(Colours(), photoColours);
-    Scenario::Pump(100);
-    s.ShootWindow(pixmora::MainForm, QStringLiteral("swatch"));  // the drawing swatch holds the red
+    // The drawing swatch beside the picture holds the red; the readout stays.
+    m.Move(rose + QPoint(1, 0));
+    Repaint();
+    s.ShootWindow(pixmora::ImageForm, QStringLiteral("picked"));
 
     // The background swatch turns blue; the replacer's right button paints
     // every pixel within 40 of the rose's red with it.

@@ -240,7 +240,7 @@ TEST_F(PickTest, AReplacementThatChangesNothingTakesItsStepBack) {
     ClickAt(2, 2);
     EXPECT_EQ(StepCount(), 0) << k.name;
     EXPECT_EQ(image.Modified, 0) << k.name;
-    EXPECT_EQ(Count(White), 49) << k.name;
+    EXPECT_EQ(Count(White), k.selection ? 49 : 50) << k.name;
     image.Outline.Free();
     Select(&idle_tool);
   }

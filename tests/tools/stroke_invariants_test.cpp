@@ -77,6 +77,16 @@ void EndSelectionMode() {
   Context().UserBrush->FreeUndoLists();
 }
 
+// The replacer at a wide tolerance over a selection.
+void ReplaceInSelection() {
+  ch_col_tool.Tolerance = 300;
+  SelectionMode(false)();
+}
+void EndReplaceInSelection() {
+  ch_col_tool.Tolerance = 0;
+  EndSelectionMode();
+}
+
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
     {"fill_solid", &fill_solid_tool},
@@ -120,16 +130,7 @@ const StrokeCase StrokeCases[] = {
     {"move", &move_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
     {"get_col", &get_col_tool},
     {"ch_col", &ch_col_tool},
-    {"ch_col_tolerance_selection", &ch_col_tool,
-     [] {
-       ch_col_tool.Tolerance = 300;
-       SelectionMode(false)();
-     },
-     true, {}, {},
-     [] {
-       ch_col_tool.Tolerance = 0;
-       EndSelectionMode();
-     }},
+    {"ch_col_tolerance_selection", &ch_col_tool, ReplaceInSelection, true, {}, {}, EndReplaceInSelection},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};
