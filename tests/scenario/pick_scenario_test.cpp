@@ -26,6 +26,7 @@
 #include "tests/scenario/stroke_script.h"
 #include "tests/support/data.h"
 #include "tools/colour/colour_hooks.h"
+#include "tools/colour/colour_models.h"
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
@@ -114,6 +115,9 @@ TEST(PickScenario, APickedRedIsReplacedAcrossThePhotograph) {
     s.ShootWindow(pixmora::ImageForm, QStringLiteral("readout"));
     m.Click(rose);
     EXPECT_EQ(tools::SwatchPixel(pixmora::MainForm->DrawCol), red);
+    int h = 0, sat = 0, v = 0;
+    tools::RGBToHSV(int(red >> 16), int(red >> 8 & 0xFF), int(red & 0xFF), &h, &sat, &v);
+    EXPECT_EQ(pixmora::MainForm->DrawCol->Tag(), qintptr(h) << 16 | sat << 8 | v);  // its hue, saturation, value
     EXPECT_EQ(c.DrawColor, red);
     EXPECT_EQ(c.CurrentTool, &tools::pen_cont_tool);
     EXPECT_EQ(Colours(), photoColours);
