@@ -11,6 +11,7 @@
 #include "app/forms/tool_palette.h"
 #include "app/forms/undo_form.h"
 #include "app/forms/view.h"
+#include "app/services/colour_link.h"
 #include "app/services/lang.h"
 #include "app/shell.h"
 #include "components/docking/dockwin.h"
@@ -20,6 +21,7 @@
 #include "platform/resources.h"
 #include "platform/screen.h"
 #include "program/palette_wiring.h"
+#include "tools/colour/colour_hooks.h"
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
 
@@ -36,6 +38,14 @@ QRect ViewRect(int left, int top, int right, int bottom) {
   return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 }  // namespace
+
+void QtToolHost::SetSwatchColour(bool background, std::uint32_t pixel) {
+  const tools::TColourHooks& hooks = tools::ColourHooks();
+  platform::TShape* swatch = background ? hooks.BackCol : hooks.DrawCol;
+  if (!swatch) return;  // before the palette bar's start-up step
+  tools::SetSwatchColour(swatch, pixel);
+  Colours().ColorsChanged();
+}
 
 void QtToolHost::SetStatusText(int panel, const std::string& text) {
   TImageForm* w = ActiveImageWindow();

@@ -34,6 +34,7 @@ public:
   void SetButtonDown(tools::ToolButton* button, bool down) override;
   std::string AppendHotKeyText(const std::string& hint, int hotKey) override;
   void PauseActivityTimer(bool paused) override;
+  void SetSwatchColour(bool background, std::uint32_t pixel) override;
   void UndoStep(bool makeRedo) override;
   void CloseUndoForm() override;
   void TrimUndo(int left, int top, int right, int bottom) override;

@@ -1,5 +1,6 @@
 #include "tests/tools/fake_tool_host.h"
 
+#include <cstdio>
 #include <string>
 
 namespace tools::testing {
@@ -55,6 +56,12 @@ void FakeToolHost::CheckMenuItem(const std::string& name, bool checked) {
 void FakeToolHost::PauseActivityTimer(bool paused) { Add(paused ? "ActivityTimer(paused)" : "ActivityTimer(running)"); }
 void FakeToolHost::UndoStep(bool makeRedo) { Add(makeRedo ? "UndoStep(redo)" : "UndoStep(no redo)"); }
 void FakeToolHost::TrimUndo(int l, int t, int r, int b) { Add("TrimUndo(" + Rect(l, t, r, b) + ")"); }
+void FakeToolHost::SetSwatchColour(bool background, std::uint32_t pixel) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%06X", unsigned(pixel));
+  Add(std::string("Swatch(") + (background ? "back," : "draw,") + hex + ")");
+  (background ? Context().BackColor : Context().DrawColor) = pixel;
+}
 std::string FakeToolHost::LangText(const std::string& key) { return "<" + key + ">"; }
 int FakeToolHost::LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) {
   Add("MessageBox(" + key + "," + captionKey + "," + std::to_string(flags) + ")");

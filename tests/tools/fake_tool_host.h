@@ -40,6 +40,9 @@ public:
   void PauseActivityTimer(bool paused) override;
   void UndoStep(bool makeRedo) override;
   void TrimUndo(int left, int top, int right, int bottom) override;
+  // Logs "Swatch(draw|back,RRGGBB)" and, as the program's swatches do, gives
+  // the context that colour.
+  void SetSwatchColour(bool background, std::uint32_t pixel) override;
   // "<key>" in angle brackets, so a test sees that a text was translated.
   std::string LangText(const std::string& key) override;
   int LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) override;

@@ -93,6 +93,16 @@ void SprayTeardown() {
   resize_spray_tool.SprayRadius = 20;
 }
 
+// The replacer at a wide tolerance over a selection.
+void ReplaceInSelection() {
+  ch_col_tool.Tolerance = 300;
+  SelectionMode(false)();
+}
+void EndReplaceInSelection() {
+  ch_col_tool.Tolerance = 0;
+  EndSelectionMode();
+}
+
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
     {"fill_solid", &fill_solid_tool},
@@ -136,6 +146,9 @@ const StrokeCase StrokeCases[] = {
     {"move", &move_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
     {"spray", &spray_tool, SpraySetup, true, {}, {}, SprayTeardown},
     {"airbrush", &airbrush_tool, SpraySetup, true, {}, {}, SprayTeardown},
+    {"get_col", &get_col_tool},
+    {"ch_col", &ch_col_tool},
+    {"ch_col_tolerance_selection", &ch_col_tool, ReplaceInSelection, true, {}, {}, EndReplaceInSelection},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};

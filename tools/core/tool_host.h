@@ -4,6 +4,7 @@
 // option bar and the dialogs of later work override theirs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tools {
@@ -58,6 +59,11 @@ public:
   virtual void CloseUndoForm() {}  // the undo/redo step list, when open
   virtual void CheckMenuItem(const std::string& /*name*/, bool /*checked*/) {}
   virtual void PauseActivityTimer(bool /*paused*/) {}
+
+  // ---- the main window's colour swatches ----
+  // The drawing (or background) swatch takes pixel (0x00RRGGBB) with its hue,
+  // saturation and value, and the tools follow it (ColorsChanged).
+  virtual void SetSwatchColour(bool /*background*/, std::uint32_t /*pixel*/) {}
 
   // ---- undo of the current image ----
   virtual void UndoStep(bool /*makeRedo*/) {}

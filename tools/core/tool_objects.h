@@ -14,6 +14,7 @@
 #include "tools/move.h"
 #include "tools/pen.h"
 #include "tools/spray.h"
+#include "tools/pick.h"
 #include "tools/text.h"
 
 namespace tools {
@@ -75,19 +76,11 @@ public:
   P_brush_resize(const ToolFields& fields, P_icon* target) : P_func(fields), Target(target) {}
   P_icon* Target;  // the resizer it leads to; the preset builders change it
 };
-class P_ch_col : public P_icon {
-public:
-  using P_icon::P_icon;
-};
 class P_clear : public P_func {
 public:
   using P_func::P_func;
 };
 class P_clone : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_get_col : public P_icon {
 public:
   using P_icon::P_icon;
 };
