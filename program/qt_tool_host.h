@@ -34,6 +34,8 @@ public:
   void SetButtonDown(tools::ToolButton* button, bool down) override;
   std::string AppendHotKeyText(const std::string& hint, int hotKey) override;
   void PauseActivityTimer(bool paused) override;
+  int NextUntitledNumber() override;
+  void UpdateCaption() override;
   void UndoStep(bool makeRedo) override;
   void CloseUndoForm() override;
   void TrimUndo(int left, int top, int right, int bottom) override;

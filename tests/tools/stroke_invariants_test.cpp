@@ -118,6 +118,11 @@ const StrokeCase StrokeCases[] = {
     {"cut_wand", &cut_wand_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
     {"cut_wand_instant", &cut_wand_tool, SelectionMode(true), true, {}, {}, EndSelectionMode},
     {"move", &move_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
+    {.Name = "pen_one_commands", .Tool = &pen_one_tool, .WithCommands = true},
+    {.Name = "pen_disc_commands", .Tool = &pen_disc_tool, .WithCommands = true},
+    {.Name = "line_cont_commands", .Tool = &line_cont_tool, .WithCommands = true},
+    {.Name = "spline_commands", .Tool = &spline_tool, .WithCommands = true},
+    {.Name = "fill_solid_commands", .Tool = &fill_solid_tool, .WithCommands = true},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};

@@ -59,6 +59,12 @@ public:
   virtual void CheckMenuItem(const std::string& /*name*/, bool /*checked*/) {}
   virtual void PauseActivityTimer(bool /*paused*/) {}
 
+  // ---- the active image window's document ----
+  // The number for a document that loses its name, counted on.
+  virtual int NextUntitledNumber() { return 0; }
+  // The caption names the document again.
+  virtual void UpdateCaption() {}
+
   // ---- undo of the current image ----
   virtual void UndoStep(bool /*makeRedo*/) {}
   virtual void TrimUndo(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}

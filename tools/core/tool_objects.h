@@ -13,6 +13,7 @@
 #include "tools/line.h"
 #include "tools/move.h"
 #include "tools/pen.h"
+#include "tools/presets.h"
 #include "tools/text.h"
 
 namespace tools {
@@ -33,46 +34,6 @@ class P_bend_brush_UnD : public P_bend_brush {
 public:
   using P_bend_brush::P_bend_brush;
 };
-class P_brush_box : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_box1 : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_box2 : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_box3 : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_box4 : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_crc : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_crc1 : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_crc2 : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_crc3 : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_crc4 : public P_func {
-public:
-  using P_func::P_func;
-};
 class P_brush_resize : public P_func {
 public:
   P_brush_resize(const ToolFields& fields, P_icon* target) : P_func(fields), Target(target) {}
@@ -81,10 +42,6 @@ public:
 class P_ch_col : public P_icon {
 public:
   using P_icon::P_icon;
-};
-class P_clear : public P_func {
-public:
-  using P_func::P_func;
 };
 class P_clone : public P_icon {
 public:
