@@ -16,8 +16,11 @@
 #include "app/forms/view.h"
 #include "app/services/lang.h"
 #include "app/services/tool_link.h"
+#include "components/docking/docktlbr.h"
 #include "components/docking/toolbar_button.h"
 #include "components/kit/timerlist.h"
+#include "platform/comctrls.h"
+#include "platform/extctrls.h"
 #include "tests/scenario/scenario.h"
 #include "tests/scenario/stroke_script.h"
 #include "tests/support/data.h"
@@ -93,6 +96,7 @@ TEST(PresetScenario, PresetsStampAndStrokeAPhotographAndClearLeavesAnUntitledBac
     ASSERT_FALSE(doc.FileName.empty());
     main->Zoom->SetPosition(2);
     pixmora::ApplyZoom();
+    pixmora::FitImageForm(window);  // the whole photograph in view
     Scenario::Pump(200);
     tools::ToolContext& c = tools::Context();
     SetColours(Blue, Cream);
@@ -135,10 +139,13 @@ TEST(PresetScenario, PresetsStampAndStrokeAPhotographAndClearLeavesAnUntitledBac
     ASSERT_EQ(palette.ToolVariants[std::size_t(palette.ToolGroups[16].first)].tool, &tools::clear_tool);
     s.Click(clear, QPoint(14, 14));
     Scenario::Pump(200);
+    // The brush preview at the pointer is the pen's feedback, not the image.
+    pixmora::Tools().HideToolFeedback();
     int others = 0;
     for (int y = 0; y < doc.Height(); ++y)
       for (int x = 0; x < doc.Width(); ++x) others += PixelAt(x, y) != Cream;
     EXPECT_EQ(others, 0);
+    pixmora::Tools().ShowToolFeedback();
     EXPECT_TRUE(doc.FileName.empty());
     EXPECT_EQ(doc.NeedsSaveAs, 1);
     ASSERT_NE(doc.UndoSteps, nullptr);

@@ -82,6 +82,13 @@ protected:
     return n;
   }
   static std::string Newest(const pixmora::UDBuffer& b) { return b.UndoSteps ? b.UndoSteps->name : "none"; }
+  // The calls logged that start with prefix.
+  Log Calls(const std::string& prefix) const {
+    Log out;
+    for (const std::string& line : log)
+      if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+  }
   std::vector<unsigned> BrushPixels() const { return undo_test::Pixels(*context.UserBrush); }
 };
 
@@ -331,7 +338,9 @@ TEST_F(ClearTest, ClearChosenWhileALineWaitsStaysCleared) {
   ClickAt(5, 5);
   ASSERT_NE(context.ClickStage, 0) << "the line waits for its end";
   Select(&clear_tool);
+  HideToolFeedback();  // the line's mark at the pointer
   EXPECT_EQ(Count(Paper), 40 * 30);
+  ShowToolFeedback();
   EXPECT_EQ(StepCount(), 1) << "the line's unfinished step was taken back";
   EXPECT_EQ(NewestStepName(), "ClrImageIcon");
   EXPECT_EQ(context.CurrentTool, &line_tool);
@@ -342,6 +351,7 @@ TEST_F(ClearTest, ClearChosenWhileALineWaitsStaysCleared) {
   ClickAt(20, 10);
   EXPECT_EQ(At(15, 10), Ink);
   EXPECT_EQ(StepCount(), 2);
+  HideToolFeedback();
   pixmora::UndoStep(&image, true);
   EXPECT_EQ(Count(Paper), 40 * 30);
 }
