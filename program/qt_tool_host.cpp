@@ -131,6 +131,12 @@ std::string QtToolHost::AppendHotKeyText(const std::string& hint, int hotKey) {
 void QtToolHost::CloseUndoForm() { pixmora::CloseUndoForm(); }
 void QtToolHost::PauseActivityTimer(bool paused) { Shell().SetActivityTimer(!paused); }
 
+int QtToolHost::NextUntitledNumber() { return UntitledCount++; }
+
+void QtToolHost::UpdateCaption() {
+  if (TImageForm* w = ActiveImageWindow()) w->UpdateCaption(0);
+}
+
 void QtToolHost::UndoStep(bool makeRedo) {
   if (UDBuffer* image = tools::Context().CurImage) pixmora::UndoStep(image, makeRedo);
 }

@@ -35,6 +35,8 @@ public:
   std::string AppendHotKeyText(const std::string& hint, int hotKey) override;
   void PauseActivityTimer(bool paused) override;
   void SetSwatchColour(bool background, std::uint32_t pixel) override;
+  int NextUntitledNumber() override;
+  void UpdateCaption() override;
   void UndoStep(bool makeRedo) override;
   void CloseUndoForm() override;
   void TrimUndo(int left, int top, int right, int bottom) override;

@@ -206,11 +206,13 @@ TEST_F(BrushTest, ResettingAOnePixelWideOneColourBrushSelectsThePreset) {
   for (const Case k : {Case{&resize_crc_brush_tool, "button1"}, Case{&resize_box_brush_tool, "button2"}}) {
     SetBrush({"#", "#", "#", "#", "#", "#", "#"}, 0);  // 1 x 7
     brush_resize_tool.Target = k.resizer;
+    c.Brush.PresetSize = 3;
     t.log.clear();
     ResetBrush();
     EXPECT_EQ(Calls("ButtonHint"), Log{std::string("ButtonHint(") + k.preset + "," +
                                        (k.preset == std::string("button1") ? "<CircBrushIcon>)" : "<RectBrushIcon>)")});
-    EXPECT_EQ(c.UserBrush->Height(), 7);  // the preset's own work is its command's
+    EXPECT_EQ(c.UserBrush->Height(), 7);  // the preset of the current size, 7 x 7
+    EXPECT_EQ(c.UserBrush->Width(), 7);
   }
   brush_resize_tool.Target = resizer;
   brush_crc_tool.Button = nullptr;

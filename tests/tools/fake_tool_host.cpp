@@ -54,6 +54,11 @@ void FakeToolHost::CheckMenuItem(const std::string& name, bool checked) {
   Add("CheckMenuItem(" + name + (checked ? ",on)" : ",off)"));
 }
 void FakeToolHost::PauseActivityTimer(bool paused) { Add(paused ? "ActivityTimer(paused)" : "ActivityTimer(running)"); }
+int FakeToolHost::NextUntitledNumber() {
+  Add("NextUntitledNumber(" + std::to_string(NextUntitled) + ")");
+  return NextUntitled++;
+}
+void FakeToolHost::UpdateCaption() { Add("UpdateCaption"); }
 void FakeToolHost::UndoStep(bool makeRedo) { Add(makeRedo ? "UndoStep(redo)" : "UndoStep(no redo)"); }
 void FakeToolHost::TrimUndo(int l, int t, int r, int b) { Add("TrimUndo(" + Rect(l, t, r, b) + ")"); }
 void FakeToolHost::SetSwatchColour(bool background, std::uint32_t pixel) {

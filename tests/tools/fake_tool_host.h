@@ -38,6 +38,9 @@ public:
   void CloseUndoForm() override;
   void CheckMenuItem(const std::string& name, bool checked) override;
   void PauseActivityTimer(bool paused) override;
+  // Logs the number it gives, counting on from NextUntitled.
+  int NextUntitledNumber() override;
+  void UpdateCaption() override;
   void UndoStep(bool makeRedo) override;
   void TrimUndo(int left, int top, int right, int bottom) override;
   // Logs "Swatch(draw|back,RRGGBB)" and, as the program's swatches do, gives
@@ -49,6 +52,8 @@ public:
 
   // How tools are named in the log: their IconName, else "?".
   static std::string Name(const P_icon* tool);
+
+  int NextUntitled = 1;
 
 private:
   void Add(std::string line) { log_.push_back(std::move(line)); }

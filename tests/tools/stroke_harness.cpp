@@ -136,6 +136,8 @@ public:
     pixmora::Clipping = savedClipping_;
     pixmora::SetToolLink(previousLink_);
     image_.FreeUndoLists();
+    context_.UserBrush->FreeUndoLists();
+    brush_resize_tool.Target = savedResizer_;
     context_.UserBrush->Free();
     context_.PaintBrush->Free();
     context_.ClipView->Free();
@@ -383,6 +385,7 @@ private:
         tools::ResumeTool();
         suspended = true;
       }
+      if (case_.WithCommands && inSequence_ && shared_.ClickStage != 0 && Chance(6)) RunCommand();
       if (::testing::Test::HasFatalFailure()) return;
       CheckFeedbackPair();
       if (stepped || shared_.ClickStage == 0 || context_.CurrentTool != case_.Tool) break;
@@ -392,6 +395,57 @@ private:
     // A sequence left open is ended as a tool switch ends it.
     if (shared_.ClickStage != 0) tools::SelectTool(&idle_tool, true, -1);
     inSequence_ = false;
+    if (case_.WithCommands && Chance(3)) RunCommand();
+  }
+
+  // A preset or Clear chosen now. Either ends a sequence that waits (its
+  // unfinished step taken back) and returns to the tool, or to the
+  // continuous pen after a preset chosen from the single or dotted pen.
+  // Between sequences a preset leaves the image alone, and undoing a
+  // Clear gives back the image it cleared.
+  void RunCommand() {
+    static P_icon* const commands[] = {&brush_crc_tool,  &brush_crc1_tool, &brush_crc2_tool, &brush_crc3_tool,
+                                       &brush_crc4_tool, &brush_box_tool,  &brush_box1_tool, &brush_box2_tool,
+                                       &brush_box3_tool, &brush_box4_tool, &clear_tool};
+    P_icon* const command = commands[Rand(0, 10)];
+    ++step_;
+    const bool waiting = shared_.ClickStage != 0;
+    // The image as the command finds it, once the feedback is taken out.
+    tools::HideToolFeedback();
+    const Snapshot bare = Bare();
+    tools::ShowToolFeedback();
+    const int imageSteps = UndoCount(image_), brushSteps = UndoCount(*context_.UserBrush);
+    const bool toPen =
+        command != &clear_tool && (context_.LastTool == &pen_one_tool || context_.LastTool == &pen_disc_tool);
+    tools::SelectTool(command, true, -1);
+    inSequence_ = false;
+    ASSERT_EQ(context_.CurrentTool, toPen ? &pen_cont_tool : case_.Tool) << command->IconName << "; " << Where();
+    ASSERT_EQ(shared_.ClickStage, 0) << Where();
+    tools::HideToolFeedback();
+    Preview(false);
+    const Snapshot after = Take(image_);
+    CheckFlags(bare);
+    if (command != &clear_tool) {
+      const UDBuffer& brush = *context_.UserBrush;
+      const int n = command == &brush_crc1_tool || command == &brush_box1_tool ? 1 : 2 * context_.Brush.PresetSize + 1;
+      EXPECT_EQ(brush.Width(), n) << command->IconName << "; " << Where();
+      EXPECT_EQ(brush.Height(), n) << command->IconName << "; " << Where();
+      EXPECT_EQ(UndoCount(brush), brushSteps + 1) << command->IconName << "; " << Where();
+      if (!waiting) EXPECT_TRUE(after == bare) << "a preset changed the image; " << Where();
+    } else {
+      for (std::uint32_t p : after.px) ASSERT_EQ(p, context_.BackColor) << "not cleared; " << Where();
+      const int added = UndoCount(image_) - imageSteps;
+      if (!waiting && added > 0) {
+        for (int i = 0; i < added; ++i) pixmora::UndoStep(&image_, true);
+        EXPECT_TRUE(Take(image_) == bare) << "undoing Clear did not restore the image; " << Where();
+        for (int i = 0; i < added; ++i) pixmora::RedoStep(&image_);
+        EXPECT_TRUE(Take(image_) == after) << "redoing Clear did not clear again; " << Where();
+      } else if (!waiting) {
+        EXPECT_TRUE(after == bare) << "a second Clear without its own step found a changed image; " << Where();
+      }
+    }
+    Preview(true);
+    tools::ShowToolFeedback();
   }
 
   const StrokeCase& case_;
@@ -413,6 +467,7 @@ private:
   int stepsAtStart_ = 0;
   bool inSequence_ = false;
   bool savedClipping_ = false;
+  P_icon* savedResizer_ = brush_resize_tool.Target;
   int sequence_ = 0, step_ = 0;
 };
 

@@ -149,6 +149,23 @@ const StrokeCase StrokeCases[] = {
     {"get_col", &get_col_tool},
     {"ch_col", &ch_col_tool},
     {"ch_col_tolerance_selection", &ch_col_tool, ReplaceInSelection, true, {}, {}, EndReplaceInSelection},
+    {.Name = "pen_one_commands", .Tool = &pen_one_tool, .WithCommands = true},
+    {.Name = "pen_disc_commands", .Tool = &pen_disc_tool, .WithCommands = true},
+    {.Name = "line_cont_commands", .Tool = &line_cont_tool, .WithCommands = true},
+    {.Name = "spline_commands", .Tool = &spline_tool, .WithCommands = true},
+    {.Name = "fill_solid_commands", .Tool = &fill_solid_tool, .WithCommands = true},
+    {.Name = "spray_commands",
+     .Tool = &spray_tool,
+     .Setup = SpraySetup,
+     .Teardown = SprayTeardown,
+     .WithCommands = true},
+    {.Name = "airbrush_commands",
+     .Tool = &airbrush_tool,
+     .Setup = SpraySetup,
+     .Teardown = SprayTeardown,
+     .WithCommands = true},
+    {.Name = "get_col_commands", .Tool = &get_col_tool, .WithCommands = true},
+    {.Name = "ch_col_commands", .Tool = &ch_col_tool, .WithCommands = true},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};

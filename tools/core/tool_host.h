@@ -65,6 +65,12 @@ public:
   // saturation and value, and the tools follow it (ColorsChanged).
   virtual void SetSwatchColour(bool /*background*/, std::uint32_t /*pixel*/) {}
 
+  // ---- the active image window's document ----
+  // The number for a document that loses its name, counted on.
+  virtual int NextUntitledNumber() { return 0; }
+  // The caption names the document again.
+  virtual void UpdateCaption() {}
+
   // ---- undo of the current image ----
   virtual void UndoStep(bool /*makeRedo*/) {}
   virtual void TrimUndo(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}

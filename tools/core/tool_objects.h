@@ -15,6 +15,7 @@
 #include "tools/pen.h"
 #include "tools/spray.h"
 #include "tools/pick.h"
+#include "tools/presets.h"
 #include "tools/text.h"
 
 namespace tools {
@@ -31,54 +32,10 @@ class P_bend_brush_UnD : public P_bend_brush {
 public:
   using P_bend_brush::P_bend_brush;
 };
-class P_brush_box : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_box1 : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_box2 : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_box3 : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_box4 : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_crc : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_crc1 : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_crc2 : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_crc3 : public P_func {
-public:
-  using P_func::P_func;
-};
-class P_brush_crc4 : public P_func {
-public:
-  using P_func::P_func;
-};
 class P_brush_resize : public P_func {
 public:
   P_brush_resize(const ToolFields& fields, P_icon* target) : P_func(fields), Target(target) {}
   P_icon* Target;  // the resizer it leads to; the preset builders change it
-};
-class P_clear : public P_func {
-public:
-  using P_func::P_func;
 };
 class P_clone : public P_icon {
 public:
