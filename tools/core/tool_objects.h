@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/box.h"
+#include "tools/clone.h"
 #include "tools/core/tool.h"
 #include "tools/cut.h"
 #include "tools/ellipse.h"
@@ -85,10 +86,6 @@ public:
 class P_clear : public P_func {
 public:
   using P_func::P_func;
-};
-class P_clone : public P_icon {
-public:
-  using P_icon::P_icon;
 };
 class P_get_col : public P_icon {
 public:
