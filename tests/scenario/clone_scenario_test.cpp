@@ -16,6 +16,7 @@
 #include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/tool_link.h"
+#include "components/docking/friendly_status_bar.h"
 #include "platform/comctrls.h"
 #include "tests/scenario/scenario.h"
 #include "tests/support/data.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr int Radius = 10;
 
-// A disc of the drawing colour, its corners transparent.
+// A round disc of the drawing colour, its corners transparent.
 void DiscBrush() {
   tools::ToolContext& c = tools::Context();
   pixmora::UDBuffer& b = *c.UserBrush;
@@ -38,7 +39,7 @@ void DiscBrush() {
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x) {
       const int dx = x - Radius, dy = y - Radius;
-      *b.PixelAt(x, y) = dx * dx + dy * dy <= Radius * Radius ? c.DrawColor : tools::TransparentPixel;
+      *b.PixelAt(x, y) = dx * dx + dy * dy <= Radius * Radius + Radius ? c.DrawColor : tools::TransparentPixel;
     }
   c.Brush.Multicolor = 0;
   c.Brush.Handle = tools::bhCentre;
@@ -67,10 +68,13 @@ TEST(CloneScenario, AnAltClickAndAStrokeRepeatThePatchAtTheOffset) {
     ASSERT_EQ(doc.Height(), 138);
     pixmora::MainForm->Zoom->SetPosition(2);
     pixmora::ApplyZoom();
+    // Large enough to show the whole view, so every pointer position lands on it.
+    pixmora::ImageForm->resize(560, 420);
     Scenario::Pump(200);
     const int z = 2;
     pixmora::TBuffer* view = pixmora::ImageForm->ShowBuf;
     ASSERT_EQ(view->size(), QSize(420, 276));
+    ASSERT_TRUE(view->visibleRegion().contains(QRect(0, 0, 420, 276)));
     // No tool's preview in the pixels while the photograph is read.
     pixmora::Tools().SelectTool(&tools::idle_tool, true, -1);
     const std::vector<unsigned> before = Colours();
@@ -96,8 +100,12 @@ TEST(CloneScenario, AnAltClickAndAStrokeRepeatThePatchAtTheOffset) {
 
     s.Drag(view, first * z, QPoint(75, 100) * z);
     s.Drag(view, QPoint(50, 78) * z, QPoint(50, 125) * z);
-    QTest::mouseMove(view, QPoint(150, 110) * z);
+    // The marker follows the pointer at the offset, onto the leaves.
+    const QPoint hover(105, 115);
+    QTest::mouseMove(view, hover * z);
     Scenario::Pump(200);
+    const QPoint marker = (hover + QPoint(80, -40)) * z + QPoint(3, 3);
+    EXPECT_NE(view->grab().toImage().pixel(marker) & 0xFFFFFF, Colour(marker.x() / z, marker.y() / z));
     s.ShootWindow(pixmora::ImageForm, QStringLiteral("cloned"));
     pixmora::Tools().SelectTool(&tools::idle_tool, true, -1);  // the preview goes
     Scenario::Pump(100);
@@ -119,7 +127,8 @@ TEST(CloneScenario, AnAltClickAndAStrokeRepeatThePatchAtTheOffset) {
     for (int y = first.y() - Radius; y <= first.y() + Radius; ++y)
       for (int x = first.x() - Radius; x <= first.x() + Radius; ++x) {
         const int dx = x - first.x(), dy = y - first.y();
-        if (dx * dx + dy * dy <= Radius * Radius) EXPECT_EQ(Colour(x, y), Before(x + 80, y - 40)) << x << "," << y;
+        if (dx * dx + dy * dy <= Radius * Radius + Radius)
+          EXPECT_EQ(Colour(x, y), Before(x + 80, y - 40)) << x << "," << y;
       }
 
     int steps = 0;
