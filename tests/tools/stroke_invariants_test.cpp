@@ -103,6 +103,23 @@ void EndReplaceInSelection() {
   EndSelectionMode();
 }
 
+// The clone copies whole pixels, flags too: a source's transparency bit
+// would move with it. The image carries none, as a painted picture does.
+std::function<void()> CloneSetup(bool pickUpNew) {
+  return [pickUpNew] {
+    clone_tool.PickUpNew = pickUpNew;
+    if (pixmora::UDBuffer* image = Context().CurImage)
+      for (int y = 0; y < image->Height(); ++y)
+        for (int x = 0; x < image->Width(); ++x) *image->PixelAt(x, y) &= ~TransparentPixel;
+  };
+}
+void CloneTeardown() {
+  clone_tool.SourceX = clone_tool.SourceY = 0;
+  clone_tool.Picking = false;
+  clone_tool.CloneMode = 1;
+  clone_tool.PickUpNew = false;
+}
+
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
     {"fill_solid", &fill_solid_tool},
@@ -166,6 +183,8 @@ const StrokeCase StrokeCases[] = {
      .WithCommands = true},
     {.Name = "get_col_commands", .Tool = &get_col_tool, .WithCommands = true},
     {.Name = "ch_col_commands", .Tool = &ch_col_tool, .WithCommands = true},
+    {"clone", &clone_tool, CloneSetup(false), true, {}, {}, CloneTeardown},
+    {"clone_pick_up_new", &clone_tool, CloneSetup(true), true, {}, {}, CloneTeardown},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/box.h"
+#include "tools/clone.h"
 #include "tools/core/tool.h"
 #include "tools/cut.h"
 #include "tools/ellipse.h"
@@ -13,9 +14,9 @@
 #include "tools/line.h"
 #include "tools/move.h"
 #include "tools/pen.h"
-#include "tools/spray.h"
 #include "tools/pick.h"
 #include "tools/presets.h"
+#include "tools/spray.h"
 #include "tools/text.h"
 
 namespace tools {
@@ -36,10 +37,6 @@ class P_brush_resize : public P_func {
 public:
   P_brush_resize(const ToolFields& fields, P_icon* target) : P_func(fields), Target(target) {}
   P_icon* Target;  // the resizer it leads to; the preset builders change it
-};
-class P_clone : public P_icon {
-public:
-  using P_icon::P_icon;
 };
 class P_resize : public P_icon {
 public:
