@@ -11,6 +11,8 @@
 #include "tests/tools/fake_text_dialog.h"
 #include "tests/tools/selection_fixture.h"
 #include "tests/tools/stroke_harness.h"
+#include "tools/core/brush.h"
+#include "tools/core/feedback.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_objects.h"
 
@@ -77,6 +79,22 @@ void EndSelectionMode() {
   Context().UserBrush->FreeUndoLists();
 }
 
+// The brush tools leave steps of the brush.
+void EndBrushSteps() { Context().UserBrush->FreeUndoLists(); }
+// A drag by half the brush's size or more makes it grow by half again, so a
+// brush that has grown past the image starts small once more.
+void SmallBrush() {
+  pixmora::UDBuffer& brush = *Context().UserBrush;
+  if (brush.Width() <= 48 && brush.Height() <= 48) return;
+  HideToolFeedback();
+  brush.Alloc({3, 2});
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x)
+      *brush.PixelAt(x, y) = x == 1 && y == 1 ? TransparentPixel : 0x203040u * unsigned(x + 1);
+  UpdatePaintBrush(false);
+  ShowToolFeedback();
+}
+
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
     {"fill_solid", &fill_solid_tool},
@@ -118,6 +136,10 @@ const StrokeCase StrokeCases[] = {
     {"cut_wand", &cut_wand_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
     {"cut_wand_instant", &cut_wand_tool, SelectionMode(true), true, {}, {}, EndSelectionMode},
     {"move", &move_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
+    {"bend_UnD", &bend_brush_UnD_tool, {}, true, {}, {}, EndBrushSteps, SmallBrush},
+    {"bend_LnR", &bend_brush_LnR_tool, {}, true, {}, {}, EndBrushSteps, SmallBrush},
+    {"shear_UnD", &shear_brush_UnD_tool, {}, true, {}, {}, EndBrushSteps, SmallBrush},
+    {"shear_LnR", &shear_brush_LnR_tool, {}, true, {}, {}, EndBrushSteps, SmallBrush},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};
