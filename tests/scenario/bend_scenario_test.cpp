@@ -16,6 +16,7 @@
 #include "app/forms/view.h"
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
+#include "components/docking/toolbar_button.h"
 #include "tests/scenario/scenario.h"
 #include "tests/scenario/stroke_script.h"
 #include "tests/support/data.h"
@@ -115,9 +116,11 @@ TEST(BendScenario, BentAndShearedBrushesStampedThenUndone) {
     // A white image to stamp into.
     pixmora::MainForm->NewImageWidth = 300;
     pixmora::MainForm->NewImageHeight = 130;
+    pixmora::MainForm->SetBackColor(White);
     pixmora::NewBlankImage();
     Scenario::Pump(200);
     ASSERT_EQ(pixmora::ImageForm->Doc.Width(), 300);
+    ASSERT_EQ(*pixmora::ImageForm->Doc.PixelAt(0, 0) & White, White);
     Select(&tools::pen_disc_tool);
     m.Press({30, 30});
     m.Release();
