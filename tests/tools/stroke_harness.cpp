@@ -153,6 +153,7 @@ public:
     for (sequence_ = 0; sequence_ < run_.Sequences && !::testing::Test::HasFatalFailure(); ++sequence_) {
       NewView();
       if (case_.WithGrid && Chance(4)) ToggleGrid();
+      if (case_.BeforeSequence) case_.BeforeSequence();
       if (context_.CurrentTool != case_.Tool) tools::SelectTool(case_.Tool, true, -1);
       OneSequence();
     }

@@ -34,6 +34,8 @@ struct StrokeCase {
   // Run once after the sequences: what Setup changed beyond the tool's own
   // remembered values goes back.
   std::function<void()> Teardown = {};
+  // Run before each sequence, with the harness's context installed.
+  std::function<void()> BeforeSequence = {};
   // Choose a brush preset or Clear now and then, between sequences and
   // while one waits for its next click, as a palette click does.
   bool WithCommands = false;

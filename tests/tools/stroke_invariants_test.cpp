@@ -12,6 +12,8 @@
 #include "tests/tools/fake_text_dialog.h"
 #include "tests/tools/selection_fixture.h"
 #include "tests/tools/stroke_harness.h"
+#include "tools/core/brush.h"
+#include "tools/core/feedback.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_objects.h"
 
@@ -120,6 +122,22 @@ void CloneTeardown() {
   clone_tool.PickUpNew = false;
 }
 
+// The brush tools leave steps of the brush.
+void EndBrushSteps() { Context().UserBrush->FreeUndoLists(); }
+// A drag by half the brush's size or more makes it grow by half again, so a
+// brush that has grown past the image starts small once more.
+void SmallBrush() {
+  pixmora::UDBuffer& brush = *Context().UserBrush;
+  if (brush.Width() <= 48 && brush.Height() <= 48) return;
+  HideToolFeedback();
+  brush.Alloc({3, 2});
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x)
+      *brush.PixelAt(x, y) = x == 1 && y == 1 ? TransparentPixel : 0x203040u * unsigned(x + 1);
+  UpdatePaintBrush(false);
+  ShowToolFeedback();
+}
+
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
     {"fill_solid", &fill_solid_tool},
@@ -185,6 +203,10 @@ const StrokeCase StrokeCases[] = {
     {.Name = "ch_col_commands", .Tool = &ch_col_tool, .WithCommands = true},
     {"clone", &clone_tool, CloneSetup(false), true, {}, {}, CloneTeardown},
     {"clone_pick_up_new", &clone_tool, CloneSetup(true), true, {}, {}, CloneTeardown},
+    {"bend_UnD", &bend_brush_UnD_tool, {}, true, {}, {}, EndBrushSteps, SmallBrush},
+    {"bend_LnR", &bend_brush_LnR_tool, {}, true, {}, {}, EndBrushSteps, SmallBrush},
+    {"shear_UnD", &shear_brush_UnD_tool, {}, true, {}, {}, EndBrushSteps, SmallBrush},
+    {"shear_LnR", &shear_brush_LnR_tool, {}, true, {}, {}, EndBrushSteps, SmallBrush},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};

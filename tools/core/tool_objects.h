@@ -3,6 +3,7 @@
 // the classes are declared here so the palette and the shell can name them.
 #pragma once
 
+#include "tools/bend.h"
 #include "tools/box.h"
 #include "tools/clone.h"
 #include "tools/core/tool.h"
@@ -21,18 +22,6 @@
 
 namespace tools {
 
-class P_bend_brush : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_bend_brush_LnR : public P_bend_brush {
-public:
-  using P_bend_brush::P_bend_brush;
-};
-class P_bend_brush_UnD : public P_bend_brush {
-public:
-  using P_bend_brush::P_bend_brush;
-};
 class P_brush_resize : public P_func {
 public:
   P_brush_resize(const ToolFields& fields, P_icon* target) : P_func(fields), Target(target) {}
@@ -63,14 +52,6 @@ class P_rotate_brush : public P_icon {
 public:
   using P_icon::P_icon;
   double Angle = 0;  // radians, the last rotation's
-};
-class P_shear_brush_LnR : public P_bend_brush {
-public:
-  using P_bend_brush::P_bend_brush;
-};
-class P_shear_brush_UnD : public P_bend_brush {
-public:
-  using P_bend_brush::P_bend_brush;
 };
 class P_stretch_brush : public P_icon {
 public:

@@ -48,3 +48,28 @@ with open("fill_drawing.png", "wb") as f:
 import subprocess
 
 subprocess.run(["convert", "rose:", "-resize", "300%", "-strip", "-quality", "90", "photo.jpg"], check=True)
+
+# A small patterned picture that the brush transform scenarios take as the
+# brush: on white (the background colour, so it turns see-through) a red bar,
+# a blue post, a green checker and a black diagonal, lopsided on purpose so
+# that every bend, shear, stretch and turn shows.
+PW, PH = 30, 20
+pat = [[WHITE] * PW for _ in range(PH)]
+for x in range(2, 28):
+    for y in range(2, 6):
+        pat[y][x] = (200, 30, 30)
+for x in range(2, 7):
+    for y in range(2, 18):
+        pat[y][x] = (30, 60, 200)
+for y in range(8, 18):
+    for x in range(10, 26):
+        if (x // 2 + y // 2) % 2 == 0:
+            pat[y][x] = (20, 160, 40)
+for i in range(20):
+    pat[17 - i * 11 // 19][8 + i] = BLACK
+raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in pat)
+with open("brush_pattern.png", "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n")
+    f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", PW, PH, 8, 2, 0, 0, 0)))
+    f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+    f.write(chunk(b"IEND", b""))
