@@ -34,6 +34,9 @@ struct StrokeCase {
   // Run once after the sequences: what Setup changed beyond the tool's own
   // remembered values goes back.
   std::function<void()> Teardown = {};
+  // A menu command (the Brush menu's) run at random moments between the
+  // events; pick, a random number, chooses which.
+  std::function<void(int pick)> Command = {};
 };
 
 inline void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.Name; }

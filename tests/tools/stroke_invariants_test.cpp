@@ -2,16 +2,22 @@
 // invariants: one line per tool in the table below.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "app/document/selection_outline.h"
 #include "app/document/udbuffer.h"
+#include "app/document/undo.h"
+#include "app/document/undo_hooks.h"
 #include "app/services/preferences.h"
 #include "tests/tools/fake_text_dialog.h"
 #include "tests/tools/selection_fixture.h"
 #include "tests/tools/stroke_harness.h"
+#include "tools/brush_commands.h"
+#include "tools/core/brush.h"
 #include "tools/core/tool_context.h"
+#include "tools/core/tool_manager.h"
 #include "tools/core/tool_objects.h"
 
 namespace tools::testing {
@@ -77,6 +83,30 @@ void EndSelectionMode() {
   Context().UserBrush->FreeUndoLists();
 }
 
+// The Brush menu's commands that keep the current tool, at random moments:
+// the brush changes under a stroke, and its undo and redo with it.
+void BrushCommandSetup() { pixmora::CurrentUndoHooks().BrushRestored = BrushRestored; }
+void RandomBrushCommand(int pick) {
+  using C = pixmora::TToolLink::TBrushCommand;
+  static const C commands[] = {C::Outline,         C::HalveBoth,   C::HalveWidth,   C::HalveHeight,
+                               C::DoubleBoth,      C::DoubleWidth, C::DoubleHeight, C::MirrorLeftRight,
+                               C::MirrorTopBottom, C::Rotate90,    C::Rotate180};
+  const int n = int(std::size(commands));
+  pixmora::UDBuffer& brush = *Context().UserBrush;
+  const int k = pick % (n + 7);
+  if (k < n) {
+    // Kept small: the sequences stamp it many times.
+    if (brush.Width() > 12 || brush.Height() > 12) return RunBrushCommand(C::HalveBoth);
+    return RunBrushCommand(commands[k]);
+  }
+  if (k < n + 5) return SetBrushHandle(k - n);
+  SuspendTool();
+  if (k == n + 5 && brush.UndoSteps) pixmora::UndoStep(&brush, true);
+  if (k == n + 6 && brush.RedoSteps) pixmora::RedoStep(&brush);
+  ResumeTool();
+}
+void EndBrushCommands() { Context().UserBrush->FreeUndoLists(); }
+
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
     {"fill_solid", &fill_solid_tool},
@@ -118,6 +148,9 @@ const StrokeCase StrokeCases[] = {
     {"cut_wand", &cut_wand_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
     {"cut_wand_instant", &cut_wand_tool, SelectionMode(true), true, {}, {}, EndSelectionMode},
     {"move", &move_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
+    {"pen_disc_brush_commands", &pen_disc_tool, BrushCommandSetup, true, {}, {}, EndBrushCommands, RandomBrushCommand},
+    {"pen_cont_brush_commands", &pen_cont_tool, BrushCommandSetup, true, {}, {}, EndBrushCommands, RandomBrushCommand},
+    {"line_brush_commands", &line_tool, BrushCommandSetup, true, {}, {}, EndBrushCommands, RandomBrushCommand},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};
