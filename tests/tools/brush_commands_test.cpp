@@ -20,6 +20,7 @@
 #include "app/shell.h"
 #include "tests/tools/selection_fixture.h"
 #include "tools/core/brush.h"
+#include "tools/core/feedback.h"
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/tool_objects.h"
 
@@ -126,10 +127,19 @@ TEST_F(BrushCommandsTest, HalveAndDoubleRefuseSizesTheyCannotTakeWithoutAStep) {
 }
 
 TEST_F(BrushCommandsTest, HalvingToOnePixelNeverLeavesItTransparent) {
-  SetBrush({"...", ".a.", "..."});
-  HalveBrush(true, true);
-  EXPECT_EQ(Brush(), Rows({"*"}));
-  EXPECT_EQ(NewestBrushStep(), "HalveBr");
+  const struct {
+    Rows brush;
+    Rows halved;
+  } cases[] = {
+      {{"...", "...", "..."}, {"*"}},  // the drawing colour takes the place of nothing
+      {{"aaa", "aaa", "aaa"}, {"a"}},
+  };
+  for (const auto& k : cases) {
+    SetBrush(k.brush);
+    HalveBrush(true, true);
+    EXPECT_EQ(Brush(), k.halved);
+    EXPECT_EQ(NewestBrushStep(), "HalveBr");
+  }
 }
 
 TEST_F(BrushCommandsTest, ABlackOneColourBrushHalvesToBlackNotToNothing) {
@@ -321,6 +331,10 @@ TEST_F(BrushCommandsTest, SelectionBecomesTheBrushAndTheImageStaysAsItWas) {
     context.MouseShift = 0x10;
     GetSelectionBrush(k.transparentBackground);
     EXPECT_EQ(context.MouseShift, 0x10);
+    // The pointer went where the region was; the dotted pen's preview stands
+    // there.
+    EXPECT_EQ(Cursor(), QPoint(3, 2));
+    HideToolFeedback();
     EXPECT_EQ(AllPixels(), before);
     EXPECT_EQ(StepCount(), imageSteps);
     EXPECT_TRUE(image.Outline);

@@ -85,7 +85,11 @@ void EndSelectionMode() {
 
 // The Brush menu's commands that keep the current tool, at random moments:
 // the brush changes under a stroke, and its undo and redo with it.
-void BrushCommandSetup() { pixmora::CurrentUndoHooks().BrushRestored = BrushRestored; }
+int brushCommandsRun = 0;
+void BrushCommandSetup() {
+  pixmora::CurrentUndoHooks().BrushRestored = BrushRestored;
+  brushCommandsRun = 0;
+}
 void RandomBrushCommand(int pick) {
   using C = pixmora::TToolLink::TBrushCommand;
   static const C commands[] = {C::Outline,         C::HalveBoth,   C::HalveWidth,   C::HalveHeight,
@@ -93,6 +97,7 @@ void RandomBrushCommand(int pick) {
                                C::MirrorTopBottom, C::Rotate90,    C::Rotate180};
   const int n = int(std::size(commands));
   pixmora::UDBuffer& brush = *Context().UserBrush;
+  ++brushCommandsRun;
   const int k = pick % (n + 7);
   if (k < n) {
     // Kept small: the sequences stamp it many times.
@@ -105,7 +110,10 @@ void RandomBrushCommand(int pick) {
   if (k == n + 6 && brush.RedoSteps) pixmora::RedoStep(&brush);
   ResumeTool();
 }
-void EndBrushCommands() { Context().UserBrush->FreeUndoLists(); }
+void EndBrushCommands() {
+  EXPECT_GT(brushCommandsRun, 0) << "the sequences ran no brush command";
+  Context().UserBrush->FreeUndoLists();
+}
 
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
