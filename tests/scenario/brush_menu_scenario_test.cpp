@@ -86,7 +86,9 @@ TEST(BrushMenuScenario, TakeReshapeStampUndoSaveAndOpenTheBrush) {
       driver.ClearMouseCoords(window);
     }
     ASSERT_TRUE(photoWindow->Doc.Outline);
-    s.Press(photoWindow, Qt::Key_G, Qt::ControlModifier);
+    photoWindow->activateWindow();
+    Scenario::WaitUntil([photoWindow] { return photoWindow->isActiveWindow(); }, 2000);
+    s.Press(nullptr, Qt::Key_G, Qt::ControlModifier);
     ASSERT_TRUE(pixmora::UserBrush.UndoSteps);
     EXPECT_EQ(pixmora::UserBrush.UndoSteps->name, "GetCompSelBr");
     EXPECT_EQ(tools::Context().CurrentTool, &tools::pen_disc_tool);
@@ -148,10 +150,11 @@ TEST(BrushMenuScenario, TakeReshapeStampUndoSaveAndOpenTheBrush) {
     EXPECT_TRUE(CurrentBrush() == shapes[1]);
     pixmora::MainForm->Brush1Click(pixmora::MainForm->Brush1);
     EXPECT_FALSE(pixmora::MainForm->UndoBrush1->Enabled()) << "an opened brush starts a new history";
+    // Only the close questions for the painted windows come after this.
+    EXPECT_TRUE(s.Boxes().empty());
   });
   EXPECT_TRUE(s.ScriptRan());
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(s.Boxes().empty());
 }
 
 }  // namespace
