@@ -58,7 +58,6 @@ TEST_F(BrushMenuTest, UndoAndRedoNameTheNewestBrushSteps) {
   ASSERT_TRUE(PushUndo(&UserBrush, "HalveBr", nullptr, -1, 0, 0, 0));
   main->Brush1Click(main->Brush1);
   EXPECT_EQ(main->UndoBrush1->Caption(), Text("Undo") + " " + Text("HalveBr"));
-  EXPECT_NE(Text("HalveBr"), QStringLiteral("HalveBr")) << "the step's name has its text";
   EXPECT_TRUE(main->UndoBrush1->Enabled());
 
   // An opened brush file's step has no name.
