@@ -14,7 +14,7 @@
 #include "platform/menus.h"
 #include "program/option_bar_view.h"
 #include "program/qt_tool_host.h"
-#include "program/shadow_wiring.h"
+#include "tools/brush_commands.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_canvas.h"
@@ -41,7 +41,6 @@ public:
     ReadActiveView();
     tools::ResetBrush();
     if (MainForm) InstallOptionBar(*MainForm);
-    if (MainForm) BindDropShadowItem(*MainForm);
     // Neither bar shows before the first tool is chosen.
     tools::HideOptionBar(&tools::circle_tool, nullptr);
     tools::HideOptionBar(&tools::grid_tool, nullptr);
@@ -133,14 +132,16 @@ public:
   }
   void BrushLoaded(const rasteron::GFXtra32& extra) override {
     ReadActiveView();
-    tools::BrushInfo& brush = tools::Context().Brush;
-    brush.Extra.hot_x = extra.hot_x;
-    brush.Extra.hot_y = extra.hot_y;
-    brush.Extra.back_color = extra.back_color;
-    brush.Multicolor = 1;
-    tools::SetBrushModePaint();
-    tools::SelectTool(&tools::pen_disc_tool, false, -1);
-    tools::HideToolFeedback();
+    tools::BrushFileLoaded(extra);
+  }
+  bool PrepareBrushSave(rasteron::GFXtra32& extra) override { return tools::PrepareBrushSave(extra); }
+  void BrushCommand(TBrushCommand command) override {
+    ReadActiveView();
+    tools::RunBrushCommand(command);
+  }
+  void SetBrushHandle(int handle) override {
+    ReadActiveView();
+    tools::SetBrushHandle(handle);
   }
   void DropShadow() override {
     ReadActiveView();

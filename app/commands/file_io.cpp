@@ -290,21 +290,9 @@ int SaveImageFile(const std::string& fileName, UDBuffer& buffer, rasteron::GFXSa
   const bool brush = &buffer == &PaintBrush;
   rasteron::GFXtra32 extra;
   if (brush) {
-    PaintBrush.Alloc({UserBrush.Width(), UserBrush.Height()});
-    if (!PaintBrush.pixels) {
+    if (!Tools().PrepareBrushSave(extra)) {
       if (!quiet) FileMessage(name, "NoMem", platform::MB_OK | platform::MB_ICONEXCLAMATION);
       return srWriteError;
-    }
-    PaintBrush.Copy(UserBrush, {0, 0}, 0xFFFFFFFFu);
-    extra = Tools().BrushExtra();
-    if (Tools().BrushMulticolor()) {
-      PaintBrush.ChColor(TransparentPixel, extra.back_color);
-    } else {
-      for (int y = 0; y < PaintBrush.Height(); ++y)
-        for (int x = 0; x < PaintBrush.Width(); ++x) {
-          unsigned* p = PaintBrush.PixelAt(x, y);
-          *p = *p == TransparentPixel ? extra.back_color : extra.draw_color;
-        }
     }
   } else {
     extra.draw_color = DrawPixel();

@@ -80,6 +80,7 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
   BindMainCommands();
   BindDesktopCommands();
   BindKeyCommands();
+  BindBrushCommands();
   // Closing the main window ends the program once every image window agreed,
   // the newest first; a cancelled question keeps everything open.
   OnCloseQuery = [this](platform::TComponent* Sender, bool& CanClose) { ShutDownRequest(Sender, CanClose); };

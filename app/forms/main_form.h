@@ -308,6 +308,43 @@ public:
   void HotKeys(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift);
   void FormKeyUp(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift);
   void LabelClick(platform::TComponent* Sender);
+  // The Brush menu (app/commands/brush_commands.cpp). Brush1Click runs as
+  // the menu opens: the Undo and Redo items name the newest brush steps.
+  void Brush1Click(platform::TComponent* Sender);
+  void UndoBrush1Click(platform::TComponent* Sender);
+  void RedoBrush1Click(platform::TComponent* Sender);
+  void GetAll1Click(platform::TComponent* Sender);
+  void GetCompSelClick(platform::TComponent* Sender);
+  void NoBackgroundClick(platform::TComponent* Sender);
+  void Conv2Image1Click(platform::TComponent* Sender);
+  void Outline1Click(platform::TComponent* Sender);
+  void Both1Click(platform::TComponent* Sender);
+  void Width1Click(platform::TComponent* Sender);
+  void Height1Click(platform::TComponent* Sender);
+  void Both2Click(platform::TComponent* Sender);
+  void Width2Click(platform::TComponent* Sender);
+  void Height2Click(platform::TComponent* Sender);
+  void Both3Click(platform::TComponent* Sender);
+  void Width3Click(platform::TComponent* Sender);
+  void Height3Click(platform::TComponent* Sender);
+  void LefttoRight1Click(platform::TComponent* Sender);
+  void ToptoBottom1Click(platform::TComponent* Sender);
+  void N90Degrees1Click(platform::TComponent* Sender);
+  void N180Degrees1Click(platform::TComponent* Sender);
+  void AnyAngle1Click(platform::TComponent* Sender);
+  void UpandDown1Click(platform::TComponent* Sender);
+  void LeftandRight1Click(platform::TComponent* Sender);
+  void UpandDown2Click(platform::TComponent* Sender);
+  void LeftandRight2Click(platform::TComponent* Sender);
+  void DropShadow1Click(platform::TComponent* Sender);
+  void LoadBrushClick(platform::TComponent* Sender);
+  void SaveBrushClick(platform::TComponent* Sender);
+  void Center1Click(platform::TComponent* Sender);
+  void LTCorner1Click(platform::TComponent* Sender);
+  void RTCorner1Click(platform::TComponent* Sender);
+  void RBCorner1Click(platform::TComponent* Sender);
+  void LBCorner1Click(platform::TComponent* Sender);
+  void BindBrushCommands();
   // Image > Info and Window > Preview (app/commands/view_commands.cpp).
   void Info1Click(platform::TComponent* Sender);
   void Preview1Click(platform::TComponent* Sender);

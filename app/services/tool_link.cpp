@@ -2,10 +2,23 @@
 
 #include <utility>
 
+#include "app/document/udbuffer.h"
+
 namespace pixmora {
 
 TToolLink::~TToolLink() = default;
 TFilterHostLink::~TFilterHostLink() = default;
+
+// Without the tools the brush is saved as it stands, its transparent pixels
+// in its transparent colour.
+bool TToolLink::PrepareBrushSave(rasteron::GFXtra32& extra) {
+  PaintBrush.Alloc({UserBrush.Width(), UserBrush.Height()});
+  if (!PaintBrush.pixels) return false;
+  PaintBrush.Copy(UserBrush, {0, 0}, 0xFFFFFFFFu);
+  extra = BrushExtra();
+  PaintBrush.ChColor(0x1000000, extra.back_color);
+  return true;
+}
 
 namespace {
 TToolLink* g_tools = nullptr;

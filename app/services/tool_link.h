@@ -127,6 +127,43 @@ public:
   virtual void DropShadow() {}
   // The brush colour mode: 0 Paint, 1 Color, 2 Replace.
   virtual void SetBrushMode(int /*mode*/) {}
+  // The Brush menu's commands on the user brush; each checks its own
+  // condition. ToImage copies the brush into the current image (a new
+  // window of the brush's size), its transparent pixels in its transparent
+  // colour. The launchers select the brush transform tools.
+  enum class TBrushCommand {
+    GetAll,
+    CompleteSelection,
+    TranspBackground,
+    ToImage,
+    Outline,
+    HalveBoth,
+    HalveWidth,
+    HalveHeight,
+    DoubleBoth,
+    DoubleWidth,
+    DoubleHeight,
+    StretchBoth,
+    StretchWidth,
+    StretchHeight,
+    MirrorLeftRight,
+    MirrorTopBottom,
+    Rotate90,
+    Rotate180,
+    AnyAngle,
+    BendUpDown,
+    BendLeftRight,
+    ShearUpDown,
+    ShearLeftRight,
+  };
+  virtual void BrushCommand(TBrushCommand /*command*/) {}
+  // Brush > Handle: 0 centre, 1 left-top, 2 right-top, 3 right-bottom, 4
+  // left-bottom, with the feedback hidden around the change.
+  virtual void SetBrushHandle(int /*handle*/) {}
+  // Brush > Save: PaintBrush becomes the pixels the brush file holds and
+  // extra the record it carries; false when PaintBrush got no memory. The
+  // caller rebuilds PaintBrush afterwards (UpdatePaintBrush).
+  virtual bool PrepareBrushSave(rasteron::GFXtra32& extra);
   // The current tool's option bar taken down and built again (level or
   // language changed), and its Activate once more.
   virtual void HideOptionBar() {}

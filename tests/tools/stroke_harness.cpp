@@ -347,6 +347,13 @@ private:
     driver_.StoreMouseCoords(window_, RandomShift(held, right), p.x(), p.y());
   }
 
+  // Now and then the case's menu command, which must keep every rule.
+  void RandomCommand() {
+    if (!case_.Command || !Chance(3)) return;
+    ++step_;
+    case_.Command(Rand(0, 1 << 20));
+  }
+
   // One press-move-release, or a run of them for a multi-click tool, until
   // the tool's sequence ends (or a bound of presses is reached).
   void OneSequence() {
@@ -357,6 +364,7 @@ private:
         ++step_;
         Move(false, right);
         if (!shared_.MouseButtonDown) CheckFeedbackPair();
+        RandomCommand();
       }
       ++step_;
       const QPoint p = RandomPoint();
@@ -378,6 +386,7 @@ private:
         case_.Step();
         stepped = true;
       }
+      RandomCommand();
       if (inSequence_ && Chance(8)) {
         // Taken away mid-sequence, as a menu command does.
         tools::SuspendTool();

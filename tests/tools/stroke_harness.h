@@ -39,6 +39,9 @@ struct StrokeCase {
   // Choose a brush preset or Clear now and then, between sequences and
   // while one waits for its next click, as a palette click does.
   bool WithCommands = false;
+  // A menu command (the Brush menu's) run at random moments between the
+  // events; pick, a random number, chooses which.
+  std::function<void(int pick)> Command = {};
 };
 
 inline void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.Name; }

@@ -2,19 +2,24 @@
 // invariants: one line per tool in the table below.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "app/document/selection_outline.h"
 #include "app/document/udbuffer.h"
+#include "app/document/undo.h"
+#include "app/document/undo_hooks.h"
 #include "app/services/preferences.h"
 #include "tests/tools/fake_text_dialog.h"
 #include "tests/tools/selection_fixture.h"
 #include "tests/tools/stroke_harness.h"
+#include "tools/brush_commands.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback.h"
 #include "tools/core/tool_context.h"
+#include "tools/core/tool_manager.h"
 #include "tools/core/tool_objects.h"
 
 namespace tools::testing {
@@ -138,6 +143,38 @@ void SmallBrush() {
   ShowToolFeedback();
 }
 
+// The Brush menu's commands that keep the current tool, at random moments:
+// the brush changes under a stroke, and its undo and redo with it.
+int brushCommandsRun = 0;
+void BrushCommandSetup() {
+  pixmora::CurrentUndoHooks().BrushRestored = BrushRestored;
+  brushCommandsRun = 0;
+}
+void RandomBrushCommand(int pick) {
+  using C = pixmora::TToolLink::TBrushCommand;
+  static const C commands[] = {C::Outline,         C::HalveBoth,   C::HalveWidth,   C::HalveHeight,
+                               C::DoubleBoth,      C::DoubleWidth, C::DoubleHeight, C::MirrorLeftRight,
+                               C::MirrorTopBottom, C::Rotate90,    C::Rotate180};
+  const int n = int(std::size(commands));
+  pixmora::UDBuffer& brush = *Context().UserBrush;
+  ++brushCommandsRun;
+  const int k = pick % (n + 7);
+  if (k < n) {
+    // Kept small: the sequences stamp it many times.
+    if (brush.Width() > 12 || brush.Height() > 12) return RunBrushCommand(C::HalveBoth);
+    return RunBrushCommand(commands[k]);
+  }
+  if (k < n + 5) return SetBrushHandle(k - n);
+  SuspendTool();
+  if (k == n + 5 && brush.UndoSteps) pixmora::UndoStep(&brush, true);
+  if (k == n + 6 && brush.RedoSteps) pixmora::RedoStep(&brush);
+  ResumeTool();
+}
+void EndBrushCommands() {
+  EXPECT_GT(brushCommandsRun, 0) << "the sequences ran no brush command";
+  Context().UserBrush->FreeUndoLists();
+}
+
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
     {"fill_solid", &fill_solid_tool},
@@ -207,6 +244,21 @@ const StrokeCase StrokeCases[] = {
     {"bend_LnR", &bend_brush_LnR_tool, {}, true, {}, {}, EndBrushSteps, SmallBrush},
     {"shear_UnD", &shear_brush_UnD_tool, {}, true, {}, {}, EndBrushSteps, SmallBrush},
     {"shear_LnR", &shear_brush_LnR_tool, {}, true, {}, {}, EndBrushSteps, SmallBrush},
+    {.Name = "pen_disc_brush_commands",
+     .Tool = &pen_disc_tool,
+     .Setup = BrushCommandSetup,
+     .Teardown = EndBrushCommands,
+     .Command = RandomBrushCommand},
+    {.Name = "pen_cont_brush_commands",
+     .Tool = &pen_cont_tool,
+     .Setup = BrushCommandSetup,
+     .Teardown = EndBrushCommands,
+     .Command = RandomBrushCommand},
+    {.Name = "line_brush_commands",
+     .Tool = &line_tool,
+     .Setup = BrushCommandSetup,
+     .Teardown = EndBrushCommands,
+     .Command = RandomBrushCommand},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};
