@@ -2,6 +2,7 @@
 // invariants: one line per tool in the table below.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,24 @@ void EndSelectionMode() {
   Context().UserBrush->FreeUndoLists();
 }
 
+// The brush transforms and resizers change only the brush; they lead back
+// to the dotted pen.
+void BrushTransformSetup() { Context().LastTool = &pen_disc_tool; }
+void AntiAliasSetup() {
+  BrushTransformSetup();
+  pixmora::AntiAlias = true;
+}
+void BrushTransformTeardown() {
+  pixmora::AntiAlias = false;
+  resize_spray_tool.SprayRadius = 20;
+  brush_resize_tool.Target = &resize_crc_brush_tool;
+  Context().UserBrush->FreeUndoLists();
+  for (P_icon* t : std::initializer_list<P_icon*>{&pen_disc_tool, &stretch_brush_tool, &stretch_brush_X_tool,
+                                                  &stretch_brush_Y_tool, &rotate_brush_tool, &resize_crc_brush_tool,
+                                                  &resize_box_brush_tool, &resize_spray_tool})
+    t->StatusHint.clear();
+}
+
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
     {"fill_solid", &fill_solid_tool},
@@ -118,6 +137,15 @@ const StrokeCase StrokeCases[] = {
     {"cut_wand", &cut_wand_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
     {"cut_wand_instant", &cut_wand_tool, SelectionMode(true), true, {}, {}, EndSelectionMode},
     {"move", &move_tool, SelectionMode(false), true, {}, {}, EndSelectionMode},
+    {"stretch_brush", &stretch_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
+    {"stretch_brush_X", &stretch_brush_X_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
+    {"stretch_brush_Y", &stretch_brush_Y_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
+    {"rotate_brush", &rotate_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
+    {"rotate_brush_antialias", &rotate_brush_tool, AntiAliasSetup, true, {}, {}, BrushTransformTeardown},
+    {"resize_crc_brush", &resize_crc_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
+    {"resize_box_brush", &resize_box_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
+    {"resize_spray", &resize_spray_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
+    {"brush_resize", &brush_resize_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/box.h"
+#include "tools/brush_resize.h"
 #include "tools/core/tool.h"
 #include "tools/cut.h"
 #include "tools/ellipse.h"
@@ -13,6 +14,7 @@
 #include "tools/line.h"
 #include "tools/move.h"
 #include "tools/pen.h"
+#include "tools/stretch.h"
 #include "tools/text.h"
 
 namespace tools {
@@ -73,11 +75,6 @@ class P_brush_crc4 : public P_func {
 public:
   using P_func::P_func;
 };
-class P_brush_resize : public P_func {
-public:
-  P_brush_resize(const ToolFields& fields, P_icon* target) : P_func(fields), Target(target) {}
-  P_icon* Target;  // the resizer it leads to; the preset builders change it
-};
 class P_ch_col : public P_icon {
 public:
   using P_icon::P_icon;
@@ -94,32 +91,6 @@ class P_get_col : public P_icon {
 public:
   using P_icon::P_icon;
 };
-class P_resize : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_resize_box_brush : public P_resize {
-public:
-  using P_resize::P_resize;
-};
-class P_resize_crc : public P_resize {
-public:
-  using P_resize::P_resize;
-};
-class P_resize_crc_brush : public P_resize_crc {
-public:
-  using P_resize_crc::P_resize_crc;
-};
-class P_resize_spray : public P_resize_crc {
-public:
-  using P_resize_crc::P_resize_crc;
-  int16_t SprayRadius = 20;  // shared by the spray and the airbrush
-};
-class P_rotate_brush : public P_icon {
-public:
-  using P_icon::P_icon;
-  double Angle = 0;  // radians, the last rotation's
-};
 class P_shear_brush_LnR : public P_bend_brush {
 public:
   using P_bend_brush::P_bend_brush;
@@ -131,18 +102,6 @@ public:
 class P_spray : public P_icon {
 public:
   using P_icon::P_icon;
-};
-class P_stretch_brush : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_stretch_brush_X : public P_stretch_brush {
-public:
-  using P_stretch_brush::P_stretch_brush;
-};
-class P_stretch_brush_Y : public P_stretch_brush {
-public:
-  using P_stretch_brush::P_stretch_brush;
 };
 extern P_bend_brush_UnD bend_brush_UnD_tool;
 extern P_bend_brush_LnR bend_brush_LnR_tool;
