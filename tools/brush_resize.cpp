@@ -41,12 +41,10 @@ const char* P_resize::HintKey(bool placed) const { return placed ? "ResizeBrush2
 
 void P_resize::Activate() {
   ToolContext& c = Context();
-  // The launcher and SelectTool both activate the resizer: the user's
-  // handle is the one before the first.
-  if (!handleSaved_) {
-    SavedHandle = c.Brush.Handle;
-    handleSaved_ = true;
-  }
+  // The launcher activates its target and SelectTool then activates it
+  // again: the handle to remember is the one before the first.
+  if (!launched_) SavedHandle = c.Brush.Handle;
+  launched_ = c.CurrentTool == &brush_resize_tool;
   c.Brush.Handle = bhCentre;
   SetStatusHint(HintKey(false));
 }
@@ -55,8 +53,7 @@ void P_resize::Deactivate(P_icon*) { RestoreBrush(); }
 
 void P_resize::RestoreBrush() {
   ToolContext& c = Context();
-  if (handleSaved_) c.Brush.Handle = SavedHandle;
-  handleSaved_ = false;
+  c.Brush.Handle = SavedHandle;
   // The previews replaced PaintBrush; it follows the user brush again.
   UpdatePaintBrush(false);
 }
@@ -123,8 +120,6 @@ void P_resize::ApplyRadius() {
   user.Copy(*c.PaintBrush, Pair<int>(0, 0), NoKey);
   static_cast<Buffer&>(*c.UserBrush) = user;
   c.Brush.PresetSize = Radius;
-  c.Brush.Handle = SavedHandle;
-  handleSaved_ = false;
   // Leaving runs the launcher's empty Deactivate: the new brush stays.
   c.CurrentTool = &brush_resize_tool;
   ReselectLastTool(false);

@@ -44,7 +44,7 @@ protected:
   void RestoreBrush();
 
 private:
-  bool handleSaved_ = false;  // the launcher activates its target twice
+  bool launched_ = false;  // activated by the launcher: SelectTool activates again
   bool previewShown_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include "app/forms/view.h"
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
+#include "components/docking/toolbar_button.h"
 #include "tests/scenario/scenario.h"
 #include "tests/scenario/stroke_script.h"
 #include "tests/support/data.h"

@@ -46,6 +46,13 @@ protected:
     context.Brush.ColorMode = bmColor;
     UpdatePaintBrush(false);
   }
+  // The message boxes shown.
+  Log Calls(const std::string& prefix) const {
+    Log out;
+    for (const std::string& line : log)
+      if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+  }
   std::vector<unsigned> BrushPixels(const rasteron::Buffer& b) const {
     std::vector<unsigned> v;
     for (int y = b.clip.top; y <= b.clip.bottom; ++y)

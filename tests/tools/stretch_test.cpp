@@ -25,7 +25,8 @@ protected:
     h.GetBrushInfo = [](pixmora::TBrushInfoBytes& b) { std::memcpy(b, &Context().Brush, sizeof b); };
     h.SetBrushInfo = [](const pixmora::TBrushInfoBytes& b) { std::memcpy(&Context().Brush, b, sizeof b); };
     h.BrushRestored = BrushRestored;
-    saved_ = {pixmora::AntiAlias, pixmora::OptimBrush};
+    savedAntiAlias_ = pixmora::AntiAlias;
+    savedOptim_ = pixmora::OptimBrush;
     pixmora::AntiAlias = false;
     pixmora::OptimBrush = false;
     // The transforms lead back to the last ordinary tool.
@@ -33,8 +34,8 @@ protected:
     Leave();
   }
   void TearDown() override {
-    pixmora::AntiAlias = saved_[0];
-    pixmora::OptimBrush = saved_[1];
+    pixmora::AntiAlias = savedAntiAlias_;
+    pixmora::OptimBrush = savedOptim_;
     for (P_icon* t : {static_cast<P_icon*>(&stretch_brush_tool), static_cast<P_icon*>(&stretch_brush_X_tool),
                       static_cast<P_icon*>(&stretch_brush_Y_tool), static_cast<P_icon*>(&rotate_brush_tool)})
       t->StatusHint.clear();
@@ -53,6 +54,13 @@ protected:
     UpdatePaintBrush(false);
   }
 
+  // The message boxes shown.
+  Log Calls(const std::string& prefix) const {
+    Log out;
+    for (const std::string& line : log)
+      if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+  }
   QSize BrushSize() const { return {context.UserBrush->Width(), context.UserBrush->Height()}; }
   unsigned Brush(int x, int y) const { return *context.UserBrush->PixelAt(x, y); }
   std::vector<unsigned> BrushRow(int y) const {
@@ -66,7 +74,7 @@ protected:
     return n;
   }
 
-  bool saved_[2] = {};
+  bool savedAntiAlias_ = false, savedOptim_ = false;
 };
 
 using StretchTest = BrushToolTest;

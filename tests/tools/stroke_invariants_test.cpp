@@ -80,13 +80,18 @@ void EndSelectionMode() {
 
 // The brush transforms and resizers change only the brush; they lead back
 // to the dotted pen.
-void BrushTransformSetup() { Context().LastTool = &pen_disc_tool; }
+// Trimmed, a brush turned again and again keeps to its pixels' extent.
+void BrushTransformSetup() {
+  Context().LastTool = &pen_disc_tool;
+  pixmora::OptimBrush = true;
+}
 void AntiAliasSetup() {
   BrushTransformSetup();
   pixmora::AntiAlias = true;
 }
 void BrushTransformTeardown() {
   pixmora::AntiAlias = false;
+  pixmora::OptimBrush = false;
   resize_spray_tool.SprayRadius = 20;
   brush_resize_tool.Target = &resize_crc_brush_tool;
   Context().UserBrush->FreeUndoLists();
