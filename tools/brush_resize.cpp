@@ -89,7 +89,7 @@ void P_resize::HideFeedback() {
 
 void P_resize::Click() {
   ToolContext& c = Context();
-  const QPoint p = c.ShownCursor;
+  const QPoint p = c.ImageCursor;  // the press itself: a shown cursor may be stale
   if (c.ClickStage == 0) {
     SetStatusHint(HintKey(true));
     CentreX = p.x();

@@ -152,7 +152,7 @@ void P_stretch_brush::HideFeedback() {
 
 void P_stretch_brush::Click() {
   ToolContext& c = Context();
-  const QPoint p = c.ShownCursor;
+  const QPoint p = c.ImageCursor;  // the press itself: a shown cursor may be stale
   if (c.ClickStage != 0) {
     Apply(p.x(), p.y());
     return;
@@ -264,7 +264,7 @@ void P_rotate_brush::HideFeedback() {
 
 void P_rotate_brush::Click() {
   ToolContext& c = Context();
-  const QPoint p = c.ShownCursor;
+  const QPoint p = c.ImageCursor;  // the press itself: a shown cursor may be stale
   if (c.ClickStage == 0) {
     SetStatusHint("RotateBrush2");
     const Pair<int> handle = BrushHandleOffset();

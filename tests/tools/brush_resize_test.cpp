@@ -210,6 +210,18 @@ TEST_F(ResizeTest, AFarDragStopsAtTheLargestRadiusAndABrushTooBigKeepsTheOldOne)
   EXPECT_EQ(context.CurrentTool, &pen_disc_tool);
 }
 
+TEST_F(ResizeTest, APressWithNoMoveBeforeItCentresOnThePress) {
+  SmallBrush();
+  Select(&brush_resize_tool);  // the pointer is away: nothing shown
+  driver.ShowBufMouseDown(window, platform::mbLeft, platform::ssLeft, 20, 15);
+  window.dragTimer = false;
+  Move(22, 15);
+  Release();
+  EXPECT_EQ(resize_crc_brush_tool.CentreX, 20);
+  EXPECT_EQ(resize_crc_brush_tool.CentreY, 15);
+  EXPECT_EQ(context.UserBrush->Width(), 5);
+}
+
 TEST_F(ResizeTest, TheSprayResizerSetsTheSprayRadiusAndLeavesTheBrush) {
   SmallBrush();
   context.Brush.Handle = bhRightTop;

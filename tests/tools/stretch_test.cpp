@@ -125,6 +125,17 @@ TEST_F(StretchTest, TheNewBrushSpansFromTheOldTopLeftPixelToThePointer) {
   }
 }
 
+TEST_F(StretchTest, APressWithNoMoveBeforeItGripsTheBrushWhereItIs) {
+  PatternBrush(10, 6);
+  Select(&stretch_brush_tool);  // the pointer is away: nothing shown
+  driver.ShowBufMouseDown(window, platform::mbLeft, platform::ssLeft, 15, 12);
+  EXPECT_EQ(context.ImageCursor, QPoint(19, 14));
+  window.dragTimer = false;
+  Move(23, 14);
+  Release();
+  EXPECT_EQ(BrushSize(), QSize(14, 6));
+}
+
 TEST_F(StretchTest, DraggingLeftOfTheBrushMirrorsItsColumns) {
   // Four columns picked from ten: 1, 3, 6 and 8, in that order or reversed.
   const std::vector<unsigned> picked{Patterned(1, 0), Patterned(3, 0), Patterned(6, 0), Patterned(8, 0)};

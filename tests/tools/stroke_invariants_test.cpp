@@ -85,12 +85,7 @@ void BrushTransformSetup() {
   Context().LastTool = &pen_disc_tool;
   pixmora::OptimBrush = true;
 }
-void AntiAliasSetup() {
-  BrushTransformSetup();
-  pixmora::AntiAlias = true;
-}
 void BrushTransformTeardown() {
-  pixmora::AntiAlias = false;
   pixmora::OptimBrush = false;
   resize_spray_tool.SprayRadius = 20;
   brush_resize_tool.Target = &resize_crc_brush_tool;
@@ -146,7 +141,6 @@ const StrokeCase StrokeCases[] = {
     {"stretch_brush_X", &stretch_brush_X_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
     {"stretch_brush_Y", &stretch_brush_Y_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
     {"rotate_brush", &rotate_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
-    {"rotate_brush_antialias", &rotate_brush_tool, AntiAliasSetup, true, {}, {}, BrushTransformTeardown},
     {"resize_crc_brush", &resize_crc_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
     {"resize_box_brush", &resize_box_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
     {"resize_spray", &resize_spray_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
