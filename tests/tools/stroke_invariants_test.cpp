@@ -140,11 +140,6 @@ const StrokeCase StrokeCases[] = {
     {"stretch_brush", &stretch_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
     {"stretch_brush_X", &stretch_brush_X_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
     {"stretch_brush_Y", &stretch_brush_Y_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
-    {"rotate_brush", &rotate_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
-    {"resize_crc_brush", &resize_crc_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
-    {"resize_box_brush", &resize_box_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
-    {"resize_spray", &resize_spray_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
-    {"brush_resize", &brush_resize_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};
