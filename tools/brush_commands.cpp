@@ -324,6 +324,12 @@ void RotateBrush180() {
   });
 }
 
+rasteron::Matrix2D BrushRotation(double angle) {
+  const double c = std::cos(-angle), s = std::sin(-angle);
+  const rasteron::Matrix2D& u = rasteron::Matrix2DUnit;
+  return rasteron::Matrix2D(u.xx * c - u.xy * s, u.xx * s + u.xy * c, u.yx * c - u.yy * s, u.yx * s + u.yy * c);
+}
+
 int RotatedWidth(double angle, int w, int h) {
   return int(std::trunc(std::fabs(std::cos(angle)) * w + std::fabs(std::sin(angle)) * h));
 }
@@ -344,10 +350,7 @@ bool RotateBrushBy(float angle) {
   Buffer turned, user;
   if (!Allocated(turned, user, rw, rh)) return false;
   turned.Box(turned.clip, TransparentPixel);
-  const double cs = std::cos(-a), sn = std::sin(-a);
-  const rasteron::Matrix2D& u = rasteron::Matrix2DUnit;
-  const rasteron::Matrix2D m(u.xx * cs - u.xy * sn, u.xx * sn + u.xy * cs, u.yx * cs - u.yy * sn,
-                             u.yx * sn + u.yy * cs);
+  const rasteron::Matrix2D m = BrushRotation(a);
   // The brush's centre pixel at (0, 0) while it is sampled.
   const rasteron::Rect clip = brush.clip;
   brush.clip = rasteron::Rect(clip.left - w / 2, clip.top - h / 2, clip.right - w / 2, clip.bottom - h / 2);

@@ -6,6 +6,7 @@
 
 #include "app/services/tool_link.h"
 #include "imaging/buffer.h"
+#include "imaging/geometry.h"
 #include "imaging/gfxfile.h"
 
 namespace tools {
@@ -41,6 +42,8 @@ void RotateBrush90();
 void RotateBrush180();
 
 // The size of a w x h brush turned by angle radians.
+// The identity turned by -angle: the matrix every brush rotation samples with.
+rasteron::Matrix2D BrushRotation(double angle);
 int RotatedWidth(double angle, int w, int h);
 int RotatedHeight(double angle, int w, int h);
 // Replaces the brush by itself turned by angle radians about its centre, and

@@ -2,6 +2,7 @@
 // invariants: one line per tool in the table below.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -175,6 +176,24 @@ void EndBrushCommands() {
   Context().UserBrush->FreeUndoLists();
 }
 
+// The brush transforms and resizers change only the brush; they lead back
+// to the dotted pen.
+// Trimmed, a brush turned again and again keeps to its pixels' extent.
+void BrushTransformSetup() {
+  Context().LastTool = &pen_disc_tool;
+  pixmora::OptimBrush = true;
+}
+void BrushTransformTeardown() {
+  pixmora::OptimBrush = false;
+  resize_spray_tool.SprayRadius = 20;
+  brush_resize_tool.Target = &resize_crc_brush_tool;
+  Context().UserBrush->FreeUndoLists();
+  for (P_icon* t : std::initializer_list<P_icon*>{&pen_disc_tool, &stretch_brush_tool, &stretch_brush_X_tool,
+                                                  &stretch_brush_Y_tool, &rotate_brush_tool, &resize_crc_brush_tool,
+                                                  &resize_box_brush_tool, &resize_spray_tool})
+    t->StatusHint.clear();
+}
+
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
     {"fill_solid", &fill_solid_tool},
@@ -259,6 +278,9 @@ const StrokeCase StrokeCases[] = {
      .Setup = BrushCommandSetup,
      .Teardown = EndBrushCommands,
      .Command = RandomBrushCommand},
+    {"stretch_brush", &stretch_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
+    {"stretch_brush_X", &stretch_brush_X_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
+    {"stretch_brush_Y", &stretch_brush_Y_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};

@@ -1,10 +1,11 @@
-// Every tool object of the program, with the values its definition gives.
-// Until a tool's own code lands its class keeps P_icon's empty operations;
-// the classes are declared here so the palette and the shell can name them.
+// Every tool object of the program, with the values its definition gives;
+// each family's classes live in its own header, included here so the
+// palette and the shell can name all of them.
 #pragma once
 
 #include "tools/bend.h"
 #include "tools/box.h"
+#include "tools/brush_resize.h"
 #include "tools/clone.h"
 #include "tools/core/tool.h"
 #include "tools/cut.h"
@@ -18,53 +19,11 @@
 #include "tools/pick.h"
 #include "tools/presets.h"
 #include "tools/spray.h"
+#include "tools/stretch.h"
 #include "tools/text.h"
 
 namespace tools {
 
-class P_brush_resize : public P_func {
-public:
-  P_brush_resize(const ToolFields& fields, P_icon* target) : P_func(fields), Target(target) {}
-  P_icon* Target;  // the resizer it leads to; the preset builders change it
-};
-class P_resize : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_resize_box_brush : public P_resize {
-public:
-  using P_resize::P_resize;
-};
-class P_resize_crc : public P_resize {
-public:
-  using P_resize::P_resize;
-};
-class P_resize_crc_brush : public P_resize_crc {
-public:
-  using P_resize_crc::P_resize_crc;
-};
-class P_resize_spray : public P_resize_crc {
-public:
-  using P_resize_crc::P_resize_crc;
-  int16_t SprayRadius = 20;  // shared by the spray and the airbrush
-};
-class P_rotate_brush : public P_icon {
-public:
-  using P_icon::P_icon;
-  double Angle = 0;  // radians, the last rotation's
-};
-class P_stretch_brush : public P_icon {
-public:
-  using P_icon::P_icon;
-};
-class P_stretch_brush_X : public P_stretch_brush {
-public:
-  using P_stretch_brush::P_stretch_brush;
-};
-class P_stretch_brush_Y : public P_stretch_brush {
-public:
-  using P_stretch_brush::P_stretch_brush;
-};
 extern P_bend_brush_UnD bend_brush_UnD_tool;
 extern P_bend_brush_LnR bend_brush_LnR_tool;
 extern P_box_sqr box_sqr_tool;

@@ -73,3 +73,28 @@ with open("brush_pattern.png", "wb") as f:
     f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", PW, PH, 8, 2, 0, 0, 0)))
     f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
     f.write(chunk(b"IEND", b""))
+
+# A small patterned picture for the brush transform scenario, 20 x 12 on
+# white: a red bar along the top, a blue bar down the left, a green block and
+# an orange and black checker at the bottom right, so a turn or a mirror shows.
+W, H = 20, 12
+RED, BLUE, GREEN, ORANGE = (220, 30, 30), (30, 60, 220), (30, 170, 60), (250, 150, 20)
+px = [[WHITE] * W for _ in range(H)]
+for y in range(0, 4):
+    for x in range(W):
+        px[y][x] = RED
+for y in range(H):
+    for x in range(0, 4):
+        px[y][x] = BLUE
+for y in range(6, 10):
+    for x in range(8, 14):
+        px[y][x] = GREEN
+for y in range(8, 12):
+    for x in range(16, 20):
+        px[y][x] = ORANGE if (x // 2 + y // 2) % 2 else BLACK
+raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in px)
+with open("pattern_brush.png", "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n")
+    f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)))
+    f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+    f.write(chunk(b"IEND", b""))
