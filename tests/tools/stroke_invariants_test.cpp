@@ -132,9 +132,9 @@ void CloneTeardown() {
 void EndBrushSteps() { Context().UserBrush->FreeUndoLists(); }
 // A drag by half the brush's size or more makes it grow by half again, so a
 // brush that has grown past the image starts small once more.
-void SmallBrush() {
+void SmallBrushOver(int limit) {
   pixmora::UDBuffer& brush = *Context().UserBrush;
-  if (brush.Width() <= 48 && brush.Height() <= 48) return;
+  if (brush.Width() <= limit && brush.Height() <= limit) return;
   HideToolFeedback();
   brush.Alloc({3, 2});
   for (int y = 0; y < 2; ++y)
@@ -143,6 +143,10 @@ void SmallBrush() {
   UpdatePaintBrush(false);
   ShowToolFeedback();
 }
+void SmallBrush() { SmallBrushOver(48); }
+// A stretch multiplies the brush by the drag's ratio: each sequence starts
+// from the small brush, or a few stretches would fill the memory.
+void FreshBrush() { SmallBrushOver(0); }
 
 // The Brush menu's commands that keep the current tool, at random moments:
 // the brush changes under a stroke, and its undo and redo with it.
@@ -278,9 +282,9 @@ const StrokeCase StrokeCases[] = {
      .Setup = BrushCommandSetup,
      .Teardown = EndBrushCommands,
      .Command = RandomBrushCommand},
-    {"stretch_brush", &stretch_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
-    {"stretch_brush_X", &stretch_brush_X_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
-    {"stretch_brush_Y", &stretch_brush_Y_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown},
+    {"stretch_brush", &stretch_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown, FreshBrush},
+    {"stretch_brush_X", &stretch_brush_X_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown, FreshBrush},
+    {"stretch_brush_Y", &stretch_brush_Y_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown, FreshBrush},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};
