@@ -28,9 +28,12 @@ struct TFolder {
   int files = 0;
 };
 
+// Never destroyed: documents that live to the program's exit (the user
+// brush) give their spill files back from their destructors after this
+// file's statics would be gone.
 std::vector<TFolder>& Folders() {
-  static std::vector<TFolder> folders;
-  return folders;
+  static auto* folders = new std::vector<TFolder>;
+  return *folders;
 }
 
 TRenameFn& RenameFn() {

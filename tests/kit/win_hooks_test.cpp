@@ -53,6 +53,9 @@ struct Hooks : ::testing::Test {
   }
 
   std::vector<QString> log;
+  // Counters of procedures a test puts on the panel: they still count the
+  // panel's last message when it is destroyed, after the test body.
+  int mine = 0, later = 0;
   TForm owner{nullptr};
   TRecordingPanel panel{nullptr, &log};
 };
@@ -95,9 +98,8 @@ TEST_F(Hooks, AHandledDestroyStillReachesTheControlAndExactlyOneAfterHandler) {
 }
 
 TEST_F(Hooks, DeactivatingTheOnlyHookRestoresTheProcedureTheControlHad) {
-  int mine = 0;
   const TControl::TWndMethod original = panel.WindowProc;
-  panel.WindowProc = [&, original](TMessage& m) {
+  panel.WindowProc = [this, original](TMessage& m) {
     ++mine;
     original(m);
   };
@@ -118,9 +120,8 @@ TEST_F(Hooks, DeactivatingTheOnlyHookRestoresTheProcedureTheControlHad) {
 
 TEST_F(Hooks, AProcedureInstalledOverTheHookStaysWhenTheHookGoes) {
   TKitWindowHook* hook = Hook("A");
-  int later = 0;
   const TControl::TWndMethod hooked = panel.WindowProc;
-  panel.WindowProc = [&, hooked](TMessage& m) {
+  panel.WindowProc = [this, hooked](TMessage& m) {
     ++later;
     hooked(m);
   };
