@@ -285,6 +285,11 @@ const StrokeCase StrokeCases[] = {
     {"stretch_brush", &stretch_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown, FreshBrush},
     {"stretch_brush_X", &stretch_brush_X_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown, FreshBrush},
     {"stretch_brush_Y", &stretch_brush_Y_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown, FreshBrush},
+    {"rotate_brush", &rotate_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown, FreshBrush},
+    {"resize_crc_brush", &resize_crc_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown, FreshBrush},
+    {"resize_box_brush", &resize_box_brush_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown, FreshBrush},
+    {"resize_spray", &resize_spray_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown, FreshBrush},
+    {"brush_resize", &brush_resize_tool, BrushTransformSetup, true, {}, {}, BrushTransformTeardown, FreshBrush},
 };
 
 class StrokeInvariants : public ::testing::TestWithParam<StrokeCase> {};
