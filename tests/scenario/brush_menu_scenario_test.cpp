@@ -1,11 +1,15 @@
 // The Brush menu in pixmora itself, on a photograph: a rectangle selection
-// taken as the brush with Ctrl+G, then outlined, doubled, mirrored and
-// turned, each brush stamped with the dotted pen; the brush opened as an
+// taken as the brush with Ctrl+G, then outlined, doubled, mirrored, turned
+// and given a shadow through its dialog, each brush stamped with the dotted
+// pen; the brush opened as an
 // image; the menu's Undo walking the brush back; the brush saved as PNG and
 // opened again.
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <QApplication>
+#include <QTimer>
 
 #include "app/document/stroke_driver.h"
 #include "app/document/undo_entry.h"
@@ -14,7 +18,9 @@
 #include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/tool_link.h"
+#include "components/kit/spin_edit.h"
 #include "platform/menus.h"
+#include "platform/stdctrls.h"
 #include "tests/app/file_dialog_fakes.h"
 #include "tests/scenario/scenario.h"
 #include "tests/scenario/stroke_script.h"
@@ -22,6 +28,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_objects.h"
+#include "tools/drop_shadow_form.h"
 
 using scenario::Scenario;
 
@@ -111,6 +118,27 @@ TEST(BrushMenuScenario, TakeReshapeStampUndoSaveAndOpenTheBrush) {
     EXPECT_EQ(shapes[3].h, 28);
     EXPECT_EQ(shapes[4].w, 28);
     EXPECT_EQ(shapes[4].h, 36);
+
+    // A South-East shadow three pixels deep, chosen in the dialog.
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+      ASSERT_TRUE(
+          Scenario::WaitUntil([] { return qobject_cast<tools::TDropShForm*>(QApplication::activeModalWidget()); }));
+      auto* f = qobject_cast<tools::TDropShForm*>(QApplication::activeModalWidget());
+      f->ShDir->SetItemIndex(1);  // South-East
+      f->ShDepth->setText(QStringLiteral("3"));
+      Scenario::Pump(100);
+      answered = true;
+      s.Click(f->OkBtn, f->OkBtn->rect().center());
+    });
+    ASSERT_TRUE(Choose(s, "DropShadow1"));
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(pixmora::UserBrush.UndoSteps->name, "ShadBr");
+    EXPECT_EQ(tools::Context().CurrentTool, &tools::pen_disc_tool);
+    shapes.push_back(CurrentBrush());
+    EXPECT_EQ(shapes[5].w, 31);
+    EXPECT_EQ(shapes[5].h, 39);
+    Stamp({45, 35});
     pixmora::Tools().SelectTool(&tools::idle_tool, true, -1);
     Repaint();
     s.ShootWindow(photoWindow, QStringLiteral("stamps"));
@@ -121,15 +149,15 @@ TEST(BrushMenuScenario, TakeReshapeStampUndoSaveAndOpenTheBrush) {
     ASSERT_TRUE(Choose(s, "Conv2Image1"));
     ASSERT_NE(pixmora::ImageForm, photoWindow);
     const pixmora::UDBuffer& made = pixmora::ImageForm->Doc;
-    ASSERT_EQ(made.Width(), 28);
-    ASSERT_EQ(made.Height(), 36);
+    ASSERT_EQ(made.Width(), 31);
+    ASSERT_EQ(made.Height(), 39);
     EXPECT_EQ(made.Modified, 1);
     Repaint();
     s.Shoot(QStringLiteral("brush-image"));
     s.ShootWindow(pixmora::ImageForm, QStringLiteral("brush-image-window"));
 
     // The menu's Undo walks the brush back, step by step.
-    for (int i = 3; i >= 0; --i) {
+    for (int i = int(shapes.size()) - 2; i >= 0; --i) {
       SCOPED_TRACE(i);
       ASSERT_TRUE(Choose(s, "UndoBrush1"));
       EXPECT_TRUE(CurrentBrush() == shapes[std::size_t(i)]);
