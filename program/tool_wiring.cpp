@@ -197,11 +197,15 @@ void InstallToolCore() {
   tools::InstallTextForm();
 
   UndoHooks& hooks = CurrentUndoHooks();
+  InstallBrushUndoHooks(hooks);
+  hooks.ResetBrush = tools::ResetBrush;
+}
+
+void InstallBrushUndoHooks(UndoHooks& hooks) {
   static_assert(sizeof(TBrushInfoBytes) == sizeof(tools::BrushInfo));
   hooks.GetBrushInfo = [](TBrushInfoBytes& bytes) { std::memcpy(bytes, &tools::Context().Brush, sizeof bytes); };
   hooks.SetBrushInfo = [](const TBrushInfoBytes& bytes) { std::memcpy(&tools::Context().Brush, bytes, sizeof bytes); };
   hooks.BrushRestored = tools::BrushRestored;
-  hooks.ResetBrush = tools::ResetBrush;
 }
 
 }  // namespace pixmora

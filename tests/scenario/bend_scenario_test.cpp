@@ -28,6 +28,8 @@ using scenario::Scenario;
 
 namespace {
 
+using scenario::Repaint;
+
 using scenario::ClickingLink;
 using scenario::FormWindow;
 
@@ -83,11 +85,6 @@ int BrushSteps() {
   int n = 0;
   for (const pixmora::UndoEntry* e = tools::Context().UserBrush->UndoSteps; e; e = e->next) ++n;
   return n;
-}
-
-void Repaint() {
-  pixmora::ImageForm->ShowBuf->update();
-  Scenario::Pump(250);
 }
 
 TEST(BendScenario, BentAndShearedBrushesStampedThenUndone) {

@@ -34,6 +34,8 @@ using scenario::Scenario;
 
 namespace {
 
+using scenario::Repaint;
+
 using scenario::FormWindow;
 
 struct Brush {
@@ -56,11 +58,6 @@ void Stamp(QPoint at) {
   // The pointer leaves, so no preview stands in the picture.
   driver.ClearMouseCoords(window);
   Scenario::Pump(30);
-}
-
-void Repaint() {
-  pixmora::ImageForm->ShowBuf->update();
-  Scenario::Pump(250);
 }
 
 // The menu's items are named as the Brush menu opens.

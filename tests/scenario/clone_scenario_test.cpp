@@ -19,6 +19,7 @@
 #include "components/docking/friendly_status_bar.h"
 #include "platform/comctrls.h"
 #include "tests/scenario/scenario.h"
+#include "tests/scenario/stroke_script.h"
 #include "tests/support/data.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback_shapes.h"
@@ -28,6 +29,9 @@
 using scenario::Scenario;
 
 namespace {
+
+using scenario::Colour;
+using scenario::Colours;
 
 constexpr int Radius = 10;
 
@@ -44,16 +48,6 @@ void DiscBrush() {
   c.Brush.Multicolor = 0;
   c.Brush.Handle = tools::bhCentre;
   tools::UpdatePaintBrush(false);
-}
-
-unsigned Colour(int x, int y) { return *pixmora::ImageForm->Doc.PixelAt(x, y) & 0xFFFFFF; }
-
-std::vector<unsigned> Colours() {
-  const pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
-  std::vector<unsigned> out;
-  for (int y = 0; y < doc.Height(); ++y)
-    for (int x = 0; x < doc.Width(); ++x) out.push_back(*doc.PixelAt(x, y) & 0xFFFFFF);
-  return out;
 }
 
 QString Panel(int index) { return pixmora::ImageForm->StatusBar->Panels()->Items(index)->Text(); }

@@ -33,6 +33,9 @@ using scenario::Scenario;
 
 namespace {
 
+using scenario::Colour;
+using scenario::Repaint;
+
 using scenario::FormWindow;
 
 constexpr unsigned Shade = 0x303030;
@@ -73,13 +76,7 @@ private:
   pixmora::StrokeDriver driver_;
 };
 
-unsigned Colour(int x, int y) { return *pixmora::ImageForm->Doc.PixelAt(x, y) & 0xFFFFFF; }
 unsigned BrushPixel(int x, int y) { return *pixmora::UserBrush.PixelAt(x, y); }
-
-void Repaint() {
-  pixmora::ImageForm->ShowBuf->update();
-  Scenario::Pump(250);
-}
 
 TEST(DropShadowScenario, ASouthEastShadowThroughTheDialogIsStampedAndUndone) {
   Scenario s;

@@ -36,6 +36,10 @@ using scenario::Scenario;
 
 namespace {
 
+using scenario::Colour;
+using scenario::Colours;
+using scenario::Repaint;
+
 using scenario::FormWindow;
 
 constexpr unsigned Blue = 0x2040F0;
@@ -62,16 +66,6 @@ private:
 
 void Select(tools::P_icon* tool) { pixmora::Tools().SelectTool(tool, true, -1); }
 
-unsigned Colour(int x, int y) { return *pixmora::ImageForm->Doc.PixelAt(x, y) & 0xFFFFFF; }
-
-std::vector<unsigned> Colours() {
-  const pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
-  std::vector<unsigned> out;
-  for (int y = 0; y < doc.Height(); ++y)
-    for (int x = 0; x < doc.Width(); ++x) out.push_back(*doc.PixelAt(x, y) & 0xFFFFFF);
-  return out;
-}
-
 int Distance(unsigned a, unsigned b) {
   return std::abs(int(a >> 16 & 0xFF) - int(b >> 16 & 0xFF)) + std::abs(int(a >> 8 & 0xFF) - int(b >> 8 & 0xFF)) +
          std::abs(int(a & 0xFF) - int(b & 0xFF));
@@ -84,11 +78,6 @@ int StepCount(const pixmora::UDBuffer& doc) {
 }
 
 QString Panel2() { return pixmora::ImageForm->StatusBar->Panels()->Items(2)->Text(); }
-
-void Repaint() {
-  pixmora::ImageForm->ShowBuf->update();
-  Scenario::Pump(250);
-}
 
 TEST(PickScenario, APickedRedIsReplacedAcrossThePhotograph) {
   Scenario s;

@@ -28,6 +28,10 @@ using scenario::Scenario;
 
 namespace {
 
+using scenario::Colour;
+using scenario::Colours;
+using scenario::Repaint;
+
 using scenario::ClickingLink;
 using scenario::Mouse;
 
@@ -36,21 +40,6 @@ constexpr unsigned Back = 0x2060D0;  // the background colour a cut leaves
 void Select(tools::P_icon* tool) { pixmora::Tools().SelectTool(tool, true, -1); }
 
 bool Selected(int x, int y) { return *pixmora::ImageForm->Doc.PixelAt(x, y) & pixmora::SelectionBit; }
-unsigned Colour(int x, int y) { return *pixmora::ImageForm->Doc.PixelAt(x, y) & 0xFFFFFF; }
-
-std::vector<unsigned> Colours() {
-  const pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
-  std::vector<unsigned> out;
-  for (int y = 0; y < doc.Height(); ++y)
-    for (int x = 0; x < doc.Width(); ++x) out.push_back(*doc.PixelAt(x, y) & 0xFFFFFF);
-  return out;
-}
-
-void Repaint() {
-  pixmora::ImageForm->ShowBuf->update();
-  Scenario::Pump(250);
-}
-
 TEST(SelectionScenario, SelectionsCombineMoveAndCutIntoTheBrush) {
   Scenario s;
   const QString photo = QString::fromStdString(test_support::DataPath("tools/photo.jpg"));

@@ -16,6 +16,7 @@
 #include "app/forms/view.h"
 #include "app/services/tool_link.h"
 #include "tests/scenario/scenario.h"
+#include "tests/scenario/stroke_script.h"
 #include "tests/support/data.h"
 #include "tools/core/brush.h"
 #include "tools/core/tool_context.h"
@@ -26,7 +27,7 @@ using scenario::Scenario;
 
 namespace {
 
-unsigned Colour(int x, int y) { return *pixmora::ImageForm->Doc.PixelAt(x, y) & 0xFFFFFF; }
+using scenario::Colour;
 
 int Brightness(unsigned p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
 

@@ -27,6 +27,8 @@ using scenario::Scenario;
 
 namespace {
 
+using scenario::Repaint;
+
 using scenario::FormWindow;
 
 constexpr unsigned White = 0xFFFFFF;
@@ -64,11 +66,6 @@ private:
 };
 
 void Select(tools::P_icon* tool) { pixmora::Tools().SelectTool(tool, true, -1); }
-
-void Repaint() {
-  pixmora::ImageForm->ShowBuf->update();
-  Scenario::Pump(250);
-}
 
 std::vector<unsigned> BrushPixels() {
   const pixmora::UDBuffer& b = pixmora::UserBrush;

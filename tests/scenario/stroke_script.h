@@ -10,6 +10,7 @@
 #include "app/document/stroke_driver.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
+#include "app/forms/view.h"
 #include "app/services/tool_link.h"
 #include "program/tool_wiring.h"
 #include "tests/scenario/scenario.h"
@@ -91,5 +92,23 @@ private:
   FormWindow window_;
   pixmora::StrokeDriver driver_;
 };
+
+// The active image window's view painted now, as a person would see it.
+inline void Repaint() {
+  pixmora::ImageForm->ShowBuf->update();
+  Scenario::Pump(250);
+}
+
+// The active image's colour at (x, y), without the flag bits.
+inline unsigned Colour(int x, int y) { return *pixmora::ImageForm->Doc.PixelAt(x, y) & 0xFFFFFF; }
+
+// Every colour of the active image, row by row.
+inline std::vector<unsigned> Colours() {
+  const pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
+  std::vector<unsigned> out;
+  for (int y = 0; y < doc.Height(); ++y)
+    for (int x = 0; x < doc.Width(); ++x) out.push_back(*doc.PixelAt(x, y) & 0xFFFFFF);
+  return out;
+}
 
 }  // namespace scenario

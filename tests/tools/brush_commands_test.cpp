@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "app/document/undo_hooks.h"
 #include "app/services/preferences.h"
 #include "app/shell.h"
+#include "program/tool_wiring.h"
 #include "tests/tools/selection_fixture.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback.h"
@@ -37,10 +37,7 @@ protected:
   void SetUp() override {
     SelectionTest::SetUp();
     // Brush steps carry the brush's record, as the program wires them.
-    pixmora::UndoHooks& h = pixmora::CurrentUndoHooks();
-    h.GetBrushInfo = [](pixmora::TBrushInfoBytes& b) { std::memcpy(b, &Context().Brush, sizeof b); };
-    h.SetBrushInfo = [](const pixmora::TBrushInfoBytes& b) { std::memcpy(&Context().Brush, b, sizeof b); };
-    h.BrushRestored = BrushRestored;
+    pixmora::InstallBrushUndoHooks(pixmora::CurrentUndoHooks());
     antiAlias_ = pixmora::AntiAlias;
     pixmora::AntiAlias = false;
   }

@@ -2,12 +2,12 @@
 // the image window's mouse sequencing.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/document/undo_hooks.h"
 #include "app/services/preferences.h"
+#include "program/tool_wiring.h"
 #include "tests/tools/stroke_fixture.h"
 #include "tools/brush_resize.h"
 
@@ -18,10 +18,7 @@ class ResizeTest : public StrokeTest {
 protected:
   void SetUp() override {
     StrokeTest::SetUp();
-    pixmora::UndoHooks& h = pixmora::CurrentUndoHooks();
-    h.GetBrushInfo = [](pixmora::TBrushInfoBytes& b) { std::memcpy(b, &Context().Brush, sizeof b); };
-    h.SetBrushInfo = [](const pixmora::TBrushInfoBytes& b) { std::memcpy(&Context().Brush, b, sizeof b); };
-    h.BrushRestored = BrushRestored;
+    pixmora::InstallBrushUndoHooks(pixmora::CurrentUndoHooks());
     savedOptim_ = pixmora::OptimBrush;
     pixmora::OptimBrush = false;
     Select(&pen_disc_tool);

@@ -11,6 +11,7 @@
 #include "app/document/selection_outline.h"
 #include "app/document/undo_entry.h"
 #include "app/shell.h"
+#include "program/tool_wiring.h"
 #include "tests/tools/ascii_buffer.h"
 #include "tests/tools/stroke_fixture.h"
 #include "tools/core/feedback_shapes.h"
@@ -26,10 +27,7 @@ protected:
   void SetUp() override {
     StrokeTest::SetUp();
     // The brush side of undo, as the program wires it.
-    pixmora::UndoHooks& h = pixmora::CurrentUndoHooks();
-    h.GetBrushInfo = [](pixmora::TBrushInfoBytes& b) { std::memcpy(b, &Context().Brush, sizeof b); };
-    h.SetBrushInfo = [](const pixmora::TBrushInfoBytes& b) { std::memcpy(&Context().Brush, b, sizeof b); };
-    h.BrushRestored = BrushRestored;
+    pixmora::InstallBrushUndoHooks(pixmora::CurrentUndoHooks());
     MulticolourBrush();
     Select(&line_tool);
     log.clear();

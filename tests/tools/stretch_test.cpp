@@ -2,12 +2,12 @@
 // sequencing, with the brush's own undo.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <numbers>
 #include <vector>
 
 #include "app/document/undo_hooks.h"
 #include "app/services/preferences.h"
+#include "program/tool_wiring.h"
 #include "tests/tools/stroke_fixture.h"
 #include "tools/stretch.h"
 
@@ -21,10 +21,7 @@ class BrushToolTest : public StrokeTest {
 protected:
   void SetUp() override {
     StrokeTest::SetUp();
-    pixmora::UndoHooks& h = pixmora::CurrentUndoHooks();
-    h.GetBrushInfo = [](pixmora::TBrushInfoBytes& b) { std::memcpy(b, &Context().Brush, sizeof b); };
-    h.SetBrushInfo = [](const pixmora::TBrushInfoBytes& b) { std::memcpy(&Context().Brush, b, sizeof b); };
-    h.BrushRestored = BrushRestored;
+    pixmora::InstallBrushUndoHooks(pixmora::CurrentUndoHooks());
     savedAntiAlias_ = pixmora::AntiAlias;
     savedOptim_ = pixmora::OptimBrush;
     pixmora::AntiAlias = false;
