@@ -75,16 +75,7 @@ void TMainForm::NoBackgroundClick(platform::TComponent*) {
 void TMainForm::Conv2Image1Click(platform::TComponent*) {
   if (!UserBrush.pixels) return;
   Tools().SuspendTool();
-  NewImageWidth = UserBrush.Width();
-  NewImageHeight = UserBrush.Height();
-  try {
-    NewBlankImage();
-  } catch (const std::exception&) {
-    // "NoMem" was shown; nothing opened.
-    Tools().ResumeTool();
-    return;
-  }
-  FitImageForm(ImageForm);
+  if (!NewSuspendedBlankImage(UserBrush.Width(), UserBrush.Height())) return;
   Run(Command::ToImage);
   ImageForm->ShowBuf->Invalidate();
   ImageForm->UpdateCaption(0);

@@ -42,16 +42,8 @@ void TMainForm::Crop2Click(platform::TComponent*) {
   Tools().SuspendTool();
   UDBuffer* source = CurImage;
   const bool blank = source->Untouched && source->Modified == 0;
-  NewImageWidth = source->SelRight - source->SelLeft + 1;
-  NewImageHeight = source->SelBottom - source->SelTop + 1;
-  try {
-    NewBlankImage();
-  } catch (const std::exception&) {
-    // "NoMem" was shown; the source stays as it is.
-    Tools().ResumeTool();
-    return;
-  }
-  FitImageForm(ImageForm);
+  // Without the new window the source stays as it is.
+  if (!NewSuspendedBlankImage(source->SelRight - source->SelLeft + 1, source->SelBottom - source->SelTop + 1)) return;
   CurImage->Modified += 1;
   CropSelection(*source, *CurImage, back, !blank);
   ImageForm->ShowBuf->Invalidate();

@@ -1,9 +1,12 @@
 #include "app/forms/new_blank.h"
 
+#include <exception>
+
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/services/preferences.h"
+#include "app/services/tool_link.h"
 #include "platform/colors.h"
 #include "platform/frameform.h"
 
@@ -23,6 +26,21 @@ void NewBlankImage() {
   window->UpdateCaption(2);
   window->Show();
   FitImageForm(window);
+}
+
+bool NewSuspendedBlankImage(int width, int height) {
+  if (MainForm) {
+    MainForm->NewImageWidth = width;
+    MainForm->NewImageHeight = height;
+  }
+  try {
+    NewBlankImage();
+  } catch (const std::exception&) {
+    Tools().ResumeTool();
+    return false;
+  }
+  FitImageForm(ImageForm);
+  return true;
 }
 
 }  // namespace pixmora

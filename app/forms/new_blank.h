@@ -9,4 +9,9 @@ namespace pixmora {
 // without memory "NoMem" was shown and rasteron::EOutOfMemory is thrown.
 void NewBlankImage();
 
+// A new blank image of width x height, fitted to the screen, for a command
+// that runs with the tool suspended: false when it could not be opened
+// ("NoMem" was shown), the tool then resumed.
+bool NewSuspendedBlankImage(int width, int height);
+
 }  // namespace pixmora
