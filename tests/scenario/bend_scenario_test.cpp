@@ -95,17 +95,16 @@ TEST(BendScenario, BentAndShearedBrushesStampedThenUndone) {
     ASSERT_EQ(pixmora::ImageForm->Doc.Width(), 30);
     tools::ToolContext& c = tools::Context();
     c.BackColor = White;  // the picture's ground turns see-through
+    // The whole picture into the brush: Brush > Get All.
+    pixmora::MainForm->SetBackColor(White);
+    pixmora::MainForm->Brush1Click(pixmora::MainForm->Brush1);
+    ASSERT_TRUE(s.Trigger(QStringLiteral("GetAll1")));
+    ASSERT_EQ(c.CurrentTool, &tools::pen_disc_tool);
+    // Then the strokes are played at exact image points.
     ClickingLink link(pixmora::Tools());
     pixmora::TToolLink* const installed = pixmora::SetToolLink(&link);
     Mouse m;
 
-    // The whole picture into the brush.
-    pixmora::ImageForm->InstBrushBtnClick(pixmora::ImageForm->InstBrushBtn);
-    ASSERT_TRUE(pixmora::InstBrush);
-    Select(&tools::cut_box_tool);
-    m.Stroke({{0, 0}, {15, 10}, {29, 19}});
-    pixmora::ImageForm->InstBrushBtnClick(pixmora::ImageForm->InstBrushBtn);
-    ASSERT_EQ(c.CurrentTool, &tools::pen_disc_tool);
     ASSERT_GE(c.UserBrush->Width(), 26);  // the white border trimmed or see-through
     const std::vector<unsigned> original = BrushPixels();
     const int stepsBefore = BrushSteps();

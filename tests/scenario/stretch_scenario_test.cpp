@@ -95,13 +95,11 @@ TEST(StretchScenario, TheBrushIsStretchedTurnedAndResizedAndUndoneBack) {
     c.DrawColor = 0x000000;
     Mouse m;
 
-    // The whole picture into the brush: its white becomes see-through.
-    pixmora::ImageForm->InstBrushBtnClick(pixmora::ImageForm->InstBrushBtn);
-    ASSERT_TRUE(pixmora::InstBrush);
-    Select(&tools::cut_box_tool);
-    m.Hold({0, 0}, {{10, 6}, {19, 11}});
-    m.Release();
-    pixmora::ImageForm->InstBrushBtnClick(pixmora::ImageForm->InstBrushBtn);
+    // The whole picture into the brush with Brush > Get All: its white
+    // becomes see-through.
+    pixmora::MainForm->SetBackColor(White);
+    pixmora::MainForm->Brush1Click(pixmora::MainForm->Brush1);
+    ASSERT_TRUE(s.Trigger(QStringLiteral("GetAll1")));
     ASSERT_EQ(c.CurrentTool, &tools::pen_disc_tool);
     ASSERT_EQ(BrushSize(), QSize(20, 12));
     const std::vector<unsigned> picture = BrushPixels();
