@@ -31,45 +31,9 @@ namespace {
 using scenario::Repaint;
 
 using scenario::ClickingLink;
-using scenario::FormWindow;
+using scenario::Mouse;
 
 constexpr unsigned White = 0xFFFFFF;
-
-class Mouse {
-public:
-  void Press(QPoint p) {
-    Move(p);
-    driver_.ShowBufMouseDown(window_, platform::mbLeft, platform::ssLeft, p.x(), p.y());
-    Scenario::Pump(20);
-  }
-  void Move(QPoint p, platform::TShiftState held = {}) {
-    driver_.StoreMouseCoords(window_, held, p.x(), p.y());
-    Scenario::Pump(20);
-  }
-  void Release() {
-    driver_.ShowBufMouseUp(window_);
-    Scenario::Pump(20);
-  }
-  void Stroke(const std::vector<QPoint>& points) {
-    Press(points.front());
-    window_.dragTimer = false;
-    for (const QPoint& p : points) Move(p, platform::ssLeft);
-    Release();
-  }
-  // A press at p; the tool moves the pointer to its grip, from where the
-  // drag goes by delta in a few steps; still held afterwards.
-  QPoint Grab(QPoint p, QPoint delta) {
-    Press(p);
-    window_.dragTimer = false;
-    const QPoint grip = tools::Context().ImageCursor;
-    for (int i = 1; i <= 4; ++i) Move(grip + delta * i / 4, platform::ssLeft);
-    return grip;
-  }
-
-private:
-  FormWindow window_;
-  pixmora::StrokeDriver driver_;
-};
 
 void Select(tools::P_icon* tool) { pixmora::Tools().SelectTool(tool, true, -1); }
 

@@ -36,44 +36,19 @@ namespace {
 using scenario::Colour;
 using scenario::Repaint;
 
-using scenario::FormWindow;
-
 constexpr unsigned Shade = 0x303030;
 
 // Presses, moves and releases at image points through the image window's
 // mouse sequencing.
-class Mouse {
+// The shared mouse with the two gestures this script repeats.
+class Mouse : public scenario::Mouse {
 public:
-  void Press(QPoint p) {
-    Move(p);
-    driver_.ShowBufMouseDown(window_, platform::mbLeft, platform::TShiftState(platform::ssLeft), p.x(), p.y());
-    Scenario::Pump(20);
-  }
-  void Move(QPoint p, platform::TShiftState held = {}) {
-    driver_.StoreMouseCoords(window_, held, p.x(), p.y());
-    Scenario::Pump(20);
-  }
-  void Release() {
-    driver_.ShowBufMouseUp(window_);
-    Scenario::Pump(20);
-  }
-  void Drag(QPoint from, QPoint to) {
-    Press(from);
-    window_.dragTimer = false;
-    Move((from + to) / 2, platform::TShiftState(platform::ssLeft));
-    Move(to, platform::TShiftState(platform::ssLeft));
-    Release();
-  }
+  void Drag(QPoint from, QPoint to) { Stroke({from, (from + to) / 2, to}); }
   // One print of the dotted pen, the pointer then moved off it.
   void Stamp(QPoint p) {
-    Press(p);
-    Release();
+    Clicks({p});
     Move(p + QPoint(60, 0));
   }
-
-private:
-  FormWindow window_;
-  pixmora::StrokeDriver driver_;
 };
 
 unsigned BrushPixel(int x, int y) { return *pixmora::UserBrush.PixelAt(x, y); }

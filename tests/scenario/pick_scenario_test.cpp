@@ -40,28 +40,14 @@ using scenario::Colour;
 using scenario::Colours;
 using scenario::Repaint;
 
-using scenario::FormWindow;
-
 constexpr unsigned Blue = 0x2040F0;
 
-class Mouse {
+class Mouse : public scenario::Mouse {
 public:
-  void Move(QPoint p) {
-    driver_.StoreMouseCoords(window_, {}, p.x(), p.y());
-    Scenario::Pump(20);
-  }
   void Click(QPoint p, bool right = false) {
-    Move(p);
-    const platform::TShiftState held{right ? platform::ssRight : platform::ssLeft};
-    driver_.ShowBufMouseDown(window_, right ? platform::mbRight : platform::mbLeft, held, p.x(), p.y());
-    Scenario::Pump(20);
-    driver_.ShowBufMouseUp(window_);
-    Scenario::Pump(20);
+    Press(p, 0, right);
+    Release();
   }
-
-private:
-  FormWindow window_;
-  pixmora::StrokeDriver driver_;
 };
 
 void Select(tools::P_icon* tool) { pixmora::Tools().SelectTool(tool, true, -1); }

@@ -84,6 +84,15 @@ public:
       Release();
     }
   }
+  // A press at p on a tool that moves the pointer to its grip; the drag then
+  // goes by delta from the grip in four steps, still held. Returns the grip.
+  QPoint Grab(QPoint p, QPoint delta) {
+    Press(p);
+    window_.dragTimer = false;
+    const QPoint grip = tools::Context().ImageCursor;
+    for (int i = 1; i <= 4; ++i) Move(grip + delta * i / 4, platform::ssLeft);
+    return grip;
+  }
 
 private:
   static platform::TShiftState Held(int keys, bool right) {
