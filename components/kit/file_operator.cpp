@@ -50,23 +50,32 @@ QString FreeName(const QString& Target) {
   }
 }
 
-// The freedesktop trash of the user's data folder: the item moves to
+// The user's data folder by the XDG base-directory rules: $XDG_DATA_HOME,
+// a relative one being invalid and ignored, else $HOME/.local/share. Empty
+// when neither is an absolute path: a trash on a relative one would land in
+// the working folder.
+QString DataHome() {
+  const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+  if (QDir::isAbsolutePath(data)) return data;
+  const QString home = qEnvironmentVariable("HOME");
+  if (QDir::isAbsolutePath(home)) return home + QStringLiteral("/.local/share");
+  return QString();
+}
+
+// The freedesktop trash at the absolute path Trash: the item moves to
 // Trash/files under a free name, with Trash/info/<name>.trashinfo (made
 // first, exclusively, so the name is claimed) telling where it came from.
 // Only within one file system: false otherwise.
-bool MoveToTrash(const QString& Name) {
-  QString data = qEnvironmentVariable("XDG_DATA_HOME");
-  if (data.isEmpty()) data = QDir::homePath() + QStringLiteral("/.local/share");
-  const QString trash = data + QStringLiteral("/Trash");
+bool MoveToTrash(const QString& Name, const QString& Trash) {
   for (const char* sub : {"/files", "/info"})
-    if (!QDir().mkpath(trash + QLatin1String(sub))) return false;
-  ::chmod(QFile::encodeName(trash).constData(), 0700);
+    if (!QDir().mkpath(Trash + QLatin1String(sub))) return false;
+  ::chmod(QFile::encodeName(Trash).constData(), 0700);
   const QFileInfo fi(Name);
   const QString base = fi.fileName();
   for (int n = 1; n < 10000; ++n) {
     const QString entry = n == 1 ? base : QStringLiteral("%1.%2").arg(base).arg(n);
-    const QByteArray info = QFile::encodeName(trash + QStringLiteral("/info/") + entry + QStringLiteral(".trashinfo"));
-    const QByteArray target = QFile::encodeName(trash + QStringLiteral("/files/") + entry);
+    const QByteArray info = QFile::encodeName(Trash + QStringLiteral("/info/") + entry + QStringLiteral(".trashinfo"));
+    const QByteArray target = QFile::encodeName(Trash + QStringLiteral("/files/") + entry);
     const int fd = ::open(info.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
@@ -151,7 +160,13 @@ bool TKitFileOperator::DeleteOne(const QString& Name) {
     return false;
   }
   if (Has(flAllowUndo)) {
-    if (MoveToTrash(Name)) return true;
+    const QString data = DataHome();
+    if (data.isEmpty()) {
+      Error(QStringLiteral("Cannot move %1 to the trash: neither XDG_DATA_HOME nor HOME names an absolute folder.")
+                .arg(Name));
+      return false;
+    }
+    if (MoveToTrash(Name, data + QStringLiteral("/Trash"))) return true;
     Error(QStringLiteral("Cannot move %1 to the trash.").arg(Name));
     return false;
   }

@@ -11,6 +11,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include <QDir>
@@ -64,6 +65,13 @@ bool Exists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
 }
+
+// The process's working folder for the life of the object.
+struct WorkingFolder {
+  explicit WorkingFolder(const QString& Path) { EXPECT_TRUE(QDir::setCurrent(Path)) << Path.toStdString(); }
+  ~WorkingFolder() { QDir::setCurrent(previous); }
+  const QString previous = QDir::currentPath();
+};
 
 struct ProgressRegistration {
   ProgressRegistration() {
@@ -279,6 +287,41 @@ TEST(FileOperator, DeleteGoesToTheTrashAfterAsking) {
   EXPECT_EQ(Read(dir / "data/Trash/files/doomed.txt.2"), "y");
   ASSERT_EQ(boxes.shown.size(), 3u);
   EXPECT_TRUE(boxes.shown[1].text.contains("doomed.txt"));
+}
+
+// A relative or empty XDG_DATA_HOME is ignored for $HOME/.local/share; with
+// no absolute home either, the delete is refused. Either way nothing lands
+// in the working folder.
+TEST(FileOperator, TrashIsNeverOnARelativePath) {
+  test_support::TempDir dir;
+  const std::string home = dir / "home";
+  ::mkdir((dir / "work").c_str(), 0700);
+  const WorkingFolder work(Q(dir / "work"));
+  const struct {
+    const char* data;
+    std::string home;
+    bool trashed;
+  } cases[] = {{"data", home, true}, {"", home, true}, {"data", "", false}, {"", "home", false}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(testing::Message() << "XDG_DATA_HOME=" << c.data << " HOME=" << c.home);
+    test_support::ScopedEnv data("XDG_DATA_HOME", c.data), homeEnv("HOME", c.home);
+    test_support::RecordingBoxes boxes;
+    const std::string name = "doomed" + std::to_string(i) + ".txt";
+    Write(dir / name, "x");
+    TKitFileOperator op(nullptr);
+    op.SetOperation(foDelete);
+    op.SetOptions(FileOperFlag(flAllowUndo) | FileOperFlag(flNoConfirmation));
+    op.SetSource(Q(dir / name));
+    EXPECT_EQ(op.Execute(), c.trashed);
+    EXPECT_EQ(Exists(dir / name), !c.trashed);
+    EXPECT_EQ(Exists(home + "/.local/share/Trash/files/" + name), c.trashed);
+    if (!c.trashed) {
+      ASSERT_EQ(boxes.shown.size(), 1u);
+      EXPECT_TRUE(boxes.shown[0].text.contains("HOME")) << boxes.shown[0].text.toStdString();
+    }
+    EXPECT_TRUE(QDir(Q(dir / "work")).isEmpty());
+  }
 }
 
 TEST(FileOperator, CopiesAListIntoAFolderAndAsksBeforeReplacing) {
