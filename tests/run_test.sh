@@ -4,6 +4,12 @@
 # loads, so the folder must be set before the program starts.
 dir=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-test.XXXXXX") || exit 1
 trap 'rm -rf "$dir"' EXIT
+# A home and XDG folders of the run's own, inside the same folder: what a test
+# writes through them (the trash, launchers, Qt's runtime files) stays there,
+# and no test sees or changes the user's.
+mkdir "$dir/home" && mkdir -m 700 "$dir/runtime" || exit 1
+export HOME="$dir/home" XDG_DATA_HOME="$dir/home/.local/share" XDG_CONFIG_HOME="$dir/home/.config" \
+  XDG_CACHE_HOME="$dir/home/.cache" XDG_STATE_HOME="$dir/home/.local/state" XDG_RUNTIME_DIR="$dir/runtime"
 # SANE finds no scanner unless a test names its own configuration: probing
 # the machine's scanners takes seconds.
 SANE_CONFIG_DIR="${SANE_CONFIG_DIR:-$dir}" PIXMORA_CONFIG_DIR="$dir" QT_QPA_PLATFORM=offscreen "$@"
