@@ -31,11 +31,11 @@ int main(int argc, char** argv) {
   }
 
   TForm form(nullptr);
-  auto* pp = new PagePrnt::TPagePrinter(&form, &form);
+  auto* pp = new docking::TPagePrinter(&form, &form);
   pp->SetBounds(0, 0, 352, 352);
   pp->SetShowMargins(false);
   pp->SetShowProgress(false);
-  pp->SetZoomLocation(PagePrnt::zlCenter);
+  pp->SetZoomLocation(docking::zlCenter);
   pp->SetZoomPercent(28);
   pp->SetMarginTop(0);
   pp->SetMarginLeft(0);

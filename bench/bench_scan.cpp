@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   long oursFiles = 0, theirsFiles = 0;
   std::uintmax_t oursBytes = 0, theirsBytes = 0;
 
-  TreeScan::TTreeScanner scanner(nullptr);
+  docking::TTreeScanner scanner(nullptr);
   scanner.FileMask = "*.*";
   scanner.Recursive = true;
   scanner.OnFileFound = [&](platform::TComponent*) {

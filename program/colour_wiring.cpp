@@ -73,7 +73,7 @@ public:
     tools::IconPanel->setFocus();
   }
   bool OpenIconPanel(const QRect& bounds, const std::vector<TIconPanelItem>& items,
-                     Dockbtns::TToolbarButtonEx* groupButton) override {
+                     docking::TToolbarButtonEx* groupButton) override {
     TToolPalette* palette = Opener;
     if (!palette || !groupButton) return false;
     CloseIconPanel();
@@ -84,7 +84,7 @@ public:
     panel->SetBounds(bounds.left(), bounds.top(), bounds.width(), bounds.height());
     panel->IconBevel->SetBounds(0, 0, bounds.width(), bounds.height());
     for (int i = 0; i < tools::IconPanelButtonCount; ++i) {
-      Dockbtns::TToolbarButtonEx* b = panel->IconPanelButtons[i];
+      docking::TToolbarButtonEx* b = panel->IconPanelButtons[i];
       const bool used = std::size_t(i) < items.size();
       b->SetVisible(used);
       if (!used) continue;

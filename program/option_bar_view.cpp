@@ -79,7 +79,7 @@ void QtOptionBarView::Clear() {
 }
 
 QWidget* QtOptionBarView::Build(const OptionControl& c) {
-  Docktlbr::TToolbarEx* bar = form_.OptionBar;
+  docking::TToolbarEx* bar = form_.OptionBar;
   const int index = c.Index;
   const int tag = c.Tag;
   const QString hint = Q(c.Hint);
@@ -141,10 +141,10 @@ QWidget* QtOptionBarView::Build(const OptionControl& c) {
     }
     case OptionKind::Float:
     case OptionKind::Int: {
-      auto* edit = own(new KitSpin::TKitSpinEdit(&form_));
+      auto* edit = own(new kit::TKitSpinEdit(&form_));
       const bool decimal = c.Kind == OptionKind::Float;
       if (decimal) {
-        edit->SetValueType(KitSpin::vtFloat);
+        edit->SetValueType(kit::vtFloat);
         edit->SetDecimal(c.Decimals);
       }
       edit->SetMinValue(c.MinValue);
@@ -200,7 +200,7 @@ QWidget* QtOptionBarView::Build(const OptionControl& c) {
       break;
     }
     case OptionKind::Separator: {
-      auto* sep = new Docktlbr::TToolbarSepEx(&form_);
+      auto* sep = new docking::TToolbarSepEx(&form_);
       sep->SetTag(tag);
       controls_.push_back(sep);
       sep->SetParentToolbar(bar);
@@ -212,7 +212,7 @@ QWidget* QtOptionBarView::Build(const OptionControl& c) {
 }
 
 void QtOptionBarView::Rebuild(const tools::OptionBarModel& model, int level) {
-  Docktlbr::TToolbarEx* bar = form_.OptionBar;
+  docking::TToolbarEx* bar = form_.OptionBar;
   bar->BeginUpdate();
   Clear();
   // The caption keeps a little room before the first control.
@@ -235,7 +235,7 @@ void QtOptionBarView::ShowValue(const tools::OptionBarModel& model, int index) {
     case OptionKind::Picture: static_cast<platform::TSpeedButton*>(w)->SetDown(c->Value != 0); break;
     case OptionKind::Check: static_cast<platform::TCheckBox*>(w)->SetChecked(c->Value != 0); break;
     case OptionKind::Float:
-    case OptionKind::Int: static_cast<KitSpin::TKitSpinEdit*>(w)->SetValue(c->Value); break;
+    case OptionKind::Int: static_cast<kit::TKitSpinEdit*>(w)->SetValue(c->Value); break;
     case OptionKind::List: static_cast<platform::TComboBox*>(w)->SetItemIndex(int(c->Value)); break;
     case OptionKind::Colour:
       static_cast<platform::TShape*>(w)->Brush()->SetColor(SwapRB(std::uint32_t(c->Value)));
@@ -247,7 +247,7 @@ void QtOptionBarView::ShowValue(const tools::OptionBarModel& model, int index) {
 bool QtOptionBarView::BarVisible() const { return form_.OptionBar->Visible(); }
 
 void QtOptionBarView::ShowBar(bool gridOn) {
-  Docktlbr::TToolbarEx* bar = form_.OptionBar;
+  docking::TToolbarEx* bar = form_.OptionBar;
   bar->SetDockRow(0);
   bar->SetDockPos(0);
   bar->SetEnabled(true);
@@ -256,14 +256,14 @@ void QtOptionBarView::ShowBar(bool gridOn) {
 }
 
 void QtOptionBarView::HideBar() {
-  Docktlbr::TToolbarEx* bar = form_.OptionBar;
+  docking::TToolbarEx* bar = form_.OptionBar;
   bar->SetVisible(false);
   bar->SetEnabled(false);
   for (QWidget* w : controls_) w->setEnabled(false);
 }
 
 void QtOptionBarView::ShowGridBar(int level) {
-  Docktlbr::TToolbarEx* bar = form_.GridBar;
+  docking::TToolbarEx* bar = form_.GridBar;
   bar->SetDockRow(1);
   bar->SetEnabled(true);
   for (platform::TControl* c :
@@ -293,7 +293,7 @@ void QtOptionBarView::ShowGridValues() {
 void QtOptionBarView::ClearActiveControl() {
   // Keys go to the main window's hot keys, not to an option field.
   if (QWidget* focus = QApplication::focusWidget(); focus && form_.isAncestorOf(focus)) focus->clearFocus();
-  for (Docktlbr::TToolbarEx* bar : {form_.OptionBar, form_.GridBar})
+  for (docking::TToolbarEx* bar : {form_.OptionBar, form_.GridBar})
     if (QWidget* focus = QApplication::focusWidget(); focus && bar->isAncestorOf(focus)) focus->clearFocus();
   form_.raise();
 }
@@ -310,7 +310,7 @@ void InstallOptionBar(TMainForm& form) {
   model.Grid = {int(form.GridDx->Value()), int(form.GridDy->Value()), int(form.GridPx->Value()),
                 int(form.GridPy->Value())};
 
-  auto field = [&model](KitSpin::TKitSpinEdit* edit, int tools::GridValues::*member, int minimum) {
+  auto field = [&model](kit::TKitSpinEdit* edit, int tools::GridValues::*member, int minimum) {
     edit->OnChange = [&model, edit, member, minimum](platform::TComponent*) {
       // Typed text out of range is kept to the range, as the field shows it.
       model.Grid.*member = std::clamp(int(edit->Value()), minimum, tools::GridLimit);

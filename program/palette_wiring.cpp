@@ -21,7 +21,7 @@ namespace {
 std::array<tools::ToolButton, MaxToolGroups> CoreButtons;
 TToolPalette* InstalledPalette = nullptr;
 
-tools::ToolButton* CoreButton(Dockbtns::TToolbarButtonEx* button) {
+tools::ToolButton* CoreButton(docking::TToolbarButtonEx* button) {
   const qintptr tag = button ? button->Tag() : -1;
   if (tag < 0 || tag >= MaxToolGroups) return nullptr;
   tools::ToolButton& b = CoreButtons[std::size_t(tag)];
@@ -33,7 +33,7 @@ class CoreTools : public TPaletteTools {
 public:
   P_icon* ToolNamed(const QString& name) override { return tools::ToolNamed(name.toStdString()); }
   QString IconName(P_icon* tool) override { return tool ? QString::fromStdString(tool->IconName) : QString(); }
-  void SetButton(P_icon* tool, Dockbtns::TToolbarButtonEx* button) override {
+  void SetButton(P_icon* tool, docking::TToolbarButtonEx* button) override {
     if (tool) tool->Button = CoreButton(button);
   }
   bool IsComponentBrush(P_icon* tool) override { return tool && FilterHosts().IsComponentBrushTool(tool); }
@@ -74,7 +74,7 @@ void InstallToolPalette(TMainForm& form) {
   form.Toolbar->ArrangeControls();
 }
 
-Dockbtns::TToolbarButtonEx* PaletteButton(tools::ToolButton* button) {
+docking::TToolbarButtonEx* PaletteButton(tools::ToolButton* button) {
   if (!button || !InstalledPalette || !MainForm || MainForm->Palette.get() != InstalledPalette) return nullptr;
   if (button->Tag < 0 || button->Tag > InstalledPalette->LastToolGroup) return nullptr;
   return InstalledPalette->ToolGroups[std::size_t(button->Tag)].button;

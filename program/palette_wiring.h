@@ -2,7 +2,7 @@
 // objects at start-up, and the tool core's view of its buttons.
 #pragma once
 
-namespace Dockbtns {
+namespace docking {
 class TToolbarButtonEx;
 }
 namespace tools {
@@ -24,6 +24,6 @@ void InstallToolPalette(TMainForm& form);
 void SyncToolPaletteTables(TToolPalette& palette);
 
 // The widget behind a tool core button, or null.
-Dockbtns::TToolbarButtonEx* PaletteButton(tools::ToolButton* button);
+docking::TToolbarButtonEx* PaletteButton(tools::ToolButton* button);
 
 }  // namespace pixmora

@@ -107,7 +107,7 @@ void QtToolHost::NextClickStage() { Strokes().NextClickStage(); }
 
 void QtToolHost::SetButtonGlyph(tools::ToolButton* button, int variant, bool) {
   // The palette draws the mark itself for every group with variants.
-  Dockbtns::TToolbarButtonEx* b = PaletteButton(button);
+  docking::TToolbarButtonEx* b = PaletteButton(button);
   if (!b) return;
   TToolPalette& palette = *MainForm->Palette;
   if (variant < 0 || variant >= palette.ToolVariantCount) return;
@@ -115,11 +115,11 @@ void QtToolHost::SetButtonGlyph(tools::ToolButton* button, int variant, bool) {
 }
 
 void QtToolHost::SetButtonHint(tools::ToolButton* button, const std::string& hint) {
-  if (Dockbtns::TToolbarButtonEx* b = PaletteButton(button)) b->SetHint(QString::fromStdString(hint));
+  if (docking::TToolbarButtonEx* b = PaletteButton(button)) b->SetHint(QString::fromStdString(hint));
 }
 
 void QtToolHost::SetButtonDown(tools::ToolButton* button, bool down) {
-  if (Dockbtns::TToolbarButtonEx* b = PaletteButton(button)) b->SetDown(down);
+  if (docking::TToolbarButtonEx* b = PaletteButton(button)) b->SetDown(down);
 }
 
 std::string QtToolHost::AppendHotKeyText(const std::string& hint, int hotKey) {

@@ -67,7 +67,7 @@ TDropShForm::TDropShForm(TComponent* AOwner) : TForm(AOwner) {
   ShDir->SetShowHint(true);
   ShDirLab = MakeLabel(this, QStringLiteral("ShDirLab"), QStringLiteral("Direction"), ShDir, 8);
 
-  ShDepth = new KitSpin::TKitSpinEdit(this, this);
+  ShDepth = new kit::TKitSpinEdit(this, this);
   ShDepth->SetName(QStringLiteral("ShDepth"));
   ShDepth->SetBounds(8, 70, 64, 21);
   ShDepth->SetMinValue(1);
@@ -93,7 +93,7 @@ TDropShForm::TDropShForm(TComponent* AOwner) : TForm(AOwner) {
   CancelBtn->SetTabOrder(3);
   HelpBtn->SetTabOrder(4);
 
-  Cap = new CapPaint::TCaptionPainter(this);
+  Cap = new docking::TCaptionPainter(this);
   Cap->SetName(QStringLiteral("Cap"));
   Cap->SetApplicationName(QStringLiteral("Drop Shadow"));
   SetCaption(QStringLiteral(" "));

@@ -6,10 +6,10 @@
 
 #include "platform/forms.h"
 
-namespace CapPaint {
+namespace docking {
 class TCaptionPainter;
 }
-namespace KitSpin {
+namespace kit {
 class TKitSpinEdit;
 }
 namespace platform {
@@ -32,11 +32,11 @@ public:
   platform::TLabel* ShDirLab = nullptr;
   platform::TComboBox* ShDir = nullptr;
   platform::TLabel* ShDepthLab = nullptr;
-  KitSpin::TKitSpinEdit* ShDepth = nullptr;
+  kit::TKitSpinEdit* ShDepth = nullptr;
   platform::TButton* OkBtn = nullptr;
   platform::TButton* CancelBtn = nullptr;
   platform::TButton* HelpBtn = nullptr;
-  CapPaint::TCaptionPainter* Cap = nullptr;
+  docking::TCaptionPainter* Cap = nullptr;
 
   // Casts the shadow and closes the dialog.
   void OkBtnClick(platform::TComponent* Sender);

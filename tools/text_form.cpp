@@ -40,12 +40,12 @@ int lastLeft = -1, lastTop = 0;
 
 constexpr int HandleSize = 3 * TTextForm::HandleCell;
 
-KitSpin::TKitSpinEdit* MakeSpin(TTextForm* form, QWidget* parent, const QString& name, double min, double max,
-                                QRect bounds, const QString& hint, int decimals = 0) {
-  auto* e = new KitSpin::TKitSpinEdit(form, parent);
+kit::TKitSpinEdit* MakeSpin(TTextForm* form, QWidget* parent, const QString& name, double min, double max, QRect bounds,
+                            const QString& hint, int decimals = 0) {
+  auto* e = new kit::TKitSpinEdit(form, parent);
   e->SetName(name);
   if (decimals) {
-    e->SetValueType(KitSpin::vtFloat);
+    e->SetValueType(kit::vtFloat);
     e->SetDecimal(decimals);
   }
   e->SetMinValue(min);
@@ -284,7 +284,7 @@ TTextForm::TTextForm(TComponent* AOwner) : TForm(AOwner) {
   CancelBtn->SetShowHint(true);
   CancelBtn->OnClick = [this](TComponent* s) { CancelBtnClick(s); };
 
-  Cap = new CapPaint::TCaptionPainter(this);
+  Cap = new docking::TCaptionPainter(this);
   Cap->SetName(QStringLiteral("Cap"));
   Cap->SetApplicationName(QStringLiteral("Write Text"));
   SetCaption(QStringLiteral(" "));

@@ -9,10 +9,10 @@
 
 class QImage;
 
-namespace CapPaint {
+namespace docking {
 class TCaptionPainter;
 }
-namespace KitSpin {
+namespace kit {
 class TKitSpinEdit;
 }
 namespace platform {
@@ -74,7 +74,7 @@ public:
 
   platform::TMemo* TextBox;
   platform::TComboBox* FontType;
-  KitSpin::TKitSpinEdit* FontSize;
+  kit::TKitSpinEdit* FontSize;
   platform::TSpeedButton* BoldBtn;
   platform::TSpeedButton* ItalicBtn;
   platform::TSpeedButton* UnderlineBtn;
@@ -83,10 +83,10 @@ public:
   platform::TGroupBox* SizeBox;
   platform::TLabel* SizeXLab;
   platform::TLabel* SizeYLab;
-  KitSpin::TKitSpinEdit* SizeX;
-  KitSpin::TKitSpinEdit* SizeY;
+  kit::TKitSpinEdit* SizeX;
+  kit::TKitSpinEdit* SizeY;
   platform::TGroupBox* ShadowBox;
-  KitSpin::TKitSpinEdit* ShDepth;
+  kit::TKitSpinEdit* ShDepth;
   platform::TShape* ShColor;
   platform::TPopupMenu* ShColPopup;
   platform::TMenuItem* ShColDialog;
@@ -96,21 +96,21 @@ public:
   platform::TGroupBox* PositionBox;
   platform::TLabel* PosXLab;
   platform::TLabel* PosYLab;
-  KitSpin::TKitSpinEdit* TextXPos;
-  KitSpin::TKitSpinEdit* TextYPos;
+  kit::TKitSpinEdit* TextXPos;
+  kit::TKitSpinEdit* TextYPos;
   platform::TGroupBox* ParagraphBox;
   platform::TSpeedButton* LeftAlBtn;
   platform::TSpeedButton* CenterAlBtn;
   platform::TSpeedButton* RightAlBtn;
   platform::TSpeedButton* JustifiedBtn;
   platform::TLabel* SpacingLab;
-  KitSpin::TKitSpinEdit* Spacing;
+  kit::TKitSpinEdit* Spacing;
   platform::TGroupBox* HandleBox;
   platform::TImage* HandleImg;
   platform::TButton* OkBtn;
   platform::TButton* HelpBtn;
   platform::TButton* CancelBtn;
-  CapPaint::TCaptionPainter* Cap;
+  docking::TCaptionPainter* Cap;
 
   // Forgets the remembered place: the next dialog opens centred again.
   static void ForgetPlace();

@@ -139,11 +139,11 @@ void ApplyUndoFolder(const TPrefsValues& v) {
 void ApplyFlatIcons(TMainForm& main) {
   if (main.Palette)
     for (int i = 0; i <= main.Palette->LastToolGroup; ++i)
-      if (Dockbtns::TToolbarButtonEx* button = main.Palette->ToolGroups[i].button) button->SetFlat(FlatIcons);
+      if (docking::TToolbarButtonEx* button = main.Palette->ToolGroups[i].button) button->SetFlat(FlatIcons);
   main.UndoBtn->SetFlat(FlatIcons);
   main.RedoBtn->SetFlat(FlatIcons);
   for (int i = 0; i < main.ComponentCount(); ++i)
-    if (auto* button = dynamic_cast<Dockbtns::TToolbarButtonEx*>(main.Components(i)))
+    if (auto* button = dynamic_cast<docking::TToolbarButtonEx*>(main.Components(i)))
       if (button->Parent() == main.Funcbar) button->SetFlat(FlatIcons);
 }
 

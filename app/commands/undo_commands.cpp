@@ -87,7 +87,7 @@ void TMainForm::BindUndoCommands() {
   DummyPopup->SetName("DummyPopup");
   DummyPopup->SetAutoPopup(false);
   DummyPopup->OnPopup = [this](platform::TComponent* s) { DummyPopupPopup(s); };
-  auto button = [this](Dockbtns::TToolbarButtonEx* b, std::function<void(platform::TComponent*)> click,
+  auto button = [this](docking::TToolbarButtonEx* b, std::function<void(platform::TComponent*)> click,
                        std::function<void(platform::TComponent*)> hint) {
     // The drop-down part widens the button; it keeps its 30 pixels.
     const int width = b->Width();

@@ -45,7 +45,7 @@ TAskLevelForm::TAskLevelForm(TComponent* AOwner) : TForm(AOwner) {
   NoviceBtn->SetTabOrder(0);
   ExpertBtn->SetTabOrder(1);
 
-  Cap = new CapPaint::TCaptionPainter(this);
+  Cap = new docking::TCaptionPainter(this);
   Cap->SetName(QStringLiteral("Cap"));
   Cap->SetApplicationName(QStringLiteral("User Level"));
   SetCaption(QStringLiteral(" "));

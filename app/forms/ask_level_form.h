@@ -5,7 +5,7 @@
 
 #include "platform/forms.h"
 
-namespace CapPaint {
+namespace docking {
 class TCaptionPainter;
 }
 namespace platform {
@@ -23,7 +23,7 @@ public:
   platform::TLabel* Info = nullptr;
   platform::TButton* NoviceBtn = nullptr;
   platform::TButton* ExpertBtn = nullptr;
-  CapPaint::TCaptionPainter* Cap = nullptr;
+  docking::TCaptionPainter* Cap = nullptr;
 
   // Set "Level" to 0 or 1; the buttons' modal result then ends the question.
   void NoviceBtnClick(platform::TComponent* Sender);

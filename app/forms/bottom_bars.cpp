@@ -21,7 +21,7 @@ void PlaceNext(platform::TControl* c, int& left) {
   left += c->Width();
 }
 
-platform::TLabel* BarLabel(TMainForm* form, Docktlbr::TToolbarEx* bar, int& left, const QString& name,
+platform::TLabel* BarLabel(TMainForm* form, docking::TToolbarEx* bar, int& left, const QString& name,
                            const QString& caption) {
   auto* label = new platform::TLabel(form);
   label->SetName(name);
@@ -34,9 +34,9 @@ platform::TLabel* BarLabel(TMainForm* form, Docktlbr::TToolbarEx* bar, int& left
   return label;
 }
 
-KitSpin::TKitSpinEdit* GridField(TMainForm* form, Docktlbr::TToolbarEx* bar, int& left, const QString& name,
-                                 int minimum, int initial) {
-  auto* edit = new KitSpin::TKitSpinEdit(form);
+kit::TKitSpinEdit* GridField(TMainForm* form, docking::TToolbarEx* bar, int& left, const QString& name, int minimum,
+                             int initial) {
+  auto* edit = new kit::TKitSpinEdit(form);
   edit->SetName(name);
   edit->SetMinValue(minimum);
   edit->SetMaxValue(16384);
@@ -49,7 +49,7 @@ KitSpin::TKitSpinEdit* GridField(TMainForm* form, Docktlbr::TToolbarEx* bar, int
   return edit;
 }
 
-platform::TSpeedButton* GridButton(TMainForm* form, Docktlbr::TToolbarEx* bar, int& left, const QString& name,
+platform::TSpeedButton* GridButton(TMainForm* form, docking::TToolbarEx* bar, int& left, const QString& name,
                                    const QString& caption, const QString& hint) {
   auto* button = new platform::TSpeedButton(form);
   button->SetName(name);
@@ -66,7 +66,7 @@ platform::TSpeedButton* GridButton(TMainForm* form, Docktlbr::TToolbarEx* bar, i
 }  // namespace
 
 void TMainForm::BuildBottomBars() {
-  OptionBar = new Docktlbr::TToolbarEx(this);
+  OptionBar = new docking::TToolbarEx(this);
   OptionBar->SetName("OptionBar");
   OptionBar->SetCaption("Options");
   OptionBar->SetVisible(false);
@@ -76,7 +76,7 @@ void TMainForm::BuildBottomBars() {
   OptionBarLabel = BarLabel(this, OptionBar, left, "OptionBarLabel", {});
   OptionBar->EndUpdate();
 
-  GridBar = new Docktlbr::TToolbarEx(this);
+  GridBar = new docking::TToolbarEx(this);
   GridBar->SetName("GridBar");
   GridBar->SetCaption("Grid");
   GridBar->SetVisible(false);

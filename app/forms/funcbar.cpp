@@ -181,10 +181,10 @@ platform::TBitmap* GlyphOf(Picture picture, platform::TComponent*) {
 using namespace funcbar;
 
 void TMainForm::BuildFuncbar() {
-  FuncDock = new Dockwin::TDockEx(this, ClientWidget());
+  FuncDock = new docking::TDockEx(this, ClientWidget());
   FuncDock->SetName("FuncDock");
   FuncDock->SetAllowDrag(false);
-  Funcbar = new Docktlbr::TToolbarEx(this);
+  Funcbar = new docking::TToolbarEx(this);
   Funcbar->SetName("Funcbar");
   Funcbar->SetCaption("Standard");
   Funcbar->SetDockedTo(FuncDock);
@@ -198,7 +198,7 @@ void TMainForm::BuildFuncbar() {
     x += c->Width();
   };
   auto add = [this, &next](const QString& name, platform::TBitmap* glyph, const QString& hint, int width = 0) {
-    auto* b = new Dockbtns::TToolbarButtonEx(this);
+    auto* b = new docking::TToolbarButtonEx(this);
     b->SetName(name);
     if (width) b->SetBounds(0, 0, width, 22);
     b->SetGlyph(glyph);
@@ -213,7 +213,7 @@ void TMainForm::BuildFuncbar() {
     return add(name, glyph.get(), hint);
   };
   auto separator = [this, &next] {
-    auto* sep = new Docktlbr::TToolbarSepEx(this);
+    auto* sep = new docking::TToolbarSepEx(this);
     sep->SetParentToolbar(Funcbar);
     next(sep);
   };
@@ -274,9 +274,9 @@ void TMainForm::BuildFuncbar() {
   Funcbar->EndUpdate();
   ZoomLabel->SetCaption(ZoomLabelAt(1));
 
-  Dock = new Dockwin::TDockEx(this, ClientWidget());
+  Dock = new docking::TDockEx(this, ClientWidget());
   Dock->SetName("Dock");
-  Dock->SetPosition(Dockwin::dpBottom);
+  Dock->SetPosition(docking::dpBottom);
 }
 
 }  // namespace pixmora

@@ -206,7 +206,7 @@ void TImageForm::HotKeys(TComponent*, std::uint16_t& Key, TShiftState Shift) {
   if (owned || consumed) return;
   if (ColourKey(code)) return;
 
-  DsCtrls::TEventScrollBox* box = MaxSize;
+  docking::TEventScrollBox* box = MaxSize;
   auto scrollTo = [this, box](int x, int y) {
     box->SetHorzPosition(x);
     box->SetVertPosition(y);

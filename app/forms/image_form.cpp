@@ -33,8 +33,8 @@ namespace {
 constexpr unsigned WS_EX_APPWINDOW = 0x40000u;
 constexpr int ToggleSize = 14, CancelWidth = 50;
 
-Dockbtns::TToolbarButtonEx* Toggle(TImageForm* form, QWidget* parent, const QString& name, int group, bool down) {
-  auto* b = new Dockbtns::TToolbarButtonEx(form, parent);
+docking::TToolbarButtonEx* Toggle(TImageForm* form, QWidget* parent, const QString& name, int group, bool down) {
+  auto* b = new docking::TToolbarButtonEx(form, parent);
   b->SetName(name);
   b->SetBounds(0, 0, ToggleSize, ToggleSize);
   b->SetGroupIndex(group);
@@ -54,22 +54,22 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   SetKeyPreview(true);
   // Activated, the window itself takes the keys when no control has them.
   setFocusPolicy(Qt::StrongFocus);
-  LeftDock = new Dockwin::TDockEx(this, ClientWidget());
+  LeftDock = new docking::TDockEx(this, ClientWidget());
   LeftDock->SetName("LeftDock");
-  LeftDock->SetPosition(Dockwin::dpLeft);
+  LeftDock->SetPosition(docking::dpLeft);
   LeftDock->SetLimitToOneRow(true);
-  RightDock = new Dockwin::TDockEx(this, ClientWidget());
+  RightDock = new docking::TDockEx(this, ClientWidget());
   RightDock->SetName("RightDock");
-  RightDock->SetPosition(Dockwin::dpRight);
+  RightDock->SetPosition(docking::dpRight);
 
-  StatusBar = new DsCtrls::TFriendlyStatusBar(this, ClientWidget());
+  StatusBar = new docking::TFriendlyStatusBar(this, ClientWidget());
   StatusBar->SetName("StatusBar");
   for (int i = 0; i < 4; ++i) {
     platform::TStatusPanel* panel = StatusBar->Panels()->Add();
     panel->SetWidth(StatusPanelWidths[i]);
     if (i == 1 || i == 2) panel->SetAlignment(platform::taCenter);
   }
-  CancelProgressBtn = new KitButtons::TKitSpeedButton(this, StatusBar);
+  CancelProgressBtn = new kit::TKitSpeedButton(this, StatusBar);
   CancelProgressBtn->SetName("CancelProgressBtn");
   CancelProgressBtn->SetCaption(QStringLiteral("Cancel"));
   CancelProgressBtn->SetVisible(false);
@@ -78,7 +78,7 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   AntiAliasBtn->OnClick = [this](platform::TComponent* s) { AntiAliasBtnClick(s); };
   InstBrushBtn = Toggle(this, StatusBar, "InstBrushBtn", 2, InstBrush);
   InstBrushBtn->OnClick = [this](platform::TComponent* s) { InstBrushBtnClick(s); };
-  ProgressBar = new DsProgress::TDSProgress(this, StatusBar);
+  ProgressBar = new docking::TDSProgress(this, StatusBar);
   ProgressBar->SetName("ProgressBar");
   ProgressBar->SetCaption(QStringLiteral("Processing..."));
   ProgressBar->SetMax(100);
@@ -89,7 +89,7 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   ImagePanel->SetBevelOuter(platform::bvNone);
   ImagePanel->SetCaption({});
   ImagePanel->SetAlign(platform::alClient);
-  MaxSize = new DsCtrls::TEventScrollBox(this, ImagePanel->ClientWidget());
+  MaxSize = new docking::TEventScrollBox(this, ImagePanel->ClientWidget());
   MaxSize->SetName("MaxSize");
   MaxSize->SetAlign(platform::alClient);
   MaxSize->SetAutoScroll(false);
@@ -207,7 +207,7 @@ void TImageForm::DockToolbars(bool dockFree) {
     while (other->RightDock->ToolbarCount() > 0) other->RightDock->Toolbars(0)->SetDockedTo(RightDock);
   }
   if (dockFree && MainForm) {
-    auto dock = [](Docktlbr::TToolbarEx* bar, Dockwin::TDockEx* into) {
+    auto dock = [](docking::TToolbarEx* bar, docking::TDockEx* into) {
       if (!bar->Visible() || bar->DockedTo()) return;
       bar->SetDockRow(0);
       bar->SetDockPos(0);
@@ -222,7 +222,7 @@ void TImageForm::DockToolbars(bool dockFree) {
 
 void TImageForm::UndockToolbars() {
   if (!MainForm) return;
-  for (Dockwin::TDockEx* dock : {LeftDock, RightDock})
+  for (docking::TDockEx* dock : {LeftDock, RightDock})
     while (dock->ToolbarCount() > 0) dock->Toolbars(0)->SetParentComponent(MainForm);
 }
 

@@ -18,20 +18,20 @@
 namespace platform {
 class TPanel;
 }
-namespace Dockwin {
+namespace docking {
 class TDockEx;
 }
-namespace DsCtrls {
+namespace docking {
 class TFriendlyStatusBar;
 class TEventScrollBox;
-}  // namespace DsCtrls
-namespace DsProgress {
+}  // namespace docking
+namespace docking {
 class TDSProgress;
 }
-namespace Dockbtns {
+namespace docking {
 class TToolbarButtonEx;
 }
-namespace KitButtons {
+namespace kit {
 class TKitSpeedButton;
 }
 
@@ -45,21 +45,21 @@ constexpr int StatusPanelWidths[4] = {44, 72, 110, 50};
 // What the novice level takes off panel 0 (the two toggles are hidden).
 constexpr int NoviceToggleRoom = 28;
 
-class TImageForm : public GradForm::TGradientForm, public TProgressView {
+class TImageForm : public docking::TGradientForm, public TProgressView {
   Q_OBJECT
 public:
   explicit TImageForm(platform::TComponent* AOwner);
   ~TImageForm() override;
 
-  Dockwin::TDockEx* LeftDock = nullptr;
-  Dockwin::TDockEx* RightDock = nullptr;
-  DsCtrls::TFriendlyStatusBar* StatusBar = nullptr;
-  KitButtons::TKitSpeedButton* CancelProgressBtn = nullptr;
-  Dockbtns::TToolbarButtonEx* AntiAliasBtn = nullptr;
-  Dockbtns::TToolbarButtonEx* InstBrushBtn = nullptr;
-  DsProgress::TDSProgress* ProgressBar = nullptr;
+  docking::TDockEx* LeftDock = nullptr;
+  docking::TDockEx* RightDock = nullptr;
+  docking::TFriendlyStatusBar* StatusBar = nullptr;
+  kit::TKitSpeedButton* CancelProgressBtn = nullptr;
+  docking::TToolbarButtonEx* AntiAliasBtn = nullptr;
+  docking::TToolbarButtonEx* InstBrushBtn = nullptr;
+  docking::TDSProgress* ProgressBar = nullptr;
   platform::TPanel* ImagePanel = nullptr;
-  DsCtrls::TEventScrollBox* MaxSize = nullptr;
+  docking::TEventScrollBox* MaxSize = nullptr;
   TBuffer* ShowBuf = nullptr;
 
   UDBuffer Doc;

@@ -79,7 +79,7 @@ void ForwardImageFormInput(TImageForm& form, TImageStrokeWindow& window) {
   // A press beside the image counts only while a sequence clamps to the
   // edge; the grab keeps its moves and release on the box, so they go on
   // to the driver too.
-  DsCtrls::TEventScrollBox* box = form.MaxSize;
+  docking::TEventScrollBox* box = form.MaxSize;
   box->ClientWidget()->setMouseTracking(true);
   box->OnMouseDown = [w](platform::TComponent*, platform::TMouseButton button, platform::TShiftState shift, int x,
                          int y) { Strokes().MaxSizeMouseDown(*w, button, shift, x, y); };

@@ -70,10 +70,10 @@ TInfoForm::TInfoForm(TComponent* AOwner) : TForm(AOwner) {
   };
   ImgHeader = label(QStringLiteral("ImgHeader"), QStringLiteral("IMAGE"), 8);
   Name = label(QStringLiteral("Name"), QStringLiteral("Name:"), 26);
-  ImageName = new DsCtrls::TFileLabel(this, this);
+  ImageName = new docking::TFileLabel(this, this);
   ImageName->SetName(QStringLiteral("ImageName"));
   ImageName->SetSeparator(QStringLiteral("/"));
-  ImageName->SetDirection(DsCtrls::drFromRight);
+  ImageName->SetDirection(docking::drFromRight);
   ImageDim = label(QStringLiteral("ImageDim"), {}, 44);
   ImageCol = label(QStringLiteral("ImageCol"), {}, 62);
   ImageSize = label(QStringLiteral("ImageSize"), {}, 80);
@@ -97,7 +97,7 @@ TInfoForm::TInfoForm(TComponent* AOwner) : TForm(AOwner) {
   HelpBtn->OnClick = [this](TComponent* s) { HelpBtnClick(s); };
   OkBtn->SetTabOrder(0);
 
-  Cap = new CapPaint::TCaptionPainter(this);
+  Cap = new docking::TCaptionPainter(this);
   Cap->SetName(QStringLiteral("Cap"));
   Cap->SetApplicationName(QStringLiteral("Information"));
   SetCaption(QStringLiteral(" "));

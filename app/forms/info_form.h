@@ -6,10 +6,10 @@
 
 #include "platform/forms.h"
 
-namespace CapPaint {
+namespace docking {
 class TCaptionPainter;
 }
-namespace DsCtrls {
+namespace docking {
 class TFileLabel;
 }
 namespace platform {
@@ -28,11 +28,11 @@ public:
   ~TInfoForm() override;
 
   platform::TLabel *ImgHeader = nullptr, *BrshHeader = nullptr, *Name = nullptr;
-  DsCtrls::TFileLabel* ImageName = nullptr;
+  docking::TFileLabel* ImageName = nullptr;
   platform::TLabel *ImageDim = nullptr, *ImageCol = nullptr, *ImageSize = nullptr, *ImageDate = nullptr;
   platform::TLabel *BrushDim = nullptr, *BrushCol = nullptr;
   platform::TButton *OkBtn = nullptr, *ImgColCnt = nullptr, *BrshColCnt = nullptr, *HelpBtn = nullptr;
-  CapPaint::TCaptionPainter* Cap = nullptr;
+  docking::TCaptionPainter* Cap = nullptr;
 
   void ImgColCntClick(platform::TComponent* Sender);
   void BrshColCntClick(platform::TComponent* Sender);

@@ -50,8 +50,8 @@ public:
   TBuffer* ActiveView() override { return ImageForm ? ImageForm->ShowBuf : nullptr; }
 };
 
-Docktlbr::TToolbarEx* Bar(platform::TComponent* owner, const QString& name, const QString& caption) {
-  auto* bar = new Docktlbr::TToolbarEx(owner);
+docking::TToolbarEx* Bar(platform::TComponent* owner, const QString& name, const QString& caption) {
+  auto* bar = new docking::TToolbarEx(owner);
   bar->SetName(name);
   bar->SetCaption(caption);
   return bar;
@@ -144,7 +144,7 @@ void TMainForm::BuildToolBars() {
   auto press = [this](platform::TComponent* Sender, platform::TMouseButton, platform::TShiftState, int, int) {
     ToolbarMouseDown(Sender);
   };
-  for (Docktlbr::TToolbarEx* bar : {Toolbar, Palettebar}) {
+  for (docking::TToolbarEx* bar : {Toolbar, Palettebar}) {
     bar->OnMouseDown = press;
     bar->OnMove = [this](platform::TComponent* Sender) { ToolPanelMove(Sender); };
   }
@@ -152,13 +152,13 @@ void TMainForm::BuildToolBars() {
 }
 
 void TMainForm::BuildComponents() {
-  Cap = new CapPaint::TCaptionPainter(this);
+  Cap = new docking::TCaptionPainter(this);
   Cap->SetName("Cap");
   Cap->SetApplicationName(QStringLiteral("Pixmora"));
-  TreeScanner = new TreeScan::TTreeScanner(this);
+  TreeScanner = new docking::TTreeScanner(this);
   TreeScanner->SetName("TreeScanner");
   // The recent files at the end of the File menu, kept in the settings.
-  MRUFileList1 = new MRUList::TMRUFileList(this);
+  MRUFileList1 = new docking::TMRUFileList(this);
   MRUFileList1->SetName("MRUFileList1");
   MRUFileList1->SetMaximum(8);
   MRUFileList1->RemoveOnClick = false;
@@ -201,11 +201,11 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::BuildTimers() {
-  TimerList = new KitTimers::TKitTimerList(this);
+  TimerList = new kit::TKitTimerList(this);
   TimerList->SetName("TimerList");
   auto event = [this](const QString& name, int interval, bool enabled, bool cycled,
                       void (TMainForm::*handler)(platform::TComponent*)) {
-    auto* e = new KitTimers::TKitTimerEvent(this);
+    auto* e = new kit::TKitTimerEvent(this);
     e->SetName(name);
     e->SetInterval(interval);
     e->SetCycled(cycled);
@@ -275,7 +275,7 @@ void TMainForm::UndockBars() {
   Toolbar->SetDockedTo(nullptr);
 }
 
-void TMainForm::SaveToolbarPositions(const QString& key) { Docktlbr::RegSaveToolbarPositions(this, key); }
+void TMainForm::SaveToolbarPositions(const QString& key) { docking::RegSaveToolbarPositions(this, key); }
 
 void TMainForm::HideBars() {
   Palettebar->SetVisible(false);

@@ -25,31 +25,31 @@ class TPopupMenu;
 class TShape;
 class TSpeedButton;
 }  // namespace platform
-namespace KitSpin {
+namespace kit {
 class TKitSpinEdit;
 }
-namespace Dockwin {
+namespace docking {
 class TDockEx;
 }
-namespace CapPaint {
+namespace docking {
 class TCaptionPainter;
 }
-namespace TreeScan {
+namespace docking {
 class TTreeScanner;
 }
-namespace MRUList {
+namespace docking {
 class TMRUFileList;
 }
-namespace Docktlbr {
+namespace docking {
 class TToolbarEx;
 }
-namespace Dockbtns {
+namespace docking {
 class TToolbarButtonEx;
 }
-namespace KitTimers {
+namespace kit {
 class TKitTimerList;
 class TKitTimerEvent;
-}  // namespace KitTimers
+}  // namespace kit
 
 namespace pixmora {
 
@@ -125,30 +125,30 @@ public:
   platform::TMenuItem* Help1 = nullptr;
   platform::TMenuItem *Contents1 = nullptr, *Tod1 = nullptr, *Homepage1 = nullptr, *About1 = nullptr;
   platform::TPanel* MenuPanel = nullptr;  // holds the menu bar
-  Dockwin::TDockEx* FuncDock = nullptr;
-  Docktlbr::TToolbarEx* Funcbar = nullptr;
+  docking::TDockEx* FuncDock = nullptr;
+  docking::TToolbarEx* Funcbar = nullptr;
   // The Standard bar's buttons (funcbar.cpp); each command binds its own.
-  Dockbtns::TToolbarButtonEx *NewBtn = nullptr, *OpenBtn = nullptr, *SaveBtn = nullptr, *CloseAllBtn = nullptr,
-                             *PrintBtn = nullptr, *AcquireBtn = nullptr, *CutBtn = nullptr, *CopyBtn = nullptr,
-                             *PasteBtn = nullptr, *PasteAsNewBtn = nullptr, *DeleteBtn = nullptr, *InfoBtn = nullptr,
-                             *CascadeBtn = nullptr, *PrefsBtn = nullptr, *HelpBtn = nullptr;
+  docking::TToolbarButtonEx *NewBtn = nullptr, *OpenBtn = nullptr, *SaveBtn = nullptr, *CloseAllBtn = nullptr,
+                            *PrintBtn = nullptr, *AcquireBtn = nullptr, *CutBtn = nullptr, *CopyBtn = nullptr,
+                            *PasteBtn = nullptr, *PasteAsNewBtn = nullptr, *DeleteBtn = nullptr, *InfoBtn = nullptr,
+                            *CascadeBtn = nullptr, *PrefsBtn = nullptr, *HelpBtn = nullptr;
   platform::TCustomUpDown* Zoom = nullptr;  // -8 .. 32, the zoom's only store
   platform::TLabel* ZoomLabel = nullptr;
   // Undo and redo of the current image; the activity tick enables them.
-  Dockbtns::TToolbarButtonEx *UndoBtn = nullptr, *RedoBtn = nullptr;
-  Dockwin::TDockEx* Dock = nullptr;  // the bottom dock (grid and option bars)
-  Docktlbr::TToolbarEx* Toolbar = nullptr;
+  docking::TToolbarButtonEx *UndoBtn = nullptr, *RedoBtn = nullptr;
+  docking::TDockEx* Dock = nullptr;  // the bottom dock (grid and option bars)
+  docking::TToolbarEx* Toolbar = nullptr;
   platform::TPanel* ToolPanel = nullptr;
-  Docktlbr::TToolbarEx* Palettebar = nullptr;
+  docking::TToolbarEx* Palettebar = nullptr;
   platform::TPanel* PalettePanel = nullptr;
   platform::TShape* DrawCol = nullptr;
   platform::TShape* BackCol = nullptr;
   // The colour picked for a filter plug-in; never shown. Its Tag holds the
   // colour dialog's caption.
   platform::TShape* AdobeCol = nullptr;
-  CapPaint::TCaptionPainter* Cap = nullptr;
-  TreeScan::TTreeScanner* TreeScanner = nullptr;
-  MRUList::TMRUFileList* MRUFileList1 = nullptr;
+  docking::TCaptionPainter* Cap = nullptr;
+  docking::TTreeScanner* TreeScanner = nullptr;
+  docking::TMRUFileList* MRUFileList1 = nullptr;
   // What the browser lists: 0 image files, 1 plug-in effects; in effect
   // mode BrowserItem is the "Browse" item of the folder it shows.
   int BrowserEffectMode = 0;
@@ -157,14 +157,13 @@ public:
   int NewImageWidth = 384, NewImageHeight = 288;
   // The bottom dock's bars: the tools' option bar (its controls after the
   // caption label are the tools' to build) and the fixed grid bar.
-  Docktlbr::TToolbarEx* OptionBar = nullptr;
+  docking::TToolbarEx* OptionBar = nullptr;
   platform::TLabel* OptionBarLabel = nullptr;
-  Docktlbr::TToolbarEx* GridBar = nullptr;
-  KitSpin::TKitSpinEdit *GridDx = nullptr, *GridDy = nullptr, *GridPx = nullptr, *GridPy = nullptr;
+  docking::TToolbarEx* GridBar = nullptr;
+  kit::TKitSpinEdit *GridDx = nullptr, *GridDy = nullptr, *GridPx = nullptr, *GridPy = nullptr;
   platform::TSpeedButton *BrushSizeBtn = nullptr, *GridOrigBtn = nullptr;
-  KitTimers::TKitTimerList* TimerList = nullptr;
-  KitTimers::TKitTimerEvent *IconTimer = nullptr, *DragTimer = nullptr, *ActivityTimer = nullptr,
-                            *ImageChangeTimer = nullptr;
+  kit::TKitTimerList* TimerList = nullptr;
+  kit::TKitTimerEvent *IconTimer = nullptr, *DragTimer = nullptr, *ActivityTimer = nullptr, *ImageChangeTimer = nullptr;
 
   // The zoom control's position.
   int ZoomPosition() const;

@@ -27,7 +27,7 @@ void TMainForm::FormKeyUp(platform::TComponent* Sender, std::uint16_t& Key, plat
 void TMainForm::LabelClick(platform::TComponent* Sender) {
   QWidget* focus = nullptr;
   if (auto* label = dynamic_cast<platform::TLabel*>(Sender)) focus = label->FocusControl();
-  else if (auto* kit = dynamic_cast<KitCtrls::TKitLabel*>(Sender))
+  else if (auto* kit = dynamic_cast<kit::TKitLabel*>(Sender))
     focus = kit->FocusControl() ? kit->FocusControl()->Widget() : nullptr;
   // A click message presses buttons; other controls ignore it.
   if (auto* button = qobject_cast<QAbstractButton*>(focus)) button->click();

@@ -92,7 +92,7 @@ void TMainForm::BrowseEffectsClick(platform::TComponent* Sender) {
 }
 
 void TMainForm::SetToolbarsFloatingMode(bool OnTopOfMainFormOnly) {
-  const auto mode = OnTopOfMainFormOnly ? Dockwin::fmOnTopOfParentForm : Dockwin::fmOnTopOfAllForms;
+  const auto mode = OnTopOfMainFormOnly ? docking::fmOnTopOfParentForm : docking::fmOnTopOfAllForms;
   Toolbar->SetFloatingMode(mode);
   Palettebar->SetFloatingMode(mode);
 }
@@ -105,7 +105,7 @@ void TMainForm::ToolbarMouseDown(platform::TComponent*) {
 void TMainForm::ToolPanelMove(platform::TComponent* Sender) {
   // The bar's own adjustment moves it again; that move stays where it is.
   static bool adjusting = false;
-  auto* bar = dynamic_cast<Dockwin::TCustomToolWindowEx*>(Sender);
+  auto* bar = dynamic_cast<docking::TCustomToolWindowEx*>(Sender);
   if (adjusting || !bar || bar->DockedTo()) return;
   std::vector<QRect> windows;
   for (int i = 0; i < ImgFormCount; ++i) windows.push_back(ImgForms[i]->WindowRect());

@@ -91,12 +91,12 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   ToolPanel->SetHeight(ToolPanelHeight(link.LastToolGroup(), UsePXC));
   step(16);
   for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* button = dynamic_cast<Dockbtns::TToolbarButtonEx*>(Components(i)))
+    if (auto* button = dynamic_cast<docking::TToolbarButtonEx*>(Components(i)))
       if (button->Parent() == Funcbar) button->SetFlat(FlatIcons);
   step(17);
   Palettebar->SetVisible(true);
   Toolbar->SetVisible(true);
-  Dockwin::RegLoadToolbarPositions(this, QString::fromLatin1(ToolbarsKey));
+  docking::RegLoadToolbarPositions(this, QString::fromLatin1(ToolbarsKey));
   step(18);
   link.HideOptionBars();
   step(19);

@@ -34,8 +34,8 @@ TButton* MakeButton(TNewForm* form, const QString& name, const QString& caption,
   return b;
 }
 
-KitSpin::TKitSpinEdit* MakeSize(TNewForm* form, const QString& name, const QString& hint, int top) {
-  auto* e = new KitSpin::TKitSpinEdit(form, form);
+kit::TKitSpinEdit* MakeSize(TNewForm* form, const QString& name, const QString& hint, int top) {
+  auto* e = new kit::TKitSpinEdit(form, form);
   e->SetName(name);
   e->SetBounds(56, top, 60, 21);
   e->SetMinValue(1);
@@ -46,8 +46,8 @@ KitSpin::TKitSpinEdit* MakeSize(TNewForm* form, const QString& name, const QStri
   return e;
 }
 
-KitCtrls::TKitLabel* MakeLabel(TNewForm* form, const QString& name, const QString& caption, TControl* focus, int top) {
-  auto* l = new KitCtrls::TKitLabel(form, form);
+kit::TKitLabel* MakeLabel(TNewForm* form, const QString& name, const QString& caption, TControl* focus, int top) {
+  auto* l = new kit::TKitLabel(form, form);
   l->SetName(name);
   l->SetCaption(caption);
   l->SetBounds(8, top + 3, 44, 13);
@@ -86,7 +86,7 @@ TNewForm::TNewForm(TComponent* AOwner) : TForm(AOwner) {
   CancelBtn->SetTabOrder(3);
   HelpBtn->SetTabOrder(4);
 
-  Cap = new CapPaint::TCaptionPainter(this);
+  Cap = new docking::TCaptionPainter(this);
   Cap->SetName(QStringLiteral("Cap"));
   Cap->SetApplicationName(QStringLiteral("New Picture"));
   SetCaption(QStringLiteral(" "));

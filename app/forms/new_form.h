@@ -5,13 +5,13 @@
 
 #include "platform/forms.h"
 
-namespace CapPaint {
+namespace docking {
 class TCaptionPainter;
 }
-namespace KitCtrls {
+namespace kit {
 class TKitLabel;
 }
-namespace KitSpin {
+namespace kit {
 class TKitSpinEdit;
 }
 namespace platform {
@@ -31,14 +31,14 @@ public:
   explicit TNewForm(platform::TComponent* AOwner);
   ~TNewForm() override;
 
-  KitCtrls::TKitLabel* KitLabel1 = nullptr;
-  KitCtrls::TKitLabel* KitLabel2 = nullptr;
+  kit::TKitLabel* KitLabel1 = nullptr;
+  kit::TKitLabel* KitLabel2 = nullptr;
   platform::TButton* OkBtn = nullptr;
   platform::TButton* CancelBtn = nullptr;
-  KitSpin::TKitSpinEdit* SizeX = nullptr;
-  KitSpin::TKitSpinEdit* SizeY = nullptr;
+  kit::TKitSpinEdit* SizeX = nullptr;
+  kit::TKitSpinEdit* SizeY = nullptr;
   platform::TButton* HelpBtn = nullptr;
-  CapPaint::TCaptionPainter* Cap = nullptr;
+  docking::TCaptionPainter* Cap = nullptr;
 
   // Remembers the place for the next opening.
   void FormDestroy(platform::TComponent* Sender);

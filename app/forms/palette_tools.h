@@ -7,7 +7,7 @@
 
 #include "app/services/tool_link.h"
 
-namespace Dockbtns {
+namespace docking {
 class TToolbarButtonEx;
 }
 
@@ -23,7 +23,7 @@ public:
   // The tool's IconName, the message key of its button hint.
   virtual QString IconName(P_icon* /*tool*/) { return {}; }
   // Gives the tool the palette button that shows it (its Button field).
-  virtual void SetButton(P_icon* /*tool*/, Dockbtns::TToolbarButtonEx* /*button*/) {}
+  virtual void SetButton(P_icon* /*tool*/, docking::TToolbarButtonEx* /*button*/) {}
   // Whether the tool is the plug-in components' brush tool, whose hints name
   // the component instead of the tool.
   virtual bool IsComponentBrush(P_icon* /*tool*/) { return false; }

@@ -24,7 +24,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A budget the settings hold beyond the usual range is shown, and kept, as
 // it is: the range never cuts what it shows.
-void SetBudget(KitSpin::TKitSpinEdit* edit, double megabytes) {
+void SetBudget(kit::TKitSpinEdit* edit, double megabytes) {
   edit->SetMaxValue(std::max<long double>(TPreferences::UndoBudgetMax, megabytes));
   edit->SetValue(megabytes);
 }
@@ -38,7 +38,7 @@ void Fill(TPreferences& f, const TPrefsValues& v) {
   for (size_t i = 0; i < v.ExtensLines.size(); ++i) {
     f.ExtensBox->Items()->Add(Q(v.ExtensLines[i]));
     const int state = i < v.ExtensStates.size() ? v.ExtensStates[i] : f.InitialStates[i];
-    f.ExtensBox->SetState(int(i), KitLists::TCheckBoxState(std::clamp(state, 0, 2)));
+    f.ExtensBox->SetState(int(i), kit::TCheckBoxState(std::clamp(state, 0, 2)));
   }
   QStringList langs;
   for (const std::string& name : v.Langs) langs << Q(name);

@@ -104,7 +104,7 @@ TPreferences::TPreferences(TComponent* AOwner, TMainForm* mainForm) : TForm(AOwn
   CancelBtn->SetHint(QStringLiteral("Abandon Settings"));
   CancelBtn->SetCancel(true);
 
-  Cap = new CapPaint::TCaptionPainter(this);
+  Cap = new docking::TCaptionPainter(this);
   Cap->SetName(QStringLiteral("Cap"));
   Cap->SetApplicationName(QStringLiteral("Preferences"));
   Cap->SetNumColors(64);
@@ -215,7 +215,7 @@ void TPreferences::ClrFListBtnClick(TComponent*) {
 
 void TPreferences::RemEntriesBtnClick(TComponent*) {
   if (!main_ || !main_->MRUFileList1) return;
-  MRUList::TMRUFileList* list = main_->MRUFileList1;
+  docking::TMRUFileList* list = main_->MRUFileList1;
   for (int i = list->Items()->Count() - 1; i >= 0; --i) {
     const QString entry = list->Items()->Strings(i);
     // Only a file that cannot be opened or read goes; one that no format
@@ -232,15 +232,14 @@ void TPreferences::ExtensBoxClickCheck(TComponent*) {
   // Grey is left only to a format that started partly linked.
   const int n = std::min(ExtensBox->Items()->Count(), int(StartedGrey.size()));
   for (int i = 0; i < n; ++i)
-    if (ExtensBox->GetState(i) == KitLists::cbGrayed && !StartedGrey[size_t(i)])
-      ExtensBox->SetState(i, KitLists::cbChecked);
+    if (ExtensBox->GetState(i) == kit::cbGrayed && !StartedGrey[size_t(i)]) ExtensBox->SetState(i, kit::cbChecked);
 }
 
 void TPreferences::BrowseForDir(TComponent* Sender) {
-  KitCombo::TComboEdit* edit = Sender == AdobeLocEdit ? AdobeLocEdit : UndoDirEdit;
+  kit::TComboEdit* edit = Sender == AdobeLocEdit ? AdobeLocEdit : UndoDirEdit;
   const QString title =
       LangText(edit == UndoDirEdit ? QStringLiteral("BrowseUndoDir") : QStringLiteral("BrowseAdobeDir"));
-  KitFiles::TBrowseFolderDlg dialog(this);
+  kit::TBrowseFolderDlg dialog(this);
   dialog.SetDialogText(title);
   dialog.SetFolderName(edit->Text());
   dialog.OnInitialized = [&dialog, title](TComponent*) {

@@ -23,16 +23,16 @@ class TRadioGroup;
 class TScrollBar;
 class TTabSheet;
 }  // namespace platform
-namespace CapPaint {
+namespace docking {
 class TCaptionPainter;
 }
-namespace KitSpin {
+namespace kit {
 class TKitSpinEdit;
 }
-namespace KitCombo {
+namespace kit {
 class TComboEdit;
 }
-namespace KitLists {
+namespace kit {
 class TKitCheckListBox;
 }
 
@@ -55,7 +55,7 @@ public:
 
   platform::TPageControl* PageControl = nullptr;
   platform::TButton *OkBtn = nullptr, *HelpBtn = nullptr, *CancelBtn = nullptr;
-  CapPaint::TCaptionPainter* Cap = nullptr;
+  docking::TCaptionPainter* Cap = nullptr;
   platform::TOpenDialog* OpenFileDlg = nullptr;
 
   platform::TTabSheet* General = nullptr;
@@ -70,19 +70,19 @@ public:
   platform::TTabSheet* Files = nullptr;
   platform::TCheckBox *BackupFiles = nullptr, *AutoLoadPalCB = nullptr, *AutoReloadCB = nullptr, *CacheThumbs = nullptr;
   platform::TLabel* FileListLengthLab = nullptr;
-  KitSpin::TKitSpinEdit* FileListLength = nullptr;
+  kit::TKitSpinEdit* FileListLength = nullptr;
   platform::TButton *ClrFListBtn = nullptr, *RemEntriesBtn = nullptr;
 
   platform::TTabSheet* Undo = nullptr;
   platform::TLabel *UndoMemLab = nullptr, *UndoDiskLab = nullptr, *UndoDirLab = nullptr;
-  KitSpin::TKitSpinEdit *UndoMem = nullptr, *UndoDisk = nullptr;
-  KitCombo::TComboEdit* UndoDirEdit = nullptr;
+  kit::TKitSpinEdit *UndoMem = nullptr, *UndoDisk = nullptr;
+  kit::TComboEdit* UndoDirEdit = nullptr;
   platform::TLabel *SpaceOnDisk = nullptr, *SpaceOnDiskNum = nullptr;
 
   platform::TTabSheet* Plugins = nullptr;
   platform::TCheckBox *UsePXCCB = nullptr, *UseAdobeCB = nullptr;
   platform::TLabel *AdobeLocLab = nullptr, *PluginListLab = nullptr;
-  KitCombo::TComboEdit* AdobeLocEdit = nullptr;
+  kit::TComboEdit* AdobeLocEdit = nullptr;
   platform::TMemo* PluginList = nullptr;
 
   platform::TTabSheet* Language = nullptr;
@@ -91,13 +91,13 @@ public:
 
   platform::TTabSheet* Extens = nullptr;
   platform::TLabel* ExtensLab = nullptr;
-  KitLists::TKitCheckListBox* ExtensBox = nullptr;
+  kit::TKitCheckListBox* ExtensBox = nullptr;
 
   platform::TTabSheet* Colors = nullptr;
   platform::TCheckBox* ColorInHexCB = nullptr;
   platform::TLabel *PalEntriesLab = nullptr, *DefPalLab = nullptr;
-  KitSpin::TKitSpinEdit* PalEntries = nullptr;
-  KitCombo::TComboEdit* DefPalEdit = nullptr;
+  kit::TKitSpinEdit* PalEntries = nullptr;
+  kit::TComboEdit* DefPalEdit = nullptr;
 
   platform::TTabSheet* GammaCor = nullptr;
   platform::TCheckBox *UseGamma = nullptr, *UseDefaults = nullptr;

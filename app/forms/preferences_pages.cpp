@@ -52,8 +52,8 @@ TLabel* Label(TPreferences* form, QWidget* page, const char* name, const char* c
   return l;
 }
 
-KitSpin::TKitSpinEdit* Spin(TPreferences* form, QWidget* page, const char* name, int left, int top, int min, int max) {
-  auto* e = Make<KitSpin::TKitSpinEdit>(form, page, name, left, top, 60, 21);
+kit::TKitSpinEdit* Spin(TPreferences* form, QWidget* page, const char* name, int left, int top, int min, int max) {
+  auto* e = Make<kit::TKitSpinEdit>(form, page, name, left, top, 60, 21);
   e->SetMinValue(min);
   e->SetMaxValue(max);
   e->SetAlignment(taRightJustify);
@@ -61,8 +61,8 @@ KitSpin::TKitSpinEdit* Spin(TPreferences* form, QWidget* page, const char* name,
 }
 
 // An edit with a folder button at its right end.
-KitCombo::TComboEdit* Browse(TPreferences* form, QWidget* page, const char* name, int top) {
-  auto* e = Make<KitCombo::TComboEdit>(form, page, name, 12, top, 222, 21);
+kit::TComboEdit* Browse(TPreferences* form, QWidget* page, const char* name, int top) {
+  auto* e = Make<kit::TComboEdit>(form, page, name, 12, top, 222, 21);
   auto* glyph = new TBitmap;
   glyph->setParent(e);
   glyph->LoadFromResourceName(HInstance, QStringLiteral("FEDITBMP"));
@@ -201,7 +201,7 @@ void TPreferences::BuildLanguage() {
 void TPreferences::BuildExtens() {
   Extens = Page(this, "Extens", "Extensions");
   ExtensLab = Label(this, Extens, "ExtensLab", "Link PX to files:", 12, 12);
-  ExtensBox = Make<KitLists::TKitCheckListBox>(this, Extens, "ExtensBox", 12, 30, 222, 180);
+  ExtensBox = Make<kit::TKitCheckListBox>(this, Extens, "ExtensBox", 12, 30, 222, 180);
   ExtensBox->SetAllowGrayed(true);
   GiveHint(ExtensBox, "File types PX will be linked to");
   ExtensBox->OnClickCheck = [this](TComponent* s) { ExtensBoxClickCheck(s); };

@@ -82,7 +82,7 @@ TSavePlus::TSavePlus(TComponent* AOwner) : TForm(AOwner) {
   QualityLab->SetCaption(QStringLiteral("Quality"));
   QualityLab->SetBounds(212, 104, 60, 13);
   MultiPass = MakeCheck(this, p, "MultiPass", "Interlaced/Progressive", 212, 78, 180);
-  LimitCols = new KitSpin::TKitSpinEdit(this, p);
+  LimitCols = new kit::TKitSpinEdit(this, p);
   LimitCols->SetName(QStringLiteral("LimitCols"));
   LimitCols->SetBounds(336, 6, 60, 21);
   LimitCols->SetMinValue(2);

@@ -22,7 +22,7 @@ class TPanel;
 class TRadioButton;
 class TScrollBar;
 }  // namespace platform
-namespace KitSpin {
+namespace kit {
 class TKitSpinEdit;
 }
 
@@ -56,7 +56,7 @@ public:
   platform::TScrollBar* Quality = nullptr;
   platform::TLabel* QualityLab = nullptr;
   platform::TCheckBox* MultiPass = nullptr;
-  KitSpin::TKitSpinEdit* LimitCols = nullptr;
+  kit::TKitSpinEdit* LimitCols = nullptr;
   platform::TCheckBox* LimitColsCB = nullptr;
   platform::TGroupBox* Colors = nullptr;
   // In TDepthButton order: TC24RB, HC16RB, HC15RB, B8RB, B4RB, GSRB, MCRB, ADRB.

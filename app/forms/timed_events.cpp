@@ -35,8 +35,8 @@ void ActivateIconFunc(TActivityHost& host, platform::TControl* UndoBtn, platform
   }
 }
 
-void DragIsSure(KitTimers::TKitTimerEvent& DragTimer) { DragTimer.SetEnabled(false); }
+void DragIsSure(kit::TKitTimerEvent& DragTimer) { DragTimer.SetEnabled(false); }
 
-void ImageChangeTimerTimer(KitTimers::TKitTimerEvent& ImageChangeTimer) { ImageChangeTimer.SetEnabled(false); }
+void ImageChangeTimerTimer(kit::TKitTimerEvent& ImageChangeTimer) { ImageChangeTimer.SetEnabled(false); }
 
 }  // namespace pixmora

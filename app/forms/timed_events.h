@@ -7,7 +7,7 @@ namespace platform {
 class TControl;
 }
 
-namespace KitTimers {
+namespace kit {
 class TKitTimerEvent;
 }
 
@@ -42,7 +42,7 @@ void ActivateIconFunc(TActivityHost& host, platform::TControl* UndoBtn, platform
 
 // DragTimer's and ImageChangeTimer's handlers: they only stop their event;
 // the image window reads whether it still runs.
-void DragIsSure(KitTimers::TKitTimerEvent& DragTimer);
-void ImageChangeTimerTimer(KitTimers::TKitTimerEvent& ImageChangeTimer);
+void DragIsSure(kit::TKitTimerEvent& DragTimer);
+void ImageChangeTimerTimer(kit::TKitTimerEvent& ImageChangeTimer);
 
 }  // namespace pixmora

@@ -176,7 +176,7 @@ TTipForm::TTipForm(TComponent* AOwner) : TForm(AOwner) {
   HelpBtn->SetTabOrder(2);
   CloseBtn->SetTabOrder(3);
 
-  Cap = new CapPaint::TCaptionPainter(this);
+  Cap = new docking::TCaptionPainter(this);
   Cap->SetName(QStringLiteral("Cap"));
   Cap->SetApplicationName(QStringLiteral("Tip of the Day"));
   Cap->SetActiveBeginColor(clNavy);

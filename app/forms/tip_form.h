@@ -8,7 +8,7 @@
 
 #include "platform/forms.h"
 
-namespace CapPaint {
+namespace docking {
 class TCaptionPainter;
 }
 namespace platform {
@@ -64,7 +64,7 @@ public:
   platform::TButton* NextTipBtn = nullptr;
   platform::TButton* HelpBtn = nullptr;
   platform::TButton* CloseBtn = nullptr;
-  CapPaint::TCaptionPainter* Cap = nullptr;
+  docking::TCaptionPainter* Cap = nullptr;
 
   // Remembers the place for the next opening and sets "ShowTOD".
   void FormDestroy(platform::TComponent* Sender);

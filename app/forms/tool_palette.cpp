@@ -50,7 +50,7 @@ void DrawVariantMark(TBitmap& glyph) {
   });
 }
 
-TToolPalette::TToolPalette(TControl* toolPanel, TPaletteTools& tools, KitTimers::TKitTimerEvent* iconTimer,
+TToolPalette::TToolPalette(TControl* toolPanel, TPaletteTools& tools, kit::TKitTimerEvent* iconTimer,
                            TPaletteWindows* windows)
     : toolPanel_(toolPanel), tools_(tools), iconTimer_(iconTimer), windows_(windows) {}
 
@@ -94,7 +94,7 @@ int TToolPalette::AddToolButton(const QString& resourceName, P_icon* tool, int h
   ToolVariants[variant].tool = tool;
 
   if (newGroup) {
-    auto* button = new Dockbtns::TToolbarButtonEx(toolPanel_, toolPanel_->ClientWidget());
+    auto* button = new docking::TToolbarButtonEx(toolPanel_, toolPanel_->ClientWidget());
     g.button = button;
     button->SetTag(group);
     button->SetGlyph(ToolVariants[variant].glyph.get());
@@ -123,7 +123,7 @@ int TToolPalette::AddToolButton(const QString& resourceName, P_icon* tool, int h
   return group;
 }
 
-void TToolPalette::ShowToolVariant(Dockbtns::TToolbarButtonEx* button, P_icon* tool, int variant) {
+void TToolPalette::ShowToolVariant(docking::TToolbarButtonEx* button, P_icon* tool, int variant) {
   TToolGroup* g = GroupOf(button);
   if (!g || (g->altTool && tool == g->altTool)) return;
   if (variant == -1) {
@@ -205,7 +205,7 @@ void TToolPalette::IconMouseClick(TComponent* Sender) {
 void TToolPalette::ShowIconPanel(TComponent*) {
   iconTimer_->SetEnabled(false);
   CloseIconPanel();
-  auto* button = reinterpret_cast<Dockbtns::TToolbarButtonEx*>(iconTimer_->Tag());
+  auto* button = reinterpret_cast<docking::TToolbarButtonEx*>(iconTimer_->Tag());
   TToolGroup* g = GroupOf(button);
   if (!g || !Windows()) return;
   const TIconPanelLayout layout =

@@ -25,11 +25,11 @@ class TComponent;
 class TControl;
 }  // namespace platform
 
-namespace Dockbtns {
+namespace docking {
 class TToolbarButtonEx;
 }
 
-namespace KitTimers {
+namespace kit {
 class TKitTimerEvent;
 }
 
@@ -54,7 +54,7 @@ struct TToolVariant {
 };
 
 struct TToolGroup {
-  Dockbtns::TToolbarButtonEx* button = nullptr;
+  docking::TToolbarButtonEx* button = nullptr;
   int first = 0;    // index in ToolVariants of the group's first variant
   int current = 0;  // the variant the button shows and selects
   int count = 0;
@@ -89,7 +89,7 @@ public:
   // Creates the panel anew with these bounds and buttons, for the pressed
   // group button, and shows it; false when there is no panel to show.
   virtual bool OpenIconPanel(const QRect& /*bounds*/, const std::vector<TIconPanelItem>& /*items*/,
-                             Dockbtns::TToolbarButtonEx* /*groupButton*/) {
+                             docking::TToolbarButtonEx* /*groupButton*/) {
     return false;
   }
   // After a press on the palette: the main window comes to the front when it
@@ -118,7 +118,7 @@ class TToolPalette {
 public:
   // toolPanel owns and shows the buttons; iconTimer is the main window's
   // long-press event (500 ms, stopped); windows may be null.
-  TToolPalette(platform::TControl* toolPanel, TPaletteTools& tools, KitTimers::TKitTimerEvent* iconTimer,
+  TToolPalette(platform::TControl* toolPanel, TPaletteTools& tools, kit::TKitTimerEvent* iconTimer,
                TPaletteWindows* windows = nullptr);
   ~TToolPalette();
   TToolPalette(const TToolPalette&) = delete;
@@ -141,7 +141,7 @@ public:
   // that variant from now on, with the mark and the group's hint. variant -1
   // looks the tool up among the group's variants; the group's right-click
   // tool, or a tool the group does not hold, changes nothing.
-  void ShowToolVariant(Dockbtns::TToolbarButtonEx* button, P_icon* tool, int variant);
+  void ShowToolVariant(docking::TToolbarButtonEx* button, P_icon* tool, int variant);
 
   // The buttons' handlers.
   void IconMouseDown(platform::TComponent* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,
@@ -162,7 +162,7 @@ public:
   TIconPanelState IconPanelState;
 
   platform::TControl* ToolPanel() const { return toolPanel_; }
-  KitTimers::TKitTimerEvent* IconTimer() const { return iconTimer_; }
+  kit::TKitTimerEvent* IconTimer() const { return iconTimer_; }
 
 private:
   void CloseIconPanel();
@@ -170,7 +170,7 @@ private:
 
   platform::TControl* toolPanel_;
   TPaletteTools& tools_;
-  KitTimers::TKitTimerEvent* iconTimer_;
+  kit::TKitTimerEvent* iconTimer_;
   TPaletteWindows* windows_;
 };
 

@@ -155,7 +155,7 @@ int LangMessageBox(const std::string& key, const std::string& captionKey, unsign
 }
 
 void AddLanguageFile(platform::TComponent* Sender) {
-  auto* scanner = dynamic_cast<TreeScan::TTreeScanner*>(Sender);
+  auto* scanner = dynamic_cast<docking::TTreeScanner*>(Sender);
   if (!scanner || !Lang) return;
   const QString base = QFileInfo(scanner->FileFound()).completeBaseName().toLower();
   if (base.isEmpty()) return;
@@ -163,7 +163,7 @@ void AddLanguageFile(platform::TComponent* Sender) {
   if (!Lang->LangFiles.contains(name)) Lang->LangFiles << name;
 }
 
-void ScanLanguageFiles(TreeScan::TTreeScanner& scanner) {
+void ScanLanguageFiles(docking::TTreeScanner& scanner) {
   scanner.Recursive = false;
   scanner.FileMask = QStringLiteral("*.lng");
   scanner.OnFileFound = AddLanguageFile;

@@ -12,7 +12,7 @@ namespace platform {
 class TComponent;
 }
 
-namespace TreeScan {
+namespace docking {
 class TTreeScanner;
 }
 
@@ -72,6 +72,6 @@ int LangMessageBox(const std::string& key, const std::string& captionKey, unsign
 void AddLanguageFile(platform::TComponent* Sender);
 
 // Scans the program's folder and share/pixmora/lang for language files.
-void ScanLanguageFiles(TreeScan::TTreeScanner& scanner);
+void ScanLanguageFiles(docking::TTreeScanner& scanner);
 
 }  // namespace pixmora

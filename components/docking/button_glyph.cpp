@@ -7,7 +7,7 @@
 
 using namespace platform;
 
-namespace Dockbtns {
+namespace docking {
 
 // --- TGlyphList
 
@@ -414,4 +414,4 @@ QRect TButtonGlyph::DrawContent(QPainter& Canvas, const TFont& Font, const QRect
   return at.TextBounds;
 }
 
-}  // namespace Dockbtns
+}  // namespace docking

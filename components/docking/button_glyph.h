@@ -19,24 +19,13 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "components/docking/docking_enums.h"
 #include "platform/bitmaps.h"
 #include "platform/colors.h"
 #include "platform/graphics.h"
 #include "platform/types.h"
 
-namespace Dockbtns {
-Q_NAMESPACE
-
-// The cells of a glyph strip follow these states by their ordinals.
-enum TButtonStateEx { bsUp, bsDisabled, bsDown, bsExclusive, bsMouseIn };
-Q_ENUM_NS(TButtonStateEx)
-
-enum TButtonDisplayMode { dmBoth, dmGlyphOnly, dmTextOnly };
-Q_ENUM_NS(TButtonDisplayMode)
-
-// Where the picture stands against the caption.
-enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-Q_ENUM_NS(TButtonLayout)
+namespace docking {
 
 // An image list of one image size whose slots are handed out and given back.
 class TGlyphList : public platform::TImageList {
@@ -177,4 +166,4 @@ private:
   bool oldDisabledStyle_ = false;
 };
 
-}  // namespace Dockbtns
+}  // namespace docking

@@ -11,7 +11,7 @@
 #include "platform/exceptions.h"
 #include "platform/ticks.h"
 
-namespace CapPaint {
+namespace docking {
 
 using namespace platform;
 
@@ -208,9 +208,11 @@ void TCaptionPainter::FreeButtons() {
 void TCaptionPainter::CalculateCaption() {
   if (windowGone_) return;
   borderStyle_ = form_->BorderStyle();
+  // bsNone and bsSingle are qualified: the dock windows' TBorderStyleEx in
+  // this namespace has values of the same names.
   const bool sizeable = borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin;
   const bool tool = borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin;
-  if (borderStyle_ == bsNone) {
+  if (borderStyle_ == platform::bsNone) {
     frameWidth_ = frameHeight_ = 0;
   } else if (sizeable && !form_->IsIconic()) {
     frameWidth_ = GetSystemMetrics(SM_CXSIZEFRAME);
@@ -219,19 +221,19 @@ void TCaptionPainter::CalculateCaption() {
     frameWidth_ = GetSystemMetrics(SM_CXFIXEDFRAME);
     frameHeight_ = GetSystemMetrics(SM_CYFIXEDFRAME);
   }
-  captionHeight_ = borderStyle_ == bsNone ? 0 : GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION) - 1;
+  captionHeight_ = borderStyle_ == platform::bsNone ? 0 : GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION) - 1;
   const int winWidth = form_->WindowSize().width();
   captionRect_ = QRect(frameWidth_, frameHeight_, std::max(0, winWidth - 2 * frameWidth_), captionHeight_);
   const int capLeft = captionRect_.left(), capTop = captionRect_.top();
   const int capRight = capLeft + captionRect_.width(), capHeight = captionRect_.height();
 
   shownIcons_ = {};
-  if (borderStyle_ != bsNone && borderIcons_.testFlag(biSystemMenu)) {
+  if (borderStyle_ != platform::bsNone && borderIcons_.testFlag(biSystemMenu)) {
     if (tool) {
       shownIcons_ = biSystemMenu;
     } else {
       shownIcons_ = borderIcons_;
-      if (borderStyle_ == bsSingle || borderStyle_ == bsSizeable) shownIcons_ &= ~TBorderIcons(biHelp);
+      if (borderStyle_ == platform::bsSingle || borderStyle_ == bsSizeable) shownIcons_ &= ~TBorderIcons(biHelp);
       if (borderStyle_ == bsDialog) shownIcons_ &= ~TBorderIcons(biMinimize | biMaximize);
       if (shownIcons_ & (biMinimize | biMaximize)) shownIcons_ |= biMinimize | biMaximize;
     }
@@ -239,7 +241,7 @@ void TCaptionPainter::CalculateCaption() {
   const bool shown = shownIcons_.testFlag(biSystemMenu);
 
   iconRect_ = QRect(capLeft, capTop, 0, capHeight);
-  if ((borderStyle_ == bsSingle || borderStyle_ == bsSizeable) && shown)
+  if ((borderStyle_ == platform::bsSingle || borderStyle_ == bsSizeable) && shown)
     iconRect_.setWidth(GetSystemMetrics(SM_CXSIZE));
 
   const int sysWidth = GetSystemMetrics(SM_CXSIZE);
@@ -549,4 +551,4 @@ bool TCaptionPainter::CaptionMouse(TMessage& m) {
   }
 }
 
-}  // namespace CapPaint
+}  // namespace docking

@@ -21,7 +21,7 @@
 class QMenu;
 class QPainter;
 
-namespace CapPaint {
+namespace docking {
 
 enum TCaptionPainterSystemButtonKind { sbClose, sbMinimize, sbMaximize, sbHelp };
 
@@ -173,4 +173,4 @@ private:
   QPointer<TCaptionPainterSystemButton> trackingButton_;
 };
 
-}  // namespace CapPaint
+}  // namespace docking

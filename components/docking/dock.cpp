@@ -14,7 +14,7 @@
 
 using namespace platform;
 
-namespace Dockwin {
+namespace docking {
 
 TDockType GetDockTypeOf(const TDockEx* Control) {
   if (!Control) return dtNotDocked;
@@ -42,13 +42,13 @@ TDockEx::~TDockEx() {
 void TDockEx::SetParentControl(QWidget* AParent) {
   for (TControl* c = ControlOf(AParent); c; c = c->Parent())
     if (dynamic_cast<TCustomToolWindowEx*>(c) || dynamic_cast<TDockEx*>(c))
-      throw EInvalidOperation(Dockcnst::LoadStr(Dockcnst::STDockParentNotAllowed));
+      throw EInvalidOperation(docking::LoadStr(docking::STDockParentNotAllowed));
   SetParent(AParent);
 }
 
 void TDockEx::SetPosition(TDockPosition Value) {
   if (Value == position_) return;
-  if (ControlCount() > 0) throw EInvalidOperation(Dockcnst::LoadStr(Dockcnst::STDockCannotChangePosition));
+  if (ControlCount() > 0) throw EInvalidOperation(docking::LoadStr(docking::STDockCannotChangePosition));
   position_ = Value;
   static const TAlign aligns[] = {alTop, alBottom, alLeft, alRight};
   SetAlign(aligns[Value]);
@@ -395,8 +395,8 @@ void TDockEx::Dispatch(TMessage& Message) {
     case WM_NCPAINT:
       if (NCCanvas()) DrawNCArea(*NCCanvas());
       return;
-    case WM_PRINT: Dockcmn::HandleWMPrint(this, Message, PrintNCArea, nullptr); return;
-    case WM_PRINTCLIENT: Dockcmn::HandleWMPrintClient(this, Message); return;
+    case WM_PRINT: docking::HandleWMPrint(this, Message, PrintNCArea, nullptr); return;
+    case WM_PRINTCLIENT: docking::HandleWMPrintClient(this, Message); return;
     case WM_SYSCOLORCHANGE:
       TNonClientControl::Dispatch(Message);
       if (UsingBackground()) BackgroundChanged();
@@ -430,4 +430,4 @@ void TDockEx::moveEvent(QMoveEvent* event) {
   if (UsingBackground()) InvalidateBackgrounds();
 }
 
-}  // namespace Dockwin
+}  // namespace docking

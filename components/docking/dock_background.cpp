@@ -8,7 +8,7 @@
 
 using namespace platform;
 
-namespace Dockwin {
+namespace docking {
 
 void TDockEx::SetBackgroundTransparent(bool Value) {
   if (Value == backgroundTransparent_) return;
@@ -63,4 +63,4 @@ void TDockEx::Loaded() {
   ArrangeToolbars(false);
 }
 
-}  // namespace Dockwin
+}  // namespace docking

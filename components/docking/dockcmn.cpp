@@ -13,7 +13,7 @@
 
 using namespace platform;
 
-namespace Dockcmn {
+namespace docking {
 
 TGetToolbarDockPos GetToolbarDockPosProc = nullptr;
 
@@ -359,4 +359,4 @@ void HandleWMPrintClient(TControl* Control, TMessage& Message) {
   painter->restore();
 }
 
-}  // namespace Dockcmn
+}  // namespace docking

@@ -29,7 +29,7 @@
 #include "platform/controls.h"
 #include "platform/messages.h"
 
-namespace Dockcmn {
+namespace docking {
 
 enum THookProcCode { hpSendActivateApp, hpSendWindowPosChanged, hpPreDestroy, hpPostMouseMove };
 
@@ -117,4 +117,4 @@ using TGetToolbarDockPos = TGetToolbarDockPosType (*)(platform::TControl* Contro
 // null until then.
 extern TGetToolbarDockPos GetToolbarDockPosProc;
 
-}  // namespace Dockcmn
+}  // namespace docking

@@ -1,6 +1,6 @@
 #include "components/docking/dockcnst.h"
 
-namespace Dockcnst {
+namespace docking {
 
 QString LoadStr(int Ident) {
   switch (Ident) {
@@ -20,4 +20,4 @@ QString LoadStr(int Ident) {
   }
 }
 
-}  // namespace Dockcnst
+}  // namespace docking

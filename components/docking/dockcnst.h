@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace Dockcnst {
+namespace docking {
 
 enum : int {
   STDockParentNotAllowed = 65270,
@@ -18,4 +18,4 @@ enum : int {
 // The text of a number; empty for a number that is not one of the above.
 QString LoadStr(int Ident);
 
-}  // namespace Dockcnst
+}  // namespace docking

@@ -12,7 +12,7 @@
 
 using namespace platform;
 
-namespace Docktlbr {
+namespace docking {
 
 namespace {
 
@@ -40,7 +40,7 @@ TCustomToolbarEx* TToolbarSepEx::Toolbar() const {
 }
 
 void TToolbarSepEx::SetParentToolbar(TCustomToolbarEx* Toolbar) {
-  if (!Toolbar) throw EInvalidOperation(Dockcnst::LoadStr(Dockcnst::STToolbarSepParentNotAllowed));
+  if (!Toolbar) throw EInvalidOperation(docking::LoadStr(docking::STToolbarSepParentNotAllowed));
   SetParent(Toolbar);
 }
 
@@ -119,7 +119,7 @@ void TCustomToolbarEx::InitializeOrdering() {
   if (!toolbarParams_.SortOnLoad) return;
   const bool byTop = GetDockTypeOf(DockedTo()) == dtLeftRight;
   std::vector<void*> list(controlOrder_.begin(), controlOrder_.end());
-  Dockcmn::ListSortEx(
+  docking::ListSortEx(
       list,
       [byTop](void* a, void* b, void*) {
         auto* x = static_cast<QWidget*>(a);
@@ -170,7 +170,7 @@ int TCustomToolbarEx::OrderIndex(QWidget* Control) const {
   auto it = std::find(controlOrder_.begin(), controlOrder_.end(), Control);
   if (it == controlOrder_.end())
     throw EInvalidOperation(
-        Dockcnst::LoadStr(Dockcnst::STToolbarControlNotChildOfToolbar)
+        docking::LoadStr(docking::STToolbarControlNotChildOfToolbar)
             .replace(QLatin1String("%s"), ControlOf(Control) ? ControlOf(Control)->Name() : QString()));
   return int(it - controlOrder_.begin());
 }
@@ -445,4 +445,4 @@ void TCustomToolbarEx::WritePositionData(TPositionWriteIntProc WriteInt, TPositi
   WriteInt(Name(), QStringLiteral("FloatRightX"), floatingWidth_, ExtraData);
 }
 
-}  // namespace Docktlbr
+}  // namespace docking

@@ -10,9 +10,7 @@
 #include "components/docking/dockwin.h"
 #include "platform/customctrl.h"
 
-namespace Docktlbr {
-
-using namespace Dockwin;
+namespace docking {
 
 // Layout margins by the docked flag (false, true).
 inline constexpr int dkTopMargin[2] = {2, 0};
@@ -128,4 +126,4 @@ public:
   using TCustomToolbarEx::TCustomToolbarEx;
 };
 
-}  // namespace Docktlbr
+}  // namespace docking

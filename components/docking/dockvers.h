@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace Dockvers {
+namespace docking {
 
 // Nothing reads it; it marks the units' version in the program.
 inline constexpr char Sig[] = "- Dockbar version 1.0 -";
@@ -14,4 +14,4 @@ inline constexpr char DockbarVersionText[] = "Dockbar version 1.0";
 
 using TToolbarExVersion = QString;
 
-}  // namespace Dockvers
+}  // namespace docking

@@ -26,7 +26,7 @@ namespace platform {
 class TCustomForm;
 }
 
-namespace Dockwin {
+namespace docking {
 
 using platform::TComponent;
 
@@ -96,7 +96,7 @@ public:
   void SetBackground(const QImage& Value);
   bool BackgroundOnToolbars() const { return backgroundOnToolbars_; }
   void SetBackgroundOnToolbars(bool Value);
-  QString Version() const { return Dockvers::DockbarVersionText; }
+  QString Version() const { return docking::DockbarVersionText; }
 
   TInsertRemoveEvent OnInsertRemoveBar;
   // Asked by the drag loop before it takes this dock as the drop target.
@@ -212,7 +212,7 @@ private:
 };
 
 // What a tool window is told about the world; tests replace them.
-// Whether the application is active comes from Dockcmn::ApplicationIsActive.
+// Whether the application is active comes from docking::ApplicationIsActive.
 struct TToolWindowEnvironment {
   std::function<bool()> ApplicationMinimized;
   std::function<QRect(const QRect&)> WorkAreaNearRect;
@@ -263,7 +263,7 @@ public:
   bool ActivateParent = true;
   TToolWindowDockMode DockMode = dmCanFloat;
   unsigned DockableTo = 0xF;
-  QString Version() const { return Dockvers::DockbarVersionText; }
+  QString Version() const { return docking::DockbarVersionText; }
   int FloatLeft() const { return floatLeft_; }
   int FloatTop() const { return floatTop_; }
   bool CaptionInactive() const { return captionInactive_; }
@@ -461,4 +461,4 @@ private:
 platform::TCustomForm* GetToolWindowParentForm(const TCustomToolWindowEx* ToolWindow);
 platform::TCustomForm* ValidToolWindowParentForm(const TCustomToolWindowEx* ToolWindow);
 
-}  // namespace Dockwin
+}  // namespace docking

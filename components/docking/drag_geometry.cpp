@@ -7,7 +7,7 @@
 
 using namespace platform;
 
-namespace Dockwin::DragGeometry {
+namespace docking::DragGeometry {
 
 namespace {
 
@@ -141,4 +141,4 @@ int FloatingHitTest(int Default, QPoint P, const TFloatingFrame& F) {
   return answer;
 }
 
-}  // namespace Dockwin::DragGeometry
+}  // namespace docking::DragGeometry

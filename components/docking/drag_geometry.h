@@ -8,7 +8,7 @@
 
 #include "components/docking/dockwin.h"
 
-namespace Dockwin::DragGeometry {
+namespace docking::DragGeometry {
 
 // Where the bar was held: the pressed point in window coordinates, and the
 // window's size less one at the start of the drag.
@@ -71,4 +71,4 @@ struct TFloatingFrame {
 };
 int FloatingHitTest(int Default, QPoint P, const TFloatingFrame& Frame);
 
-}  // namespace Dockwin::DragGeometry
+}  // namespace docking::DragGeometry

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QRegion>
 
-namespace Dockwin {
+namespace docking {
 
 TDragOutline::TDragOutline()
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -38,4 +38,4 @@ void TDragOutline::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), QBrush(Qt::black, Qt::Dense4Pattern));
 }
 
-}  // namespace Dockwin
+}  // namespace docking

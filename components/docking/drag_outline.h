@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QWidget>
 
-namespace Dockwin {
+namespace docking {
 
 class TDragOutline : public QWidget {
   Q_OBJECT
@@ -26,4 +26,4 @@ private:
   int thickness_ = 0;
 };
 
-}  // namespace Dockwin
+}  // namespace docking

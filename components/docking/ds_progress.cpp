@@ -7,7 +7,7 @@
 
 using namespace platform;
 
-namespace DsProgress {
+namespace docking {
 
 TDSProgress::TDSProgress(TComponent* AOwner, QWidget* AParent) : TCustomControl(AOwner, AParent) {
   InitColor(clWindow, false);
@@ -77,4 +77,4 @@ void TDSProgress::Paint() {
   Canvas()->drawImage(0, 0, bitmap.Image());
 }
 
-}  // namespace DsProgress
+}  // namespace docking

@@ -6,7 +6,7 @@
 
 #include "platform/customctrl.h"
 
-namespace DsProgress {
+namespace docking {
 
 class TDSProgress : public platform::TCustomControl {
   Q_OBJECT
@@ -50,4 +50,4 @@ private:
   QString caption_;
 };
 
-}  // namespace DsProgress
+}  // namespace docking

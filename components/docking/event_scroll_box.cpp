@@ -6,7 +6,7 @@
 
 using namespace platform;
 
-namespace DsCtrls {
+namespace docking {
 
 TEventScrollBox::TEventScrollBox(TComponent* AOwner, QWidget* AParent) : TScrollBox(AOwner, AParent) {
   Watch(horizontalScrollBar(), userHorz_, &TEventScrollBox::OnScrollHorz);
@@ -29,4 +29,4 @@ void TEventScrollBox::Watch(QScrollBar* bar, bool& userAction, TNotifyEvent TEve
   });
 }
 
-}  // namespace DsCtrls
+}  // namespace docking

@@ -5,7 +5,7 @@
 
 #include "platform/extctrls.h"
 
-namespace DsCtrls {
+namespace docking {
 
 class TEventScrollBox : public platform::TScrollBox {
   Q_OBJECT
@@ -22,4 +22,4 @@ private:
   bool userVert_ = false;
 };
 
-}  // namespace DsCtrls
+}  // namespace docking

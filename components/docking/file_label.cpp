@@ -4,7 +4,7 @@
 
 using namespace platform;
 
-namespace DsCtrls {
+namespace docking {
 
 TFileLabel::TFileLabel(TComponent* AOwner, QWidget* AParent) : TLabel(AOwner, AParent) {
   SetAutoSize(false);
@@ -93,4 +93,4 @@ void TFileLabel::AdjustCaption() {
   }
 }
 
-}  // namespace DsCtrls
+}  // namespace docking

@@ -4,18 +4,15 @@
 
 #include <QStringList>
 
+#include "components/docking/docking_enums.h"
 #include "platform/stdctrls.h"
 
-namespace DsCtrls {
-Q_NAMESPACE
-
-enum TDirection { drFromLeft, drFromRight };
-Q_ENUM_NS(TDirection)
+namespace docking {
 
 class TFileLabel : public platform::TLabel {
   Q_OBJECT
   Q_PROPERTY(QString FileName READ FileName WRITE SetFileName)
-  Q_PROPERTY(DsCtrls::TDirection Direction READ Direction WRITE SetDirection)
+  Q_PROPERTY(docking::TDirection Direction READ Direction WRITE SetDirection)
   Q_PROPERTY(QString Separator READ Separator WRITE SetSeparator)
 public:
   explicit TFileLabel(platform::TComponent* AOwner, QWidget* AParent = nullptr);
@@ -49,4 +46,4 @@ private:
   bool hasDrive_ = false;
 };
 
-}  // namespace DsCtrls
+}  // namespace docking

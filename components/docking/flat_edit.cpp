@@ -15,7 +15,7 @@
 
 using namespace platform;
 
-namespace Dockbtns {
+namespace docking {
 
 namespace {
 
@@ -66,7 +66,7 @@ TFlatEdit::~TFlatEdit() {
   if (--LiveFlatEdits() == 0) UnregisterFlatControlClass(&TFlatEdit::staticMetaObject);
 }
 
-QString TFlatEdit::Version() const { return QString::fromLatin1(Dockvers::DockbarVersionText); }
+QString TFlatEdit::Version() const { return QString::fromLatin1(docking::DockbarVersionText); }
 
 void TFlatEdit::FitHeight() { SetHeight(QFontMetrics(Font()->ToQFont()).height() + 2 * FrameWidth); }
 
@@ -101,17 +101,17 @@ void TFlatEdit::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   // Only the part of the frame that is due.
   const QRegion due = event->region().translated(mapToGlobal(QPoint(0, 0)));
-  Dockcmn::SelectNCUpdateRgn(this, p, std::uintptr_t(&due));
+  docking::SelectNCUpdateRgn(this, p, std::uintptr_t(&due));
   PaintFrame(p);
 }
 
 void TFlatEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_PRINT:
-      Dockcmn::HandleWMPrint(
+      docking::HandleWMPrint(
           this, Message, [](QWidget* w, QPainter& dc, void*) { static_cast<TFlatEdit*>(w)->PaintFrame(dc); }, nullptr);
       break;
-    case WM_PRINTCLIENT: Dockcmn::HandleWMPrintClient(this, Message); break;
+    case WM_PRINTCLIENT: docking::HandleWMPrintClient(this, Message); break;
     default: TEdit::Dispatch(Message);
   }
 }
@@ -143,4 +143,4 @@ void TFlatEdit::EnabledChanged() {
   SetColor(Enabled() ? clWindow : clBtnFace);
 }
 
-}  // namespace Dockbtns
+}  // namespace docking

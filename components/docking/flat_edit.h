@@ -9,7 +9,7 @@
 
 #include "platform/stdctrls.h"
 
-namespace Dockbtns {
+namespace docking {
 
 // Process-wide list of classes, made on the first registration and freed
 // when the last class goes.
@@ -55,4 +55,4 @@ private:
   bool mouseIn_ = false;
 };
 
-}  // namespace Dockbtns
+}  // namespace docking

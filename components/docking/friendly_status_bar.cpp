@@ -2,10 +2,10 @@
 
 using namespace platform;
 
-namespace DsCtrls {
+namespace docking {
 
 TFriendlyStatusBar::TFriendlyStatusBar(TComponent* AOwner, QWidget* AParent) : TStatusBar(AOwner, AParent) {
   SetControlStyle(ControlStyle() | csAcceptsControls);
 }
 
-}  // namespace DsCtrls
+}  // namespace docking

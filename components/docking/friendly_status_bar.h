@@ -4,7 +4,7 @@
 
 #include "platform/comctrls.h"
 
-namespace DsCtrls {
+namespace docking {
 
 class TFriendlyStatusBar : public platform::TStatusBar {
   Q_OBJECT
@@ -12,4 +12,4 @@ public:
   explicit TFriendlyStatusBar(platform::TComponent* AOwner, QWidget* AParent = nullptr);
 };
 
-}  // namespace DsCtrls
+}  // namespace docking

@@ -9,7 +9,7 @@
 #include "platform/drawing.h"
 #include "platform/frame_geometry.h"
 
-namespace GradForm {
+namespace docking {
 
 using namespace platform;
 
@@ -162,8 +162,10 @@ void TGradientForm::InvalidateCaption() {
 
 bool TGradientForm::IsActiveWindow() const { return isActiveWindow(); }
 
+// bsNone and bsSingle are qualified in this file: the dock windows'
+// TBorderStyleEx in this namespace has values of the same names.
 bool TGradientForm::HasIcon() const {
-  return BorderIcons().testFlag(biSystemMenu) && (BorderStyle() == bsSingle || BorderStyle() == bsSizeable);
+  return BorderIcons().testFlag(biSystemMenu) && (BorderStyle() == platform::bsSingle || BorderStyle() == bsSizeable);
 }
 
 const QImage& TGradientForm::LogoFor(bool Active) const {
@@ -203,8 +205,8 @@ void TGradientForm::UpdateCaptionFont() {
 
 QRect TGradientForm::GetCaptionRect() {
   const TFormBorderStyle bs = BorderStyle();
-  if (bs == bsNone) return QRect();
-  const bool fixed = isMinimized() || bs == bsSingle || bs == bsDialog || bs == bsToolWindow;
+  if (bs == platform::bsNone) return QRect();
+  const bool fixed = isMinimized() || bs == platform::bsSingle || bs == bsDialog || bs == bsToolWindow;
   const int fx = GetSystemMetrics(fixed ? SM_CXFIXEDFRAME : SM_CXSIZEFRAME);
   const int fy = GetSystemMetrics(fixed ? SM_CYFIXEDFRAME : SM_CYSIZEFRAME);
   const int caption = GetSystemMetrics(IsToolStyle(bs) ? SM_CYSMCAPTION : SM_CYCAPTION);
@@ -344,7 +346,7 @@ void TGradientForm::PaintCaptionButtons(QPainter& DC, QRect& R) {
     draw(QRect(left, inner.top(), s, s), DFCS_CAPTIONCLOSE);
     leftmost = left;
     left -= s + 4;
-    const bool boxes = (bs == bsSingle || bs == bsSizeable) && (icons & (biMinimize | biMaximize));
+    const bool boxes = (bs == platform::bsSingle || bs == bsSizeable) && (icons & (biMinimize | biMaximize));
     if (boxes) {
       draw(QRect(left, inner.top(), s, s), (IsZoomed() ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX) |
                                                (icons.testFlag(biMaximize) ? 0u : unsigned(DFCS_INACTIVE)));
@@ -356,7 +358,7 @@ void TGradientForm::PaintCaptionButtons(QPainter& DC, QRect& R) {
       left -= s + 2;
     }
     if (icons.testFlag(biHelp) &&
-        (bs == bsDialog || ((bs == bsSingle || bs == bsSizeable) && !(icons & (biMinimize | biMaximize))))) {
+        (bs == bsDialog || ((bs == platform::bsSingle || bs == bsSizeable) && !(icons & (biMinimize | biMaximize))))) {
       draw(QRect(left, inner.top(), s, s), DFCS_CAPTIONHELP);
       leftmost = left;
     }
@@ -454,4 +456,4 @@ void TGradientForm::Dispatch(TMessage& m) {
   }
 }
 
-}  // namespace GradForm
+}  // namespace docking

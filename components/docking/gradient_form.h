@@ -14,17 +14,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include "components/docking/docking_enums.h"
 #include "platform/forms.h"
 #include "platform/graphics.h"
 
-namespace GradForm {
-Q_NAMESPACE
-
-enum TGFPaintWhen { gfpAlways, gfpActive, gfpNever };
-Q_ENUM_NS(TGFPaintWhen)
-
-enum TGFLogoAlign { laLeft, laRight };
-Q_ENUM_NS(TGFLogoAlign)
+namespace docking {
 
 // Paints into the title before the text; R is the room left for the text,
 // which the handler may change. Canvas has the caption font.
@@ -45,12 +39,12 @@ class TGradientForm : public platform::TForm {
       platform::TColor GradientInactiveStartColor READ GradientInactiveStartColor WRITE SetGradientInactiveStartColor)
   Q_PROPERTY(
       platform::TColor GradientInactiveStopColor READ GradientInactiveStopColor WRITE SetGradientInactiveStopColor)
-  Q_PROPERTY(GradForm::TGFPaintWhen PaintGradient READ PaintGradient WRITE SetPaintGradient)
+  Q_PROPERTY(docking::TGFPaintWhen PaintGradient READ PaintGradient WRITE SetPaintGradient)
   Q_PROPERTY(bool UseWin98Gradient READ UseWin98Gradient WRITE SetUseWin98Gradient)
   Q_PROPERTY(bool UseDithering READ UseDithering WRITE SetUseDithering)
   Q_PROPERTY(QImage Logo READ Logo WRITE SetLogo)
   Q_PROPERTY(QImage InactiveLogo READ InactiveLogo WRITE SetInactiveLogo)
-  Q_PROPERTY(GradForm::TGFLogoAlign LogoAlign READ LogoAlign WRITE SetLogoAlign)
+  Q_PROPERTY(docking::TGFLogoAlign LogoAlign READ LogoAlign WRITE SetLogoAlign)
   Q_PROPERTY(bool LogoLayered READ LogoLayered WRITE SetLogoLayered)
 public:
   explicit TGradientForm(platform::TComponent* AOwner);
@@ -164,4 +158,4 @@ private:
   static bool settingCaption_;
 };
 
-}  // namespace GradForm
+}  // namespace docking

@@ -13,7 +13,7 @@
 
 using namespace platform;
 
-namespace MRUList {
+namespace docking {
 
 namespace {
 
@@ -293,4 +293,4 @@ void TMRUFileList::Load() {
   PopulateMenu();
 }
 
-}  // namespace MRUList
+}  // namespace docking

@@ -6,15 +6,12 @@
 #include <functional>
 #include <memory>
 
+#include "components/docking/docking_enums.h"
 #include "platform/menus.h"
 #include "platform/regstore.h"
 #include "platform/stringlist.h"
 
-namespace MRUList {
-Q_NAMESPACE
-
-enum TRootKey { rkClassesRoot, rkCurrentUser, rkLocalMachine, rkUsers, rkCurrentConfig, rkDynData };
-Q_ENUM_NS(TRootKey)
+namespace docking {
 
 // Every menu item the list makes (separator and submenu too) is one of these:
 // that is how the list finds its own items again.
@@ -43,7 +40,7 @@ class TMRUFileList : public platform::TNonVisualComponent {
   Q_PROPERTY(bool AutoSave MEMBER AutoSave)
   Q_PROPERTY(QString AutoSaveName MEMBER AutoSaveName)
   Q_PROPERTY(QString AutoSaveKey MEMBER AutoSaveKey)
-  Q_PROPERTY(MRUList::TRootKey AutoSaveRootKey READ AutoSaveRootKey WRITE SetAutoSaveRootKey)
+  Q_PROPERTY(docking::TRootKey AutoSaveRootKey READ AutoSaveRootKey WRITE SetAutoSaveRootKey)
   Q_PROPERTY(int MaxCaptionWidth READ MaxCaptionWidth WRITE SetMaxCaptionWidth)
   Q_PROPERTY(bool UseRegistry MEMBER UseRegistry)
 public:
@@ -139,4 +136,4 @@ private:
   bool addingInBulk_ = false;
 };
 
-}  // namespace MRUList
+}  // namespace docking

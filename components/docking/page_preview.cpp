@@ -12,7 +12,7 @@
 
 using namespace platform;
 
-namespace PagePrnt {
+namespace docking {
 
 namespace {
 int NearestEven(double v) { return int(std::nearbyint(v)); }
@@ -274,4 +274,4 @@ void TPagePrinter::PaintPreview(TCanvas& Canvas) {
   Canvas.Pen()->SetColor(Color());
 }
 
-}  // namespace PagePrnt
+}  // namespace docking

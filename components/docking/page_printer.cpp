@@ -16,7 +16,7 @@
 
 using namespace platform;
 
-namespace PagePrnt {
+namespace docking {
 
 namespace {
 
@@ -615,7 +615,7 @@ bool TPagePrinter::Print() {
 }
 
 void TPagePrinter::UpdateProgressDlg(const QString& Message, int Page, int Last, int First) {
-  using PgPrnPrg::TPPPrnPrgDlg;
+  using docking::TPPPrnPrgDlg;
   if (Message == QLatin1String("<FINISH>") || !showProgress_) {
     delete progressDlg_;
     progressDlg_ = nullptr;
@@ -644,4 +644,4 @@ void TPagePrinter::UpdateProgressDlg(const QString& Message, int Page, int Last,
   if (progressDlg_->Showing()) progressDlg_->Repaint();
 }
 
-}  // namespace PagePrnt
+}  // namespace docking

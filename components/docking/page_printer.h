@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QStringList>
 
+#include "components/docking/docking_enums.h"
 #include "platform/exceptions.h"
 #include "platform/extctrls.h"
 #include "platform/metafile.h"
@@ -29,25 +30,11 @@ class TPrinter;
 namespace rasteron {
 class TSafeFileStream;
 }
-namespace PgPrnPrg {
+namespace docking {
 class TPPPrnPrgDlg;
 }
 
-namespace PagePrnt {
-Q_NAMESPACE
-
-enum TMeasureUnit { muInches, muMillimeters };
-Q_ENUM_NS(TMeasureUnit)
-
-enum TLineSpacing { lsHalfSpace, lsSingleSpace, lsSingleAndAHalf, lsDoubleSpace };
-Q_ENUM_NS(TLineSpacing)
-
-enum TPageBorder { pbTop = 1 << 0, pbBottom = 1 << 1, pbLeft = 1 << 2, pbRight = 1 << 3 };
-Q_DECLARE_FLAGS(TPageBorders, TPageBorder)
-Q_FLAG_NS(TPageBorders)
-
-enum TZoomLocation { zlTopLeft, zlTopCenter, zlCenter };
-Q_ENUM_NS(TZoomLocation)
+namespace docking {
 
 using platform::EPrinter;
 PLATFORM_EXCEPTION(EPagePrinter, EPrinter);
@@ -109,15 +96,15 @@ class TPagePrinter : public platform::TScrollBox {
   Q_PROPERTY(platform::TFont* HeaderFont READ HeaderFont WRITE SetHeaderFont)
   Q_PROPERTY(QString HeaderFormat READ HeaderFormat WRITE SetHeaderFormat)
   Q_PROPERTY(QStringList Lines READ LinesList WRITE SetLinesList)
-  Q_PROPERTY(PagePrnt::TLineSpacing LineSpacing READ LineSpacing WRITE SetLineSpacing)
+  Q_PROPERTY(docking::TLineSpacing LineSpacing READ LineSpacing WRITE SetLineSpacing)
   Q_PROPERTY(double MarginBottom READ MarginBottom WRITE SetMarginBottom)
   Q_PROPERTY(double MarginLeft READ MarginLeft WRITE SetMarginLeft)
   Q_PROPERTY(double MarginRight READ MarginRight WRITE SetMarginRight)
   Q_PROPERTY(double MarginTop READ MarginTop WRITE SetMarginTop)
-  Q_PROPERTY(PagePrnt::TMeasureUnit MeasureUnit READ MeasureUnit WRITE SetMeasureUnit)
+  Q_PROPERTY(docking::TMeasureUnit MeasureUnit READ MeasureUnit WRITE SetMeasureUnit)
   Q_PROPERTY(platform::TPrinterOrientation Orientation READ Orientation WRITE SetOrientation)
   Q_PROPERTY(double PageBorderOffset READ PageBorderOffset WRITE SetPageBorderOffset)
-  Q_PROPERTY(PagePrnt::TPageBorders PageBorders READ PageBorders WRITE SetPageBorders)
+  Q_PROPERTY(docking::TPageBorders PageBorders READ PageBorders WRITE SetPageBorders)
   Q_PROPERTY(bool PrintToFile READ PrintToFile WRITE SetPrintToFile)
   Q_PROPERTY(QString ProgressMessage READ ProgressMessage WRITE SetProgressMessage)
   Q_PROPERTY(platform::TColor ShadowColor READ ShadowColor WRITE SetShadowColor)
@@ -131,7 +118,7 @@ class TPagePrinter : public platform::TScrollBox {
   Q_PROPERTY(QString Title READ Title WRITE SetTitle)
   Q_PROPERTY(QChar TokenSeparator READ TokenSeparator WRITE SetTokenSeparator)
   Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
-  Q_PROPERTY(PagePrnt::TZoomLocation ZoomLocation READ ZoomLocation WRITE SetZoomLocation)
+  Q_PROPERTY(docking::TZoomLocation ZoomLocation READ ZoomLocation WRITE SetZoomLocation)
   Q_PROPERTY(unsigned ZoomPercent READ ZoomPercent WRITE SetZoomPercent)
 public:
   explicit TPagePrinter(platform::TComponent* AOwner, QWidget* AParent = nullptr);
@@ -312,7 +299,7 @@ public:
   void SetPixelsPerInch();
   void UpdateProgressDlg(const QString& Message, int Page = 0, int Last = 0, int First = 0);
   void OnCancelPrinting() { cancel_ = true; }
-  PgPrnPrg::TPPPrnPrgDlg* ProgressDialog() const { return progressDlg_; }
+  docking::TPPPrnPrgDlg* ProgressDialog() const { return progressDlg_; }
   void ResetPageList(bool Start = false);
   void NewPrintPage();
   void FinishPrintPage();
@@ -398,7 +385,7 @@ private:
   std::unique_ptr<platform::TMetafileCanvas> pageCanvas_;
   std::unique_ptr<rasteron::TSafeFileStream> file_;
   platform::TPaintBox* paintBox_ = nullptr;
-  PgPrnPrg::TPPPrnPrgDlg* progressDlg_ = nullptr;
+  docking::TPPPrnPrgDlg* progressDlg_ = nullptr;
   Cache cache_;
 
   QString fileName_, header_, footer_, headerFormat_, footerFormat_, tableFormat_;
@@ -430,6 +417,4 @@ private:
 void FillGradient(platform::TCanvas& Canvas, const QRect& Rect, platform::TColor First, platform::TColor Second,
                   bool Vertical);
 
-}  // namespace PagePrnt
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(PagePrnt::TPageBorders)
+}  // namespace docking

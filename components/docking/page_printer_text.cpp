@@ -14,7 +14,7 @@
 
 using namespace platform;
 
-namespace PagePrnt {
+namespace docking {
 
 namespace {
 
@@ -428,4 +428,4 @@ void TPagePrinter::DoNewPageProcessing() {
   if (pageBorders_.testFlag(pbRight)) c.MoveTo(right, top), c.LineTo(right, bottom);
 }
 
-}  // namespace PagePrnt
+}  // namespace docking

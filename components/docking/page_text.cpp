@@ -1,6 +1,6 @@
 #include "components/docking/page_text.h"
 
-namespace PagePrnt {
+namespace docking {
 
 QString ReplaceSubString(const QString& Find, const QString& Replace, const QString& Text) {
   if (Find.isEmpty()) return Text;
@@ -34,4 +34,4 @@ QString ExpandTabsAsSpaces(const QString& Text, unsigned TabSize) {
 
 QString GenSpace(int Count) { return Count > 0 ? QString(Count, QLatin1Char(' ')) : QString(); }
 
-}  // namespace PagePrnt
+}  // namespace docking

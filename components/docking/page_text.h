@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace PagePrnt {
+namespace docking {
 
 // Every occurrence of Find, left to right, not overlapping; an empty Find
 // changes nothing.
@@ -20,4 +20,4 @@ QString StripBackToWhiteSpace(const QString& Text);
 QString ExpandTabsAsSpaces(const QString& Text, unsigned TabSize);
 QString GenSpace(int Count);
 
-}  // namespace PagePrnt
+}  // namespace docking

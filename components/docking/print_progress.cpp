@@ -4,7 +4,7 @@
 
 using namespace platform;
 
-namespace PgPrnPrg {
+namespace docking {
 
 namespace {
 TLabel* CentredLabel(TPPPrnPrgDlg* form, const char* name, int top) {
@@ -48,4 +48,4 @@ TPPPrnPrgDlg::TPPPrnPrgDlg(TComponent* AOwner) : TForm(AOwner) {
             Height());
 }
 
-}  // namespace PgPrnPrg
+}  // namespace docking

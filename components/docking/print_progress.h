@@ -7,7 +7,7 @@
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
 
-namespace PgPrnPrg {
+namespace docking {
 
 class TPPPrnPrgDlg : public platform::TForm {
   Q_OBJECT
@@ -22,4 +22,4 @@ public:
   platform::TButton* btnCancel;
 };
 
-}  // namespace PgPrnPrg
+}  // namespace docking

@@ -10,7 +10,7 @@
 
 using namespace platform;
 
-namespace Dockwin {
+namespace docking {
 
 namespace {
 
@@ -30,7 +30,7 @@ TDockEx* FindDockByName(TCustomForm* Form, const QString& Name) {
   return nullptr;
 }
 
-[[noreturn]] void Raise(int Ident) { throw Exception(Dockcnst::LoadStr(Ident).toStdString()); }
+[[noreturn]] void Raise(int Ident) { throw Exception(docking::LoadStr(Ident).toStdString()); }
 
 struct Reader {
   TPositionReadIntProc ReadInt;
@@ -118,12 +118,12 @@ void CustomSaveToolbarPositions(TCustomForm* Form, TPositionWriteIntProc WriteIn
     auto* w = dynamic_cast<TCustomToolWindowEx*>(Form->Components(i));
     if (!w) continue;
     const QString name = w->Name();
-    if (name.isEmpty()) Raise(Dockcnst::STToolwinNameNotSet);
+    if (name.isEmpty()) Raise(docking::STToolwinNameNotSet);
     QString dockedTo = kFloatingPlus;
     if (w->Docked() && w->DockedTo()) {
       if (w->DockedTo()->AllowDrag()) {
         dockedTo = w->DockedTo()->Name();
-        if (dockedTo.isEmpty()) Raise(Dockcnst::STToolwinDockedToNameNotSet);
+        if (dockedTo.isEmpty()) Raise(docking::STToolwinDockedToNameNotSet);
       } else {
         dockedTo.clear();
       }
@@ -160,7 +160,7 @@ void CustomLoadToolbarPositions(TCustomForm* Form, TPositionReadIntProc ReadInt,
     auto* w = dynamic_cast<TCustomToolWindowEx*>(Form->Components(i));
     if (!w) continue;
     const QString name = w->Name();
-    if (name.isEmpty()) Raise(Dockcnst::STToolwinNameNotSet);
+    if (name.isEmpty()) Raise(docking::STToolwinNameNotSet);
     const int rev = ReadInt(name, kRev, 0, ExtraData);
     if (rev != 2 && rev != 3) continue;
     w->SetVisible(ReadInt(name, kVisible, w->Visible() ? 1 : 0, ExtraData) != 0);
@@ -206,4 +206,4 @@ void IniLoadToolbarPositions(TCustomForm* Form, const QString& FileName, const Q
   CustomLoadToolbarPositions(Form, IniReadIntValue, IniReadStringValue, &data);
 }
 
-}  // namespace Dockwin
+}  // namespace docking

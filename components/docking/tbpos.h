@@ -14,7 +14,7 @@ namespace platform {
 class TCustomForm;
 }
 
-namespace Dockwin {
+namespace docking {
 
 // Raise Exception (65272) for a tool window without a name, (65273) for a
 // dock without one; what came before is saved or restored already, and
@@ -35,4 +35,4 @@ void RegLoadToolbarPositionsEx(platform::TCustomForm* Form, platform::HKEY RootK
 void IniSaveToolbarPositions(platform::TCustomForm* Form, const QString& FileName, const QString& SectionPrefix);
 void IniLoadToolbarPositions(platform::TCustomForm* Form, const QString& FileName, const QString& SectionPrefix);
 
-}  // namespace Dockwin
+}  // namespace docking

@@ -14,13 +14,13 @@
 #include "platform/winmsg.h"
 
 using namespace platform;
-using Dockcmn::gtpLeft;
-using Dockcmn::gtpRight;
-using Dockcmn::hpPostMouseMove;
-using Dockcmn::hpSendActivateApp;
-using Dockcmn::THookProcCode;
+using docking::gtpLeft;
+using docking::gtpRight;
+using docking::hpPostMouseMove;
+using docking::hpSendActivateApp;
+using docking::THookProcCode;
 
-namespace Dockbtns {
+namespace docking {
 
 namespace {
 
@@ -89,7 +89,7 @@ int LiveButtonCount() { return S().buttons; }
 void TrackButtonAt(TToolbarButtonEx* Button) {
   if (S().tracked == Button || ControlAtCursor() != Button) return;
   if (TToolbarButtonEx* old = S().tracked) old->MouseLeft();
-  if (!Button->showBorderWhenInactive_ && !Dockcmn::ApplicationIsActive()) return;
+  if (!Button->showBorderWhenInactive_ && !docking::ApplicationIsActive()) return;
   S().tracked = Button;
   S().mouseTimer->SetEnabled(true);
   Button->MouseEntered();
@@ -103,7 +103,7 @@ TToolbarButtonEx::TToolbarButtonEx(TComponent* AOwner, QWidget* AParent)
     S().mouseTimer->SetInterval(125);
     S().mouseTimer->OnTimer = [](TComponent*) { MouseTimerTimer(); };
   }
-  Dockcmn::InstallHookProc(ButtonHookProc, {hpSendActivateApp, hpPostMouseMove}, false);
+  docking::InstallHookProc(ButtonHookProc, {hpSendActivateApp, hpPostMouseMove}, false);
   SetControlStyle(TControlStyle(csCaptureMouse | csOpaque));
   SetClickOnMouseUp(false);
   setMouseTracking(true);
@@ -118,14 +118,14 @@ TToolbarButtonEx::~TToolbarButtonEx() {
   StopTracking(this);
   FreeRepeatTimer();
   glyph_.reset();
-  Dockcmn::UninstallHookProc(ButtonHookProc);
+  docking::UninstallHookProc(ButtonHookProc);
   if (--S().buttons == 0) {
     FreePressedPattern();
     S().mouseTimer.reset();
   }
 }
 
-QString TToolbarButtonEx::Version() const { return QString::fromLatin1(Dockvers::DockbarVersionText); }
+QString TToolbarButtonEx::Version() const { return QString::fromLatin1(docking::DockbarVersionText); }
 
 // --- setters
 
@@ -478,8 +478,8 @@ void TToolbarButtonEx::Dropdown() {
   if (OnDropdown) OnDropdown(this, showMenu, removeClicks);
   if (dropdownMenu_ && showMenu) {
     TPopupMenu* menu = dropdownMenu_;
-    const Dockcmn::TGetToolbarDockPosType dock =
-        Dockcmn::GetToolbarDockPosProc ? Dockcmn::GetToolbarDockPosProc(this) : Dockcmn::gtpNone;
+    const docking::TGetToolbarDockPosType dock =
+        docking::GetToolbarDockPosProc ? docking::GetToolbarDockPosProc(this) : docking::gtpNone;
     QPoint at = ClientToScreen(QPoint(0, Height()));
     TPopupAlignment alignment = paLeft;
     if (dock == gtpLeft) {
@@ -576,4 +576,4 @@ void TToolbarButtonEx::Notification(TComponent* AComponent, TOperation Operation
   if (glyph_ && AComponent == Images()) SetImages(nullptr);
 }
 
-}  // namespace Dockbtns
+}  // namespace docking

@@ -6,7 +6,7 @@
 //
 // Hot tracking: the button under the pointer is the one tracked button of
 // the program; it loses the hot look when a mouse move anywhere in the
-// program (the hook of Dockcmn), the shared 125 ms timer or the application's
+// program (the hook of dockcmn.h), the shared 125 ms timer or the application's
 // deactivation finds the pointer elsewhere.
 #pragma once
 
@@ -20,7 +20,7 @@
 #include "platform/extctrls.h"
 #include "platform/menus.h"
 
-namespace Dockbtns {
+namespace docking {
 
 // Before the menu opens: clearing ShowMenu keeps it closed, clearing
 // RemoveClicks keeps a press on the button that came while it was open.
@@ -34,7 +34,7 @@ class TToolbarButtonEx : public platform::TGraphicControl {
   Q_PROPERTY(bool Cancel READ Cancel WRITE SetCancel)
   Q_PROPERTY(int GroupIndex READ GroupIndex WRITE SetGroupIndex)
   Q_PROPERTY(bool Default READ Default WRITE SetDefault)
-  Q_PROPERTY(Dockbtns::TButtonDisplayMode DisplayMode READ DisplayMode WRITE SetDisplayMode)
+  Q_PROPERTY(docking::TButtonDisplayMode DisplayMode READ DisplayMode WRITE SetDisplayMode)
   Q_PROPERTY(bool Down READ Down WRITE SetDown)
   PLATFORM_DRAG_PROPERTIES
   Q_PROPERTY(bool DropdownAlways READ DropdownAlways WRITE SetDropdownAlways)
@@ -50,7 +50,7 @@ class TToolbarButtonEx : public platform::TGraphicControl {
   Q_PROPERTY(bool HighlightWhenDown READ HighlightWhenDown WRITE SetHighlightWhenDown)
   Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
   Q_PROPERTY(platform::TImageList* Images READ Images WRITE SetImages)
-  Q_PROPERTY(Dockbtns::TButtonLayout Layout READ Layout WRITE SetLayout)
+  Q_PROPERTY(docking::TButtonLayout Layout READ Layout WRITE SetLayout)
   Q_PROPERTY(int Margin READ Margin WRITE SetMargin)
   Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
   Q_PROPERTY(bool NoBorder READ NoBorder WRITE SetNoBorder)
@@ -270,4 +270,4 @@ bool PressedPatternBuilt();
 void CheckPressedPattern();
 void FreePressedPattern();
 
-}  // namespace Dockbtns
+}  // namespace docking

@@ -4,7 +4,7 @@
 
 using namespace platform;
 
-namespace Dockbtns {
+namespace docking {
 
 TToolbarButtonExActionLink::TToolbarButtonExActionLink(TToolbarButtonEx* Client)
     : TControlActionLink(Client), button_(Client) {}
@@ -51,4 +51,4 @@ void TToolbarButtonEx::AssignTo(TCustomAction* Dest) {
   if (Dest) Dest->SetChecked(Down());
 }
 
-}  // namespace Dockbtns
+}  // namespace docking

@@ -6,7 +6,7 @@
 
 using namespace platform;
 
-namespace Dockbtns {
+namespace docking {
 
 namespace {
 
@@ -99,4 +99,4 @@ void TToolbarButtonEx::Paint() {
   }
 }
 
-}  // namespace Dockbtns
+}  // namespace docking

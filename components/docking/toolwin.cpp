@@ -15,7 +15,7 @@
 
 using namespace platform;
 
-namespace Dockwin {
+namespace docking {
 
 namespace {
 
@@ -48,19 +48,19 @@ TFloatingWindowParent::TFloatingWindowParent(TCustomForm* Form) : TComponent(thi
   SetName(QStringLiteral("DkFloatingWindowParent_%1").arg(quintptr(this) & 0xFFFFFFFFu, 8, 16, QLatin1Char('0')));
 }
 
-static void HookThunk(Dockcmn::THookProcCode Code, QWidget* Wnd, std::uintptr_t, std::intptr_t) {
+static void HookThunk(docking::THookProcCode Code, QWidget* Wnd, std::uintptr_t, std::intptr_t) {
   TCustomToolWindowEx::ToolWindowHookHandler(int(Code), Wnd);
 }
 
 void TCustomToolWindowEx::ToolWindowHookHandler(int Code, QWidget* Wnd) {
   const std::vector<TCustomToolWindowEx*> list = FloatingToolWindows();
   for (TCustomToolWindowEx* w : list) {
-    if (Code == Dockcmn::hpSendActivateApp) {
+    if (Code == docking::hpSendActivateApp) {
       w->UpdateVisibility();
-    } else if (Code == Dockcmn::hpSendWindowPosChanged && w->floatingMode_ == fmOnTopOfParentForm) {
+    } else if (Code == docking::hpSendWindowPosChanged && w->floatingMode_ == fmOnTopOfParentForm) {
       TCustomForm* f = GetToolWindowParentForm(w);
       if (f && Wnd && (Wnd == f || Wnd->isAncestorOf(f))) w->UpdateVisibility();
-    } else if (Code == Dockcmn::hpPreDestroy && Wnd) {
+    } else if (Code == docking::hpPreDestroy && Wnd) {
       // A window owned by the one going would go with it: the floating
       // window is nobody's then (its host has no window of its own).
       QWindow* own = w->windowHandle();
@@ -73,17 +73,17 @@ TCustomToolWindowEx::TCustomToolWindowEx(TComponent* AOwner) : TNonClientControl
   InitColor(clBtnFace, false);
   hide();
   InstallPressFilter();
-  Dockcmn::InstallHookProc(HookThunk,
-                           {Dockcmn::hpSendActivateApp, Dockcmn::hpSendWindowPosChanged, Dockcmn::hpPreDestroy}, false);
+  docking::InstallHookProc(HookThunk,
+                           {docking::hpSendActivateApp, docking::hpSendWindowPosChanged, docking::hpPreDestroy}, false);
   GetParams(params_);
   WatchActivation();
-  Dockcmn::GetToolbarDockPosProc = [](TControl* Control) {
+  docking::GetToolbarDockPosProc = [](TControl* Control) {
     for (QWidget* w = Control ? Control->Widget() : nullptr; w; w = w->parentWidget())
       if (auto* t = dynamic_cast<TCustomToolWindowEx*>(ControlOf(w))) {
-        if (!t->Docked()) return Dockcmn::gtpNone;
-        return Dockcmn::TGetToolbarDockPosType(t->DockedTo()->Position());
+        if (!t->Docked()) return docking::gtpNone;
+        return docking::TGetToolbarDockPosType(t->DockedTo()->Position());
       }
-    return Dockcmn::gtpNone;
+    return docking::gtpNone;
   };
 }
 
@@ -93,7 +93,7 @@ TCustomToolWindowEx::~TCustomToolWindowEx() {
   auto& list = FloatingToolWindows();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   delete floatingHost_;
-  Dockcmn::UninstallHookProc(HookThunk);
+  docking::UninstallHookProc(HookThunk);
 }
 
 TCustomForm* GetToolWindowParentForm(const TCustomToolWindowEx* ToolWindow) {
@@ -122,7 +122,7 @@ void TCustomToolWindowEx::SetDockedTo(TDockEx* Value) {
 void TCustomToolWindowEx::SetParentComponent(TComponent* AParent) {
   auto* form = dynamic_cast<TCustomForm*>(AParent);
   if (AParent && !form && !dynamic_cast<TDockEx*>(AParent) && !dynamic_cast<TFloatingWindowParent*>(AParent))
-    throw EInvalidOperation(Dockcnst::LoadStr(Dockcnst::STToolwinParentNotAllowed));
+    throw EInvalidOperation(docking::LoadStr(docking::STToolwinParentNotAllowed));
   if (form) {
     if (!floatingHost_ || floatingHost_->AttachedForm() != form) {
       auto* host = new TFloatingWindowParent(form);
@@ -396,12 +396,12 @@ bool TCustomToolWindowEx::GetShowingState() const {
     if (!f || ToolWindowEnvironment().ApplicationMinimized()) return false;
     if (!f->isVisible() || f->isMinimized()) return false;
   }
-  if (hideWhenInactive_ && !Dockcmn::ApplicationIsActive()) return false;
+  if (hideWhenInactive_ && !docking::ApplicationIsActive()) return false;
   return true;
 }
 
 void TCustomToolWindowEx::UpdateVisibility() {
-  const bool inactive = !docked_ && parent_ && !hideWhenInactive_ && !Dockcmn::ApplicationIsActive();
+  const bool inactive = !docked_ && parent_ && !hideWhenInactive_ && !docking::ApplicationIsActive();
   if (inactive != captionInactive_) {
     captionInactive_ = inactive;
     RedrawFrame();
@@ -503,4 +503,4 @@ void TCustomToolWindowEx::Notification(TComponent* AComponent, TOperation Operat
   }
 }
 
-}  // namespace Dockwin
+}  // namespace docking

@@ -23,7 +23,7 @@
 
 using namespace platform;
 
-namespace Dockwin {
+namespace docking {
 
 using namespace DragGeometry;
 
@@ -411,4 +411,4 @@ void TCustomToolWindowEx::NCLButtonDown(int Hit) {
   }
 }
 
-}  // namespace Dockwin
+}  // namespace docking

@@ -9,7 +9,7 @@
 
 #include "components/docking/dockwin.h"
 
-namespace Dockwin {
+namespace docking {
 
 // One step of a move or size loop: the outline shown (empty: none), the dock
 // the bar would go to, whether the cursor shows the forbidden sign.
@@ -36,4 +36,4 @@ TDragEnvironment& DragEnvironment();
 // left, right docks first, then the other children.
 std::vector<TDockEx*> BuildDockCandidates(const TCustomToolWindowEx* Bar);
 
-}  // namespace Dockwin
+}  // namespace docking

@@ -13,7 +13,7 @@
 
 using namespace platform;
 
-namespace Dockwin {
+namespace docking {
 
 int TCustomToolWindowEx::HandleThickness(bool CloseWhenDocked, TDragHandleStyle Style) {
   static const int table[2][3] = {{9, 0, 6}, {14, 14, 14}};
@@ -230,8 +230,8 @@ void TCustomToolWindowEx::Dispatch(TMessage& Message) {
     case WM_DkPaintDockedNCArea:
       if (docked_) RedrawFrame();
       return;
-    case WM_PRINT: Dockcmn::HandleWMPrint(this, Message, PrintFrame, nullptr); return;
-    case WM_PRINTCLIENT: Dockcmn::HandleWMPrintClient(this, Message); return;
+    case WM_PRINT: docking::HandleWMPrint(this, Message, PrintFrame, nullptr); return;
+    case WM_PRINTCLIENT: docking::HandleWMPrintClient(this, Message); return;
     case WM_MOUSEACTIVATE: HandleMouseActivate(Message); return;
     case WM_ACTIVATE: HandleActivate(Message); return;
     case WM_CLOSE:
@@ -263,9 +263,9 @@ void TCustomToolWindowEx::ValidateDockedNCArea() {
   RemovePostedMessages(this, WM_DkPaintDockedNCArea, WM_DkPaintDockedNCArea);
 }
 
-}  // namespace Dockwin
+}  // namespace docking
 
-namespace Dockwin {
+namespace docking {
 
 void TCustomToolWindowEx::Paint() {
   if (UsingDockBackground()) PaintDockBackground(*Canvas(), ClientWidget());
@@ -282,4 +282,4 @@ void TCustomToolWindowEx::PaintDockBackground(QPainter& p, QWidget* Target) cons
   dockedTo_->DrawBackground(p, Target->rect(), QRect(origin, Target->rect().bottomRight()));
 }
 
-}  // namespace Dockwin
+}  // namespace docking

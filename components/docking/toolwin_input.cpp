@@ -14,7 +14,7 @@
 
 using namespace platform;
 
-namespace Dockwin {
+namespace docking {
 
 namespace {
 
@@ -164,4 +164,4 @@ bool TFloatingWindowParent::DialogKey(std::uint16_t Key, TShiftState Shift) {
   return true;
 }
 
-}  // namespace Dockwin
+}  // namespace docking

@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace TreeScan {
+namespace docking {
 
 namespace {
 
@@ -134,4 +134,4 @@ void TTreeScanner::ScanFolder(const std::string& folder) {
   Fire(OnDirectoryDone);
 }
 
-}  // namespace TreeScan
+}  // namespace docking

@@ -8,7 +8,7 @@
 
 #include "platform/component.h"
 
-namespace TreeScan {
+namespace docking {
 
 class TTreeScanner : public platform::TNonVisualComponent {
   Q_OBJECT
@@ -70,4 +70,4 @@ private:
 // Whether a file name matches a mask as FileMask describes it.
 bool MatchesFileMask(const QString& Name, const QString& Mask);
 
-}  // namespace TreeScan
+}  // namespace docking

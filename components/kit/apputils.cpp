@@ -8,7 +8,7 @@
 #include "platform/forms.h"
 #include "platform/registry.h"
 
-namespace KitAppUtils {
+namespace kit {
 
 using platform::TCustomIniFile;
 using platform::TIniFile;
@@ -150,4 +150,4 @@ QString IniStrToStr(const QString& S) {
   return r;
 }
 
-}  // namespace KitAppUtils
+}  // namespace kit

@@ -14,7 +14,7 @@ namespace platform {
 class TComponent;
 }
 
-namespace KitAppUtils {
+namespace kit {
 
 // Gives the default INI file name when set.
 extern std::function<QString()> OnGetDefaultIniName;
@@ -53,4 +53,4 @@ void IniReadSections(platform::TCustomIniFile* Ini, QStringList& Strings);
 QString StrToIniStr(const QString& S);
 QString IniStrToStr(const QString& S);
 
-}  // namespace KitAppUtils
+}  // namespace kit

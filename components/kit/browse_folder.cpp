@@ -12,7 +12,7 @@
 
 #include "components/kit/file_utils.h"
 
-namespace KitFiles {
+namespace kit {
 
 TBrowseFolderDlg::TBrowseFolderDlg(platform::TComponent* AOwner) : TCommonDialog(AOwner) {}
 
@@ -72,4 +72,4 @@ bool TBrowseFolderDlg::Run() {
   return true;
 }
 
-}  // namespace KitFiles
+}  // namespace kit

@@ -7,7 +7,7 @@
 
 #include "platform/dialogs.h"
 
-namespace KitFiles {
+namespace kit {
 
 enum TBrowseKind { bfFolders, bfComputers };
 enum TDialogPosition { dpDefault, dpScreenCenter };
@@ -59,4 +59,4 @@ private:
   QPointer<QFileDialog> dialog_;
 };
 
-}  // namespace KitFiles
+}  // namespace kit

@@ -5,7 +5,7 @@
 
 using namespace platform;
 
-namespace KitButtons {
+namespace kit {
 
 TButtonImage::TButtonImage() { glyph_.SetNumGlyphs(1); }
 
@@ -31,4 +31,4 @@ void TButtonImage::DrawEx(TCanvas* Canvas, int X, int Y, int Margin, int Spacing
   Canvas->Font()->Assign(saved);
 }
 
-}  // namespace KitButtons
+}  // namespace kit

@@ -5,7 +5,7 @@
 #include "components/kit/kit_glyphs.h"
 #include "platform/graphics.h"
 
-namespace KitButtons {
+namespace kit {
 
 class TButtonImage {
 public:
@@ -38,4 +38,4 @@ private:
   TKitButtonGlyph glyph_;
 };
 
-}  // namespace KitButtons
+}  // namespace kit

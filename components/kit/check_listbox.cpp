@@ -10,7 +10,7 @@
 
 using namespace platform;
 
-namespace KitLists {
+namespace kit {
 
 namespace {
 
@@ -64,18 +64,18 @@ void TCheckListBoxStrings::Move(int CurIndex, int NewIndex) {
 TKitCheckListBox::TKitCheckListBox(TComponent* AOwner, QWidget* AParent) : TKitCustomListBox(AOwner, AParent) {
   InitItems();
   SetAutoScroll(true);
-  iniLink_.OnSave = [this](KitPlacement::TIniLink* l) { IniSave(l); };
-  iniLink_.OnLoad = [this](KitPlacement::TIniLink* l) { IniLoad(l); };
+  iniLink_.OnSave = [this](kit::TIniLink* l) { IniSave(l); };
+  iniLink_.OnLoad = [this](kit::TIniLink* l) { IniLoad(l); };
 }
 
-void TKitCheckListBox::IniSave(KitPlacement::TIniLink* Sender) {
+void TKitCheckListBox::IniSave(kit::TIniLink* Sender) {
   if (Name().isEmpty() || !Sender->GetIniObject()) return;
-  SaveTo(Sender->GetIniObject(), Sender->GetRootSection() + KitAppUtils::GetDefaultSection(this));
+  SaveTo(Sender->GetIniObject(), Sender->GetRootSection() + kit::GetDefaultSection(this));
 }
 
-void TKitCheckListBox::IniLoad(KitPlacement::TIniLink* Sender) {
+void TKitCheckListBox::IniLoad(kit::TIniLink* Sender) {
   if (Name().isEmpty() || !Sender->GetIniObject()) return;
-  RestoreFrom(Sender->GetIniObject(), Sender->GetRootSection() + KitAppUtils::GetDefaultSection(this));
+  RestoreFrom(Sender->GetIniObject(), Sender->GetRootSection() + kit::GetDefaultSection(this));
 }
 
 std::unique_ptr<TStrings> TKitCheckListBox::CreateItemList() { return std::make_unique<TCheckListBoxStrings>(this); }
@@ -259,35 +259,35 @@ void TKitCheckListBox::SetItems(const TStrings& Value) {
 }
 
 void TKitCheckListBox::SaveTo(TCustomIniFile* Ini, const QString& Section) {
-  KitAppUtils::IniEraseSection(Ini, Section);
-  KitAppUtils::IniWriteInteger(Ini, Section, QStringLiteral("Count"), count());
+  kit::IniEraseSection(Ini, Section);
+  kit::IniWriteInteger(Ini, Section, QStringLiteral("Count"), count());
   for (int i = 0; i < count(); ++i)
-    KitAppUtils::IniWriteInteger(Ini, Section, QStringLiteral("Item%1").arg(i), int(GetState(i)));
+    kit::IniWriteInteger(Ini, Section, QStringLiteral("Item%1").arg(i), int(GetState(i)));
 }
 
 void TKitCheckListBox::RestoreFrom(TCustomIniFile* Ini, const QString& Section) {
-  const int n = std::min(KitAppUtils::IniReadInteger(Ini, Section, QStringLiteral("Count"), 0), count());
+  const int n = std::min(kit::IniReadInteger(Ini, Section, QStringLiteral("Count"), 0), count());
   for (int i = 0; i < n; ++i) {
-    const int state = KitAppUtils::IniReadInteger(Ini, Section, QStringLiteral("Item%1").arg(i), 0);
+    const int state = kit::IniReadInteger(Ini, Section, QStringLiteral("Item%1").arg(i), 0);
     SetState(i, TCheckBoxState(std::clamp(state, 0, 2)));
     if (checkKind_ == ckRadioButtons && GetState(i) == cbChecked) break;
   }
 }
 
 void TKitCheckListBox::SaveStates(TIniFile* IniFile, const QString& Section) {
-  SaveTo(IniFile, Section.isEmpty() ? KitAppUtils::GetDefaultSection(this) : Section);
+  SaveTo(IniFile, Section.isEmpty() ? kit::GetDefaultSection(this) : Section);
 }
 
 void TKitCheckListBox::RestoreStates(TIniFile* IniFile, const QString& Section) {
-  RestoreFrom(IniFile, Section.isEmpty() ? KitAppUtils::GetDefaultSection(this) : Section);
+  RestoreFrom(IniFile, Section.isEmpty() ? kit::GetDefaultSection(this) : Section);
 }
 
 void TKitCheckListBox::SaveStatesReg(TRegIniFile* IniFile, const QString& Section) {
-  SaveTo(IniFile, Section.isEmpty() ? KitAppUtils::GetDefaultSection(this) : Section);
+  SaveTo(IniFile, Section.isEmpty() ? kit::GetDefaultSection(this) : Section);
 }
 
 void TKitCheckListBox::RestoreStatesReg(TRegIniFile* IniFile, const QString& Section) {
-  RestoreFrom(IniFile, Section.isEmpty() ? KitAppUtils::GetDefaultSection(this) : Section);
+  RestoreFrom(IniFile, Section.isEmpty() ? kit::GetDefaultSection(this) : Section);
 }
 
-}  // namespace KitLists
+}  // namespace kit

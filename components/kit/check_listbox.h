@@ -10,7 +10,7 @@
 #include "platform/inifiles.h"
 #include "platform/registry.h"
 
-namespace KitLists {
+namespace kit {
 
 enum TCheckKind { ckCheckBoxes, ckRadioButtons, ckCheckMarks };
 using platform::cbChecked;
@@ -65,8 +65,8 @@ public:
 
   // The form storage that saves and restores the states with the form,
   // under its section followed by the control's default section.
-  KitPlacement::TFormPlacement* IniStorage() const { return iniLink_.Storage(); }
-  void SetIniStorage(KitPlacement::TFormPlacement* Value) { iniLink_.SetStorage(Value); }
+  kit::TFormPlacement* IniStorage() const { return iniLink_.Storage(); }
+  void SetIniStorage(kit::TFormPlacement* Value) { iniLink_.SetStorage(Value); }
 
   void SetItems(const platform::TStrings& Value) override;
   int GetItemWidth(int Index) override;
@@ -92,11 +92,11 @@ private:
 
   bool allowGrayed_ = false;
   TCheckKind checkKind_ = ckCheckBoxes;
-  void IniSave(KitPlacement::TIniLink* Sender);
-  void IniLoad(KitPlacement::TIniLink* Sender);
+  void IniSave(kit::TIniLink* Sender);
+  void IniLoad(kit::TIniLink* Sender);
 
   bool updatingStates_ = false;
-  KitPlacement::TIniLink iniLink_;
+  kit::TIniLink iniLink_;
 };
 
-}  // namespace KitLists
+}  // namespace kit

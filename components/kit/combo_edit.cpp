@@ -15,9 +15,8 @@
 #include "platform/winmsg.h"
 
 using namespace platform;
-using namespace KitButtons;
 
-namespace KitCombo {
+namespace kit {
 
 namespace {
 
@@ -597,4 +596,4 @@ bool PaintComboEdit(TCustomComboEdit* Editor, const QString& AText, TAlignment A
   return true;
 }
 
-}  // namespace KitCombo
+}  // namespace kit

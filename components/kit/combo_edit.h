@@ -6,23 +6,18 @@
 
 #include <QVariant>
 
+#include "components/kit/kit_enums.h"
 #include "components/kit/speed_button.h"
 #include "platform/maskedit.h"
 #include "platform/menus.h"
 
-namespace KitCombo {
-Q_NAMESPACE
-
-enum TPopupAlign { epaRight, epaLeft };
-Q_ENUM_NS(TPopupAlign)
-enum TGlyphKind { gkCustom, gkDefault, gkDropDown, gkEllipsis };
-Q_ENUM_NS(TGlyphKind)
+namespace kit {
 
 using TCloseUpEvent = std::function<void(platform::TComponent* Sender, bool Accept)>;
 
 class TCustomComboEdit;
 
-class TEditButton : public KitButtons::TKitSpeedButton {
+class TEditButton : public kit::TKitSpeedButton {
   Q_OBJECT
 public:
   explicit TEditButton(platform::TComponent* AOwner, QWidget* AParent = nullptr);
@@ -200,7 +195,7 @@ class TComboEdit : public TCustomComboEdit {
   Q_PROPERTY(QString ButtonHint READ ButtonHint WRITE SetButtonHint)
   Q_PROPERTY(int ClickKey READ ClickKeyInt WRITE SetClickKeyInt)
   Q_PROPERTY(bool DirectInput READ DirectInput WRITE SetDirectInput)
-  Q_PROPERTY(KitCombo::TGlyphKind GlyphKind READ GlyphKind WRITE SetGlyphKind)
+  Q_PROPERTY(kit::TGlyphKind GlyphKind READ GlyphKind WRITE SetGlyphKind)
   Q_PROPERTY(platform::TBitmap* Glyph READ Glyph WRITE SetGlyph)
   Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE SetButtonWidth)
   Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE SetNumGlyphs)
@@ -229,4 +224,4 @@ QPoint EditorTextMargins(TCustomComboEdit* Editor);
 bool PaintComboEdit(TCustomComboEdit* Editor, const QString& AText, platform::TAlignment AAlignment, bool StandardPaint,
                     bool PaintCopy, platform::TCanvas*& ACanvas, QPainter& Painter);
 
-}  // namespace KitCombo
+}  // namespace kit

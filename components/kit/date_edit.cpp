@@ -6,10 +6,8 @@
 #include "platform/screen.h"
 
 using namespace platform;
-using namespace KitDates;
-using namespace KitPickDate;
 
-namespace KitDateEdit {
+namespace kit {
 
 namespace {
 
@@ -23,7 +21,7 @@ TBitmap* DefaultGlyph() {
   return glyph.get();
 }
 
-TPopupCalendar* CalendarOf(KitCombo::TPopupWindow* Popup) { return dynamic_cast<TPopupCalendar*>(Popup); }
+TPopupCalendar* CalendarOf(kit::TPopupWindow* Popup) { return dynamic_cast<TPopupCalendar*>(Popup); }
 
 }  // namespace
 
@@ -34,7 +32,7 @@ TCustomDateEdit::TCustomDateEdit(TComponent* AOwner, QWidget* AParent)
   calendarHints_->OnChange = [this](TStrings*) { CalendarHintsChanged(); };
   UpdateFormat();
   CreatePopup();
-  SetGlyphKind(KitCombo::gkDefault);
+  SetGlyphKind(kit::gkDefault);
   localeWatcher_ = AddLocaleChangeWatcher([this] { FormatSettingsChange(); });
 }
 
@@ -52,7 +50,7 @@ void TCustomDateEdit::CreatePopup() {
 }
 
 void TCustomDateEdit::FreePopup() {
-  KitCombo::TPopupWindow* popup = Popup();
+  kit::TPopupWindow* popup = Popup();
   if (!popup) return;
   SetPopup(nullptr);
   popup->OnCloseUp = nullptr;
@@ -275,4 +273,4 @@ void DateFormatChanged() {
     for (TCustomDateEdit* edit : Screen()->Forms(i)->findChildren<TCustomDateEdit*>()) edit->UpdateMask();
 }
 
-}  // namespace KitDateEdit
+}  // namespace kit

@@ -10,11 +10,11 @@
 #include "components/kit/kit_dates.h"
 #include "platform/stringlist.h"
 
-namespace KitDateEdit {
+namespace kit {
 
-using KitDates::TDateTime;
-using KitDates::TDayOfWeekName;
-using KitDates::TDaysOfWeek;
+using kit::TDateTime;
+using kit::TDayOfWeekName;
+using kit::TDaysOfWeek;
 
 enum TYearDigits { dyDefault, dyFour, dyTwo };
 enum TCalendarStyle { csPopup, csDialog };
@@ -22,7 +22,7 @@ enum TCalendarStyle { csPopup, csDialog };
 // The date about to be taken; clearing Action refuses it.
 using TExecDateDialog = std::function<void(platform::TComponent* Sender, TDateTime& ADate, bool& Action)>;
 
-class TCustomDateEdit : public KitCombo::TCustomComboEdit {
+class TCustomDateEdit : public kit::TCustomComboEdit {
   Q_OBJECT
 public:
   explicit TCustomDateEdit(platform::TComponent* AOwner, QWidget* AParent = nullptr);
@@ -96,8 +96,8 @@ private:
   bool checkOnExit_ = false;
   QChar blanksChar_ = u' ';
   std::unique_ptr<platform::TStringList> calendarHints_;
-  TDayOfWeekName startOfWeek_ = KitDates::Mon;
-  TDaysOfWeek weekends_ = KitDates::DaysOf(KitDates::Sun);
+  TDayOfWeekName startOfWeek_ = kit::Mon;
+  TDaysOfWeek weekends_ = kit::DaysOf(kit::Sun);
   platform::TColor weekendColor_ = platform::clRed;
   TYearDigits yearDigits_ = dyDefault;
   QString dateFormat_;
@@ -129,4 +129,4 @@ private:
 // Every date edit on every form recomputes its mask.
 void DateFormatChanged();
 
-}  // namespace KitDateEdit
+}  // namespace kit

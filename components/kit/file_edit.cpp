@@ -13,7 +13,7 @@
 #include "components/kit/res_utils.h"
 #include "platform/resources.h"
 
-namespace KitCombo {
+namespace kit {
 
 using namespace platform;
 
@@ -33,7 +33,7 @@ const QString& DefaultTitle() {
 QString ClipFilename(const QString& Text) {
   if (QFileInfo::exists(Text)) return Text;
   QString name, params;
-  KitUtils::SplitCommandLine(Text, name, params);
+  kit::SplitCommandLine(Text, name, params);
   return name;
 }
 
@@ -139,8 +139,8 @@ void TFilenameEdit::CreateEditDialog() {
     created->SetTitle(old->Title());
     delete old;
   } else {
-    created->SetTitle(KitUtils::ResStr(DefaultTitle()));
-    created->SetFilter(KitUtils::ResStr(DefaultFilter()));
+    created->SetTitle(kit::ResStr(DefaultTitle()));
+    created->SetFilter(kit::ResStr(DefaultFilter()));
     created->SetOptions(OpenOption(ofHideReadOnly));
   }
   dialog_ = created;
@@ -152,8 +152,8 @@ void TFilenameEdit::SetDialogKind(TFileDialogKind Value) {
   CreateEditDialog();
 }
 
-bool TFilenameEdit::IsFilterStored() const { return Filter() != KitUtils::ResStr(DefaultFilter()); }
-bool TFilenameEdit::IsDialogTitleStored() const { return DialogTitle() != KitUtils::ResStr(DefaultTitle()); }
+bool TFilenameEdit::IsFilterStored() const { return Filter() != kit::ResStr(DefaultFilter()); }
+bool TFilenameEdit::IsDialogTitleStored() const { return DialogTitle() != kit::ResStr(DefaultTitle()); }
 
 void TFilenameEdit::SetDialogOptions(TOpenOptions Value) {
   if (Value == dialog_->Options()) return;
@@ -165,14 +165,14 @@ void TFilenameEdit::SetDialogOptions(TOpenOptions Value) {
 QString TFilenameEdit::FileName() const { return ClipFilename(Text()); }
 
 void TFilenameEdit::SetFileName(const QString& Value) {
-  if (!Value.isEmpty() && !KitFiles::ValidFileName(ClipFilename(Value)))
-    throw EComboEditError(KitUtils::ResStr(QStringLiteral("Invalid file name - %1")).arg(Value));
+  if (!Value.isEmpty() && !kit::ValidFileName(ClipFilename(Value)))
+    throw EComboEditError(kit::ResStr(QStringLiteral("Invalid file name - %1")).arg(Value));
   SetText(ExtFilename(Value));
   ClearFileList();
 }
 
-QString TFilenameEdit::GetLongName() const { return KitFiles::ShortToLongFileName(FileName()); }
-QString TFilenameEdit::GetShortName() const { return KitFiles::LongToShortFileName(FileName()); }
+QString TFilenameEdit::GetLongName() const { return kit::ShortToLongFileName(FileName()); }
+QString TFilenameEdit::GetShortName() const { return kit::LongToShortFileName(FileName()); }
 
 void TFilenameEdit::ClearFileList() { dialog_->Files().clear(); }
 
@@ -191,10 +191,10 @@ void TFilenameEdit::ButtonClick() {
   bool action = true;
   DoBeforeDialog(name, action);
   if (!action) return;
-  if (KitFiles::ValidFileName(name)) {
+  if (kit::ValidFileName(name)) {
     const QFileInfo fi(name);
-    if (KitFiles::DirExists(fi.path()) && fi.path() != QStringLiteral(".")) SetInitialDir(fi.absolutePath());
-    if (fi.fileName().isEmpty() || !KitFiles::ValidFileName(fi.fileName())) name.clear();
+    if (kit::DirExists(fi.path()) && fi.path() != QStringLiteral(".")) SetInitialDir(fi.absolutePath());
+    if (fi.fileName().isEmpty() || !kit::ValidFileName(fi.fileName())) name.clear();
     dialog_->SetFileName(name);
   }
   dialog_->SetHelpContext(0);
@@ -230,8 +230,8 @@ QString ConvertDirs(const QString& Text, bool Multiple, QString (*Convert)(const
 }
 }  // namespace
 
-QString TDirectoryEdit::GetLongName() const { return ConvertDirs(Text(), multiple_, KitFiles::ShortToLongPath); }
-QString TDirectoryEdit::GetShortName() const { return ConvertDirs(Text(), multiple_, KitFiles::LongToShortPath); }
+QString TDirectoryEdit::GetLongName() const { return ConvertDirs(Text(), multiple_, kit::ShortToLongPath); }
+QString TDirectoryEdit::GetShortName() const { return ConvertDirs(Text(), multiple_, kit::LongToShortPath); }
 
 void TDirectoryEdit::ButtonClick() {
   TCustomComboEdit::ButtonClick();
@@ -240,8 +240,8 @@ void TDirectoryEdit::ButtonClick() {
   DoBeforeDialog(name, action);
   if (!action) return;
   if (name.isEmpty()) name = initialDir_.isEmpty() ? QStringLiteral("/") : initialDir_;
-  if (!KitFiles::DirExists(name)) name = QStringLiteral("/");
-  if (dialogKind_ == dkWin32) action = KitFiles::BrowseDirectory(name, dialogText_, 0);
+  if (!kit::DirExists(name)) name = QStringLiteral("/");
+  if (dialogKind_ == dkWin32) action = kit::BrowseDirectory(name, dialogText_, 0);
   else action = SelectDirectory(name, options_, 0);
   if (CanFocus()) SetFocus();
   DoAfterDialog(name, action);
@@ -249,8 +249,8 @@ void TDirectoryEdit::ButtonClick() {
     deselect();
     if (multiple_ && !Text().isEmpty()) SetText(Text() + u';' + name);
     else SetText(name);
-    if (!name.isEmpty() && KitFiles::DirExists(name)) initialDir_ = name;
+    if (!name.isEmpty() && kit::DirExists(name)) initialDir_ = name;
   }
 }
 
-}  // namespace KitCombo
+}  // namespace kit

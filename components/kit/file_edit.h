@@ -12,7 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/exceptions.h"
 
-namespace KitCombo {
+namespace kit {
 
 using platform::Exception;
 PLATFORM_EXCEPTION(EComboEditError, Exception);
@@ -153,4 +153,4 @@ private:
   QString initialDir_;
 };
 
-}  // namespace KitCombo
+}  // namespace kit

@@ -21,7 +21,7 @@
 #include "platform/application.h"
 #include "platform/exceptions.h"
 
-namespace KitFiles {
+namespace kit {
 
 namespace fs = std::filesystem;
 using platform::Application;
@@ -191,7 +191,7 @@ bool TKitFileOperator::CopyTree(const QString& From, const QString& To) {
     return true;
   } else {
     try {
-      KitFiles::CopyFileEx(From, To, true, false);
+      kit::CopyFileEx(From, To, true, false);
     } catch (const std::exception& e) {
       Error(platform::ExceptionMessage(e));
       return false;
@@ -293,4 +293,4 @@ bool TKitFileOperator::Execute() {
   return ok;
 }
 
-}  // namespace KitFiles
+}  // namespace kit

@@ -7,7 +7,7 @@
 
 #include "platform/component.h"
 
-namespace KitFiles {
+namespace kit {
 
 class TKitFileOperator;
 
@@ -91,4 +91,4 @@ private:
   QStringList destList_;
 };
 
-}  // namespace KitFiles
+}  // namespace kit

@@ -29,7 +29,7 @@
 #include "platform/exceptions.h"
 #include "platform/fd_copy.h"
 
-namespace KitFiles {
+namespace kit {
 
 namespace fs = std::filesystem;
 
@@ -93,18 +93,18 @@ void CopyFileEx(const QString& FileName, const QString& DestName, bool Overwrite
   src.fd = ::open(Native(FileName).constData(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (src.fd < 0 || ::fstat(src.fd, &st) != 0 || S_ISDIR(st.st_mode))
-    throw rasteron::EFOpenError(KitUtils::ResStr(QStringLiteral("Cannot open file %1")).arg(FileName).toStdString());
+    throw rasteron::EFOpenError(kit::ResStr(QStringLiteral("Cannot open file %1")).arg(FileName).toStdString());
   // Values past an int's range would not reach the control.
   const auto progress = [&](std::int64_t v) {
-    if (ProgressControl) KitProgress::SetProgressValue(ProgressControl, int(std::min<std::int64_t>(v, INT32_MAX)));
+    if (ProgressControl) kit::SetProgressValue(ProgressControl, int(std::min<std::int64_t>(v, INT32_MAX)));
   };
   if (ProgressControl) {
-    KitProgress::SetProgressMax(ProgressControl, int(std::min<std::int64_t>(size, INT32_MAX)));
-    KitProgress::SetProgressMin(ProgressControl, 0);
+    kit::SetProgressMax(ProgressControl, int(std::min<std::int64_t>(size, INT32_MAX)));
+    kit::SetProgressMin(ProgressControl, 0);
     progress(0);
   }
   const auto createError = [&] {
-    return rasteron::EFCreateError(KitUtils::ResStr(QStringLiteral("Cannot create file %1")).arg(target).toStdString());
+    return rasteron::EFCreateError(kit::ResStr(QStringLiteral("Cannot create file %1")).arg(target).toStdString());
   };
   try {
     ForceDirectories(QFileInfo(target).path());
@@ -117,15 +117,15 @@ void CopyFileEx(const QString& FileName, const QString& DestName, bool Overwrite
     const int dst = tmp.handle();
     switch (platform::CopyDescriptor(src.fd, dst, 8192, progress)) {
       case platform::TCopyResult::ReadFailed:
-        throw rasteron::EReadError(KitUtils::ResStr(QStringLiteral("Stream read error")).toStdString());
+        throw rasteron::EReadError(kit::ResStr(QStringLiteral("Stream read error")).toStdString());
       case platform::TCopyResult::WriteFailed:
-        throw rasteron::EWriteError(KitUtils::ResStr(QStringLiteral("Stream write error")).toStdString());
+        throw rasteron::EWriteError(kit::ResStr(QStringLiteral("Stream write error")).toStdString());
       case platform::TCopyResult::Done: break;
     }
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::fchmod(dst, st.st_mode & 07777);
     if (::futimens(dst, times) != 0 || ::fsync(dst) != 0)
-      throw rasteron::EWriteError(KitUtils::ResStr(QStringLiteral("Stream write error")).toStdString());
+      throw rasteron::EWriteError(kit::ResStr(QStringLiteral("Stream write error")).toStdString());
     tmp.close();
     if (std::rename(Native(tmp.fileName()).constData(), Native(target).constData()) != 0) throw createError();
     tmp.setAutoRemove(false);
@@ -376,4 +376,4 @@ void DeleteFileLink(const QString& DisplayName, int Folder) {
   QFile::remove(NormalDir(LinkFolder(Folder)) + DisplayName + QStringLiteral(".desktop"));
 }
 
-}  // namespace KitFiles
+}  // namespace kit

@@ -10,7 +10,7 @@
 
 #include "platform/datetime.h"
 
-namespace KitFiles {
+namespace kit {
 
 // Folder browsing: the folder dialog (TBrowseFolderDlg) with DlgText; on
 // success AFolderName receives the chosen folder.
@@ -95,4 +95,4 @@ void DeleteFileLink(const QString& DisplayName, int Folder);
 // The folder a launcher of Folder goes to; raises for a folder it has none of.
 QString LinkFolder(int Folder);
 
-}  // namespace KitFiles
+}  // namespace kit

@@ -5,7 +5,7 @@
 #include "components/kit/strutils.h"
 #include "platform/exceptions.h"
 
-namespace KitPlacement {
+namespace kit {
 
 using platform::TComponent;
 
@@ -39,7 +39,7 @@ void TStoredValue::Assign(platform::TCollectionItem* Source) {
 
 namespace {
 
-std::string Utf8(const QString& s) { return s.toStdString(); }
+std::string ToUtf8(const QString& s) { return s.toStdString(); }
 QString FromUtf8(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
@@ -50,7 +50,7 @@ void TStoredValue::Save() {
   QVariant copy = value_;
   if (OnSave) OnSave(this, copy);
   QString text = copy.toString();
-  if (!keyString_.isEmpty()) text = FromUtf8(KitStrings::XorEncode(Utf8(keyString_), Utf8(text)));
+  if (!keyString_.isEmpty()) text = FromUtf8(kit::XorEncode(ToUtf8(keyString_), ToUtf8(text)));
   storage->WriteString(name_, text);
 }
 
@@ -58,9 +58,9 @@ void TStoredValue::Restore() {
   TFormStorage* storage = Storage();
   if (!storage) return;
   QString fallback = value_.toString();
-  if (!keyString_.isEmpty()) fallback = FromUtf8(KitStrings::XorEncode(Utf8(keyString_), Utf8(fallback)));
+  if (!keyString_.isEmpty()) fallback = FromUtf8(kit::XorEncode(ToUtf8(keyString_), ToUtf8(fallback)));
   QString text = storage->ReadString(name_, fallback);
-  if (!keyString_.isEmpty()) text = FromUtf8(KitStrings::XorDecode(Utf8(keyString_), Utf8(text)));
+  if (!keyString_.isEmpty()) text = FromUtf8(kit::XorDecode(ToUtf8(keyString_), ToUtf8(text)));
   QVariant restored(text);
   if (OnRestore) OnRestore(this, restored);
   value_ = restored;
@@ -116,15 +116,15 @@ void TFormStorage::SetStoredPropsText(const QStringList& Value) {
   platform::TStringList list;
   list.Assign(Value);
   SetStoredProps(list);
-  if (!Loading()) KitProps::UpdateStoredList(Owner(), storedProps_.get(), true);
+  if (!Loading()) kit::UpdateStoredList(Owner(), storedProps_.get(), true);
 }
 
 void TFormStorage::Loaded() {
   TFormPlacement::Loaded();
-  KitProps::UpdateStoredList(Owner(), storedProps_.get(), true);
+  kit::UpdateStoredList(Owner(), storedProps_.get(), true);
 }
 
-void TFormStorage::WriteState() { KitProps::UpdateStoredList(Owner(), storedProps_.get(), false); }
+void TFormStorage::WriteState() { kit::UpdateStoredList(Owner(), storedProps_.get(), false); }
 
 void TFormStorage::Notification(TComponent* AComponent, platform::TOperation Operation) {
   TFormPlacement::Notification(AComponent, Operation);
@@ -149,14 +149,14 @@ void TFormStorage::RestorePlacement() {
 namespace {
 
 // The erase callback: the open storage's section eraser.
-KitProps::TEraseSectEvent Eraser(TFormPlacement* p) {
-  return [p](const QString& section) { KitAppUtils::IniEraseSection(p->GetIniFile(), section); };
+kit::TEraseSectEvent Eraser(TFormPlacement* p) {
+  return [p](const QString& section) { kit::IniEraseSection(p->GetIniFile(), section); };
 }
 
 }  // namespace
 
 void TFormStorage::SaveProperties() {
-  KitProps::TPropsStorage storage;
+  kit::TPropsStorage storage;
   storage.Section = GetIniSection();
   storage.OnWriteString = [this](const QString& s, const QString& i, const QString& v) { DoWriteString(s, i, v); };
   storage.OnEraseSection = Eraser(this);
@@ -164,7 +164,7 @@ void TFormStorage::SaveProperties() {
 }
 
 void TFormStorage::RestoreProperties() {
-  KitProps::TPropsStorage storage;
+  kit::TPropsStorage storage;
   storage.Section = GetIniSection();
   storage.OnReadString = [this](const QString& s, const QString& i, const QString& d) { return DoReadString(s, i, d); };
   storage.OnEraseSection = Eraser(this);
@@ -175,4 +175,4 @@ void TFormStorage::RestoreProperties() {
   }
 }
 
-}  // namespace KitPlacement
+}  // namespace kit

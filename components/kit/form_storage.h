@@ -9,7 +9,7 @@
 #include "platform/collections.h"
 #include "platform/stringlist.h"
 
-namespace KitPlacement {
+namespace kit {
 
 class TStoredValue;
 class TStoredValues;
@@ -81,7 +81,7 @@ private:
 class TFormStorage : public TFormPlacement {
   Q_OBJECT
   Q_PROPERTY(QStringList StoredProps READ StoredPropsText WRITE SetStoredPropsText)
-  Q_PROPERTY(KitPlacement::TStoredValues* StoredValues READ StoredValues)
+  Q_PROPERTY(kit::TStoredValues* StoredValues READ StoredValues)
 public:
   explicit TFormStorage(platform::TComponent* AOwner);
   ~TFormStorage() override;
@@ -113,4 +113,4 @@ private:
   std::unique_ptr<TStoredValues> storedValues_;
 };
 
-}  // namespace KitPlacement
+}  // namespace kit

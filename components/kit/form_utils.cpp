@@ -8,7 +8,7 @@
 #include "platform/exceptions.h"
 #include "platform/screen.h"
 
-namespace KitAppUtils {
+namespace kit {
 
 using platform::TCustomForm;
 using platform::TFormClass;
@@ -18,7 +18,7 @@ void GetDefaultIniData(platform::TComponent* Control, QString& IniFileName, QStr
   if (Control)
     if (auto* form = dynamic_cast<TCustomForm*>(Control->Owner()))
       for (int i = 0; i < form->ComponentCount(); ++i)
-        if (auto* p = dynamic_cast<KitPlacement::TFormPlacement*>(form->Components(i))) {
+        if (auto* p = dynamic_cast<kit::TFormPlacement*>(form->Components(i))) {
           IniFileName = p->GetIniFileName();
           break;
         }
@@ -156,4 +156,4 @@ void SaveMDIChildren(TCustomForm*, platform::TCustomIniFile*) { NoMDIForms(); }
 
 void RestoreMDIChildren(TCustomForm*, platform::TCustomIniFile*) { NoMDIForms(); }
 
-}  // namespace KitAppUtils
+}  // namespace kit

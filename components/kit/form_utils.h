@@ -10,7 +10,7 @@
 #include "platform/grids.h"
 #include "platform/inifiles.h"
 
-namespace KitAppUtils {
+namespace kit {
 
 // The first form placement among the owner form's components gives the
 // file name; the section is GetDefaultSection(Control); without a placement
@@ -61,4 +61,4 @@ inline void RestoreMDIChildrenReg(platform::TCustomForm* MainForm, platform::TCu
   RestoreMDIChildren(MainForm, RegIniFile);
 }
 
-}  // namespace KitAppUtils
+}  // namespace kit

@@ -11,7 +11,7 @@
 
 using namespace platform;
 
-namespace KitUtils {
+namespace kit {
 
 namespace {
 
@@ -355,4 +355,4 @@ void DrawCellBitmap(TCanvas* Canvas, int, int, TGraphic* Graphic, const QRect& R
 
 void FreeWriteTextBitmap() { WriteTextBitmap().reset(); }
 
-}  // namespace KitUtils
+}  // namespace kit

@@ -14,7 +14,7 @@
 #include "platform/canvas.h"
 #include "platform/controls.h"
 
-namespace KitUtils {
+namespace kit {
 
 enum TFillDirection { fdTopToBottom, fdBottomToTop, fdLeftToRight, fdRightToLeft };
 enum TVertAlignment { vaTopJustify, vaCenter, vaBottomJustify };
@@ -108,4 +108,4 @@ void DrawCellBitmap(platform::TCanvas* Canvas, int ACol, int ARow, platform::TGr
 // Frees the shared bitmap WriteText draws through (the kit's shut-down).
 void FreeWriteTextBitmap();
 
-}  // namespace KitUtils
+}  // namespace kit

@@ -8,12 +8,11 @@
 #include "platform/keys.h"
 
 using namespace platform;
-using namespace KitDates;
 
-namespace KitPickDate {
+namespace kit {
 
 TKitTimerSpeedButton::TKitTimerSpeedButton(TComponent* AOwner, QWidget* AParent) : TKitSpeedButton(AOwner, AParent) {
-  SetStyle(KitButtons::bsWin31);
+  SetStyle(kit::bsWin31);
   SetAllowTimer(true);
   SetControlStyle(ControlStyle() | csReplicatable);
 }
@@ -277,4 +276,4 @@ void TLocCalendar::DrawCell(int ACol, int ARow, const QRect& ARect, TGridDrawSta
   }
 }
 
-}  // namespace KitPickDate
+}  // namespace kit

@@ -7,14 +7,14 @@
 #include "components/kit/speed_button.h"
 #include "platform/grids.h"
 
-namespace KitPickDate {
+namespace kit {
 
-using KitDates::TDayOfWeekName;
-using KitDates::TDaysOfWeek;
+using kit::TDayOfWeekName;
+using kit::TDaysOfWeek;
 using platform::TDateTime;
 
 // A speed button of the old style that repeats its click while held.
-class TKitTimerSpeedButton : public KitButtons::TKitSpeedButton {
+class TKitTimerSpeedButton : public kit::TKitSpeedButton {
   Q_OBJECT
 public:
   explicit TKitTimerSpeedButton(platform::TComponent* AOwner, QWidget* AParent = nullptr);
@@ -98,10 +98,10 @@ private:
   TDateTime date_ = 0;
   int monthOffset_ = 0;
   bool readOnly_ = false;
-  TDayOfWeekName startOfWeek_ = KitDates::Mon;
+  TDayOfWeekName startOfWeek_ = kit::Mon;
   bool updating_ = false;
   bool useCurrentDate_ = true;
-  TDaysOfWeek weekends_ = KitDates::DaysOf(KitDates::Sun);
+  TDaysOfWeek weekends_ = kit::DaysOf(kit::Sun);
   platform::TColor weekendColor_ = platform::clRed;
 };
 
@@ -117,4 +117,4 @@ protected:
   void ColorChanged() override;
 };
 
-}  // namespace KitPickDate
+}  // namespace kit

@@ -9,7 +9,7 @@
 
 using namespace platform;
 
-namespace KitDates {
+namespace kit {
 
 std::uint8_t CenturyOffset = 60;
 bool FourDigitYear = false;
@@ -357,4 +357,4 @@ QString FormatLongDateTime(TDateTime Value) {
   return FormatLongDate(Value) + FormatDateTime(QStringLiteral(" tt"), Value);
 }
 
-}  // namespace KitDates
+}  // namespace kit

@@ -9,7 +9,7 @@
 
 #include "platform/datetime.h"
 
-namespace KitDates {
+namespace kit {
 
 using platform::TDateTime;
 
@@ -82,4 +82,4 @@ QString DefDateMask(QChar BlanksChar, bool FourDigitYear);
 QString FormatLongDate(TDateTime Value);
 QString FormatLongDateTime(TDateTime Value);
 
-}  // namespace KitDates
+}  // namespace kit

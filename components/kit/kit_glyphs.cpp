@@ -9,14 +9,14 @@
 
 using namespace platform;
 
-namespace KitButtons {
+namespace kit {
 
 namespace {
 
 std::unique_ptr<TGlyphCache> cache;
 int painters = 0;
 
-QRgb Rgb(TColor c) { return ColorToQColor(c).rgb() | 0xFF000000u; }
+QRgb OpaqueRgb(TColor c) { return ColorToQColor(c).rgb() | 0xFF000000u; }
 
 }  // namespace
 
@@ -146,13 +146,13 @@ int TKitButtonGlyph::CreateButtonGlyph(TKitButtonState State) {
   const QImage& src = original_->Image();
   int index;
   if (State == rbsDisabled && numGlyphs_ == 1) {
-    std::unique_ptr<TBitmap> dis(KitUtils::CreateDisabledBitmap(original_.get(), clBlack));
+    std::unique_ptr<TBitmap> dis(kit::CreateDisabledBitmap(original_.get(), clBlack));
     index = glyphList_->AddMasked(dis.get(), clBtnFace);
   } else if (State == rbsInactive && numGlyphs_ < 5) {
     for (int y = 0; y < ih; ++y)
       for (int x = 0; x < iw; ++x) {
         const QColor c(src.pixel(x, y));
-        img.setPixel(x, y, Rgb(MapColor(QColorToColor(c), transparentColor_)));
+        img.setPixel(x, y, OpaqueRgb(MapColor(QColorToColor(c), transparentColor_)));
       }
     work.SetImage(img);
     index = glyphList_->AddMasked(&work, transparentColor_);
@@ -187,13 +187,13 @@ int TKitButtonGlyph::CreateImageGlyph(TKitButtonState State, TImageList* Images,
       canvas.SetDevice(&drawn);
       canvas.Brush()->SetColor(clBtnFace);
       if (State == rbsDisabled)
-        KitUtils::ImageListDrawDisabled(Images, &canvas, 0, 0, Index, clBtnHighlight, clBtnShadow, true);
+        kit::ImageListDrawDisabled(Images, &canvas, 0, 0, Index, clBtnHighlight, clBtnShadow, true);
       else Images->Draw(&canvas, 0, 0, Index);
     }
     if (State == rbsInactive)
       for (int y = 0; y < ih; ++y)
         for (int x = 0; x < iw; ++x)
-          drawn.setPixel(x, y, Rgb(MapColor(QColorToColor(QColor(drawn.pixel(x, y))), clBtnFace)));
+          drawn.setPixel(x, y, OpaqueRgb(MapColor(QColorToColor(QColor(drawn.pixel(x, y))), clBtnFace)));
     work.SetImage(drawn);
     index = glyphList_->AddMasked(&work, clBtnFace);
   } else {
@@ -212,7 +212,7 @@ QString TKitButtonGlyph::MinimizeCaption(TCanvas* Canvas, const QString& Caption
   QStringList lines = text.split(u'\n');
   for (QString& line : lines) {
     if (line.endsWith(u'\r')) line.chop(1);
-    line = KitUtils::MinimizeText(line, Canvas, Width);
+    line = kit::MinimizeText(line, Canvas, Width);
   }
   QString joined = lines.join(QStringLiteral("\r\n"));
   while (!joined.isEmpty() && (joined.back() == u' ' || joined.back() == u'\r' || joined.back() == u'\n'))
@@ -310,7 +310,7 @@ QSize TKitButtonGlyph::DrawButtonImage(TCanvas* Canvas, const QPoint& Pos, TImag
                                        TKitButtonState State) {
   if (!ValidImage(Images, Index)) return QSize(0, 0);
   if (State == rbsDisabled) {
-    KitUtils::ImageListDrawDisabled(Images, Canvas, Pos.x(), Pos.y(), Index, clBtnHighlight, clBtnShadow, true);
+    kit::ImageListDrawDisabled(Images, Canvas, Pos.x(), Pos.y(), Index, clBtnHighlight, clBtnShadow, true);
   } else if (State == rbsInactive) {
     const int look = CreateImageGlyph(State, Images, Index);
     if (look < 0) return QSize(0, 0);
@@ -380,4 +380,4 @@ QRect TKitButtonGlyph::DrawEx(TCanvas* Canvas, const QRect& Client, const QPoint
   return textBounds;
 }
 
-}  // namespace KitButtons
+}  // namespace kit

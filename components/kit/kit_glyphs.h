@@ -12,21 +12,13 @@
 #include <QRect>
 #include <QString>
 
+#include "components/kit/kit_enums.h"
 #include "platform/bitmaps.h"
 #include "platform/canvas.h"
 #include "platform/types.h"
 
-namespace KitButtons {
-Q_NAMESPACE
+namespace kit {
 
-enum TKitButtonState { rbsUp, rbsDisabled, rbsDown, rbsExclusive, rbsInactive };
-Q_ENUM_NS(TKitButtonState)
-enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-Q_ENUM_NS(TButtonLayout)
-enum TButtonStyle { bsAutoDetect, bsWin31, bsNew };
-Q_ENUM_NS(TButtonStyle)
-enum TKitDropDownMenuPos { dmpBottom, dmpRight };
-Q_ENUM_NS(TKitDropDownMenuPos)
 using TKitNumGlyphs = int;  // 1..5
 
 // An image list of one size whose freed slots are reused.
@@ -130,4 +122,4 @@ private:
   platform::TAlignment alignment_ = platform::taCenter;
 };
 
-}  // namespace KitButtons
+}  // namespace kit

@@ -9,7 +9,7 @@
 
 using namespace platform;
 
-namespace KitCtrls {
+namespace kit {
 
 int DrawShadowText(TCanvas& Canvas, const QString& Text, QRect& Rect, unsigned Format, int ShadowSize,
                    TColor ShadowColor, TShadowPosition ShadowPos) {
@@ -202,7 +202,7 @@ void TKitCustomLabel::AdjustBounds() {
 
 void TKitCustomLabel::UpdateTracking() {
   QWidget* under = QApplication::widgetAt(QCursor::pos());
-  const bool inside = Enabled() && under == this && KitUtils::IsForegroundTask();
+  const bool inside = Enabled() && under == this && kit::IsForegroundTask();
   if (inside == mouseInside_) return;
   mouseInside_ = inside;
   if (inside) TGraphicControl::MouseEnter();
@@ -210,7 +210,7 @@ void TKitCustomLabel::UpdateTracking() {
 }
 
 void TKitCustomLabel::MouseEnter() {
-  if (mouseInside_ || !Enabled() || !KitUtils::IsForegroundTask()) return;
+  if (mouseInside_ || !Enabled() || !kit::IsForegroundTask()) return;
   mouseInside_ = true;
   TGraphicControl::MouseEnter();
 }
@@ -263,4 +263,4 @@ bool TKitCustomLabel::DialogChar(char16_t Key) {
   return true;
 }
 
-}  // namespace KitCtrls
+}  // namespace kit

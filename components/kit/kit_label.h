@@ -4,14 +4,11 @@
 // control has the focus, and focuses that control on its accelerator.
 #pragma once
 
+#include "components/kit/kit_enums.h"
 #include "platform/canvas.h"
 #include "platform/customctrl.h"
 
-namespace KitCtrls {
-Q_NAMESPACE
-
-enum TShadowPosition { spLeftTop, spLeftBottom, spRightBottom, spRightTop };
-Q_ENUM_NS(TShadowPosition)
+namespace kit {
 
 // Draws the text in the shadow colour moved by the shadow size, then in the
 // canvas's font colour in place; Rect becomes the union of both (so
@@ -28,7 +25,7 @@ class TKitCustomLabel : public platform::TGraphicControl {
   Q_PROPERTY(platform::TTextLayout Layout READ Layout WRITE SetLayout)
   Q_PROPERTY(platform::TColor ShadowColor READ ShadowColor WRITE SetShadowColor)
   Q_PROPERTY(int ShadowSize READ ShadowSize WRITE SetShadowSize)
-  Q_PROPERTY(KitCtrls::TShadowPosition ShadowPos READ ShadowPos WRITE SetShadowPos)
+  Q_PROPERTY(kit::TShadowPosition ShadowPos READ ShadowPos WRITE SetShadowPos)
   Q_PROPERTY(bool ShowAccelChar READ ShowAccelChar WRITE SetShowAccelChar)
   Q_PROPERTY(bool ShowFocus READ ShowFocus WRITE SetShowFocus)
   Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
@@ -116,4 +113,4 @@ public:
   using TKitCustomLabel::TKitCustomLabel;
 };
 
-}  // namespace KitCtrls
+}  // namespace kit

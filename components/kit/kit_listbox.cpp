@@ -18,7 +18,7 @@
 
 using namespace platform;
 
-namespace KitLists {
+namespace kit {
 
 namespace {
 
@@ -433,4 +433,4 @@ void TKitCustomListBox::MeasureItem(int Index, int& Height) {
   if (OnMeasureItem) OnMeasureItem(this, Index, Height);
 }
 
-}  // namespace KitLists
+}  // namespace kit

@@ -11,7 +11,7 @@
 #include "platform/controls.h"
 #include "platform/strings.h"
 
-namespace KitLists {
+namespace kit {
 
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 enum TOwnerDrawStateFlag { odSelected = 1, odFocused = 2, odDisabled = 4 };
@@ -160,4 +160,4 @@ private:
   int widest_ = 0;
 };
 
-}  // namespace KitLists
+}  // namespace kit

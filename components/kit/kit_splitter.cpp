@@ -10,7 +10,7 @@
 #include "platform/drag.h"
 #include "platform/forms.h"
 
-namespace KitCtrls {
+namespace kit {
 
 using namespace platform;
 
@@ -281,4 +281,4 @@ void TKitSplitter::EndInverseRect(int X, int Y, bool AllowChange, bool Apply) {
   else AlignChildControls(ParentWidget());
 }
 
-}  // namespace KitCtrls
+}  // namespace kit

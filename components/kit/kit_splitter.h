@@ -11,7 +11,7 @@
 
 #include "platform/extctrls.h"
 
-namespace KitCtrls {
+namespace kit {
 
 enum TSplitterStyle { spUnknown, spHorizontalFirst, spHorizontalSecond, spVerticalFirst, spVerticalSecond };
 enum TInverseMode { imNew, imClear, imMove };
@@ -94,4 +94,4 @@ private:
   int linePos_ = -1;
 };
 
-}  // namespace KitCtrls
+}  // namespace kit

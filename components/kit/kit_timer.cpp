@@ -5,7 +5,7 @@
 #include "platform/application.h"
 #include "platform/exceptions.h"
 
-namespace KitTimers {
+namespace kit {
 
 using namespace platform;
 
@@ -128,4 +128,4 @@ void TKitTimer::UpdateTimer() {
   }
 }
 
-}  // namespace KitTimers
+}  // namespace kit

@@ -12,7 +12,7 @@
 #include "platform/component.h"
 #include "platform/threads.h"
 
-namespace KitTimers {
+namespace kit {
 
 class TKitTimer;
 
@@ -81,4 +81,4 @@ private:
   std::unique_ptr<TTimerThread> thread_;
 };
 
-}  // namespace KitTimers
+}  // namespace kit

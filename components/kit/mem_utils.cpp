@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace KitUtils {
+namespace kit {
 
 namespace {
 
@@ -121,4 +121,4 @@ QVariant MakeVariant(const QVariantList& Values) {
   return Values;
 }
 
-}  // namespace KitUtils
+}  // namespace kit

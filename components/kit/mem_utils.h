@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 
-namespace KitUtils {
+namespace kit {
 
 // Zero-filled blocks that know their size; null for a size below 1.
 void* AllocMemo(long Size);
@@ -49,4 +49,4 @@ QString DropT(const QString& S);
 // Null for none, the value for one, else the list.
 QVariant MakeVariant(const QVariantList& Values);
 
-}  // namespace KitUtils
+}  // namespace kit

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace KitMinMax {
+namespace kit {
 
 namespace {
 
@@ -66,4 +66,4 @@ QVariant MinOf(std::span<const QVariant> Values) {
   return Pick(Values, [](const QVariant& a, const QVariant& b) { return Compare(a, b) < 0; });
 }
 
-}  // namespace KitMinMax
+}  // namespace kit

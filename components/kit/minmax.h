@@ -9,7 +9,7 @@
 
 #include "platform/exceptions.h"
 
-namespace KitMinMax {
+namespace kit {
 
 using platform::Exception;
 // Two variants that cannot be compared.
@@ -34,4 +34,4 @@ double MinDateTime(std::span<const double> Values);
 QVariant MaxOf(std::span<const QVariant> Values);
 QVariant MinOf(std::span<const QVariant> Values);
 
-}  // namespace KitMinMax
+}  // namespace kit

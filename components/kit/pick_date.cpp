@@ -7,9 +7,8 @@
 #include "platform/screen.h"
 
 using namespace platform;
-using namespace KitDates;
 
-namespace KitPickDate {
+namespace kit {
 
 QPoint PopupCalendarSize(187, 124);
 
@@ -270,7 +269,7 @@ TPopupCalendar* CreatePopupCalendar(TComponent* AOwner, Qt::LayoutDirection ABiD
   return popup;
 }
 
-void SetupPopupCalendar(KitCombo::TPopupWindow* PopupCalendar, TDayOfWeekName StartOfWeek, TDaysOfWeek Weekends,
+void SetupPopupCalendar(kit::TPopupWindow* PopupCalendar, TDayOfWeekName StartOfWeek, TDaysOfWeek Weekends,
                         TColor WeekendColor, TStrings* BtnHints) {
   auto* popup = dynamic_cast<TPopupCalendar*>(PopupCalendar);
   if (!popup || !popup->Calendar()) return;
@@ -331,4 +330,4 @@ bool SelectDateStr(QString& StrDate, const QString& DlgCaption, TDayOfWeekName S
   return true;
 }
 
-}  // namespace KitPickDate
+}  // namespace kit

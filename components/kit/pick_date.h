@@ -13,7 +13,7 @@
 #include "platform/stdctrls.h"
 #include "platform/stringlist.h"
 
-namespace KitPickDate {
+namespace kit {
 
 // The texts of the buttons' hints and the dialog's caption.
 constexpr int SPrevMonth = 61258, SPrevYear = 61259, SNextMonth = 61260, SNextYear = 61261, SDateDlgTitle = 61262;
@@ -25,7 +25,7 @@ extern QPoint PopupCalendarSize;
 // "MS Sans Serif" 8 points, as the popup and the dialog are drawn.
 void SetDefaultFont(platform::TFont* Font);
 
-class TPopupCalendar : public KitCombo::TPopupWindow {
+class TPopupCalendar : public kit::TPopupWindow {
   Q_OBJECT
 public:
   explicit TPopupCalendar(platform::TComponent* AOwner, QWidget* AParent = nullptr);
@@ -91,7 +91,7 @@ private:
 TPopupCalendar* CreatePopupCalendar(platform::TComponent* AOwner, Qt::LayoutDirection ABiDiMode);
 // The week, the weekends and the first four non-empty hint lines (previous
 // year, previous month, next month, next year).
-void SetupPopupCalendar(KitCombo::TPopupWindow* PopupCalendar, TDayOfWeekName StartOfWeek, TDaysOfWeek Weekends,
+void SetupPopupCalendar(kit::TPopupWindow* PopupCalendar, TDayOfWeekName StartOfWeek, TDaysOfWeek Weekends,
                         platform::TColor WeekendColor, platform::TStrings* BtnHints);
 // Where the dialog goes for an edit whose client origin is Origin: under it,
 // above it when there is no room below, right-aligned unless that leaves
@@ -110,4 +110,4 @@ bool SelectDateStr(QString& StrDate, const QString& DlgCaption, TDayOfWeekName S
 // font heights.
 void ScaleControl(platform::TControl* Control, int M, int D);
 
-}  // namespace KitPickDate
+}  // namespace kit

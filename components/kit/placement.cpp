@@ -10,7 +10,7 @@
 #include "platform/colors.h"
 #include "platform/exceptions.h"
 
-namespace KitPlacement {
+namespace kit {
 
 using platform::TComponent;
 using platform::TCustomForm;
@@ -97,7 +97,7 @@ void TIniLink::LoadFromIni() {
 TFormPlacement::TFormPlacement(TComponent* AOwner)
     : platform::TNonVisualComponent(AOwner), minMaxInfo_(std::make_unique<TWinMinMaxInfo>(this)) {
   if (dynamic_cast<TCustomForm*>(AOwner)) options_ = TPlacementOptions(fpState | fpPosition);
-  winHook_ = new KitHooks::TKitWindowHook(this);
+  winHook_ = new kit::TKitWindowHook(this);
   winHook_->AfterMessage = [this](TComponent* Sender, TMessage& Msg, bool& Handled) {
     WndMessage(Sender, Msg, Handled);
   };
@@ -137,11 +137,11 @@ void TFormPlacement::Loaded() {
 
 QString TFormPlacement::GetIniFileName() const {
   if (!iniFileName_.isEmpty()) return iniFileName_;
-  return useRegistry_ ? KitAppUtils::GetDefaultIniRegKey() : KitAppUtils::GetDefaultIniName();
+  return useRegistry_ ? kit::GetDefaultIniRegKey() : kit::GetDefaultIniName();
 }
 
 QString TFormPlacement::GetIniSection() const {
-  return iniSection_.isEmpty() ? KitAppUtils::GetDefaultSection(Owner()) : iniSection_;
+  return iniSection_.isEmpty() ? kit::GetDefaultSection(Owner()) : iniSection_;
 }
 
 platform::TCustomIniFile* TFormPlacement::GetIniFile() const {
@@ -182,12 +182,11 @@ auto TFormPlacement::WithIni(F&& f) {
 }
 
 QString TFormPlacement::DoReadString(const QString& Section, const QString& Ident, const QString& Default) {
-  return WithIni(
-      [&](platform::TCustomIniFile* ini) { return KitAppUtils::IniReadString(ini, Section, Ident, Default); });
+  return WithIni([&](platform::TCustomIniFile* ini) { return kit::IniReadString(ini, Section, Ident, Default); });
 }
 
 void TFormPlacement::DoWriteString(const QString& Section, const QString& Ident, const QString& Value) {
-  WithIni([&](platform::TCustomIniFile* ini) { KitAppUtils::IniWriteString(ini, Section, Ident, Value); });
+  WithIni([&](platform::TCustomIniFile* ini) { kit::IniWriteString(ini, Section, Ident, Value); });
 }
 
 QString TFormPlacement::ReadString(const QString& Ident, const QString& Default) {
@@ -200,11 +199,11 @@ void TFormPlacement::WriteString(const QString& Ident, const QString& Value) {
 
 int TFormPlacement::ReadInteger(const QString& Ident, int Default) {
   return WithIni(
-      [&](platform::TCustomIniFile* ini) { return KitAppUtils::IniReadInteger(ini, GetIniSection(), Ident, Default); });
+      [&](platform::TCustomIniFile* ini) { return kit::IniReadInteger(ini, GetIniSection(), Ident, Default); });
 }
 
 void TFormPlacement::WriteInteger(const QString& Ident, int Value) {
-  WithIni([&](platform::TCustomIniFile* ini) { KitAppUtils::IniWriteInteger(ini, GetIniSection(), Ident, Value); });
+  WithIni([&](platform::TCustomIniFile* ini) { kit::IniWriteInteger(ini, GetIniSection(), Ident, Value); });
 }
 
 // --- the form's events
@@ -246,12 +245,12 @@ void TFormPlacement::SaveFormPlacement() {
 
 void TFormPlacement::SavePlacement() {
   if (TCustomForm* form = GetForm()) {
-    KitAppUtils::WriteFormPlacement(form, GetIniFile(), GetIniSection());
+    kit::WriteFormPlacement(form, GetIniFile(), GetIniSection());
     if (options_.testFlag(fpActiveControl)) {
       const platform::TControl* active = platform::ControlOf(QApplication::focusWidget());
       if (active && platform::GetParentForm(active) == form) WriteString(sActiveControl, active->Name());
     }
-    KitAppUtils::IniWriteBool(GetIniFile(), GetIniSection(), sVisible, savingOnDestroy_);
+    kit::IniWriteBool(GetIniFile(), GetIniSection(), sVisible, savingOnDestroy_);
   }
   const std::vector<TIniLink*> links = links_;
   for (TIniLink* link : links) link->SaveToIni();
@@ -285,8 +284,8 @@ void TFormPlacement::RestoreFormPlacement() {
 
 void TFormPlacement::RestorePlacement() {
   if (TCustomForm* form = GetForm())
-    KitAppUtils::ReadFormPlacement(form, GetIniFile(), GetIniSection(), options_.testFlag(fpState),
-                                   options_.testFlag(fpPosition));
+    kit::ReadFormPlacement(form, GetIniFile(), GetIniSection(), options_.testFlag(fpState),
+                           options_.testFlag(fpPosition));
   const std::vector<TIniLink*> links = links_;
   for (TIniLink* link : links) link->LoadFromIni();
 }
@@ -307,12 +306,12 @@ void TFormPlacement::EraseSections() {
   } closer{this};
   IniNeeded();
   QStringList sections;
-  KitAppUtils::IniReadSections(GetIniFile(), sections);
+  kit::IniReadSections(GetIniFile(), sections);
   const std::string section = GetIniSection().toStdString();
   for (const QString& name : sections) {
     const std::string n = name.toStdString();
-    if (n == section || KitStrings::IsWild(n, section + ".*", false) || KitStrings::IsWild(n, section + "\\*", false))
-      KitAppUtils::IniEraseSection(GetIniFile(), name);
+    if (n == section || kit::IsWild(n, section + ".*", false) || kit::IsWild(n, section + "\\*", false))
+      kit::IniEraseSection(GetIniFile(), name);
   }
 }
 
@@ -425,4 +424,4 @@ void TFormPlacement::WndMessage(TComponent*, TMessage& Msg, bool&) {
   Msg.Result = 1;
 }
 
-}  // namespace KitPlacement
+}  // namespace kit

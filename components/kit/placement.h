@@ -14,27 +14,17 @@
 
 #include <QObject>
 
+#include "components/kit/kit_enums.h"
 #include "platform/component.h"
 #include "platform/forms.h"
 #include "platform/inifiles.h"
 #include "platform/registry.h"
 
-namespace KitHooks {
+namespace kit {
 class TKitWindowHook;
 }
 
-namespace KitPlacement {
-Q_NAMESPACE
-
-enum TPlacementOption { fpState = 1 << 0, fpPosition = 1 << 1, fpActiveControl = 1 << 2 };
-Q_DECLARE_FLAGS(TPlacementOptions, TPlacementOption)
-Q_FLAG_NS(TPlacementOptions)
-
-enum TPlacementOperation { poSave, poRestore };
-Q_ENUM_NS(TPlacementOperation)
-
-enum TPlacementRegRoot { prCurrentUser, prLocalMachine, prCurrentConfig, prClassesRoot, prUsers, prDynData };
-Q_ENUM_NS(TPlacementRegRoot)
+namespace kit {
 
 class TFormPlacement;
 
@@ -125,10 +115,10 @@ class TFormPlacement : public platform::TNonVisualComponent {
   Q_PROPERTY(bool Active READ Active WRITE SetActive)
   Q_PROPERTY(QString IniFileName READ IniFileName WRITE SetIniFileName)
   Q_PROPERTY(QString IniSection READ IniSection WRITE SetIniSection)
-  Q_PROPERTY(KitPlacement::TWinMinMaxInfo* MinMaxInfo READ MinMaxInfo)
-  Q_PROPERTY(KitPlacement::TPlacementOptions Options READ Options WRITE SetOptions)
+  Q_PROPERTY(kit::TWinMinMaxInfo* MinMaxInfo READ MinMaxInfo)
+  Q_PROPERTY(kit::TPlacementOptions Options READ Options WRITE SetOptions)
   Q_PROPERTY(bool PreventResize READ PreventResize WRITE SetPreventResize)
-  Q_PROPERTY(KitPlacement::TPlacementRegRoot RegistryRoot READ RegistryRoot WRITE SetRegistryRoot)
+  Q_PROPERTY(kit::TPlacementRegRoot RegistryRoot READ RegistryRoot WRITE SetRegistryRoot)
   Q_PROPERTY(bool UseRegistry READ UseRegistry WRITE SetUseRegistry)
   Q_PROPERTY(int Version READ Version WRITE SetVersion)
 public:
@@ -158,7 +148,7 @@ public:
   bool PlacementSaved() const { return saved_; }
   bool PlacementRestored() const { return restored_; }
   bool SavingOnDestroy() const { return savingOnDestroy_; }
-  KitHooks::TKitWindowHook* WinHook() const { return winHook_; }
+  kit::TKitWindowHook* WinHook() const { return winHook_; }
 
   // The owner when it is a form.
   platform::TCustomForm* GetForm() const;
@@ -237,13 +227,11 @@ private:
   bool preventResize_ = false;
   std::unique_ptr<TWinMinMaxInfo> minMaxInfo_;
   bool hadMaximizeIcon_ = false;
-  KitHooks::TKitWindowHook* winHook_;
+  kit::TKitWindowHook* winHook_;
   bool eventsTaken_ = false;
   platform::TNotifyEvent prevOnShow_;
   platform::TNotifyEvent prevOnDestroy_;
   platform::TCloseQueryEvent prevOnCloseQuery_;
 };
 
-}  // namespace KitPlacement
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(KitPlacement::TPlacementOptions)
+}  // namespace kit

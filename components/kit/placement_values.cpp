@@ -10,7 +10,7 @@
 #include "platform/registry.h"
 #include "platform/screen.h"
 
-namespace KitAppUtils {
+namespace kit {
 
 using platform::TCustomForm;
 using platform::TCustomIniFile;
@@ -153,4 +153,4 @@ void RestoreFormPlacement(TCustomForm* Form, const QString& IniFileName, bool Us
   ReadFormPlacement(Form, ini.get(), Form->ClassName(), true, true);
 }
 
-}  // namespace KitAppUtils
+}  // namespace kit

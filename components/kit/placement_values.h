@@ -9,7 +9,7 @@
 #include "platform/forms.h"
 #include "platform/inifiles.h"
 
-namespace KitAppUtils {
+namespace kit {
 
 // One routine for both kinds of settings object (TIniFile, TRegIniFile):
 // the registry names are the same calls.
@@ -36,4 +36,4 @@ void RestoreFormPlacement(platform::TCustomForm* Form, const QString& IniFileNam
 // "(WxH)" of the primary screen, the suffix of the sized names.
 QString ScreenSizeSuffix();
 
-}  // namespace KitAppUtils
+}  // namespace kit

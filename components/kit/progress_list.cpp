@@ -7,7 +7,7 @@
 #include "platform/properties.h"
 #include "platform/typinfo.h"
 
-namespace KitProgress {
+namespace kit {
 namespace {
 
 struct TProgressProp {
@@ -65,4 +65,4 @@ bool SetProgressMax(QObject* Control, int Value) { return SetProp(Control, pkMax
 bool SetProgressMin(QObject* Control, int Value) { return SetProp(Control, pkMin, Value); }
 bool SetProgressValue(QObject* Control, int Value) { return SetProp(Control, pkValue, Value); }
 
-}  // namespace KitProgress
+}  // namespace kit

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QString>
 
-namespace KitProgress {
+namespace kit {
 
 void RegisterProgressControl(const QMetaObject* AClass, const QString& MaxPropName, const QString& MinPropName,
                              const QString& ProgressPropName);
@@ -21,4 +21,4 @@ bool SetProgressMax(QObject* Control, int Value);
 bool SetProgressMin(QObject* Control, int Value);
 bool SetProgressValue(QObject* Control, int Value);
 
-}  // namespace KitProgress
+}  // namespace kit

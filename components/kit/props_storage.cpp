@@ -11,7 +11,7 @@
 #include "platform/forms.h"
 #include "platform/screen.h"
 
-namespace KitProps {
+namespace kit {
 
 using platform::TComponent;
 using platform::TStrings;
@@ -446,4 +446,4 @@ void TPropsStorage::LoadNested(QObject* Object, const QString& NestedPrefix) {
   for (int k = 0; k < props.Count(); ++k) s->LoadAnyProperty(props.Get(k));
 }
 
-}  // namespace KitProps
+}  // namespace kit

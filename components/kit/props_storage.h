@@ -17,7 +17,7 @@
 #include "platform/strings.h"
 #include "platform/typinfo.h"
 
-namespace KitProps {
+namespace kit {
 
 // Between a component's name and its property's in a value name.
 extern const QString sPropNameDelimiter;
@@ -123,4 +123,4 @@ void UpdateStoredList(platform::TComponent* Root, platform::TStrings* List, bool
 // Trimmed of leading and trailing blanks and control characters.
 QString TrimText(const QString& S);
 
-}  // namespace KitProps
+}  // namespace kit

@@ -12,7 +12,7 @@
 
 using namespace platform;
 
-namespace KitUtils {
+namespace kit {
 
 namespace {
 
@@ -99,4 +99,4 @@ bool RegisterServer(const QString& Name) {
 
 void FreeUnusedOle() {}
 
-}  // namespace KitUtils
+}  // namespace kit

@@ -10,7 +10,7 @@
 #include "platform/bitmaps.h"
 #include "platform/resources.h"
 
-namespace KitUtils {
+namespace kit {
 
 // The kit's cursors, registered by InitKitCursors.
 constexpr platform::TCursor crHand = 14000;
@@ -51,4 +51,4 @@ bool RegisterServer(const QString& Name);
 // No OLE automation library to free: does nothing.
 void FreeUnusedOle();
 
-}  // namespace KitUtils
+}  // namespace kit

@@ -10,7 +10,7 @@
 #include "platform/canvas.h"
 #include "platform/colors.h"
 
-namespace KitCtrls {
+namespace kit {
 
 using namespace platform;
 
@@ -21,7 +21,7 @@ QRect FromEdges(int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); 
 }  // namespace
 
 TSecretPanel::TSecretPanel(TComponent* AOwner, QWidget* AParent)
-    : TPanel(AOwner, AParent), timer_(new KitTimers::TKitTimer(this)), glyph_(std::make_unique<TBitmap>()) {
+    : TPanel(AOwner, AParent), timer_(new kit::TKitTimer(this)), glyph_(std::make_unique<TBitmap>()) {
   SetBevelOuter(bvLowered);
   // The window timer: ticks and painting stay on the GUI thread.
   timer_->SetThreaded(false);
@@ -273,8 +273,7 @@ void TSecretPanel::paintEvent(QPaintEvent* event) {
     p.restore();
     if (active_ && !glyph_->Empty()) {
       canvas.SetPainter(&p);
-      KitUtils::DrawBitmapTransparent(&canvas, glyphOrigin_.x(), glyphOrigin_.y(), glyph_.get(),
-                                      glyph_->TransparentColor());
+      kit::DrawBitmapTransparent(&canvas, glyphOrigin_.x(), glyphOrigin_.y(), glyph_.get(), glyph_->TransparentColor());
     }
   }
   if (memory_ && !paintRect_.isEmpty()) p.drawImage(paintRect_.topLeft(), *memory_);
@@ -303,4 +302,4 @@ void TSecretPanel::ColorChanged() {
   Changed();
 }
 
-}  // namespace KitCtrls
+}  // namespace kit

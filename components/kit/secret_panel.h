@@ -15,7 +15,7 @@
 #include "platform/bitmaps.h"
 #include "platform/extctrls.h"
 
-namespace KitCtrls {
+namespace kit {
 
 enum TScrollDirection { sdVertical, sdHorizontal };
 enum TGlyphLayout { glGlyphLeft, glGlyphRight, glGlyphTop, glGlyphBottom };
@@ -55,7 +55,7 @@ public:
   void SetScrollDirection(TScrollDirection Value);
   platform::TBevelCut TextStyle() const { return textStyle_; }
   void SetTextStyle(platform::TBevelCut Value);
-  KitTimers::TKitTimer* Timer() const { return timer_; }
+  kit::TKitTimer* Timer() const { return timer_; }
 
   // The state of the scroll, for the curious and for tests.
   int ScrollCount() const { return scrollCount_; }
@@ -100,7 +100,7 @@ private:
   int scrollLength_ = 0;
   int lineHeight_ = 1;
   int firstLine_ = 0;
-  KitTimers::TKitTimer* timer_;
+  kit::TKitTimer* timer_;
   QRect paintRect_;
   QRect textRect_;
   QPoint glyphOrigin_;
@@ -112,4 +112,4 @@ private:
   TGlyphLayout glyphLayout_ = glGlyphLeft;
 };
 
-}  // namespace KitCtrls
+}  // namespace kit

@@ -13,7 +13,7 @@
 
 using namespace platform;
 
-namespace KitButtons {
+namespace kit {
 
 TKitSpeedButton::TKitSpeedButton(TComponent* AOwner, QWidget* AParent)
     : TGraphicControl(AOwner, AParent), glyph_(std::make_unique<TKitButtonGlyph>()) {
@@ -169,7 +169,7 @@ void TKitSpeedButton::PaintFace() {
   TCanvas canvas;
   canvas.SetDevice(&face_);
   canvas.Font()->Assign(*Font());
-  if (transparent_) KitUtils::CopyParentImage(this, &canvas);
+  if (transparent_) kit::CopyParentImage(this, &canvas);
   QRect r(0, 0, Width(), Height());
   if (paintState != rbsInactive || state_ == rbsExclusive) {
     const bool down = state_ == rbsDown || state_ == rbsExclusive;
@@ -392,7 +392,7 @@ bool TKitSpeedButton::CheckBtnMenuDropDown() { return CheckMenuDropDown(GetDropD
 void TKitSpeedButton::UpdateTracking() {
   if (!Enabled()) return;
   const bool was = mouseInside_;
-  mouseInside_ = FindDragTarget(GetCursorPos(), true) == this && KitUtils::IsForegroundTask();
+  mouseInside_ = FindDragTarget(GetCursorPos(), true) == this && kit::IsForegroundTask();
   if (mouseInside_ == was) return;
   if (mouseInside_) {
     if (flat_) Repaint();
@@ -404,7 +404,7 @@ void TKitSpeedButton::UpdateTracking() {
 }
 
 void TKitSpeedButton::MouseEnter() {
-  if (mouseInside_ || !Enabled() || !KitUtils::IsForegroundTask()) return;
+  if (mouseInside_ || !Enabled() || !kit::IsForegroundTask()) return;
   mouseInside_ = true;
   if (flat_) Repaint();
   TGraphicControl::MouseEnter();
@@ -466,4 +466,4 @@ void TKitSpeedButton::ActionChange(TBasicAction* Sender, bool CheckDefaults) {
   SetGlyph(&glyph);
 }
 
-}  // namespace KitButtons
+}  // namespace kit

@@ -14,7 +14,7 @@
 #include "platform/extctrls.h"
 #include "platform/menus.h"
 
-namespace KitButtons {
+namespace kit {
 
 class TKitSpeedButton : public platform::TGraphicControl {
   Q_OBJECT
@@ -25,21 +25,21 @@ class TKitSpeedButton : public platform::TGraphicControl {
   Q_PROPERTY(int GroupIndex READ GroupIndex WRITE SetGroupIndex)
   Q_PROPERTY(bool Down READ Down WRITE SetDown)
   Q_PROPERTY(platform::TPopupMenu* DropDownMenu READ DropDownMenu WRITE SetDropDownMenu)
-  Q_PROPERTY(KitButtons::TKitDropDownMenuPos MenuPosition READ MenuPosition WRITE SetMenuPosition)
+  Q_PROPERTY(kit::TKitDropDownMenuPos MenuPosition READ MenuPosition WRITE SetMenuPosition)
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
   PLATFORM_DRAG_PROPERTIES
   Q_PROPERTY(bool Flat READ Flat WRITE SetFlat)
   Q_PROPERTY(platform::TBitmap* Glyph READ Glyph WRITE SetGlyph)
   Q_PROPERTY(bool GrayedInactive READ GrayedInactive WRITE SetGrayedInactive)
   Q_PROPERTY(int InitPause READ InitPauseInt WRITE SetInitPauseInt)
-  Q_PROPERTY(KitButtons::TButtonLayout Layout READ Layout WRITE SetLayout)
+  Q_PROPERTY(kit::TButtonLayout Layout READ Layout WRITE SetLayout)
   Q_PROPERTY(int Margin READ Margin WRITE SetMargin)
   Q_PROPERTY(bool MarkDropDown READ MarkDropDown WRITE SetMarkDropDown)
   Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
   Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE SetNumGlyphs)
   Q_PROPERTY(int RepeatInterval READ RepeatIntervalInt WRITE SetRepeatIntervalInt)
   Q_PROPERTY(int Spacing READ Spacing WRITE SetSpacing)
-  Q_PROPERTY(KitButtons::TButtonStyle Style READ Style WRITE SetStyle)
+  Q_PROPERTY(kit::TButtonStyle Style READ Style WRITE SetStyle)
   Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
   Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
 public:
@@ -171,4 +171,4 @@ private:
   std::uint16_t repeatInterval_ = 100;
 };
 
-}  // namespace KitButtons
+}  // namespace kit

@@ -6,7 +6,7 @@
 
 using namespace platform;
 
-namespace KitSpin {
+namespace kit {
 
 namespace {
 
@@ -241,4 +241,4 @@ void TKitUpDown::Resize() {
   if (Width() != StandardButtonWidth()) resize(StandardButtonWidth(), height());
 }
 
-}  // namespace KitSpin
+}  // namespace kit

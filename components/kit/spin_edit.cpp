@@ -18,7 +18,7 @@
 
 using namespace platform;
 
-namespace KitSpin {
+namespace kit {
 
 namespace {
 
@@ -363,4 +363,4 @@ void TKitSpinEdit::SetEditRect() {
   setTextMargins(0, 0, std::max(0, clientW - editRect_.width()), 0);
 }
 
-}  // namespace KitSpin
+}  // namespace kit

@@ -6,23 +6,14 @@
 
 #include <memory>
 
+#include "components/kit/kit_enums.h"
 #include "platform/bitmaps.h"
 #include "platform/comctrls.h"
 #include "platform/customctrl.h"
 #include "platform/extctrls.h"
 #include "platform/stdctrls.h"
 
-namespace KitSpin {
-Q_NAMESPACE
-
-enum TValueType { vtInt, vtFloat, vtHex };
-Q_ENUM_NS(TValueType)
-
-enum TSpinButtonKind { bkStandard, bkDiagonal };
-Q_ENUM_NS(TSpinButtonKind)
-
-enum TSpinButtonState { sbNotDown, sbTopDown, sbBottomDown };
-Q_ENUM_NS(TSpinButtonState)
+namespace kit {
 
 // The standard button width: the vertical scroll bar's, at most 15.
 int StandardButtonWidth();
@@ -105,13 +96,13 @@ class TKitSpinEdit : public platform::TEdit {
   PLATFORM_TABSTOP_PROPERTY
   Q_PROPERTY(platform::TAlignment Alignment READ Alignment WRITE SetAlignment)
   Q_PROPERTY(bool ArrowKeys READ ArrowKeys WRITE SetArrowKeys)
-  Q_PROPERTY(KitSpin::TSpinButtonKind ButtonKind READ ButtonKind WRITE SetButtonKind)
+  Q_PROPERTY(kit::TSpinButtonKind ButtonKind READ ButtonKind WRITE SetButtonKind)
   Q_PROPERTY(int Decimal READ Decimal WRITE SetDecimal)
   Q_PROPERTY(bool EditorEnabled READ EditorEnabled WRITE SetEditorEnabled)
   Q_PROPERTY(double Increment READ IncrementD WRITE SetIncrementD)
   Q_PROPERTY(double MaxValue READ MaxValueD WRITE SetMaxValueD)
   Q_PROPERTY(double MinValue READ MinValueD WRITE SetMinValueD)
-  Q_PROPERTY(KitSpin::TValueType ValueType READ ValueType WRITE SetValueType)
+  Q_PROPERTY(kit::TValueType ValueType READ ValueType WRITE SetValueType)
   Q_PROPERTY(double Value READ ValueD WRITE SetValueD)
 public:
   using Extended = long double;
@@ -215,4 +206,4 @@ private:
   QRect editRect_;
 };
 
-}  // namespace KitSpin
+}  // namespace kit

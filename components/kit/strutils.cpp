@@ -10,7 +10,7 @@
 #include "platform/exceptions.h"
 #include "platform/textcompare.h"
 
-namespace KitStrings {
+namespace kit {
 
 namespace {
 
@@ -532,4 +532,4 @@ bool IsWild(std::string_view InputStr, std::string_view Wilds, bool IgnoreCase) 
   return j >= m || mask[m - 1] == '*';
 }
 
-}  // namespace KitStrings
+}  // namespace kit

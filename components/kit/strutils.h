@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace KitStrings {
+namespace kit {
 
 using TCharSet = std::bitset<256>;
 
@@ -120,4 +120,4 @@ int FindPart(std::string_view HelpWilds, std::string_view InputStr);
 // Mask match: "?" one character, "*" any run.
 bool IsWild(std::string_view InputStr, std::string_view Wilds, bool IgnoreCase);
 
-}  // namespace KitStrings
+}  // namespace kit

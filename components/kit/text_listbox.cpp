@@ -8,7 +8,7 @@
 
 using namespace platform;
 
-namespace KitLists {
+namespace kit {
 
 namespace {
 
@@ -78,4 +78,4 @@ void TTextListBox::FontChanged() {
   RecomputeExtent();
 }
 
-}  // namespace KitLists
+}  // namespace kit

@@ -3,7 +3,7 @@
 
 #include "platform/stdctrls.h"
 
-namespace KitLists {
+namespace kit {
 
 class TTextListBox : public platform::TListBox {
   Q_OBJECT
@@ -25,4 +25,4 @@ private:
   int widest_ = 0;
 };
 
-}  // namespace KitLists
+}  // namespace kit

@@ -8,7 +8,7 @@
 #include "platform/exceptions.h"
 #include "platform/ticks.h"
 
-namespace KitTimers {
+namespace kit {
 
 using platform::GetTickCount;
 
@@ -294,4 +294,4 @@ void TKitTimerList::Tick() {
   });
 }
 
-}  // namespace KitTimers
+}  // namespace kit

@@ -18,7 +18,7 @@
 
 class QTimer;
 
-namespace KitTimers {
+namespace kit {
 
 class TKitTimerList;
 
@@ -150,4 +150,4 @@ private:
   bool finished_ = false;  // OnFinish told since the timer last started
 };
 
-}  // namespace KitTimers
+}  // namespace kit

@@ -9,7 +9,7 @@
 #include "platform/exceptions.h"
 #include "platform/winmsg.h"
 
-namespace KitHooks {
+namespace kit {
 
 using platform::TComponent;
 using platform::TControl;
@@ -317,4 +317,4 @@ void TKitWindowHook::DoAfterMessage(TMessage& Msg, bool& Handled) {
   if (AfterMessage) AfterMessage(this, Msg, Handled);
 }
 
-}  // namespace KitHooks
+}  // namespace kit

@@ -17,7 +17,7 @@
 #include "platform/component.h"
 #include "platform/controls.h"
 
-namespace KitHooks {
+namespace kit {
 
 // Posted to the list's window with the control hook as LParam: subclass its
 // control again (after WM_DESTROY), free it when it has no hooks left.
@@ -75,4 +75,4 @@ void FreeHookList();
 // How many control hooks the list holds (0 without a list).
 int ControlHookCount();
 
-}  // namespace KitHooks
+}  // namespace kit

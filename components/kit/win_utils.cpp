@@ -23,7 +23,7 @@
 
 using namespace platform;
 
-namespace KitUtils {
+namespace kit {
 
 TCursor WaitCursor = crHourGlass;
 
@@ -275,4 +275,4 @@ void PaintInverseRect(QPoint TopLeft, QPoint BottomRight) {
 
 void DrawInvertFrame(const QRect& ScreenRect, int Width) { ToggleOverlay(ScreenRect, std::max(1, Width)); }
 
-}  // namespace KitUtils
+}  // namespace kit

@@ -14,7 +14,7 @@
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 
-namespace KitUtils {
+namespace kit {
 
 // The class library's error of a system call, with its code.
 class EWin32Error : public platform::Exception {
@@ -86,4 +86,4 @@ QString GetWindowsVersion();
 void PaintInverseRect(QPoint TopLeft, QPoint BottomRight);
 void DrawInvertFrame(const QRect& ScreenRect, int Width);
 
-}  // namespace KitUtils
+}  // namespace kit

@@ -233,7 +233,7 @@ TEST_F(GlueWindows, TheMoveHookSnapsToTheOtherWindowsAndAClosedOneLeavesTheLists
 }
 
 TEST_F(GlueWindows, AFloatingBarDroppedNearAnImageWindowsRightEdgeSitsAgainstIt) {
-  Docktlbr::TToolbarEx* bar = main->Toolbar;
+  docking::TToolbarEx* bar = main->Toolbar;
   bar->SetVisible(true);
   ASSERT_EQ(bar->DockedTo(), nullptr);
   int moves = 0;

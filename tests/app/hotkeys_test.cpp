@@ -187,7 +187,7 @@ TEST_F(HotKeys, AFocusedNumberFieldKeepsItsDigitsButNotTheCommandKeys) {
   BuildPalette();
   TImageForm* window = Open();
   ActivateImageForm(window->WindowIndex);
-  auto* field = new KitSpin::TKitSpinEdit(main);
+  auto* field = new kit::TKitSpinEdit(main);
   field->SetParent(main->OptionBar);
   field->SetTag(1);
   field->SetValue(0);

@@ -198,7 +198,7 @@ TEST_F(LangTest, LanguageFilesAreFoundIgnoringCase) {
   const std::string shared = dir_ / "share/pixmora/lang/Francais.lng";
   WriteLanguage(shared, "[Messages]\nErr=Erreur\n");
 
-  TreeScan::TTreeScanner scanner(platform::Application());
+  docking::TTreeScanner scanner(platform::Application());
   ScanLanguageFiles(scanner);
   EXPECT_EQ(Lang->LangFiles, (QStringList{"Deutsch", "English", "Francais"}));
 

@@ -140,7 +140,7 @@ TEST_F(MainMessagesTest, FitToolbarsMakesRoomForTheHelpButtonTheMenuAndTheBottom
   main->FitToolbars();
   EXPECT_EQ(main->ClientWidth(), 900);
 
-  auto* bar = new Docktlbr::TToolbarEx(main);
+  auto* bar = new docking::TToolbarEx(main);
   auto* wide = new platform::TPanel(main);
   wide->SetBounds(0, 0, 1200, 22);
   wide->SetParent(bar);
@@ -274,11 +274,11 @@ namespace {
 
 TEST_F(MainMessagesTest, TheFloatingBarsStayAboveTheMainWindowOnlyOrAboveAll) {
   main->SetToolbarsFloatingMode(true);
-  EXPECT_EQ(main->Toolbar->FloatingMode(), Dockwin::fmOnTopOfParentForm);
-  EXPECT_EQ(main->Palettebar->FloatingMode(), Dockwin::fmOnTopOfParentForm);
+  EXPECT_EQ(main->Toolbar->FloatingMode(), docking::fmOnTopOfParentForm);
+  EXPECT_EQ(main->Palettebar->FloatingMode(), docking::fmOnTopOfParentForm);
   main->SetToolbarsFloatingMode(false);
-  EXPECT_EQ(main->Toolbar->FloatingMode(), Dockwin::fmOnTopOfAllForms);
-  EXPECT_EQ(main->Palettebar->FloatingMode(), Dockwin::fmOnTopOfAllForms);
+  EXPECT_EQ(main->Toolbar->FloatingMode(), docking::fmOnTopOfAllForms);
+  EXPECT_EQ(main->Palettebar->FloatingMode(), docking::fmOnTopOfAllForms);
 }
 
 TEST_F(MainMessagesTest, TheHelpButtonShowsTheCurrentToolsPage) {

@@ -95,7 +95,7 @@ protected:
     int n = 0;
     std::function<void(platform::TMenuItem*)> walk = [&](platform::TMenuItem* m) {
       for (int i = 0; i < m->Count(); ++i) {
-        auto* item = dynamic_cast<MRUList::TMRUMenuItem*>(m->Items(i));
+        auto* item = dynamic_cast<docking::TMRUMenuItem*>(m->Items(i));
         if (item && item->ItemNumber > 0) ++n;
         walk(m->Items(i));
       }
@@ -258,7 +258,7 @@ TEST_F(PreferencesDialogTest, OnlyALineThatStartedGreyGoesGreyAgain) {
   values.StartedGrey = {false, true};
   Run(values, [&](TPreferences& f) {
     f.PageControl->SetActivePage(f.Extens);
-    KitLists::TKitCheckListBox* box = f.ExtensBox;
+    kit::TKitCheckListBox* box = f.ExtensBox;
     box->setFocus();
     auto click = [&](int line) {
       box->SetItemIndex(line);
@@ -476,7 +476,7 @@ TEST_F(PreferencesDialogTest, BrowsingPicksAFolderOrAFileAndCancelKeepsTheText) 
   QString answer;
   bool choose = true;
   auto previous = platform::SetDialogRunner([&](platform::TCommonDialog* d) {
-    if (auto* browse = dynamic_cast<KitFiles::TBrowseFolderDlg*>(d)) {
+    if (auto* browse = dynamic_cast<kit::TBrowseFolderDlg*>(d)) {
       titles.push_back(browse->DialogText());
       if (choose) browse->SetFolderName(answer);
       return choose;
@@ -502,7 +502,7 @@ TEST_F(PreferencesDialogTest, BrowsingPicksAFolderOrAFileAndCancelKeepsTheText) 
     EXPECT_EQ(f.AdobeLocEdit->Text(), "/new/filters");
     EXPECT_EQ(f.DefPalEdit->Text(), "/palettes/cool.pal");
     choose = false;
-    for (KitCombo::TComboEdit* e : {f.UndoDirEdit, f.AdobeLocEdit, f.DefPalEdit}) e->Button()->Click();
+    for (kit::TComboEdit* e : {f.UndoDirEdit, f.AdobeLocEdit, f.DefPalEdit}) e->Button()->Click();
     EXPECT_EQ(f.UndoDirEdit->Text(), "/new/undo");
     EXPECT_EQ(f.AdobeLocEdit->Text(), "/new/filters");
     EXPECT_EQ(f.DefPalEdit->Text(), "/palettes/cool.pal");

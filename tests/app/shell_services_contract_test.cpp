@@ -54,11 +54,11 @@ static_assert(std::is_same_v<decltype(&TMainForm::BrowseEffectsClick), void (TMa
 // The main window's fields, with the browser's mode under its fixed name.
 static_assert(std::is_same_v<decltype(TMainForm::BrowserEffectMode), int>);
 static_assert(std::is_same_v<decltype(TMainForm::BrowserItem), platform::TMenuItem*>);
-static_assert(std::is_same_v<decltype(TMainForm::TreeScanner), TreeScan::TTreeScanner*>);
-static_assert(std::is_same_v<decltype(TMainForm::ActivityTimer), KitTimers::TKitTimerEvent*>);
+static_assert(std::is_same_v<decltype(TMainForm::TreeScanner), docking::TTreeScanner*>);
+static_assert(std::is_same_v<decltype(TMainForm::ActivityTimer), kit::TKitTimerEvent*>);
 static_assert(std::is_same_v<decltype(TMainForm::AdobeCol), platform::TShape*>);
-static_assert(std::is_same_v<decltype(TImageForm::ProgressBar), DsProgress::TDSProgress*>);
-static_assert(std::is_same_v<decltype(TImageForm::CancelProgressBtn), KitButtons::TKitSpeedButton*>);
+static_assert(std::is_same_v<decltype(TImageForm::ProgressBar), docking::TDSProgress*>);
+static_assert(std::is_same_v<decltype(TImageForm::CancelProgressBtn), kit::TKitSpeedButton*>);
 static_assert(std::is_same_v<decltype(TImageForm::ShowBuf), TBuffer*>);
 // The file commands' result codes hold on both sides.
 static_assert(lrLoaded == 0 && lrPartial == 1 && lrNoFormat == 2 && lrReadError == 3 && lrOtherError == 4 &&

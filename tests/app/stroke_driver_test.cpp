@@ -68,8 +68,8 @@ public:
 };
 
 // Each event stops itself when it fires, as the main window's handlers do.
-KitTimers::TKitTimerEvent* OneShot(platform::TComponent* owner, KitTimers::TKitTimerList* list, int interval) {
-  auto* e = new KitTimers::TKitTimerEvent(owner);
+kit::TKitTimerEvent* OneShot(platform::TComponent* owner, kit::TKitTimerList* list, int interval) {
+  auto* e = new kit::TKitTimerEvent(owner);
   e->SetParentComponent(list);
   e->SetEnabled(false);
   e->SetInterval(interval);
@@ -79,7 +79,7 @@ KitTimers::TKitTimerEvent* OneShot(platform::TComponent* owner, KitTimers::TKitT
 
 class TRecordingWindow : public TStrokeWindow {
 public:
-  TRecordingWindow(KitTimers::TKitTimerEvent* drag, KitTimers::TKitTimerEvent* imageChange)
+  TRecordingWindow(kit::TKitTimerEvent* drag, kit::TKitTimerEvent* imageChange)
       : drag_(drag), imageChange_(imageChange) {}
 
   double zoom = 1;
@@ -112,8 +112,8 @@ public:
   void PaintSelectionOutline() override { calls.push_back("outline"); }
 
 private:
-  KitTimers::TKitTimerEvent* drag_;
-  KitTimers::TKitTimerEvent* imageChange_;
+  kit::TKitTimerEvent* drag_;
+  kit::TKitTimerEvent* imageChange_;
 };
 
 class MouseStrokes : public undo_test::UndoFixture {
@@ -159,9 +159,9 @@ protected:
   TToolLink* oldTools = nullptr;
   TShellServices* oldShell = nullptr;
   platform::TForm form{nullptr};
-  KitTimers::TKitTimerList& list = *new KitTimers::TKitTimerList(&form);
-  KitTimers::TKitTimerEvent* dragTimer = OneShot(&form, &list, 300);
-  KitTimers::TKitTimerEvent* imageChangeTimer = OneShot(&form, &list, 100);
+  kit::TKitTimerList& list = *new kit::TKitTimerList(&form);
+  kit::TKitTimerEvent* dragTimer = OneShot(&form, &list, 300);
+  kit::TKitTimerEvent* imageChangeTimer = OneShot(&form, &list, 100);
   TRecordingWindow window{dragTimer, imageChangeTimer};
   StrokeDriver driver;
 };

@@ -66,8 +66,8 @@ protected:
   TForm form{nullptr};
   TButton* undoBtn = new TButton(&form, &form);
   TButton* redoBtn = new TButton(&form, &form);
-  KitTimers::TKitTimerList* timers = new KitTimers::TKitTimerList(&form);
-  KitTimers::TKitTimerEvent* activity = new KitTimers::TKitTimerEvent(&form);
+  kit::TKitTimerList* timers = new kit::TKitTimerList(&form);
+  kit::TKitTimerEvent* activity = new kit::TKitTimerEvent(&form);
 };
 
 TEST_F(TimedEvents, TheOutlineMovesOnEveryThirdTick) {
@@ -126,8 +126,8 @@ TEST_F(TimedEvents, APendingGlueRebuildRunsOnce) {
 }
 
 TEST_F(TimedEvents, DragAndImageChangeTimersStopWhenTheyFire) {
-  auto* drag = new KitTimers::TKitTimerEvent(&form);
-  auto* change = new KitTimers::TKitTimerEvent(&form);
+  auto* drag = new kit::TKitTimerEvent(&form);
+  auto* change = new kit::TKitTimerEvent(&form);
   drag->SetParentComponent(timers);
   change->SetParentComponent(timers);
   drag->SetInterval(300);

@@ -29,7 +29,7 @@
 
 using namespace pixmora;
 using namespace platform;
-using Dockbtns::TToolbarButtonEx;
+using docking::TToolbarButtonEx;
 
 namespace {
 
@@ -121,8 +121,8 @@ protected:
     form->SetBounds(100, 100, 200, 400);
     panel = new TPanel(form, form);
     panel->SetBounds(10, 10, 56, 300);
-    timers = new KitTimers::TKitTimerList(form);
-    iconTimer = new KitTimers::TKitTimerEvent(form);
+    timers = new kit::TKitTimerList(form);
+    iconTimer = new kit::TKitTimerEvent(form);
     iconTimer->SetParentComponent(timers);
     timers->Activate();
     iconTimer->SetInterval(500);
@@ -166,8 +166,8 @@ protected:
   TRecordingWindows windows;
   TForm* form = nullptr;
   TPanel* panel = nullptr;
-  KitTimers::TKitTimerList* timers = nullptr;
-  KitTimers::TKitTimerEvent* iconTimer = nullptr;
+  kit::TKitTimerList* timers = nullptr;
+  kit::TKitTimerEvent* iconTimer = nullptr;
   std::unique_ptr<TToolPalette> palette;
 };
 

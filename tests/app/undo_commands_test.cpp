@@ -47,7 +47,7 @@ protected:
     }
     return doc;
   }
-  TUndoForm* DropDown(Dockbtns::TToolbarButtonEx* button) {
+  TUndoForm* DropDown(docking::TToolbarButtonEx* button) {
     main->DummyPopup->PopupComponent = button;
     main->DummyPopupPopup(main->DummyPopup);
     return UndoForm;
@@ -147,7 +147,7 @@ TEST_F(UndoCommandTest, CaptionsNameTheNewestStepAndUndoWaitsForAClickSequence) 
 }
 
 TEST_F(UndoCommandTest, AHeldButtonRepeatsAfter400ThenEvery100Milliseconds) {
-  for (Dockbtns::TToolbarButtonEx* b : {main->UndoBtn, main->RedoBtn}) {
+  for (docking::TToolbarButtonEx* b : {main->UndoBtn, main->RedoBtn}) {
     EXPECT_TRUE(b->Repeating());
     EXPECT_EQ(b->RepeatDelay(), 400);
     EXPECT_EQ(b->RepeatInterval(), 100);

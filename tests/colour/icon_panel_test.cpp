@@ -30,7 +30,7 @@ class IconPanelTest : public ::testing::Test {
 protected:
   void SetUp() override {
     saved = IconPanelLink();
-    groupButton = std::make_unique<Dockbtns::TToolbarButtonEx>(nullptr);
+    groupButton = std::make_unique<docking::TToolbarButtonEx>(nullptr);
     groupButton->SetTag(3);
     for (int i = 0; i < 20; ++i) {
       glyphs[i].SetImage(VariantPicture(i));
@@ -59,7 +59,7 @@ protected:
 
   TIconPanelLink saved;
   colour_test::RecordingTools recorder;
-  std::unique_ptr<Dockbtns::TToolbarButtonEx> groupButton;
+  std::unique_ptr<docking::TToolbarButtonEx> groupButton;
   TBitmap glyphs[20];
   pixmora::P_icon* tools[20];
   QPointer<TIconPanel> panel;

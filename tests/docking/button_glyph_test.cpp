@@ -9,7 +9,7 @@
 #include "platform/exceptions.h"
 
 using namespace platform;
-using namespace Dockbtns;
+using namespace docking;
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/ticks.h"
 
 using namespace platform;
-using CapPaint::TCaptionPainter;
+using docking::TCaptionPainter;
 
 namespace {
 
@@ -122,7 +122,7 @@ TEST(CaptionPainter, SixtyFourBandsOfTenPixelsOnA640PixelCaption) {
 
 TEST(CaptionPainter, LayoutOfEachBorderStyle) {
   struct Button {
-    CapPaint::TCaptionPainterSystemButtonKind kind;
+    docking::TCaptionPainterSystemButtonKind kind;
     QRect rect;
     bool enabled;
   };
@@ -133,7 +133,7 @@ TEST(CaptionPainter, LayoutOfEachBorderStyle) {
     QRect buttons;
     std::vector<Button> shown;
   };
-  using namespace CapPaint;
+  using namespace docking;
   const TBorderIcons all(biSystemMenu | biMinimize | biMaximize | biHelp);
   const Case cases[] = {
       {bsSizeable,
@@ -269,7 +269,7 @@ TEST(CaptionPainter, CloseButtonClosesWhenReleasedOnIt) {
     auto* cap = new TCaptionPainter(&form);
     form.Show();
     cap->CalculateCaption();
-    auto* close = cap->SystemButton(CapPaint::sbClose);
+    auto* close = cap->SystemButton(docking::sbClose);
     const QPoint p = Centre(close->DRect());
     SendMouse(&form, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(close->Pressed());

@@ -12,7 +12,7 @@
 #include "tests/docking/fixed_bar.h"
 
 using namespace platform;
-using namespace Dockwin;
+using namespace docking;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "tests/docking/fixed_bar.h"
 
 using namespace platform;
-using namespace Dockwin;
+using namespace docking;
 
 namespace {
 

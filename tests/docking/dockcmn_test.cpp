@@ -16,7 +16,7 @@
 #include "platform/winmsg.h"
 
 using namespace platform;
-using namespace Dockcmn;
+using namespace docking;
 
 namespace {
 
@@ -224,7 +224,7 @@ TEST(SelectNCUpdateRgn, ClipsToTheRegionInWindowCoordinates) {
 }
 
 TEST(HandleWMPrint, AHiddenWindowWithCheckVisibleDrawsNothingButAnswersOne) {
-  Dockbtns::TFlatEdit edit(nullptr);
+  docking::TFlatEdit edit(nullptr);
   edit.resize(60, 20);
   QImage image(60, 20, QImage::Format_RGB32);
   image.fill(0xFF123456);
@@ -240,7 +240,7 @@ TEST(HandleWMPrint, AHiddenWindowWithCheckVisibleDrawsNothingButAnswersOne) {
 TEST(HandleWMPrint, PrintsTheFrameAndTheErasedClientArea) {
   TForm form(nullptr);
   form.SetBounds(10, 10, 200, 80);
-  auto* edit = new Dockbtns::TFlatEdit(&form, &form);
+  auto* edit = new docking::TFlatEdit(&form, &form);
   edit->SetBounds(5, 5, 60, 20);
   edit->SetColor(clRed);
   form.Show();
@@ -277,7 +277,7 @@ TEST(Dockcnst, TheErrorTexts) {
       {65269, ""},
       {65277, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Dockcnst::LoadStr(c.id), QString::fromLatin1(c.text)) << c.id;
+  for (const Case& c : cases) EXPECT_EQ(docking::LoadStr(c.id), QString::fromLatin1(c.text)) << c.id;
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "tests/docking/fixed_bar.h"
 
 using namespace platform;
-using namespace Dockwin;
-using namespace Dockwin::DragGeometry;
+using namespace docking;
+using namespace docking::DragGeometry;
 
 namespace {
 

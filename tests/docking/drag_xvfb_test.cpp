@@ -27,7 +27,7 @@
 #include "tests/support/x_input.h"
 
 using namespace platform;
-using namespace Dockwin;
+using namespace docking;
 
 namespace {
 
@@ -92,17 +92,17 @@ TEST(DragXvfb, FloatingBarIntoTheImageWindowsLeftDockAndOut) {
   canvas->SetAlign(alClient);
   canvas->SetColor(clWhite);
 
-  auto* bar = new Docktlbr::TToolbarEx(&main);
+  auto* bar = new docking::TToolbarEx(&main);
   bar->SetName("Toolbar");
   bar->SetCaption("Tools");
   bar->SetHideWhenInactive(false);
   const QRgb marks[] = {0xFF0000C0, 0xFFC00000, 0xFF008000, 0xFFC0C000};
   for (int i = 0; i < 6; ++i) {
-    auto* b = new Dockbtns::TToolbarButtonEx(&main);
+    auto* b = new docking::TToolbarButtonEx(&main);
     b->SetBounds(0, 0, 23, 22);
     b->SetGlyph(gallery::MarkedGlyph(&main, marks[i % 4]));
     b->SetParent(bar);
-    if (i == 2) (new Docktlbr::TToolbarSepEx(&main))->SetParentToolbar(bar);
+    if (i == 2) (new docking::TToolbarSepEx(&main))->SetParentToolbar(bar);
   }
   bar->AddDockForm(&image);
   main.show();

@@ -8,7 +8,7 @@
 #include "platform/properties.h"
 
 using namespace platform;
-using namespace DsProgress;
+using namespace docking;
 
 namespace {
 

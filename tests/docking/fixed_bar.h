@@ -3,7 +3,7 @@
 
 #include "components/docking/dockwin.h"
 
-class FixedBar : public Dockwin::TCustomToolWindowEx {
+class FixedBar : public docking::TCustomToolWindowEx {
 public:
   FixedBar(platform::TComponent* owner, int width, int barSize)
       : TCustomToolWindowEx(owner), W(width), BarSize(barSize) {}
@@ -11,6 +11,6 @@ public:
   int BarSize;
 
 protected:
-  void GetBarSize(int& Size, Dockwin::TDockType) override { Size = BarSize; }
-  QPoint OrderControls(bool, Dockwin::TDockType, Dockwin::TDockEx*) override { return QPoint(W, BarSize); }
+  void GetBarSize(int& Size, docking::TDockType) override { Size = BarSize; }
+  QPoint OrderControls(bool, docking::TDockType, docking::TDockEx*) override { return QPoint(W, BarSize); }
 };

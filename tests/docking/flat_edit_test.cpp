@@ -10,7 +10,7 @@
 #include "platform/properties.h"
 
 using namespace platform;
-using namespace Dockbtns;
+using namespace docking;
 
 namespace {
 

@@ -44,8 +44,8 @@ void AddDialogButtons(TCustomForm* form) {
   cancel->SetBounds(form->ClientWidth() - 85, form->ClientHeight() - 33, 75, 25);
 }
 
-GradForm::TGradientForm* MakeGradientForm(int x, int y, const QString& caption) {
-  auto* form = new GradForm::TGradientForm(Application());
+docking::TGradientForm* MakeGradientForm(int x, int y, const QString& caption) {
+  auto* form = new docking::TGradientForm(Application());
   form->SetBounds(x, y, 380, 200);
   form->SetGradientColors(128);
   form->SetUseDithering(false);
@@ -59,8 +59,8 @@ GradForm::TGradientForm* MakeGradientForm(int x, int y, const QString& caption) 
   return form;
 }
 
-CapPaint::TCaptionPainter* AddPainter(TCustomForm* form, const QString& title) {
-  auto* cap = new CapPaint::TCaptionPainter(form);
+docking::TCaptionPainter* AddPainter(TCustomForm* form, const QString& title) {
+  auto* cap = new docking::TCaptionPainter(form);
   cap->SetName("Cap");
   cap->SetActiveBeginColor(clActiveCaption);
   cap->SetActiveEndColor(clAqua);

@@ -10,7 +10,7 @@
 #include "platform/properties.h"
 
 using namespace platform;
-using GradForm::TGradientForm;
+using docking::TGradientForm;
 
 namespace {
 
@@ -186,18 +186,18 @@ TEST(GradientForm, CaptionPaintHandlerGetsTheRoomForTheText) {
 
 TEST(GradientForm, PaintGradientChoosesGradientOrSolid) {
   struct Case {
-    GradForm::TGFPaintWhen when;
+    docking::TGFPaintWhen when;
     bool active;
     TColor left, right;  // the caption's ends at the bottom row
   };
   const TColor start = RGB(0, 0, 200), stop = RGB(0, 200, 0);
   const TColor inactiveStart = RGB(100, 0, 0), inactiveStop = RGB(0, 0, 100);
   const Case cases[] = {
-      {GradForm::gfpAlways, true, start, stop},
-      {GradForm::gfpAlways, false, inactiveStart, inactiveStop},
-      {GradForm::gfpActive, true, start, stop},
-      {GradForm::gfpActive, false, clInactiveCaption, clInactiveCaption},
-      {GradForm::gfpNever, true, clActiveCaption, clActiveCaption},
+      {docking::gfpAlways, true, start, stop},
+      {docking::gfpAlways, false, inactiveStart, inactiveStop},
+      {docking::gfpActive, true, start, stop},
+      {docking::gfpActive, false, clInactiveCaption, clInactiveCaption},
+      {docking::gfpNever, true, clActiveCaption, clActiveCaption},
   };
   for (const Case& c : cases) {
     TGradientForm form(nullptr);
@@ -299,10 +299,10 @@ TEST(GradientForm, PublishedDefaultsAndStopColoursStoredOnlyWhenTheirOwn) {
       {"GradientStopColor", QVariant::fromValue(TColor(clActiveCaption))},
       {"GradientInactiveStartColor", QVariant::fromValue(TColor(0))},
       {"GradientInactiveStopColor", QVariant::fromValue(TColor(clInactiveCaption))},
-      {"PaintGradient", QVariant::fromValue(GradForm::gfpAlways)},
+      {"PaintGradient", QVariant::fromValue(docking::gfpAlways)},
       {"UseWin98Gradient", false},
       {"UseDithering", true},
-      {"LogoAlign", QVariant::fromValue(GradForm::laRight)},
+      {"LogoAlign", QVariant::fromValue(docking::laRight)},
       {"LogoLayered", false},
   };
   for (const auto& d : defaults) EXPECT_EQ(GetPropertyByName(&form, d.name), d.value) << d.name;

@@ -14,7 +14,7 @@
 #include "tests/support/message_boxes.h"
 
 using namespace platform;
-using namespace MRUList;
+using namespace docking;
 
 namespace {
 

@@ -77,13 +77,13 @@ private:
 };
 
 // Every character 10 pixels wide; the font's pixel size is its height.
-class FixedMeasure : public PagePrnt::TTextMeasure {
+class FixedMeasure : public docking::TTextMeasure {
 public:
   int TextWidth(const QFont&, const QString& Text) const override {
     if (Text.contains(QLatin1String("BOOM"))) throw platform::EConvertError("measure failed");
     return 10 * int(Text.size());
   }
-  PagePrnt::TTextMetric Metrics(const QFont& Font) const override {
+  docking::TTextMetric Metrics(const QFont& Font) const override {
     const int h = Font.pixelSize();
     return {h, h * 4 / 5, h - h * 4 / 5, 4};
   }

@@ -13,7 +13,7 @@
 #include "tests/support/temp_dir.h"
 
 using namespace platform;
-using namespace PagePrnt;
+using namespace docking;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "tests/docking/page_fakes.h"
 
 using namespace platform;
-using namespace PagePrnt;
+using namespace docking;
 using pagetest::FakePrinter;
 using pagetest::ScopedPrinter;
 

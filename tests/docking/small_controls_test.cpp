@@ -14,7 +14,7 @@
 #include "platform/properties.h"
 
 using namespace platform;
-using namespace DsCtrls;
+using namespace docking;
 
 namespace {
 

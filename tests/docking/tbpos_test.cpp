@@ -17,7 +17,7 @@
 #include "tests/support/env.h"
 
 using namespace platform;
-using namespace Dockwin;
+using namespace docking;
 
 namespace {
 
@@ -69,7 +69,7 @@ struct Bars {
     grid = new FixedBar(form, 50, 20);
     grid->SetName("GridBar");
     grid->SetDockedTo(top);
-    tools = new Docktlbr::TToolbarEx(form);
+    tools = new docking::TToolbarEx(form);
     tools->SetName("Toolbar");
     tools->SetDockedTo(left);
   }
@@ -77,7 +77,7 @@ struct Bars {
   TForm* form;
   TDockEx *top, *left, *fixed;
   FixedBar *func, *grid;
-  Docktlbr::TToolbarEx* tools;
+  docking::TToolbarEx* tools;
 };
 
 class TbPosTest : public ::testing::Test {
@@ -249,7 +249,7 @@ TEST_F(TbPosTest, ANamelessWindowRaisesAfterTheEarlierOnesAndEveryDockEndsItsUpd
     m.Save(s.form);
     FAIL() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_EQ(QString::fromUtf8(e.what()), Dockcnst::LoadStr(Dockcnst::STToolwinNameNotSet));
+    EXPECT_EQ(QString::fromUtf8(e.what()), docking::LoadStr(docking::STToolwinNameNotSet));
   }
   EXPECT_EQ(m.groups.count("Toolbar"), 1u);
   EXPECT_EQ(m.groups.count("After"), 0u);
@@ -293,7 +293,7 @@ TEST_F(TbPosTest, ADraggingDockWithoutANameRaises) {
     m.Save(s.form);
     FAIL() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_EQ(QString::fromUtf8(e.what()), Dockcnst::LoadStr(Dockcnst::STToolwinDockedToNameNotSet));
+    EXPECT_EQ(QString::fromUtf8(e.what()), docking::LoadStr(docking::STToolwinDockedToNameNotSet));
   }
   EXPECT_EQ(m.groups.count("Funcbar"), 1u);
 }

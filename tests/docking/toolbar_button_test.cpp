@@ -18,7 +18,7 @@
 #include "platform/winmsg.h"
 
 using namespace platform;
-using namespace Dockbtns;
+using namespace docking;
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
   }
   void TearDown() override {
     delete form;
-    Dockcmn::GetToolbarDockPosProc = nullptr;
+    docking::GetToolbarDockPosProc = nullptr;
     SetCursorPosSource(oldCursor);
     SetForegroundSource(oldForeground);
   }
@@ -256,14 +256,14 @@ TEST_F(ButtonTest, MenuCornersBesideVerticalToolbars) {
   menu->SetAlignment(paCenter);
   b->SetDropdownMenu(menu);
   struct Case {
-    Dockcmn::TGetToolbarDockPosType dock;
+    docking::TGetToolbarDockPosType dock;
     QPoint corner;
     TPopupAlignment alignment;
-  } cases[] = {{Dockcmn::gtpLeft, QPoint(23, 0), paLeft},
-               {Dockcmn::gtpRight, QPoint(0, 0), paRight},
-               {Dockcmn::gtpTop, QPoint(0, 22), paLeft}};
-  static Dockcmn::TGetToolbarDockPosType dock;
-  Dockcmn::GetToolbarDockPosProc = [](TControl*) { return dock; };
+  } cases[] = {{docking::gtpLeft, QPoint(23, 0), paLeft},
+               {docking::gtpRight, QPoint(0, 0), paRight},
+               {docking::gtpTop, QPoint(0, 22), paLeft}};
+  static docking::TGetToolbarDockPosType dock;
+  docking::GetToolbarDockPosProc = [](TControl*) { return dock; };
   for (const Case& c : cases) {
     dock = c.dock;
     Center(b);
@@ -343,10 +343,10 @@ TEST_F(ButtonTest, NoHotLookWhileTheApplicationIsInactiveUnlessAsked) {
   active = true;
   MoveTo(a, QPoint(5, 5));
   ASSERT_TRUE(a->MouseOver());
-  Dockcmn::SentMessageWatcher(form, WM_ACTIVATEAPP, 0, 0);
+  docking::SentMessageWatcher(form, WM_ACTIVATEAPP, 0, 0);
   EXPECT_FALSE(a->MouseOver());
   MoveTo(b, QPoint(5, 5));
-  Dockcmn::SentMessageWatcher(form, WM_ACTIVATEAPP, 0, 0);
+  docking::SentMessageWatcher(form, WM_ACTIVATEAPP, 0, 0);
   EXPECT_TRUE(b->MouseOver());
 }
 

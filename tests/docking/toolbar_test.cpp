@@ -11,7 +11,7 @@
 #include "platform/forms.h"
 
 using namespace platform;
-using namespace Docktlbr;
+using namespace docking;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "tests/docking/fixed_bar.h"
 
 using namespace platform;
-using namespace Dockwin;
+using namespace docking;
 
 namespace {
 
@@ -233,12 +233,12 @@ TEST_F(DragTest, RefusingDockPassesToTheNext) {
 }
 
 TEST_F(DragTest, PressOnASeparatorDragsOnAButtonNot) {
-  auto* tb = new Docktlbr::TToolbarEx(form_);
+  auto* tb = new docking::TToolbarEx(form_);
   tb->SetName("Tb");
   auto* button = new TCustomControl(form_);
   button->SetBounds(0, 0, 23, 22);
   button->SetParent(tb);
-  auto* sep = new Docktlbr::TToolbarSepEx(form_);
+  auto* sep = new docking::TToolbarSepEx(form_);
   sep->SetParentToolbar(tb);
   auto* disabled = new TCustomControl(form_);
   disabled->SetBounds(0, 0, 23, 22);
@@ -290,7 +290,7 @@ TEST_F(DragTest, DoubleClickDocksIntoTheDefaultDockAheadOfTheRow) {
 }
 
 // A toolbar that tells how its sizing ends.
-class CountingToolbar : public Docktlbr::TToolbarEx {
+class CountingToolbar : public docking::TToolbarEx {
 public:
   using TToolbarEx::TToolbarEx;
   std::vector<bool> ends;
@@ -307,7 +307,7 @@ TEST_F(DragTest, ToolbarSizeOutlineJumpsBetweenLayoutsAndEndsOnce) {
     auto* c = new TCustomControl(form_);
     c->SetBounds(0, 0, 23, 22);
     c->SetParent(tb);
-    if (i % 2 && i < 5) (new Docktlbr::TToolbarSepEx(form_))->SetParentToolbar(tb);
+    if (i % 2 && i < 5) (new docking::TToolbarSepEx(form_))->SetParentToolbar(tb);
   }
   tb->SetDockedTo(top_);
   tb->SetParentComponent(form_);

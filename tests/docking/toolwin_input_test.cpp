@@ -17,7 +17,7 @@
 #include "tests/docking/fixed_bar.h"
 
 using namespace platform;
-using namespace Dockwin;
+using namespace docking;
 
 namespace {
 
@@ -293,10 +293,10 @@ TEST_F(ToolWinInputTest, HookCallbacksFollowTheirMessages) {
   ASSERT_TRUE(bar_->isVisible());
   // The application is deactivated.
   active_ = false;
-  Dockcmn::SentMessageWatcher(other_, WM_ACTIVATEAPP, 0, 0);
+  docking::SentMessageWatcher(other_, WM_ACTIVATEAPP, 0, 0);
   EXPECT_FALSE(bar_->isVisible());
   active_ = true;
-  Dockcmn::SentMessageWatcher(other_, WM_ACTIVATEAPP, 1, 0);
+  docking::SentMessageWatcher(other_, WM_ACTIVATEAPP, 1, 0);
   EXPECT_TRUE(bar_->isVisible());
   // Another form's changes leave the window alone; its own form's do not.
   other_->ShowWindow(SW_MINIMIZE);
@@ -307,7 +307,7 @@ TEST_F(ToolWinInputTest, HookCallbacksFollowTheirMessages) {
   EXPECT_TRUE(bar_->isVisible());
   // The form about to go hands its floating window over.
   ASSERT_EQ(bar_->windowHandle()->transientParent(), form_->windowHandle());
-  Dockcmn::WindowDestroyWatcher(form_);
+  docking::WindowDestroyWatcher(form_);
   EXPECT_EQ(bar_->windowHandle()->transientParent(), nullptr);
 }
 
@@ -316,7 +316,7 @@ TEST(ToolWinParams, ToolbarsAskForLessThanToolWindows) {
   EXPECT_TRUE(bar.Params().CallInheritedAlign);
   EXPECT_TRUE(bar.Params().EightWaySizing);
   EXPECT_TRUE(bar.Params().ConfineCursorWhileSizing);
-  Docktlbr::TToolbarEx tb(nullptr);
+  docking::TToolbarEx tb(nullptr);
   EXPECT_FALSE(tb.Params().CallInheritedAlign);
   EXPECT_FALSE(tb.Params().EightWaySizing);
   EXPECT_FALSE(tb.Params().ConfineCursorWhileSizing);

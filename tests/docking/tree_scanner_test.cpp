@@ -16,7 +16,7 @@
 #include "platform/properties.h"
 #include "tests/support/temp_dir.h"
 
-using namespace TreeScan;
+using namespace docking;
 namespace fs = std::filesystem;
 
 namespace {

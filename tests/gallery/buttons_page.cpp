@@ -13,7 +13,7 @@
 #include "tests/support/gallery_shot.h"
 
 using namespace platform;
-using namespace Dockbtns;
+using namespace docking;
 
 namespace {
 

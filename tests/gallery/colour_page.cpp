@@ -40,7 +40,7 @@ TBitmap* RectangleGlyph(QObject* keeper, int variant) {
 }
 
 TCustomForm* form = nullptr;
-Dockbtns::TToolbarButtonEx* groupButton = nullptr;
+docking::TToolbarButtonEx* groupButton = nullptr;
 TBitmap* glyphs[4];
 
 TCustomForm* ColourPage() {
@@ -67,7 +67,7 @@ TCustomForm* ColourPage() {
   label->SetCaption("Rectangle group (long press: variants)");
   label->SetBounds(12, 172, 300, 16);
   for (int i = 0; i < 4; ++i) glyphs[i] = RectangleGlyph(form, i);
-  groupButton = new Dockbtns::TToolbarButtonEx(form, form);
+  groupButton = new docking::TToolbarButtonEx(form, form);
   groupButton->SetBounds(12, 192, 28, 28);
   groupButton->SetGlyph(glyphs[0]);
   groupButton->SetTag(0);

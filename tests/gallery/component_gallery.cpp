@@ -31,7 +31,7 @@ PageRegistrar::PageRegistrar(const char* name, MakePage make, ShootPage shoot) {
 
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
-  KitUtils::InitKitCursors();
+  kit::InitKitCursors();
   QStringList wanted;
   const QString shotDir = gallery::ShotDir(argc, argv, &wanted);
   const auto& pages = gallery::Pages();

@@ -21,17 +21,16 @@ TLabel* Heading(TCustomForm* form, int x, int y, const QString& text) {
   return label;
 }
 
-KitSpin::TKitSpinEdit* Spin(TCustomForm* form, int x, int y, KitSpin::TValueType type, long double value) {
-  auto* spin = new KitSpin::TKitSpinEdit(form, form);
+kit::TKitSpinEdit* Spin(TCustomForm* form, int x, int y, kit::TValueType type, long double value) {
+  auto* spin = new kit::TKitSpinEdit(form, form);
   spin->SetBounds(x, y, 90, 21);
   spin->SetValueType(type);
   spin->SetValue(value);
   return spin;
 }
 
-KitCtrls::TKitLabel* ShadowLabel(TCustomForm* form, int x, int y, const QString& text, KitCtrls::TShadowPosition pos,
-                                 int size) {
-  auto* label = new KitCtrls::TKitLabel(form, form);
+kit::TKitLabel* ShadowLabel(TCustomForm* form, int x, int y, const QString& text, kit::TShadowPosition pos, int size) {
+  auto* label = new kit::TKitLabel(form, form);
   label->SetLeft(x);
   label->SetTop(y);
   label->Font()->SetHeight(-16);
@@ -50,39 +49,39 @@ TCustomForm* ControlsPage() {
   form->SetBounds(40, 40, 560, 340);
 
   Heading(form, 12, 10, "Spin edits");
-  Spin(form, 12, 30, KitSpin::vtInt, 42);
-  auto* flt = Spin(form, 112, 30, KitSpin::vtFloat, 3.25L);
+  Spin(form, 12, 30, kit::vtInt, 42);
+  auto* flt = Spin(form, 112, 30, kit::vtFloat, 3.25L);
   flt->SetIncrement(0.25L);
-  Spin(form, 212, 30, KitSpin::vtHex, 255);
-  auto* standard = Spin(form, 312, 30, KitSpin::vtInt, 7);
-  standard->SetButtonKind(KitSpin::bkStandard);
-  auto* pressed = Spin(form, 412, 30, KitSpin::vtInt, 100);
-  pressed->Button()->SetDown(KitSpin::sbTopDown);
+  Spin(form, 212, 30, kit::vtHex, 255);
+  auto* standard = Spin(form, 312, 30, kit::vtInt, 7);
+  standard->SetButtonKind(kit::bkStandard);
+  auto* pressed = Spin(form, 412, 30, kit::vtInt, 100);
+  pressed->Button()->SetDown(kit::sbTopDown);
 
   Heading(form, 12, 66, "Shadow labels");
   const QString names[] = {"LeftTop", "LeftBottom", "RightBottom", "RightTop"};
-  for (int i = 0; i < 4; ++i) ShadowLabel(form, 12 + i * 130, 88, names[i], KitCtrls::TShadowPosition(i), 1);
-  auto* flat = ShadowLabel(form, 12, 120, "Size &X (shadow 0)", KitCtrls::spLeftTop, 0);
+  for (int i = 0; i < 4; ++i) ShadowLabel(form, 12 + i * 130, 88, names[i], kit::TShadowPosition(i), 1);
+  auto* flat = ShadowLabel(form, 12, 120, "Size &X (shadow 0)", kit::spLeftTop, 0);
   flat->SetFocusControl(standard);
-  auto* disabled = ShadowLabel(form, 200, 120, "Disabled", KitCtrls::spLeftTop, 0);
+  auto* disabled = ShadowLabel(form, 200, 120, "Disabled", kit::spLeftTop, 0);
   disabled->SetEnabled(false);
 
   Heading(form, 12, 156, "Progress bar");
-  auto* progress = new DsProgress::TDSProgress(form, form);
+  auto* progress = new docking::TDSProgress(form, form);
   progress->SetBounds(12, 176, 200, 17);
   progress->SetPColor(clGray);
   progress->SetCaption("Processing...");
   progress->SetPosition(42);
 
   Heading(form, 12, 206, "File label (shortened from the right)");
-  auto* file = new DsCtrls::TFileLabel(form, form);
+  auto* file = new docking::TFileLabel(form, form);
   file->SetSeparator("/");
-  file->SetDirection(DsCtrls::drFromRight);
+  file->SetDirection(docking::drFromRight);
   file->SetBounds(12, 226, 230, 16);
   file->SetFileName("/home/ann/Pictures/Holidays/2023/Coast/Image.bmp");
 
   Heading(form, 12, form->ClientHeight() - 40, "Status bar with children: a progress bar and a button");
-  auto* bar = new DsCtrls::TFriendlyStatusBar(form, form);
+  auto* bar = new docking::TFriendlyStatusBar(form, form);
   const int widths[] = {44, 72, 110, 50};
   for (int i = 0; i < 4; ++i) {
     TStatusPanel* panel = bar->Panels()->Add();
@@ -91,7 +90,7 @@ TCustomForm* ControlsPage() {
   }
   bar->Panels()->Items(0)->SetText("1:1");
   bar->Panels()->Items(1)->SetText("384 x 288");
-  auto* barProgress = new DsProgress::TDSProgress(form, bar);
+  auto* barProgress = new docking::TDSProgress(form, bar);
   barProgress->SetPColor(clGray);
   barProgress->SetCaption("Processing...");
   const QRect p2 = bar->PanelRect(2);

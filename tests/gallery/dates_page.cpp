@@ -17,8 +17,8 @@ using namespace platform;
 
 namespace {
 
-KitDateEdit::TDateEdit* edit = nullptr;
-KitPickDate::TSelectDateDlg* dialog = nullptr;
+kit::TDateEdit* edit = nullptr;
+kit::TSelectDateDlg* dialog = nullptr;
 
 TCustomForm* DatesPage() {
   SetNowSource([] { return EncodeDate(2026, 3, 10) + EncodeTime(10, 0, 0, 0); });
@@ -26,7 +26,7 @@ TCustomForm* DatesPage() {
   s.ShortDateFormat = QStringLiteral("dd/MM/yyyy");
   s.DateSeparator = u'/';
   SetFormatSettings(s);
-  KitDates::FourDigitYear = true;
+  kit::FourDigitYear = true;
 
   auto* form = new TForm(Application());
   form->SetCaption("Date edit");
@@ -34,12 +34,12 @@ TCustomForm* DatesPage() {
   auto* label = new TLabel(form, form);
   label->SetCaption("&Date (weekends red, today framed):");
   label->SetBounds(12, 12, 260, 16);
-  edit = new KitDateEdit::TDateEdit(form, form);
+  edit = new kit::TDateEdit(form, form);
   edit->SetBounds(12, 32, 150, 21);
   edit->SetDate(EncodeDate(2026, 3, 5));
-  edit->SetWeekends(KitDates::DaysOf(KitDates::Sat) | KitDates::DaysOf(KitDates::Sun));
+  edit->SetWeekends(kit::DaysOf(kit::Sat) | kit::DaysOf(kit::Sun));
 
-  dialog = new KitPickDate::TSelectDateDlg(form);
+  dialog = new kit::TSelectDateDlg(form);
   dialog->SetDate(EncodeDate(2026, 3, 5));
   dialog->SetPosition(poDesigned);
   dialog->SetBounds(400, 60, dialog->Width(), dialog->Height());

@@ -18,7 +18,7 @@
 #include "tests/support/marked_glyph.h"
 
 using namespace platform;
-using namespace Docktlbr;
+using namespace docking;
 
 namespace {
 
@@ -29,7 +29,7 @@ void AddButtons(TCustomForm* form, TToolbarEx* tb, const std::vector<int>& group
   tb->BeginUpdate();
   for (std::size_t g = 0; g < groups.size(); ++g) {
     for (int i = 0; i < groups[g]; ++i) {
-      auto* b = new Dockbtns::TToolbarButtonEx(form);
+      auto* b = new docking::TToolbarButtonEx(form);
       b->SetBounds(0, 0, 23, 22);
       b->SetGlyph(gallery::MarkedGlyph(form, marks[(g + std::size_t(i)) % 4]));
       b->SetParent(tb);

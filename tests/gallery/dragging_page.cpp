@@ -18,7 +18,7 @@
 #include "tests/gallery/pages.h"
 
 using namespace platform;
-using namespace Docktlbr;
+using namespace docking;
 
 namespace {
 
@@ -38,7 +38,7 @@ void AddButtons(TCustomForm* form, TToolbarEx* tb, int count) {
     auto* bitmap = new TBitmap;
     bitmap->setParent(form);
     bitmap->SetImage(image);
-    auto* b = new Dockbtns::TToolbarButtonEx(form);
+    auto* b = new docking::TToolbarButtonEx(form);
     b->SetBounds(0, 0, 23, 22);
     b->SetGlyph(bitmap);
     b->SetParent(tb);

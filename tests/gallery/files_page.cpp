@@ -27,18 +27,18 @@ TCustomForm* FilesPage() {
   form->SetBounds(60, 60, 340, 450);
 
   Caption(form, "TFilenameEdit", 12, 12);
-  auto* file = new KitCombo::TFilenameEdit(form, form);
+  auto* file = new kit::TFilenameEdit(form, form);
   file->SetBounds(12, 30, 300, 21);
   file->SetFileName("/home/ann/Pictures/Summer holiday.png");
 
   Caption(form, "TDirectoryEdit (MultipleDirs)", 12, 62);
-  auto* dirs = new KitCombo::TDirectoryEdit(form, form);
+  auto* dirs = new kit::TDirectoryEdit(form, form);
   dirs->SetBounds(12, 80, 300, 21);
   dirs->SetMultipleDirs(true);
   dirs->SetText("/usr/share/pixmora;/home/ann/Pictures");
 
   Caption(form, "TSecretPanel", 12, 114);
-  auto* secret = new KitCtrls::TSecretPanel(form, form);
+  auto* secret = new kit::TSecretPanel(form, form);
   secret->SetBounds(12, 132, 300, 110);
   secret->SetLines({"", "Pixmora", "", "Painting by", "the founding team", "", "Thanks for looking"});
   TBitmap glyph;
@@ -56,7 +56,7 @@ TCustomForm* FilesPage() {
   top->SetCaption("Top panel");
   top->SetHeight(50);
   top->SetAlign(alTop);
-  auto* splitter = new KitCtrls::TKitSplitter(form, area);
+  auto* splitter = new kit::TKitSplitter(form, area);
   splitter->SetTop(60);
   splitter->SetAlign(alTop);
   splitter->SetHeight(5);

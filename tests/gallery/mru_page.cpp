@@ -48,7 +48,7 @@ TCustomForm* MRUPage() {
   note->SetCaption("File menu with four recent files (Maximum 8, MaxCaptionWidth 200)");
   note->SetBounds(12, 250, 430, 16);
 
-  auto* mru = new MRUList::TMRUFileList(form);
+  auto* mru = new docking::TMRUFileList(form);
   mru->AutoSave = false;  // the gallery keeps nothing
   mru->SetMaximum(8);
   mru->SetFileMenu(fileMenu);

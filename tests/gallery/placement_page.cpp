@@ -40,7 +40,7 @@ public:
     Info = new TLabel(this, this);
     Info->SetAlign(alClient);
     Info->SetWordWrap(true);
-    Storage = new KitPlacement::TFormStorage(this);
+    Storage = new kit::TFormStorage(this);
     Storage->SetIniFileName(IniPath());
     Storage->SetIniSection(QStringLiteral("Browser"));
     Storage->setProperty("StoredProps", QStringList{QStringLiteral("TreePanel.Width")});
@@ -60,7 +60,7 @@ public:
 
   TPanel* TreePanel;
   TLabel* Info;
-  KitPlacement::TFormStorage* Storage;
+  kit::TFormStorage* Storage;
 };
 
 TCustomForm* MakePlacement() { return new TPlacementForm(Application(), QStringLiteral("first run")); }

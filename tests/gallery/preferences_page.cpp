@@ -39,8 +39,8 @@ TCustomForm* PreferencesPage() {
                            "Graphics interchange format (GIF)"})
     f->ExtensBox->Items()->Add(QString::fromLatin1(line));
   f->StartedGrey = {false, false, true, false};
-  f->ExtensBox->SetState(0, KitLists::cbChecked);
-  f->ExtensBox->SetState(2, KitLists::cbGrayed);
+  f->ExtensBox->SetState(0, kit::cbChecked);
+  f->ExtensBox->SetState(2, kit::cbGrayed);
   f->PalEntries->SetValue(32);
   f->DefPalEdit->SetText(QStringLiteral("/home/user/warm.pal"));
   f->UseGamma->SetChecked(true);

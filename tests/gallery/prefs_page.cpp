@@ -22,9 +22,7 @@
 #include "tests/support/gallery_shot.h"
 
 using namespace platform;
-using namespace KitButtons;
-using namespace KitCombo;
-using namespace KitLists;
+using namespace kit;
 
 namespace {
 
@@ -210,7 +208,7 @@ TCustomForm* PrefsPage() {
   tabbed->SetTabWidth(40);
   for (const char* t : {"BMP\t24 bits\t2.3 MB", "PNG\t32 bits\t740 KB", "GIF\t8 bits\t96 KB"}) tabbed->Items()->Add(t);
   tabbed->SetState(0, cbChecked);
-  auto* wide = new KitLists::TTextListBox(form, form);
+  auto* wide = new kit::TTextListBox(form, form);
   wide->SetBounds(280, 396, 250, 100);
   wide->SetItems({"short", "A much longer item that does not fit the width of this list box", "another item"});
   return form;

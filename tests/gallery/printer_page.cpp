@@ -18,7 +18,7 @@
 #include "tests/support/gallery_shot.h"
 
 using namespace platform;
-using namespace PagePrnt;
+using namespace docking;
 
 namespace {
 

@@ -40,7 +40,7 @@ void VariantPanel(TCustomForm* form, int x, int y, int group) {
   auto* panel = new TPanel(form, form);
   panel->SetBounds(x, y, layout.Bounds.width(), layout.Bounds.height());
   for (int i = 0; i < g.count; ++i) {
-    auto* b = new Dockbtns::TToolbarButtonEx(form, panel);
+    auto* b = new docking::TToolbarButtonEx(form, panel);
     b->SetGlyph(palette->ToolVariants[g.first + i].glyph.get());
     b->SetBounds(layout.Buttons[i].x(), layout.Buttons[i].y(), IconPanelButtonSize, IconPanelButtonSize);
   }
@@ -56,17 +56,17 @@ TCustomForm* ToolPalettePage() {
   auto* main = new TPanel(form, form);
   main->SetBounds(12, 28, 150, 316);
   main->SetColor(clAppWorkSpace);
-  auto* dock = new Dockwin::TDockEx(form, main);
-  dock->SetPosition(Dockwin::dpLeft);
-  auto* tools = new Docktlbr::TToolbarEx(form);
+  auto* dock = new docking::TDockEx(form, main);
+  dock->SetPosition(docking::dpLeft);
+  auto* tools = new docking::TToolbarEx(form);
   tools->SetCaption("Tools");
   tools->SetHideWhenInactive(false);
   auto* toolPanel = new TPanel(form);
   toolPanel->SetBevelOuter(bvNone);
   toolPanel->SetBounds(0, 0, 2 * ToolButtonSize, 9 * ToolButtonSize);
   toolPanel->SetParent(tools);
-  auto* timers = new KitTimers::TKitTimerList(form);
-  auto* iconTimer = new KitTimers::TKitTimerEvent(form);
+  auto* timers = new kit::TKitTimerList(form);
+  auto* iconTimer = new kit::TKitTimerEvent(form);
   iconTimer->SetParentComponent(timers);
   iconTimer->SetInterval(500);
   iconTimer->SetEnabled(false);

@@ -9,7 +9,7 @@
 #include "platform/stdctrls.h"
 #include "tests/support/env.h"
 
-using namespace KitAppUtils;
+using namespace kit;
 
 namespace {
 

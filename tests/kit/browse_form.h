@@ -23,7 +23,7 @@ public:
     TreePanel->SetName(QStringLiteral("TreePanel"));
     TreePanel->SetAlign(platform::alLeft);
     TreePanel->SetWidth(185);
-    FormStorage1 = new KitPlacement::TFormStorage(this);
+    FormStorage1 = new kit::TFormStorage(this);
     FormStorage1->SetName(QStringLiteral("FormStorage1"));
     FormStorage1->SetIniFileName(QStringLiteral("Software\\Dorvain\\PX"));
     FormStorage1->SetIniSection(QStringLiteral("Browser"));
@@ -34,7 +34,7 @@ public:
   }
 
   platform::TPanel* TreePanel;
-  KitPlacement::TFormStorage* FormStorage1;
+  kit::TFormStorage* FormStorage1;
 };
 
 }  // namespace kit_test

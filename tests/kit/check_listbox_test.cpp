@@ -13,7 +13,7 @@
 #include "platform/registry.h"
 
 using namespace platform;
-using namespace KitLists;
+using namespace kit;
 
 namespace {
 
@@ -216,7 +216,7 @@ TEST_F(CheckListBoxTest, StatesSaveToIniAndRegistryAndRestoreStopsAtTheLastItem)
 }
 
 TEST_F(CheckListBoxTest, FormStorageSavesAndRestoresTheStates) {
-  auto* storage = new KitPlacement::TFormPlacement(form);
+  auto* storage = new kit::TFormPlacement(form);
   storage->SetIniFileName("storage.ini");
   storage->SetIniSection("Prefs");
   box->SetIniStorage(storage);
@@ -225,7 +225,7 @@ TEST_F(CheckListBoxTest, FormStorageSavesAndRestoresTheStates) {
   storage->SaveFormPlacement();
   {
     TIniFile ini("storage.ini");
-    const QString section = "Prefs\\" + KitAppUtils::GetDefaultSection(box);
+    const QString section = "Prefs\\" + kit::GetDefaultSection(box);
     EXPECT_EQ(ini.ReadInteger(section, "Count", 0), 4);
     EXPECT_EQ(ini.ReadInteger(section, "Item2", 0), 1);
   }

@@ -15,7 +15,7 @@
 #include "tests/support/published_defaults.h"
 
 using namespace platform;
-using namespace KitCombo;
+using namespace kit;
 
 namespace {
 
@@ -323,7 +323,7 @@ TEST_F(ComboEditTest, CancelModeClosesThePopupUnlessTheEditsOwnPartsAsk) {
     EXPECT_TRUE(pe->PopupVisible()) << own->ClassName().toStdString();
   }
   // A speed button dropping its menu tells the focused control of its form.
-  KitButtons::TKitSpeedButton other(form, form);
+  kit::TKitSpeedButton other(form, form);
   SendCancelMode(form, &other);
   EXPECT_FALSE(pe->PopupVisible());
   EXPECT_EQ(pe->Text(), "kept");

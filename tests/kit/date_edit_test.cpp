@@ -15,8 +15,7 @@
 #include "tests/support/message_boxes.h"
 
 using namespace platform;
-using namespace KitDates;
-using namespace KitDateEdit;
+using namespace kit;
 
 namespace {
 
@@ -101,7 +100,7 @@ TEST_F(DateEditTest, ThePopupOpensOnTheDateAndTakesTheDayClicked) {
   edit->SetDate(D(2026, 3, 5));
   edit->Button()->Click();
   ASSERT_TRUE(edit->PopupVisible());
-  auto* popup = dynamic_cast<KitPickDate::TPopupCalendar*>(edit->Popup());
+  auto* popup = dynamic_cast<kit::TPopupCalendar*>(edit->Popup());
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->GetValue().toDouble(), D(2026, 3, 5));
   // Keys go to the open calendar.
@@ -110,7 +109,7 @@ TEST_F(DateEditTest, ThePopupOpensOnTheDateAndTakesTheDayClicked) {
   QTest::keyClick(edit, Qt::Key_PageDown);
   EXPECT_EQ(popup->GetValue().toDouble(), D(2026, 4, 6));
   QTest::keyClick(edit, Qt::Key_PageUp);
-  KitPickDate::TLocCalendar* calendar = popup->Calendar();
+  kit::TLocCalendar* calendar = popup->Calendar();
   QTest::mouseClick(calendar, Qt::LeftButton, {}, calendar->CellRect(3, 3).center());
   EXPECT_FALSE(edit->PopupVisible());
   EXPECT_EQ(edit->Text(), "12/03/2026");
@@ -130,7 +129,7 @@ TEST_F(DateEditTest, SixHintLinesKeepFour) {
   for (const char* line : {"one", "two", "three", "four", "five", "six"}) edit->CalendarHints()->Add(line);
   EXPECT_EQ(edit->CalendarHints()->Count(), 4);
   EXPECT_EQ(edit->CalendarHints()->Strings(3), "four");
-  auto* popup = dynamic_cast<KitPickDate::TPopupCalendar*>(edit->Popup());
+  auto* popup = dynamic_cast<kit::TPopupCalendar*>(edit->Popup());
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->Buttons(3)->Hint(), "four");
 }

@@ -31,13 +31,13 @@ protected:
     savedSettings_ = platform::FormatSettings();
     platform::SetFormatSettings(EnglishSettings());
     savedSource_ = platform::SetNowSource([] { return kNow; });
-    savedFourDigits_ = KitDates::FourDigitYear;
-    KitDates::FourDigitYear = true;
+    savedFourDigits_ = kit::FourDigitYear;
+    kit::FourDigitYear = true;
   }
   void TearDown() override {
     platform::SetFormatSettings(savedSettings_);
     platform::SetNowSource(savedSource_);
-    KitDates::FourDigitYear = savedFourDigits_;
+    kit::FourDigitYear = savedFourDigits_;
   }
   static platform::TDateTime D(int y, int m, int d) { return platform::EncodeDate(y, m, d); }
 

@@ -15,7 +15,7 @@
 #include "platform/stdctrls.h"
 #include "tests/support/env.h"
 
-using namespace KitStrings;
+using namespace kit;
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string B(bool b) { return b ? "true" : "false"; }
 std::string IniLine(const QString& value) {
   test_support::TempDir dir;
   platform::TIniFile ini(QString::fromStdString(dir / "t.ini"));
-  KitAppUtils::IniWriteString(&ini, QStringLiteral("S"), QStringLiteral("K"), value);
+  kit::IniWriteString(&ini, QStringLiteral("S"), QStringLiteral("K"), value);
   QFile f(ini.Path());
   if (!f.open(QIODevice::ReadOnly)) return "(no file)";
   return f.readAll().split('\n').value(1).toStdString();
@@ -44,7 +44,7 @@ std::string RegValue(const QString& value) {
   std::string r;
   {
     platform::TRegIniFile ini(QStringLiteral("Software\\Examples"));
-    KitAppUtils::IniWriteString(&ini, QStringLiteral("S"), QStringLiteral("K"), value);
+    kit::IniWriteString(&ini, QStringLiteral("S"), QStringLiteral("K"), value);
     platform::TRegistry reg;
     r = reg.OpenKey(QStringLiteral("Software\\Examples\\S"), false) ? S(reg.ReadString(QStringLiteral("K")))
                                                                     : "(no key)";
@@ -58,11 +58,11 @@ std::string Section(bool control) {
     auto* box = new platform::TListBox(&form);
     box->SetName(QStringLiteral("ListBox1"));
     box->SetParent(&form);
-    return S(KitAppUtils::GetDefaultSection(box));
+    return S(kit::GetDefaultSection(box));
   }
   auto* timer = new platform::TTimer(&form);
   timer->SetName(QStringLiteral("Timer1"));
-  return S(KitAppUtils::GetDefaultSection(timer));
+  return S(kit::GetDefaultSection(timer));
 }
 
 struct Example {
@@ -100,9 +100,9 @@ TEST(Examples, EveryWorkedExampleHolds) {
       {"IniWriteString single-quoted into an INI file", [] { return IniLine(QStringLiteral("'q'")); }, "K=\"'q'\""},
       {"IniWriteString double-quoted into the registry", [] { return RegValue(QStringLiteral("\"q\"")); }, "\"q\""},
       {"IniWriteString single-quoted into the registry", [] { return RegValue(QStringLiteral("'q'")); }, "'q'"},
-      {"StrToIniStr a CR LF b", [] { return S(KitAppUtils::StrToIniStr(QStringLiteral("a\r\nb"))); }, "a\\nb"},
-      {"StrToIniStr a LF LF b", [] { return S(KitAppUtils::StrToIniStr(QStringLiteral("a\n\nb"))); }, "a\\n\\nb"},
-      {"IniStrToStr a \\n b", [] { return S(KitAppUtils::IniStrToStr(QStringLiteral("a\\nb"))); }, "a\r\nb"},
+      {"StrToIniStr a CR LF b", [] { return S(kit::StrToIniStr(QStringLiteral("a\r\nb"))); }, "a\\nb"},
+      {"StrToIniStr a LF LF b", [] { return S(kit::StrToIniStr(QStringLiteral("a\n\nb"))); }, "a\\n\\nb"},
+      {"IniStrToStr a \\n b", [] { return S(kit::IniStrToStr(QStringLiteral("a\\nb"))); }, "a\r\nb"},
       {"GetDefaultSection of a list box", [] { return Section(true); }, "TMyFormListBox1"},
       {"GetDefaultSection of a timer", [] { return Section(false); }, "TMyForm.Timer1"},
   };

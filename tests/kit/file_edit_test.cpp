@@ -15,7 +15,7 @@
 #include "tests/support/temp_dir.h"
 
 using namespace platform;
-using namespace KitCombo;
+using namespace kit;
 
 namespace {
 
@@ -109,7 +109,7 @@ TEST_F(FileEditTest, FolderEditTakesADroppedFilesFolder) {
 TEST_F(FileEditTest, LongPathStaysWhole) {
   std::string deep = tmp.path();
   while (deep.size() < 400) deep += "/" + std::string(40, 'd');
-  KitFiles::ForceDirectories(Q(deep));
+  kit::ForceDirectories(Q(deep));
   const std::string name = deep + "/file.txt";
   std::ofstream(name) << "x";
   ASSERT_GT(name.size(), 400u);

@@ -27,7 +27,7 @@
 #include "tests/support/message_boxes.h"
 #include "tests/support/temp_dir.h"
 
-using namespace KitFiles;
+using namespace kit;
 
 // A progress control of other property names that keeps what it is given
 // and can fail at a value, to break a copy midway.
@@ -74,10 +74,8 @@ struct WorkingFolder {
 };
 
 struct ProgressRegistration {
-  ProgressRegistration() {
-    KitProgress::RegisterProgressControl(&RecordingProgress::staticMetaObject, "Top", "Bottom", "Pos");
-  }
-  ~ProgressRegistration() { KitProgress::UnRegisterProgressControl(&RecordingProgress::staticMetaObject); }
+  ProgressRegistration() { kit::RegisterProgressControl(&RecordingProgress::staticMetaObject, "Top", "Bottom", "Pos"); }
+  ~ProgressRegistration() { kit::UnRegisterProgressControl(&RecordingProgress::staticMetaObject); }
 };
 
 }  // namespace
@@ -429,26 +427,26 @@ TEST(FileUtils, LaunchersGoToTheXdgFolders) {
 TEST(ProgressList, RegisteredClassesOnly) {
   platform::TProgressBar bar(nullptr);
   QObject plain;
-  EXPECT_TRUE(KitProgress::SupportsProgressControl(&bar));
-  EXPECT_TRUE(KitProgress::SetProgressMax(&bar, 500));
-  EXPECT_TRUE(KitProgress::SetProgressValue(&bar, 250));
+  EXPECT_TRUE(kit::SupportsProgressControl(&bar));
+  EXPECT_TRUE(kit::SetProgressMax(&bar, 500));
+  EXPECT_TRUE(kit::SetProgressValue(&bar, 250));
   EXPECT_EQ(bar.Position(), 250);
-  EXPECT_FALSE(KitProgress::SupportsProgressControl(&plain));
-  EXPECT_FALSE(KitProgress::SetProgressValue(&plain, 1));
-  EXPECT_FALSE(KitProgress::SetProgressValue(nullptr, 1));
+  EXPECT_FALSE(kit::SupportsProgressControl(&plain));
+  EXPECT_FALSE(kit::SetProgressValue(&plain, 1));
+  EXPECT_FALSE(kit::SetProgressValue(nullptr, 1));
 
   // Unregistering a base removes its derived classes too.
-  KitProgress::RegisterProgressControl(&RecordingProgress::staticMetaObject, "Top", "Bottom", "Pos");
-  KitProgress::UnRegisterProgressControl(&QObject::staticMetaObject);
-  EXPECT_FALSE(KitProgress::SetProgressValue(&bar, 100));
+  kit::RegisterProgressControl(&RecordingProgress::staticMetaObject, "Top", "Bottom", "Pos");
+  kit::UnRegisterProgressControl(&QObject::staticMetaObject);
+  EXPECT_FALSE(kit::SetProgressValue(&bar, 100));
   EXPECT_EQ(bar.Position(), 250);
-  KitProgress::RegisterProgressControl(&platform::TProgressBar::staticMetaObject, "Max", "Min", "Position");
+  kit::RegisterProgressControl(&platform::TProgressBar::staticMetaObject, "Max", "Min", "Position");
   // The newest entry wins: names the bar lacks set nothing.
-  KitProgress::RegisterProgressControl(&platform::TProgressBar::staticMetaObject, "Max", "Min", "NoSuch");
-  EXPECT_FALSE(KitProgress::SetProgressValue(&bar, 100));
-  KitProgress::UnRegisterProgressControl(&platform::TProgressBar::staticMetaObject);
-  KitProgress::RegisterProgressControl(&platform::TProgressBar::staticMetaObject, "Max", "Min", "Position");
-  EXPECT_TRUE(KitProgress::SetProgressValue(&bar, 100));
+  kit::RegisterProgressControl(&platform::TProgressBar::staticMetaObject, "Max", "Min", "NoSuch");
+  EXPECT_FALSE(kit::SetProgressValue(&bar, 100));
+  kit::UnRegisterProgressControl(&platform::TProgressBar::staticMetaObject);
+  kit::RegisterProgressControl(&platform::TProgressBar::staticMetaObject, "Max", "Min", "Position");
+  EXPECT_TRUE(kit::SetProgressValue(&bar, 100));
 }
 
 #include "file_utils_test.moc"

@@ -17,7 +17,7 @@
 #include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
-using namespace KitAppUtils;
+using namespace kit;
 using namespace platform;
 
 namespace {
@@ -79,7 +79,7 @@ TEST_F(Forms, DefaultIniDataComesFromTheFormsPlacement) {
   EXPECT_EQ(section, QStringLiteral("TViewerFormListBox1"));
   GetDefaultIniData(list, file, section, false);
   EXPECT_EQ(file, GetDefaultIniName());
-  auto* placement = new KitPlacement::TFormPlacement(&form);
+  auto* placement = new kit::TFormPlacement(&form);
   placement->SetIniFileName(QStringLiteral("Software\\Dorvain\\PX"));
   GetDefaultIniData(list, file, section, false);
   EXPECT_EQ(file, QStringLiteral("Software\\Dorvain\\PX"));

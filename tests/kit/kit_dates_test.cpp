@@ -7,7 +7,7 @@
 #include "tests/kit/date_fixture.h"
 
 using namespace platform;
-using namespace KitDates;
+using namespace kit;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "tests/support/published_defaults.h"
 
 using namespace platform;
-using namespace KitCtrls;
+using namespace kit;
 
 namespace {
 

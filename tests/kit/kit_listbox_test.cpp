@@ -15,7 +15,7 @@
 #include "platform/winmsg.h"
 
 using namespace platform;
-using namespace KitLists;
+using namespace kit;
 
 namespace {
 
@@ -88,16 +88,16 @@ TEST_F(KitListBoxTest, GraySelectionGreysTheSelectedItemWithoutTheFocus) {
 
 TEST_F(KitListBoxTest, OwnerDrawVariableItemsTakeTheMeasuredHeights) {
   box->OnMeasureItem = [](TComponent*, int Index, int& Height) { Height = 10 + 5 * (Index % 3); };
-  box->SetStyle(KitLists::lbOwnerDrawVariable);
+  box->SetStyle(kit::lbOwnerDrawVariable);
   Show();
   for (int i = 0; i < 4; ++i) EXPECT_EQ(box->ItemRect(i).height(), 10 + 5 * (i % 3)) << i;
   EXPECT_EQ(box->ItemRect(1).top(), box->ItemRect(0).bottom() + 1);
-  box->SetStyle(KitLists::lbOwnerDrawFixed);  // the fixed style takes no measure
+  box->SetStyle(kit::lbOwnerDrawFixed);  // the fixed style takes no measure
   EXPECT_EQ(box->ItemRect(1).height(), 16);
 }
 
 TEST_F(KitListBoxTest, IntegralHeightCutsTheClientToWholeItems) {
-  box->SetStyle(KitLists::lbOwnerDrawFixed);
+  box->SetStyle(kit::lbOwnerDrawFixed);
   const int frame = 2 * box->frameWidth();
   box->SetIntegralHeight(true);
   box->SetBounds(10, 10, 150, frame + 16 * 5 + 9);
@@ -107,7 +107,7 @@ TEST_F(KitListBoxTest, IntegralHeightCutsTheClientToWholeItems) {
   box->SetIntegralHeight(false);
   box->SetHeight(frame + 16 * 5 + 9);
   EXPECT_EQ(box->Height(), frame + 16 * 5 + 9);
-  box->SetStyle(KitLists::lbOwnerDrawVariable);  // items of their own heights: no cut
+  box->SetStyle(kit::lbOwnerDrawVariable);  // items of their own heights: no cut
   box->SetIntegralHeight(true);
   EXPECT_EQ(box->Height(), frame + 16 * 5 + 9);
 }

@@ -12,7 +12,7 @@
 #include "platform/stdctrls.h"
 
 using namespace platform;
-using namespace KitCtrls;
+using namespace kit;
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "components/kit/kit_timer.h"
 
-using namespace KitTimers;
+using namespace kit;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/screen.h"
 
 using namespace platform;
-using namespace KitUtils;
+using namespace kit;
 
 namespace {
 

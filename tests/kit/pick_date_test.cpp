@@ -14,8 +14,7 @@
 #include "tests/kit/date_fixture.h"
 
 using namespace platform;
-using namespace KitDates;
-using namespace KitPickDate;
+using namespace kit;
 
 namespace {
 

@@ -52,7 +52,7 @@ QString Read(const QString& name) {
 class Placement : public ::testing::Test {
 protected:
   test_support::SettingsFolder settings_;
-  QString size_ = KitAppUtils::ScreenSizeSuffix();
+  QString size_ = kit::ScreenSizeSuffix();
 };
 
 TEST_F(Placement, TheBrowserShownAndClosedWritesExactlyItsValues) {
@@ -179,7 +179,7 @@ TEST_F(Placement, EraseSectionsTakesTheSectionAndItsSubsectionsOnly) {
   for (const char* s : {"Browser", "Browser.x", "Browser\\y", "Browsers", "browser.z", "Other"})
     ini.WriteString(QString::fromLatin1(s), QStringLiteral("v"), QStringLiteral("1"));
   TForm owner(nullptr);
-  KitPlacement::TFormPlacement placement(&owner);
+  kit::TFormPlacement placement(&owner);
   placement.SetIniFileName(QStringLiteral("erase.ini"));
   placement.SetIniSection(kSection);
   placement.EraseSections();
@@ -276,16 +276,16 @@ TEST_F(Placement, ACloseQueryThatRefusesSavesNothing) {
 TEST_F(Placement, APlacementMadeAtRunTimeLeavesTheFormsEventsAlone) {
   TForm form(nullptr);
   form.OnShow = [](TComponent*) {};
-  KitPlacement::TFormPlacement placement(&form);
+  kit::TFormPlacement placement(&form);
   form.Show();
   EXPECT_FALSE(placement.PlacementRestored());
 }
 
 TEST_F(Placement, StoredValuesComeBackAsTextsScrambledWhenKeyed) {
   auto prepare = [](TBrowseForm* f) {
-    KitPlacement::TStoredValue* plain = f->FormStorage1->StoredValues()->Add();
+    kit::TStoredValue* plain = f->FormStorage1->StoredValues()->Add();
     plain->SetDisplayName(QStringLiteral("LastFolder"));
-    KitPlacement::TStoredValue* secret = f->FormStorage1->StoredValues()->Add();
+    kit::TStoredValue* secret = f->FormStorage1->StoredValues()->Add();
     secret->SetDisplayName(QStringLiteral("Secret"));
     secret->SetKeyString(QStringLiteral("key"));
   };
@@ -309,10 +309,10 @@ TEST_F(Placement, StoredValuesComeBackAsTextsScrambledWhenKeyed) {
 
 TEST_F(Placement, AStoredValueCannotTakeAnotherOnesName) {
   TForm owner(nullptr);
-  KitPlacement::TFormStorage storage(&owner);
-  KitPlacement::TStoredValue* a = storage.StoredValues()->Add();
+  kit::TFormStorage storage(&owner);
+  kit::TStoredValue* a = storage.StoredValues()->Add();
   a->SetDisplayName(QStringLiteral("Alpha"));
-  KitPlacement::TStoredValue* b = storage.StoredValues()->Add();
+  kit::TStoredValue* b = storage.StoredValues()->Add();
   b->SetDisplayName(QStringLiteral("Beta"));
   EXPECT_THROW(b->SetDisplayName(QStringLiteral("ALPHA")), EStringListError);
   EXPECT_EQ(b->Name(), QStringLiteral("Beta"));
@@ -326,16 +326,16 @@ TEST_F(Placement, AStoredValueCannotTakeAnotherOnesName) {
 TEST_F(Placement, LinksSaveAndLoadWithThePlacementInTheirOrder) {
   std::vector<QString> calls;
   auto form = std::make_unique<TBrowseForm>(nullptr);
-  KitPlacement::TIniLink first, second;
+  kit::TIniLink first, second;
   first.SetStorage(form->FormStorage1);
   second.SetStorage(form->FormStorage1);
-  first.OnLoad = [&](KitPlacement::TIniLink* l) {
+  first.OnLoad = [&](kit::TIniLink* l) {
     calls.push_back(QStringLiteral("load1:") + l->GetRootSection());
     EXPECT_NE(l->GetIniObject(), nullptr);
   };
-  second.OnLoad = [&](KitPlacement::TIniLink*) { calls.push_back(QStringLiteral("load2")); };
-  first.OnSave = [&](KitPlacement::TIniLink*) { calls.push_back(QStringLiteral("save1")); };
-  second.OnSave = [&](KitPlacement::TIniLink*) { calls.push_back(QStringLiteral("save2")); };
+  second.OnLoad = [&](kit::TIniLink*) { calls.push_back(QStringLiteral("load2")); };
+  first.OnSave = [&](kit::TIniLink*) { calls.push_back(QStringLiteral("save1")); };
+  second.OnSave = [&](kit::TIniLink*) { calls.push_back(QStringLiteral("save2")); };
   form->Show();
   form->Close();
   EXPECT_EQ(calls, (std::vector<QString>{QStringLiteral("load1:Browser\\"), QStringLiteral("load2"),
@@ -347,7 +347,7 @@ TEST_F(Placement, LinksSaveAndLoadWithThePlacementInTheirOrder) {
 
 TEST_F(Placement, TheActiveControlIsKeptWhenAsked) {
   auto prepare = [](TBrowseForm* f) {
-    f->FormStorage1->SetOptions(f->FormStorage1->Options() | KitPlacement::fpActiveControl);
+    f->FormStorage1->SetOptions(f->FormStorage1->Options() | kit::fpActiveControl);
     auto* edit = new TEdit(f, f);
     edit->SetName(QStringLiteral("Edit1"));
   };
@@ -368,11 +368,11 @@ TEST_F(Placement, TheFreeRoutinesKeepAFormInTheSectionOfItsClass) {
   TForm form(nullptr);
   form.SetBounds(70, 90, 320, 240);
   form.Show();
-  KitAppUtils::SaveFormPlacement(&form, QStringLiteral("forms.ini"), false);
+  kit::SaveFormPlacement(&form, QStringLiteral("forms.ini"), false);
   EXPECT_EQ(TIniFile(QStringLiteral("forms.ini")).ReadString(QStringLiteral("TForm"), QStringLiteral("NormPos"), {}),
             QStringLiteral("70,90,390,330"));
   form.SetBounds(0, 0, 100, 100);
-  KitAppUtils::RestoreFormPlacement(&form, QStringLiteral("forms.ini"), false);
+  kit::RestoreFormPlacement(&form, QStringLiteral("forms.ini"), false);
   EXPECT_EQ(form.geometry(), QRect(70, 90, 320, 240));
 }
 

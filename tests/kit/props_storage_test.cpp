@@ -15,7 +15,7 @@
 #include "platform/stringlist.h"
 
 using namespace platform;
-using KitProps::TPropsStorage;
+using kit::TPropsStorage;
 
 namespace {
 
@@ -57,9 +57,9 @@ public:
     Memo1->SetName(QStringLiteral("Memo1"));
     StatusBar1 = new TStatusBar(this, this);
     StatusBar1->SetName(QStringLiteral("StatusBar1"));
-    Spin1 = new KitSpin::TKitSpinEdit(this, this);
+    Spin1 = new kit::TKitSpinEdit(this, this);
     Spin1->SetName(QStringLiteral("Spin1"));
-    Hook1 = new KitHooks::TKitWindowHook(this);
+    Hook1 = new kit::TKitWindowHook(this);
     Hook1->SetName(QStringLiteral("Hook1"));
     Hook1->SetActive(false);
   }
@@ -67,8 +67,8 @@ public:
   TLabel* Label1;
   TMemo* Memo1;
   TStatusBar* StatusBar1;
-  KitSpin::TKitSpinEdit* Spin1;
-  KitHooks::TKitWindowHook* Hook1;
+  kit::TKitSpinEdit* Spin1;
+  kit::TKitWindowHook* Hook1;
 };
 
 class PropsStorage : public ::testing::Test {
@@ -81,7 +81,7 @@ protected:
   TStringList& List(std::initializer_list<const char*> items) {
     list.Clear();
     for (const char* i : items) list.Add(QString::fromLatin1(i));
-    KitProps::UpdateStoredList(&form, &list, true);
+    kit::UpdateStoredList(&form, &list, true);
     return list;
   }
   void Store(std::initializer_list<const char*> items) { storage.StoreObjectsProps(&form, &List(items)); }
@@ -161,7 +161,7 @@ TEST_F(PropsStorage, EnumerationsAreIdentifiersMatchedInAnyCase) {
 TEST_F(PropsStorage, FloatsUseAPointWhateverTheLocale) {
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  form.Spin1->SetValueType(KitSpin::vtFloat);
+  form.Spin1->SetValueType(kit::vtFloat);
   form.Spin1->SetMaxValue(1000);
   form.Spin1->SetValue(2.5L);
   Store({"Spin1.Value"});
@@ -214,7 +214,7 @@ TEST_F(PropsStorage, ACollectionKeepsItsCountAndItsItemsInASubsection) {
   other.StatusBar1->Panels()->Add()->SetText(QStringLiteral("only one"));
   list.Clear();
   list.Add(QStringLiteral("StatusBar1.Panels"));
-  KitProps::UpdateStoredList(&other, &list, true);
+  kit::UpdateStoredList(&other, &list, true);
   storage.LoadObjectsProps(&other, &list);
   ASSERT_EQ(other.StatusBar1->Panels()->Count(), 2);
   EXPECT_EQ(other.StatusBar1->Panels()->Items(0)->Text(), QStringLiteral("Ready"));
@@ -253,7 +253,7 @@ TEST_F(PropsStorage, TheStoredListFollowsRenamedAndDeletedComponents) {
   panel->SetName(QStringLiteral("TreePanel"));
   auto* memo = new TMemo(&owner, &owner);
   memo->SetName(QStringLiteral("Memo1"));
-  auto* storage = new KitPlacement::TFormStorage(&owner);
+  auto* storage = new kit::TFormStorage(&owner);
   storage->setProperty("StoredProps", QStringList{QStringLiteral("TreePanel.Width"), QStringLiteral("Memo1.Lines"),
                                                   QStringLiteral("Gone.Width"), QStringLiteral("no point")});
   EXPECT_EQ(storage->StoredProps()->ToStringList(),
@@ -268,28 +268,28 @@ TEST_F(PropsStorage, TheStoredListFollowsRenamedAndDeletedComponents) {
 
 TEST_F(PropsStorage, StoredItemsParseIntoTrimmedNames) {
   QString comp, prop;
-  EXPECT_TRUE(KitProps::ParseStoredItem(QStringLiteral(" Tree Panel . Width.x "), comp, prop));
+  EXPECT_TRUE(kit::ParseStoredItem(QStringLiteral(" Tree Panel . Width.x "), comp, prop));
   EXPECT_EQ(comp, QStringLiteral("Tree Panel"));
   EXPECT_EQ(prop, QStringLiteral("Width.x"));
   for (const char* bad : {"", "TreePanel", ".Width", "TreePanel. ", "\t."})
-    EXPECT_FALSE(KitProps::ParseStoredItem(QString::fromLatin1(bad), comp, prop)) << bad;
-  EXPECT_EQ(KitProps::CreateStoredItem(QStringLiteral("A"), QStringLiteral("B")), QStringLiteral("A.B"));
-  EXPECT_EQ(KitProps::CreateStoredItem(QString(), QStringLiteral("B")), QString());
+    EXPECT_FALSE(kit::ParseStoredItem(QString::fromLatin1(bad), comp, prop)) << bad;
+  EXPECT_EQ(kit::CreateStoredItem(QStringLiteral("A"), QStringLiteral("B")), QStringLiteral("A.B"));
+  EXPECT_EQ(kit::CreateStoredItem(QString(), QStringLiteral("B")), QString());
 }
 
 TEST_F(PropsStorage, PropertyListsFindIgnoringCaseAndIntersect) {
-  const KitProps::TPropInfoList panel(form.TreePanel, KitProps::tkProperties);
-  const KitProps::TPropInfoList label(form.Label1, KitProps::tkProperties);
+  const kit::TPropInfoList panel(form.TreePanel, kit::tkProperties);
+  const kit::TPropInfoList label(form.Label1, kit::tkProperties);
   ASSERT_NE(panel.Find(QStringLiteral("bevelouter")), nullptr);
   EXPECT_STREQ(panel.Find(QStringLiteral("bevelouter"))->name(), "BevelOuter");
-  const KitProps::TPropInfoList ints(form.TreePanel, KitProps::KindBit(tkInteger));
+  const kit::TPropInfoList ints(form.TreePanel, kit::KindBit(tkInteger));
   EXPECT_EQ(ints.Find(QStringLiteral("Caption")), nullptr);
-  KitProps::TPropInfoList common(form.TreePanel, KitProps::tkProperties);
+  kit::TPropInfoList common(form.TreePanel, kit::tkProperties);
   common.Intersect(label);
   EXPECT_NE(common.Find(QStringLiteral("Caption")), nullptr);
   EXPECT_NE(common.Find(QStringLiteral("Width")), nullptr);
   EXPECT_EQ(common.Find(QStringLiteral("BevelOuter")), nullptr);
-  EXPECT_EQ(KitProps::TPropInfoList(nullptr, KitProps::tkProperties).Count(), 0);
+  EXPECT_EQ(kit::TPropInfoList(nullptr, kit::tkProperties).Count(), 0);
 }
 
 }  // namespace

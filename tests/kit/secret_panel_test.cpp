@@ -8,7 +8,7 @@
 #include "platform/stdctrls.h"
 
 using namespace platform;
-using namespace KitCtrls;
+using namespace kit;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "tests/support/published_defaults.h"
 
 using namespace platform;
-using namespace KitButtons;
+using namespace kit;
 
 namespace {
 

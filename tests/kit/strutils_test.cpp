@@ -12,7 +12,7 @@
 #include "components/kit/strutils.h"
 #include "platform/exceptions.h"
 
-using namespace KitStrings;
+using namespace kit;
 
 namespace {
 
@@ -250,7 +250,7 @@ TEST(KitStrings, ScramblingRoundTrips) {
 }
 
 TEST(KitMinMax, LargestAndSmallestKeepTheEarlierOnTies) {
-  using namespace KitMinMax;
+  using namespace kit;
   EXPECT_EQ(Max(3, -4), 3);
   EXPECT_EQ(Min(3, -4), -4);
   int a = 1, b = 2;

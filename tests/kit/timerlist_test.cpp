@@ -13,7 +13,7 @@
 #include "platform/forms.h"
 #include "platform/ticks.h"
 
-using namespace KitTimers;
+using namespace kit;
 using platform::TComponent;
 
 namespace {

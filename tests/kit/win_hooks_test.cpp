@@ -12,7 +12,7 @@
 #include "tests/support/message_boxes.h"
 
 using namespace platform;
-using KitHooks::TKitWindowHook;
+using kit::TKitWindowHook;
 
 namespace {
 
@@ -65,7 +65,7 @@ using Log = std::vector<QString>;
 TEST_F(Hooks, TwoHooksSeeEveryMessageTheLastAttachedFirst) {
   Hook("A");
   Hook("B");
-  EXPECT_EQ(KitHooks::ControlHookCount(), 1) << "one control hook per control";
+  EXPECT_EQ(kit::ControlHookCount(), 1) << "one control hook per control";
   panel.Perform(kMsg);
   EXPECT_EQ(log, (Log{"B before", "A before", "control", "B after", "A after"}));
   log.clear();
@@ -127,7 +127,7 @@ TEST_F(Hooks, AProcedureInstalledOverTheHookStaysWhenTheHookGoes) {
   };
   hook->SetActive(false);
   QCoreApplication::processEvents();  // the control hook, now empty, goes
-  EXPECT_EQ(KitHooks::ControlHookCount(), 0);
+  EXPECT_EQ(kit::ControlHookCount(), 0);
   log.clear();
   panel.Perform(kMsg);
   EXPECT_EQ(later, 1);
@@ -152,7 +152,7 @@ TEST_F(Hooks, MovingAHookToAnotherControlFreesTheControlHookLeftEmpty) {
   hook->SetWinControl(&other);
   EXPECT_EQ(hook->WinControl(), &other);
   QCoreApplication::processEvents();
-  EXPECT_EQ(KitHooks::ControlHookCount(), 1);
+  EXPECT_EQ(kit::ControlHookCount(), 1);
   panel.Perform(kMsg);
   other.Perform(kMsg);
   EXPECT_EQ(log, (Log{"control", "A before", "control", "A after"}));
@@ -169,7 +169,7 @@ TEST_F(Hooks, AControlThatGoesTakesItsHooksAlongQuietly) {
   EXPECT_EQ(hook->WinControl(), nullptr);
   EXPECT_EQ(calls, 0) << "no handler runs for a control being destroyed";
   QCoreApplication::processEvents();
-  EXPECT_EQ(KitHooks::ControlHookCount(), 0);
+  EXPECT_EQ(kit::ControlHookCount(), 0);
 }
 
 TEST_F(Hooks, AHookOnAFormSeesTheFramesOwnMessages) {

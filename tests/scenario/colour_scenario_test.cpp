@@ -47,8 +47,8 @@ namespace {
 // The rectangle group is the fifth: left column, third row.
 constexpr QPoint RectangleGroup(0, 2 * ToolButtonSize);
 
-Dockbtns::TToolbarButtonEx* PaletteButtonAt(QPoint at) {
-  for (auto* b : MainForm->ToolPanel->ClientWidget()->findChildren<Dockbtns::TToolbarButtonEx*>())
+docking::TToolbarButtonEx* PaletteButtonAt(QPoint at) {
+  for (auto* b : MainForm->ToolPanel->ClientWidget()->findChildren<docking::TToolbarButtonEx*>())
     if (b->Left() == at.x() && b->Top() == at.y()) return b;
   return nullptr;
 }
@@ -66,7 +66,7 @@ TEST(ColourScenario, VariantsPaletteAndColourDialog) {
   Scenario s;
   const int code = s.Run({}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
-    Dockbtns::TToolbarButtonEx* group = PaletteButtonAt(RectangleGroup);
+    docking::TToolbarButtonEx* group = PaletteButtonAt(RectangleGroup);
     ASSERT_NE(group, nullptr);
     ASSERT_TRUE(Scenario::WaitUntil([&] { return group->isVisible(); }));
 

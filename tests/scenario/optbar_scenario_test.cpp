@@ -30,7 +30,7 @@ using scenario::Scenario;
 namespace {
 
 // The palette button of the group that holds the tool.
-Dockbtns::TToolbarButtonEx* GroupButton(pixmora::TToolPalette& palette, tools::P_icon* tool) {
+docking::TToolbarButtonEx* GroupButton(pixmora::TToolPalette& palette, tools::P_icon* tool) {
   for (int i = 0; i <= palette.LastToolGroup; ++i) {
     const pixmora::TToolGroup& g = palette.ToolGroups[std::size_t(i)];
     for (int v = g.first; v < g.first + g.count; ++v)
@@ -75,7 +75,7 @@ TEST(OptionBarScenario, LineBarWithTheGridBarBelowIt) {
     EXPECT_TRUE(main->OptionBar->isVisible());
     EXPECT_EQ(main->OptionBarLabel->Caption(), "Line");
 
-    Dockbtns::TToolbarButtonEx* gridButton = GroupButton(*main->Palette, &tools::grid_tool);
+    docking::TToolbarButtonEx* gridButton = GroupButton(*main->Palette, &tools::grid_tool);
     s.Click(gridButton, QPoint(14, 14));
     Scenario::Pump(200);
     EXPECT_TRUE(gridButton->Down());

@@ -135,7 +135,7 @@ TEST(PresetScenario, PresetsStampAndStrokeAPhotographAndClearLeavesAnUntitledBac
 
     // Clear from the palette: the photograph and its file name go.
     ASSERT_TRUE(Scenario::WaitUntil([&] { return !main->ImageChangeTimer->Enabled(); }));
-    Dockbtns::TToolbarButtonEx* clear = palette.ToolGroups[16].button;
+    docking::TToolbarButtonEx* clear = palette.ToolGroups[16].button;
     ASSERT_EQ(palette.ToolVariants[std::size_t(palette.ToolGroups[16].first)].tool, &tools::clear_tool);
     s.Click(clear, QPoint(14, 14));
     Scenario::Pump(200);

@@ -60,7 +60,7 @@ TEST(ToolPaletteScenario, TheToolsBarAndTheMouseOfTheImageWindow) {
     for (int i = 0; i <= palette.LastToolGroup; ++i) {
       SCOPED_TRACE(i);
       const pixmora::TToolGroup& g = palette.ToolGroups[std::size_t(i)];
-      Dockbtns::TToolbarButtonEx* b = g.button;
+      docking::TToolbarButtonEx* b = g.button;
       EXPECT_TRUE(b->isVisible());
       EXPECT_EQ(b->geometry(), QRect(i % 2 * 28, i / 2 * 28, 28, 28));
       const QColor corner = b->Glyph()->Image().pixelColor(24, 24);
@@ -72,7 +72,7 @@ TEST(ToolPaletteScenario, TheToolsBarAndTheMouseOfTheImageWindow) {
 
     // A click on the rectangle button selects its first variant and holds
     // the button down.
-    Dockbtns::TToolbarButtonEx* rect = palette.ToolGroups[4].button;
+    docking::TToolbarButtonEx* rect = palette.ToolGroups[4].button;
     s.Click(rect, QPoint(14, 14));
     Scenario::Pump(200);
     EXPECT_EQ(tools::Context().CurrentTool, &tools::box_rectf_tool);

@@ -72,7 +72,7 @@ TEST_F(OptionBarViewTest, TheLevelFilterHidesExpertControls) {
     model.Build("Bar,L,Mode:,3,One,Two,Three,Pick one,Ix,Size:,1,100,50,The size");
     view().Rebuild(model, level);
     auto* list = dynamic_cast<platform::TComboBox*>(view().ValueControl(0));
-    auto* size = dynamic_cast<KitSpin::TKitSpinEdit*>(view().ValueControl(1));
+    auto* size = dynamic_cast<kit::TKitSpinEdit*>(view().ValueControl(1));
     ASSERT_TRUE(list && size);
     EXPECT_EQ(main->OptionBarLabel->Caption(), "Bar");
     EXPECT_TRUE(Shown(list));
@@ -104,7 +104,7 @@ TEST_F(OptionBarViewTest, ValuesGoBothWays) {
 
   int changes = 0;
   tools::BindToolOption(2, [&] { ++changes; });
-  auto* number = dynamic_cast<KitSpin::TKitSpinEdit*>(view().ValueControl(2));
+  auto* number = dynamic_cast<kit::TKitSpinEdit*>(view().ValueControl(2));
   number->SetValue(7);  // as the user's typing does
   EXPECT_EQ(tools::GetToolOption(2), 7);
   EXPECT_EQ(changes, 1);
@@ -116,7 +116,7 @@ TEST_F(OptionBarViewTest, ValuesGoBothWays) {
   check->SetChecked(true);
   EXPECT_EQ(tools::GetToolOption(1), 1);
   tools::SetToolOption(3, 0.257f);
-  EXPECT_DOUBLE_EQ(double(dynamic_cast<KitSpin::TKitSpinEdit*>(view().ValueControl(3))->Value()), 0.26);
+  EXPECT_DOUBLE_EQ(double(dynamic_cast<kit::TKitSpinEdit*>(view().ValueControl(3))->Value()), 0.26);
 
   auto* picture = dynamic_cast<platform::TSpeedButton*>(view().ValueControl(5));
   ASSERT_NE(picture, nullptr);

@@ -40,7 +40,7 @@ namespace {
 class RecordingIconPanel : public TPaletteWindows {
 public:
   bool OpenIconPanel(const QRect& bounds, const std::vector<TIconPanelItem>& items,
-                     Dockbtns::TToolbarButtonEx* groupButton) override {
+                     docking::TToolbarButtonEx* groupButton) override {
     opened.push_back({bounds, int(items.size()), groupButton});
     return true;
   }
@@ -49,7 +49,7 @@ public:
   struct Opened {
     QRect bounds;
     int count;
-    Dockbtns::TToolbarButtonEx* button;
+    docking::TToolbarButtonEx* button;
   };
   std::vector<Opened> opened;
   int closed = 0;
@@ -88,7 +88,7 @@ protected:
     platform::SetFixedScreen({}, {});
   }
 
-  Dockbtns::TToolbarButtonEx* Button(int group) const { return main->Palette->ToolGroups[group].button; }
+  docking::TToolbarButtonEx* Button(int group) const { return main->Palette->ToolGroups[group].button; }
   // The timer list's ticks, 100 ms apart.
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) {

@@ -156,7 +156,7 @@ TColorSel::TColorSel(TComponent* AOwner) : TForm(AOwner) {
   HelpBtn->SetBounds(242, 72, 75, 25);
   HelpBtn->OnClick = [this](TComponent* s) { HelpBtnClick(s); };
 
-  Cap = new CapPaint::TCaptionPainter(this);
+  Cap = new docking::TCaptionPainter(this);
   Cap->SetName("Cap");
 
   HSVField = new rasteron::Buffer;

@@ -22,7 +22,7 @@ class TShape;
 namespace pixmora {
 class TBuffer;
 }
-namespace CapPaint {
+namespace docking {
 class TCaptionPainter;
 }
 
@@ -84,7 +84,7 @@ public:
   platform::TButton* OkBtn;
   platform::TButton* CancelBtn;
   platform::TButton* HelpBtn;
-  CapPaint::TCaptionPainter* Cap;
+  docking::TCaptionPainter* Cap;
 
   int SavedRed() const { return savedRed_; }
   int SavedGreen() const { return savedGreen_; }

@@ -36,7 +36,7 @@ TIconPanel::TIconPanel(TComponent* AOwner) : TForm(AOwner) {
   IconBevel->SetShape(bsBox);
 
   for (int i = 0; i < IconPanelButtonCount; ++i) {
-    auto* button = new Dockbtns::TToolbarButtonEx(this, this);
+    auto* button = new docking::TToolbarButtonEx(this, this);
     button->SetBounds(0, 0, 32, 32);
     button->SetTag(i);
     button->SetShowHint(true);
@@ -54,14 +54,14 @@ TIconPanel::~TIconPanel() {
   if (IconPanel == this) IconPanel = nullptr;
 }
 
-Dockbtns::TToolbarButtonEx* TIconPanel::GroupButton() const {
-  return reinterpret_cast<Dockbtns::TToolbarButtonEx*>(Tag());
+docking::TToolbarButtonEx* TIconPanel::GroupButton() const {
+  return reinterpret_cast<docking::TToolbarButtonEx*>(Tag());
 }
 
-void TIconPanel::SetGroupButton(Dockbtns::TToolbarButtonEx* button) { SetTag(reinterpret_cast<qintptr>(button)); }
+void TIconPanel::SetGroupButton(docking::TToolbarButtonEx* button) { SetTag(reinterpret_cast<qintptr>(button)); }
 
 void TIconPanel::IconSelected(TComponent* Sender) {
-  Dockbtns::TToolbarButtonEx* groupButton = GroupButton();
+  docking::TToolbarButtonEx* groupButton = GroupButton();
   const TIconPanelLink& link = IconPanelLink();
   if (groupButton && Sender) {
     const int group = int(groupButton->Tag());

@@ -13,7 +13,7 @@ namespace platform {
 class TBevel;
 class TBitmap;
 }  // namespace platform
-namespace Dockbtns {
+namespace docking {
 class TToolbarButtonEx;
 }
 namespace tools {
@@ -44,8 +44,8 @@ public:
   ~TIconPanel() override;
 
   // The group button that was pressed (also kept in Tag).
-  Dockbtns::TToolbarButtonEx* GroupButton() const;
-  void SetGroupButton(Dockbtns::TToolbarButtonEx* button);
+  docking::TToolbarButtonEx* GroupButton() const;
+  void SetGroupButton(docking::TToolbarButtonEx* button);
 
   void IconSelected(platform::TComponent* Sender);
   void CloseForm2(platform::TComponent* Sender, char16_t& Key);
@@ -53,7 +53,7 @@ public:
   void FormClose(platform::TComponent* Sender, platform::TCloseAction& Action);
 
   platform::TBevel* IconBevel;
-  Dockbtns::TToolbarButtonEx* IconPanelButtons[IconPanelButtonCount];
+  docking::TToolbarButtonEx* IconPanelButtons[IconPanelButtonCount];
 };
 
 // The open panel, or null.
