@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "app/document/undo.h"
-#include "app/forms/view.h"
-#include "app/services/lang.h"
+#include "imaging/buffer.h"
 #include "platform/application.h"
 
 namespace pixmora {
+
+TDocumentView::~TDocumentView() = default;
 
 TShellServices::~TShellServices() = default;
 
@@ -16,25 +16,23 @@ void TShellServices::SetActivityTimer(bool) {}
 
 std::uint32_t TShellServices::ZoomRatio() { return 1; }
 
-TBuffer* TShellServices::ActiveView() { return nullptr; }
+TDocumentView* TShellServices::ActiveView() { return nullptr; }
 
-TBuffer* TShellServices::ViewOf(const rasteron::Buffer& document) {
+TDocumentView* TShellServices::ViewOf(const rasteron::Buffer& document) {
   if (!document.pixels || !qApp) return nullptr;
   for (QWidget* w : QApplication::allWidgets()) {
-    auto* view = qobject_cast<TBuffer*>(w);
-    if (view && view->GetBuffer() && view->GetBuffer()->pixels == document.pixels) return view;
+    auto* view = dynamic_cast<TDocumentView*>(w);
+    if (view && view->ShownDocument() && view->ShownDocument()->pixels == document.pixels) return view;
   }
   return nullptr;
 }
 
-bool TShellServices::PushUndo(UDBuffer& buffer, const std::string& name, int left, int top, int right, int bottom) {
-  return pixmora::PushUndo(&buffer, name, nullptr, left, top, right, bottom);
-}
-
-std::string TShellServices::LangText(const std::string& key) { return pixmora::LangText(key); }
+std::string TShellServices::LangText(const std::string& key) { return key; }
 
 int TShellServices::LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) {
-  return pixmora::LangMessageBox(key, captionKey, flags);
+  platform::TApplication* app = platform::Application();
+  if (!app) return platform::IDCANCEL;
+  return app->MessageBox(QString::fromStdString(key), QString::fromStdString(captionKey), flags);
 }
 
 namespace {

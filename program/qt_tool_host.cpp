@@ -13,6 +13,7 @@
 #include "app/forms/view.h"
 #include "app/services/colour_link.h"
 #include "app/services/lang.h"
+#include "app/services/tool_link.h"
 #include "app/shell.h"
 #include "components/docking/dockwin.h"
 #include "components/docking/friendly_status_bar.h"
@@ -137,12 +138,10 @@ void QtToolHost::UpdateCaption() {
   if (TImageForm* w = ActiveImageWindow()) w->UpdateCaption(0);
 }
 
-void QtToolHost::UndoStep(bool makeRedo) {
-  if (UDBuffer* image = tools::Context().CurImage) pixmora::UndoStep(image, makeRedo);
-}
-
-void QtToolHost::TrimUndo(int left, int top, int right, int bottom) {
-  if (UDBuffer* image = tools::Context().CurImage) pixmora::TrimUndo(image, left, top, right, bottom);
+bool QtToolHost::ComponentBrushHint(const tools::P_icon& tool, int variant, std::string& hint) {
+  if (!FilterHosts().IsComponentBrushTool(&tool)) return false;
+  hint = FilterHosts().ComponentName(variant);
+  return true;
 }
 
 std::string QtToolHost::LangText(const std::string& key) { return pixmora::LangText(key); }

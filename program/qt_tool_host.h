@@ -37,9 +37,8 @@ public:
   void SetSwatchColour(bool background, std::uint32_t pixel) override;
   int NextUntitledNumber() override;
   void UpdateCaption() override;
-  void UndoStep(bool makeRedo) override;
   void CloseUndoForm() override;
-  void TrimUndo(int left, int top, int right, int bottom) override;
+  bool ComponentBrushHint(const tools::P_icon& tool, int variant, std::string& hint) override;
   std::string LangText(const std::string& key) override;
   int LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) override;
 };

@@ -7,7 +7,6 @@
 
 #include "app/document/undo.h"
 #include "app/document/undo_entry.h"
-#include "app/shell.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_shapes.h"
@@ -23,7 +22,7 @@ using pixmora::RegionBit;
 using pixmora::SelectionBit;
 using rasteron::Buffer;
 using rasteron::Pair;
-using Command = pixmora::TToolLink::TBrushCommand;
+using Command = pixmora::TBrushCommand;
 
 namespace {
 
@@ -174,7 +173,7 @@ void GetSelectionBrush(bool transparentBackground) {
   }
   // FinishRegion takes the region's pixels from the newest image step, and
   // removes it: without this step it would use and drop an older one.
-  if (!pixmora::Shell().PushUndo(*image, "", -1, 0, 0, 0)) {
+  if (!pixmora::PushUndo(image, "", nullptr, -1, 0, 0, 0)) {
     ShowToolFeedback();
     return;
   }

@@ -4,7 +4,7 @@
 // UserBrush first, so the Brush menu's Undo takes it back on its own.
 #pragma once
 
-#include "app/services/tool_link.h"
+#include "app/document/brush_command.h"
 #include "imaging/buffer.h"
 #include "imaging/geometry.h"
 #include "imaging/gfxfile.h"
@@ -12,7 +12,7 @@
 namespace tools {
 
 // Runs one command of the Brush menu (the shell's tool link calls it).
-void RunBrushCommand(pixmora::TToolLink::TBrushCommand command);
+void RunBrushCommand(pixmora::TBrushCommand command);
 
 // The whole current image becomes the brush; pixels of the background
 // colour become transparent unless they are selected.

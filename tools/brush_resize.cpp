@@ -64,7 +64,7 @@ int P_resize::RadiusAt(int x, int y) {
 
 void P_resize::ShowFeedback() {
   ToolContext& c = Context();
-  const QPoint p = c.ShownCursor;
+  const pixmora::TPoint p = c.ShownCursor;
   if (c.ClickStage == 0) {
     FeedbackPixel(p.x(), p.y());
     return;
@@ -77,7 +77,7 @@ void P_resize::ShowFeedback() {
 
 void P_resize::HideFeedback() {
   const ToolContext& c = Context();
-  const QPoint p = c.ShownCursor;
+  const pixmora::TPoint p = c.ShownCursor;
   if (c.ClickStage == 0) {
     FeedbackPixel(p.x(), p.y());
     return;
@@ -89,7 +89,7 @@ void P_resize::HideFeedback() {
 
 void P_resize::Click() {
   ToolContext& c = Context();
-  const QPoint p = c.ImageCursor;  // the press itself: a shown cursor may be stale
+  const pixmora::TPoint p = c.ImageCursor;  // the press itself: a shown cursor may be stale
   if (c.ClickStage == 0) {
     SetStatusHint(HintKey(true));
     CentreX = p.x();

@@ -53,7 +53,7 @@ void P_clone::Deactivate(P_icon* next) {
 
 void P_clone::Click() {
   ToolContext& c = Context();
-  const QPoint p = c.ShownCursor;
+  const pixmora::TPoint p = c.ShownCursor;
   if (c.ClickStage != 0) {
     EndStroke();
     return;
@@ -63,7 +63,7 @@ void P_clone::Click() {
     SourceX = p.x();
     SourceY = p.y();
     // The press opened a step, and picking paints nothing.
-    Host().UndoStep(false);
+    pixmora::UndoStep(Context().CurImage, false);
     c.ClickStage = 1;  // the window ends the sequence at once
   } else if (Picking) {
     Picking = false;
@@ -84,7 +84,7 @@ void P_clone::EndStroke() {
 
 void P_clone::ShowFeedback() {
   ToolContext& c = Context();
-  const QPoint p = c.ShownCursor;
+  const pixmora::TPoint p = c.ShownCursor;
   Host().SetStatusText(2, Picking ? Bracketed(SourceX - p.x(), SourceY - p.y()) : Bracketed(SourceX, SourceY));
   switch (c.ClickStage) {
     case 0: PrintBrush(p.x(), p.y()); break;

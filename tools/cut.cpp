@@ -8,7 +8,6 @@
 #include "app/document/selection_outline.h"
 #include "app/document/stroke_driver.h"
 #include "app/document/undo.h"
-#include "app/shell.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_canvas.h"
@@ -113,7 +112,7 @@ void CutRectangle(const P_icon& tool, const Rect& r) {
   // travels with the brush.
   user.Bool(1, flood::ColourMask);
   user.ChColor(back, TransparentPixel);
-  if (RightButtonHeld() && pixmora::Shell().PushUndo(image, tool.IconName, r.left, r.top, r.right, r.bottom)) {
+  if (RightButtonHeld() && pixmora::PushUndo(&image, tool.IconName, nullptr, r.left, r.top, r.right, r.bottom)) {
     SetupClipView();
     c.ClipView->Box(r, back);
     image.Modified += 1;
@@ -229,7 +228,7 @@ bool P_cut_box::BeginCut(int x, int y) {
 
 void P_cut_box::ShowFeedback() {
   const ToolContext& c = Context();
-  const QPoint s = c.ShownCursor;
+  const pixmora::TPoint s = c.ShownCursor;
   if (c.ClickStage == 0) {
     ShowFigure(Figure::CrossHair, s.x(), s.y(), s.x(), s.y());
     return;
@@ -267,7 +266,7 @@ bool P_cut_resize::BeginCut(int x, int y) {
 }
 
 void P_cut_resize::ShowFeedback() {
-  const QPoint s = Context().ShownCursor;
+  const pixmora::TPoint s = Context().ShownCursor;
   FrameW = Trunc(OptionOr(1, SavedW));
   FrameH = Trunc(OptionOr(2, SavedH));
   ShowFigure(Figure::Frame, s.x(), s.y(), s.x() + FrameW - 1, s.y() + FrameH - 1);
@@ -293,7 +292,7 @@ void FinishOutline(Tool& tool) {
 template <class Tool>
 bool OpenOwnStep(Tool& tool) {
   if (!ToolContext::InstBrush()) return true;
-  if (tool.OwnStep) Host().UndoStep(false);
+  if (tool.OwnStep) pixmora::UndoStep(Context().CurImage, false);
   tool.OwnStep = OpenImageStep(tool);
   return tool.OwnStep;
 }
@@ -302,7 +301,7 @@ bool OpenOwnStep(Tool& tool) {
 // in both modes.
 template <class Tool>
 void TakeBackOutline(Tool& tool) {
-  if (tool.OwnStep) Host().UndoStep(false);
+  if (tool.OwnStep) pixmora::UndoStep(Context().CurImage, false);
   tool.OwnStep = false;
 }
 

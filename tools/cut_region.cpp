@@ -5,7 +5,6 @@
 
 #include "app/document/selection_outline.h"
 #include "app/document/undo.h"
-#include "app/shell.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/feedback_view.h"
@@ -62,7 +61,7 @@ bool BrushTooBig(bool brushStep) {
   ToolContext& c = Context();
   Host().LangMessageBox("BrTooBig", "Err", ErrorIcon);
   if (brushStep) pixmora::UndoStep(c.UserBrush, false);
-  Host().UndoStep(false);
+  pixmora::UndoStep(Context().CurImage, false);
   return false;
 }
 
@@ -73,7 +72,7 @@ bool RegionToBrush(const Rect& box) {
   bool brushStep = false;
   if (c.UserBrush->pixels) {
     if (!pixmora::PushUndo(c.UserBrush, c.CurrentTool->IconName, nullptr, -1, 0, 0, 0)) {
-      Host().UndoStep(false);  // the engine has said why
+      pixmora::UndoStep(Context().CurImage, false);  // the engine has said why
       return false;
     }
     brushStep = true;
@@ -105,7 +104,7 @@ bool RegionToBrush(const Rect& box) {
     InvalidateImageRect(box.left, box.top, box.right + 1, box.bottom + 1);
   } else {
     // Copy: the step puts the pixels back, marks and outline included.
-    Host().UndoStep(false);
+    pixmora::UndoStep(Context().CurImage, false);
   }
   c.Brush.Extra.hot_x = box.left;
   c.Brush.Extra.hot_y = box.top;
@@ -136,7 +135,7 @@ bool RegionToSelection(const Rect& region) {
   pixmora::GetUndoRegion(&image, &saved, image.SelLeft, image.SelTop, image.SelRight, image.SelBottom);
   if (!saved.pixels) {
     Host().LangMessageBox("NoMem", "Err", ErrorIcon);
-    Host().UndoStep(false);
+    pixmora::UndoStep(Context().CurImage, false);
     return false;
   }
   for (int y = image.SelTop; y <= image.SelBottom; ++y)
@@ -159,7 +158,7 @@ bool RightButtonHeld() { return Context().MouseShift & RightButton; }
 
 bool OpenImageStep(const P_icon& tool) {
   pixmora::UDBuffer* image = Context().CurImage;
-  return image && pixmora::Shell().PushUndo(*image, tool.IconName, -1, -1, -1, -1);
+  return image && pixmora::PushUndo(image, tool.IconName, nullptr, -1, -1, -1, -1);
 }
 
 bool FinishRegion() {
@@ -168,7 +167,7 @@ bool FinishRegion() {
   const Rect box = MarkedBox(*c.CurImage);
   if (box.Empty()) {
     // Nothing outlined: nothing changes, and the step opened for it goes.
-    Host().UndoStep(false);
+    pixmora::UndoStep(Context().CurImage, false);
     return false;
   }
   return ToolContext::InstBrush() ? RegionToBrush(box) : RegionToSelection(box);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/shell.h"
+#include "app/document/undo.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback_brush.h"
 #include "tools/core/feedback_shapes.h"
@@ -89,7 +89,7 @@ float P_elpse::Spacing() const {
 void P_elpse::ShowFeedback() {
   ToolContext& c = Context();
   if (c.ClickStage != 0) {
-    const QPoint s = c.ShownCursor;
+    const pixmora::TPoint s = c.ShownCursor;
     Host().SetStatusText(2, "[" + std::to_string(s.x() - CentreX) + "," + std::to_string(s.y() - CentreY) + "]");
     if (!filled_) {
       SpacingMode = int(OptionOr(0, SpacingMode));
@@ -101,7 +101,7 @@ void P_elpse::ShowFeedback() {
 
 void P_elpse::HideFeedback() {
   ToolContext& c = Context();
-  const QPoint s = c.ShownCursor;
+  const pixmora::TPoint s = c.ShownCursor;
   if (c.ClickStage == 0) {
     ImageCrossHair(s.x(), s.y());
     return;
@@ -158,7 +158,7 @@ void P_elpse::Paint(int x, int y) {
   const int boxBottom = std::min(cy + ry + bh - 1 - h.y, c.CurImage->Height() - 1);
   // A figure wholly outside the image changes nothing and needs no step.
   if (boxLeft <= boxRight && boxTop <= boxBottom)
-    pixmora::Shell().PushUndo(*c.CurImage, IconName, boxLeft, boxTop, boxRight, boxBottom);
+    pixmora::PushUndo(c.CurImage, IconName, nullptr, boxLeft, boxTop, boxRight, boxBottom);
   if (!filled_) {
     const float spacing = Spacing();
     float phase = 2;

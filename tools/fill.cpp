@@ -151,12 +151,12 @@ void P_fill_pattern::FillRegion(std::uint32_t colour) {
 void P_fill_pos::Activate() { SetStatusHint("FillPos"); }
 
 void P_fill_pos::ShowFeedback() {
-  const QPoint s = Context().ShownCursor;
+  const pixmora::TPoint s = Context().ShownCursor;
   PrintBrush(s.x(), s.y());
 }
 
 void P_fill_pos::HideFeedback() {
-  const QPoint s = Context().ShownCursor;
+  const pixmora::TPoint s = Context().ShownCursor;
   EraseBrushPreview(s.x(), s.y());
 }
 

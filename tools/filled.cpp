@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/document/stroke_driver.h"
+#include "app/document/undo.h"
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/feedback_xor.h"
@@ -146,7 +147,7 @@ void P_filled::Deactivate(P_icon* next) {
   // Suspended mid-shape: the outline and the marks drawn so far go with the
   // window's step, before any command can save or copy them. With a next
   // tool the tool manager has taken the step back already.
-  if (!next && TakesUndo && Context().ClickStage != 0 && FirstX != -1) Host().UndoStep(false);
+  if (!next && TakesUndo && Context().ClickStage != 0 && FirstX != -1) pixmora::UndoStep(Context().CurImage, false);
   FirstX = -1;
 }
 
@@ -232,7 +233,7 @@ void P_fill_poly::ShowFeedback() {
   const ToolContext& c = Context();
   if (c.FeedbackOutside) return;
   if (c.ClickStage != 0) {
-    const QPoint s = c.ShownCursor;
+    const pixmora::TPoint s = c.ShownCursor;
     Host().SetStatusText(2, "[" + std::to_string(s.x() - LastX) + "," + std::to_string(s.y() - LastY) + "]");
     PreviewLine();
   } else {

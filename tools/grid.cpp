@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tools/core/feedback_brush.h"
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
@@ -47,12 +47,12 @@ void P_grid::Deactivate(P_icon*) {
 void P_gridpos::Activate() { SetStatusHint("GridSet"); }
 
 void P_gridpos::ShowFeedback() {
-  const QPoint p = Context().ShownCursor;
+  const pixmora::TPoint p = Context().ShownCursor;
   PrintBrush(p.x(), p.y());
 }
 
 void P_gridpos::HideFeedback() {
-  const QPoint p = Context().ShownCursor;
+  const pixmora::TPoint p = Context().ShownCursor;
   EraseBrushPreview(p.x(), p.y());
 }
 

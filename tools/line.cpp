@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/shell.h"
+#include "app/document/undo.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback_brush.h"
 #include "tools/core/feedback_view.h"
@@ -44,7 +44,7 @@ void WriteOptions(std::int32_t mode, std::int32_t value, std::int32_t arrow) {
   for (const int index : {loSpacingMode, loSpacingValue, loArrowSize}) BindToolOption(index, LineParamChange);
 }
 
-void ShowOffset(QPoint c, std::int32_t sx, std::int32_t sy) {
+void ShowOffset(pixmora::TPoint c, std::int32_t sx, std::int32_t sy) {
   Host().SetStatusText(2, "[" + std::to_string(c.x() - sx) + "," + std::to_string(c.y() - sy) + "]");
 }
 
@@ -65,7 +65,7 @@ void PreviewLine(Point a, Point b, float spacing) {
 // their steps intact.
 bool OpenNextStep(const std::string& name) {
   ToolContext& c = Context();
-  return c.CurImage && pixmora::Shell().PushUndo(*c.CurImage, name, -1, -1, -1, -1);
+  return c.CurImage && pixmora::PushUndo(c.CurImage, name, nullptr, -1, -1, -1, -1);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ void P_pen::EndStroke() {
 
 void P_pen::Click() {
   ToolContext& c = Context();
-  const QPoint p = c.ShownCursor;
+  const pixmora::TPoint p = c.ShownCursor;
   if (c.ClickStage == 0) {
     // The image window has opened the step; the press prints once.
     UpdatePaintBrush(c.MouseShift & RightButton);
@@ -50,7 +50,7 @@ void P_pen::Click() {
 
 void P_pen::ShowFeedback() {
   ToolContext& c = Context();
-  const QPoint p = c.ShownCursor;
+  const pixmora::TPoint p = c.ShownCursor;
   switch (c.ClickStage) {
     case 0: PrintBrush(p.x(), p.y()); break;
     case 3:

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/document/udbuffer.h"
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"

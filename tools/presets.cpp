@@ -5,7 +5,6 @@
 #include "app/document/selection_outline.h"
 #include "app/document/undo.h"
 #include "app/document/undo_entry.h"
-#include "app/shell.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/feedback_view.h"
@@ -127,7 +126,7 @@ void P_clear::Activate() {
   // Clearing again right after a clear keeps its one step. Without a step
   // nothing is cleared: the image could not be had back.
   const pixmora::UndoEntry* newest = image->UndoSteps;
-  if ((!newest || newest->name != IconName) && !pixmora::Shell().PushUndo(*image, IconName, -1, -1, -1, -1)) return;
+  if ((!newest || newest->name != IconName) && !pixmora::PushUndo(image, IconName, nullptr, -1, -1, -1, -1)) return;
   const int w = image->Width(), h = image->Height();
   image->Box(rasteron::Rect(0, 0, w - 1, h - 1), c.BackColor);
   image->NeedsSaveAs = 1;

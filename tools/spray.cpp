@@ -164,7 +164,7 @@ void P_spray::SprayStep() {
   SetupClipView();
   const Buffer& view = *c.ClipView;
   const rasteron::Pair<int> h = BrushHandleOffset();
-  const QPoint p = c.ShownCursor;
+  const pixmora::TPoint p = c.ShownCursor;
   rasteron::Rect touched;
   for (int k = n; k >= 2; --k) {
     // Triangular on -r .. r - 2; a negative distance mirrors through the centre.
@@ -190,7 +190,7 @@ void P_spray::SprayStep() {
 
 void P_spray::ShowFeedback() {
   const ToolContext& c = Context();
-  const QPoint p = c.ShownCursor;
+  const pixmora::TPoint p = c.ShownCursor;
   switch (c.ClickStage) {
     case 0: PrintBrush(p.x(), p.y()); break;
     case HeldPress: SprayStep(); break;

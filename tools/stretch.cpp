@@ -114,7 +114,7 @@ int P_stretch_brush_Y::StretchWidth(int) { return Context().UserBrush->Width(); 
 
 void P_stretch_brush::ShowFeedback() {
   ToolContext& c = Context();
-  const QPoint p = c.ShownCursor;
+  const pixmora::TPoint p = c.ShownCursor;
   if (c.ClickStage == 0) {
     PrintBrush(p.x(), p.y());
     return;
@@ -131,7 +131,7 @@ void P_stretch_brush::ShowFeedback() {
 
 void P_stretch_brush::HideFeedback() {
   const ToolContext& c = Context();
-  const QPoint p = c.ShownCursor;
+  const pixmora::TPoint p = c.ShownCursor;
   if (c.ClickStage == 0) {
     EraseBrushPreview(p.x(), p.y());
     return;
@@ -141,7 +141,7 @@ void P_stretch_brush::HideFeedback() {
 
 void P_stretch_brush::Click() {
   ToolContext& c = Context();
-  const QPoint p = c.ImageCursor;  // the press itself: a shown cursor may be stale
+  const pixmora::TPoint p = c.ImageCursor;  // the press itself: a shown cursor may be stale
   if (c.ClickStage != 0) {
     Apply(p.x(), p.y());
     return;
@@ -219,7 +219,7 @@ Rect P_rotate_brush::PreviewRect() const {
 
 void P_rotate_brush::ShowFeedback() {
   ToolContext& c = Context();
-  const QPoint p = c.ShownCursor;
+  const pixmora::TPoint p = c.ShownCursor;
   if (c.ClickStage == 0) {
     PrintBrush(p.x(), p.y());
     return;
@@ -241,7 +241,7 @@ void P_rotate_brush::ShowFeedback() {
 
 void P_rotate_brush::HideFeedback() {
   const ToolContext& c = Context();
-  const QPoint p = c.ShownCursor;
+  const pixmora::TPoint p = c.ShownCursor;
   if (c.ClickStage == 0) {
     EraseBrushPreview(p.x(), p.y());
     return;
@@ -253,7 +253,7 @@ void P_rotate_brush::HideFeedback() {
 
 void P_rotate_brush::Click() {
   ToolContext& c = Context();
-  const QPoint p = c.ImageCursor;  // the press itself: a shown cursor may be stale
+  const pixmora::TPoint p = c.ImageCursor;  // the press itself: a shown cursor may be stale
   if (c.ClickStage == 0) {
     SetStatusHint("RotateBrush2");
     const Pair<int> handle = BrushHandleOffset();

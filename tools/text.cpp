@@ -6,8 +6,8 @@
 
 #include "app/document/selection_outline.h"
 #include "app/document/udbuffer.h"
-#include "app/services/preferences.h"
-#include "app/shell.h"
+#include "app/document/undo.h"
+#include "app/services/preference_values.h"
 #include "imaging/buffer.h"
 #include "imaging/text/tfont.h"
 #include "tools/core/feedback_brush.h"
@@ -401,13 +401,13 @@ void P_text::WriteText() {
   pixmora::ClearSelection(*image, true);
   // Without a step of its own the trim below would cut an older step, and
   // the text could not be taken back: nothing is written.
-  if (!pixmora::Shell().PushUndo(*image, IconName, -1, -1, -1, -1)) {
+  if (!pixmora::PushUndo(image, IconName, nullptr, -1, -1, -1, -1)) {
     DrawPreview();
     return;
   }
   ResetDirtyRect();
   if (!DrawBlock(c, false, !ToolContext::InstBrush())) {
-    Host().UndoStep(false);
+    pixmora::UndoStep(Context().CurImage, false);
     Host().LangMessageBox("NoMem", "Err", ErrorBox);
     return;
   }

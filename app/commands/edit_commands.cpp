@@ -134,7 +134,7 @@ void TMainForm::Delete1Click(platform::TComponent* Sender) {
   UDBuffer& doc = *CurImage;
   const std::uint32_t back = BackgroundPixel();
   if (Sender) Tools().SuspendTool();
-  Shell().PushUndo(doc, Sender ? "DeleteImg" : "CutImg", -1, 0, 0, 0);
+  PushUndo(&doc, Sender ? "DeleteImg" : "CutImg", nullptr, -1, 0, 0, 0);
   if (HasSelection(doc)) {
     for (int y = doc.SelTop; y <= doc.SelBottom; ++y) {
       std::uint32_t* p = doc.PixelAt(doc.SelLeft, y);
@@ -183,7 +183,7 @@ bool TMainForm::Paste1Click(platform::TComponent* Sender) {
   if (decoded && pasted.pixels) {
     // The step is opened only now: a clipboard without a bitmap we can read
     // must not cost the redo list.
-    Shell().PushUndo(doc, Sender ? "PasteImg" : "PasteImgNew", -1, 0, 0, 0);
+    PushUndo(&doc, Sender ? "PasteImg" : "PasteImgNew", nullptr, -1, 0, 0, 0);
     int x = 0, y = 0;
     const bool mark = Sender && !InstBrush;
     if (Sender && HasSelection(doc)) {
@@ -255,7 +255,7 @@ void TMainForm::InvertSel1Click(platform::TComponent*) {
   if (!CurImage) return;
   UDBuffer& doc = *CurImage;
   Tools().SuspendTool();
-  Shell().PushUndo(doc, "InvSel", -1, 0, 0, 0);
+  PushUndo(&doc, "InvSel", nullptr, -1, 0, 0, 0);
   for (int y = 0; y < doc.Height(); ++y) {
     std::uint32_t* p = doc.PixelAt(0, y);
     for (int x = 0; x < doc.Width(); ++x) p[x] ^= SelectionBit;

@@ -153,7 +153,7 @@ void TMainForm::SavePicture() {
   if (doc.NeedsSaveAs) return SavePictureAs(nullptr);
   Tools().SuspendTool();
   const bool reload = ReloadAfterSave(doc.SaveParams, FindSaveFormat(doc.FileName, nullptr));
-  const bool step = reload && Shell().PushUndo(doc, "AutoReload", -1, 0, 0, 0);
+  const bool step = reload && PushUndo(&doc, "AutoReload", nullptr, -1, 0, 0, 0);
   const std::string name = doc.FileName;
   const int result = SaveImageFile(name, doc, doc.SaveParams, false);
   if (result == srRefused) {
@@ -236,7 +236,7 @@ void TMainForm::SavePictureAs(platform::TComponent* Sender) {
     Tools().UpdatePaintBrush(false);
   } else {
     const bool reload = AutoReload && (params.bits < 24 || state.QualityEnabled);
-    const bool step = reload && Shell().PushUndo(doc, "AutoReload", -1, 0, 0, 0);
+    const bool step = reload && PushUndo(&doc, "AutoReload", nullptr, -1, 0, 0, 0);
     doc.NeedsSaveAs = 1;  // until the save succeeds
     const int result = SaveImageFile(name, doc, params, false);
     doc.SaveParams = params;

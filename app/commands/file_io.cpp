@@ -175,7 +175,7 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
   }
   const bool brush = target == &UserBrush;
   bool brushStep = false;
-  if (brush) brushStep = Shell().PushUndo(UserBrush, "", -1, 0, 0, 0);
+  if (brush) brushStep = PushUndo(&UserBrush, "", nullptr, -1, 0, 0, 0);
 
   rasteron::GFXtra32 extra;
   int result = lrLoaded;

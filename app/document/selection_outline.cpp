@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QPainter>
 
-#include "app/forms/view.h"
+#include "app/document/undo.h"
 #include "app/shell.h"
 
 namespace pixmora {
@@ -194,7 +194,7 @@ bool ScaleOutline(const TOutlineCode& src, std::int64_t f, std::int64_t g, TOutl
 }
 
 void InvalidateActiveView() {
-  if (TBuffer* view = Shell().ActiveView()) view->Invalidate();
+  if (TDocumentView* view = Shell().ActiveView()) view->InvalidateView();
 }
 
 }  // namespace
@@ -296,21 +296,21 @@ std::vector<QRect> OutlineUpdateRects(const TOutlineCode& code, const QRect& vis
 
 void DrawSelectionOutline(UDBuffer& buffer, bool advance) {
   if (!buffer.ZoomedOutline) return;
-  TBuffer* view = Shell().ViewOf(buffer);
+  TDocumentView* view = Shell().ViewOf(buffer);
   if (!view) return;
   if (advance) AntsPhase = (AntsPhase + 1) % 12;
-  if (QPainter* canvas = view->Canvas()) {
-    PaintOutline(*canvas, buffer.ZoomedOutline, AntsPhase, view->PaintRect());
+  if (QPainter* canvas = view->PaintCanvas()) {
+    PaintOutline(*canvas, buffer.ZoomedOutline, AntsPhase, view->PaintArea());
   } else {
     // Only the part in sight: the rest is painted when it is scrolled in.
-    const QRect visible = view->visibleRegion().boundingRect();
-    for (const QRect& r : OutlineUpdateRects(buffer.ZoomedOutline, visible)) view->update(r);
+    const QRect visible = view->VisibleArea();
+    for (const QRect& r : OutlineUpdateRects(buffer.ZoomedOutline, visible)) view->UpdateArea(r);
   }
 }
 
 void ClearSelection(UDBuffer& buffer, bool undo) {
   if (!buffer.Outline) return;
-  if (undo) Shell().PushUndo(buffer, "DelSel", buffer.SelLeft, buffer.SelTop, buffer.SelRight, buffer.SelBottom);
+  if (undo) PushUndo(&buffer, "DelSel", nullptr, buffer.SelLeft, buffer.SelTop, buffer.SelRight, buffer.SelBottom);
   Shell().SetActivityTimer(false);
   buffer.Outline.Free();
   buffer.ZoomedOutline.Free();

@@ -94,7 +94,7 @@ void StrokeDriver::ShowBufMouseDown(TStrokeWindow& w, platform::TMouseButton, pl
       if (tool.ClearsSelection) ClearSelection(*doc, true);
       if (tool.TakesUndo) {
         // PushUndo has shown its message; the sequence does not start.
-        if (!Shell().PushUndo(*doc, tool.IconName.toStdString(), -1, -1, -1, -1)) {
+        if (!PushUndo(doc, tool.IconName.toStdString(), nullptr, -1, -1, -1, -1)) {
           ctx.MouseButtonDown = false;
           w.ReleaseMouse();
           return;

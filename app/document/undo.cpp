@@ -113,6 +113,7 @@ UndoEntry* MakeUndoEntry(UDBuffer& buffer, const UndoEntry& templ, UDBuffer& sel
 
 bool PushUndo(UDBuffer* source, const std::string& name, UDBuffer* owner, int left, int top, int right, int bottom) {
   if (!owner) owner = source;
+  if (!CurrentUndoHooks().Pushing(*source, name, left, top, right, bottom)) return false;
   while (owner->RedoSteps) DropRedo(owner);
   UndoEntry templ;
   if (left == -1) {
@@ -158,7 +159,11 @@ TRestoreResult RestoreUndoEntry(UDBuffer& buffer, UndoEntry& entry) {
   return TRestoreResult::Done;
 }
 
-void UndoStep(UDBuffer* buffer, bool makeRedo) { Step(*buffer, false, makeRedo); }
+void UndoStep(UDBuffer* buffer, bool makeRedo) {
+  if (!buffer) return;
+  CurrentUndoHooks().Stepping(*buffer, makeRedo);
+  Step(*buffer, false, makeRedo);
+}
 
 void RedoStep(UDBuffer* buffer) { Step(*buffer, true, true); }
 

@@ -18,9 +18,11 @@ namespace pixmora {
 // image; left -1 = the whole image) at the head of owner's undo list (null:
 // source's own), dropping owner's redo steps. False after "NoMem".
 bool PushUndo(UDBuffer* source, const std::string& name, UDBuffer* owner, int left, int top, int right, int bottom);
-// Shrinks the newest undo step to the rectangle (image coordinates).
+// Shrinks the newest undo step to the rectangle (image coordinates). A null
+// buffer (no current image) does nothing.
 void TrimUndo(UDBuffer* buffer, int left, int top, int right, int bottom);
-// Undoes the newest undo step; with makeRedo the current pixels become a redo step.
+// Undoes the newest undo step; with makeRedo the current pixels become a redo
+// step. A null buffer does nothing.
 void UndoStep(UDBuffer* buffer, bool makeRedo);
 // Redoes the newest redo step, saving the current pixels as an undo step.
 void RedoStep(UDBuffer* buffer);

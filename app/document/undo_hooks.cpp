@@ -30,6 +30,9 @@ UndoHooks DefaultHooks() {
     static std::minstd_rand engine(std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     return std::uint32_t(engine());
   };
+  h.Pushing = [](UDBuffer&, const std::string&, int, int, int, int) { return true; };
+  h.Stepping = [](UDBuffer&, bool) {};
+  h.Trimming = [](UDBuffer&, int, int, int, int) {};
   return h;
 }
 

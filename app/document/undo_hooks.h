@@ -38,6 +38,12 @@ struct UndoHooks {
   std::function<void(const std::string&)> Message;
   // Random numbers for spill file names.
   std::function<std::uint32_t()> Random;
+  // Every request of the callers, before the engine works on it: tests watch
+  // them here, and refuse a step by answering false to Pushing (PushUndo
+  // then fails as without memory, without the message). Default: take it.
+  std::function<bool(UDBuffer& source, const std::string& name, int left, int top, int right, int bottom)> Pushing;
+  std::function<void(UDBuffer&, bool makeRedo)> Stepping;
+  std::function<void(UDBuffer&, int left, int top, int right, int bottom)> Trimming;
 };
 
 UndoHooks& CurrentUndoHooks();

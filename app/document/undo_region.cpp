@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/document/undo.h"
+#include "app/document/undo_hooks.h"
 #include "app/document/undo_spill.h"
 
 namespace pixmora {
@@ -23,6 +24,8 @@ int UndoHeight(UDBuffer* buffer) {
 }
 
 void TrimUndo(UDBuffer* buffer, int left, int top, int right, int bottom) {
+  if (!buffer) return;
+  CurrentUndoHooks().Trimming(*buffer, left, top, right, bottom);
   UndoEntry* e = buffer->UndoSteps;
   if (!e) return;
   // Image coordinates, kept inside the step; for a whole-image step that is

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "app/services/system_info.h"
 
 namespace pixmora {

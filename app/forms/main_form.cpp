@@ -13,6 +13,7 @@
 #include "app/forms/tool_palette.h"
 #include "app/forms/view.h"
 #include "app/forms/zoom.h"
+#include "app/services/lang.h"
 #include "app/services/tool_link.h"
 #include "app/shell.h"
 #include "app/startup_link.h"
@@ -47,7 +48,11 @@ public:
     if (MainForm) MainForm->ActivityTimer->SetEnabled(enabled);
   }
   std::uint32_t ZoomRatio() override { return pixmora::ZoomRatio(); }
-  TBuffer* ActiveView() override { return ImageForm ? ImageForm->ShowBuf : nullptr; }
+  TDocumentView* ActiveView() override { return ImageForm ? ImageForm->ShowBuf : nullptr; }
+  std::string LangText(const std::string& key) override { return pixmora::LangText(key); }
+  int LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) override {
+    return pixmora::LangMessageBox(key, captionKey, flags);
+  }
 };
 
 docking::TToolbarEx* Bar(platform::TComponent* owner, const QString& name, const QString& caption) {

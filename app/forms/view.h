@@ -15,15 +15,14 @@
 #include <QImage>
 #include <QRect>
 
+#include "app/shell.h"
 #include "imaging/buffer.h"
 #include "platform/customctrl.h"
 #include "platform/dib.h"
 
 namespace pixmora {
 
-// ---- the zoom ratio ----
-constexpr unsigned ZoomNumerator(std::uint32_t zoom) { return (zoom & 0xFFFF) ? (zoom & 0xFFFF) : 1; }
-constexpr unsigned ZoomDenominator(std::uint32_t zoom) { return (zoom >> 16) ? (zoom >> 16) : 1; }
+// ---- the zoom ratio (ZoomNumerator and ZoomDenominator in app/shell.h) ----
 constexpr std::uint32_t MakeZoom(unsigned f, unsigned g) { return (f & 0xFFFF) | (g & 0xFFFF) << 16; }
 // What SetZoom stores: reduced by the greatest common divisor, a denominator
 // of 1 as 0; with a denominator of 0 the value as it stands.
@@ -56,7 +55,7 @@ bool MakeGammaTable(std::uint32_t red, std::uint32_t green, std::uint32_t blue, 
 void RenderZoomed(const rasteron::Buffer& buffer, unsigned f, unsigned g, const QRect& screen, std::uint32_t* dest,
                   std::ptrdiff_t destStride, std::uint32_t background, const TGammaTable* gamma = nullptr);
 
-class TBuffer : public platform::TCustomControl {
+class TBuffer : public platform::TCustomControl, public TDocumentView {
   Q_OBJECT
   Q_PROPERTY(uint Zoom READ GetZoom WRITE SetZoom)
   Q_PROPERTY(bool Refresh READ Refresh WRITE SetRefresh)
@@ -93,6 +92,14 @@ public:
 
   // The rectangle being painted; valid inside Paint (and OnPaint).
   QRect PaintRect() const { return paintRect_; }
+
+  // TDocumentView.
+  const rasteron::Buffer* ShownDocument() const override { return buffer_; }
+  void InvalidateView() override { Invalidate(); }
+  QPainter* PaintCanvas() const override { return Canvas(); }
+  QRect PaintArea() const override { return paintRect_; }
+  QRect VisibleArea() const override { return visibleRegion().boundingRect(); }
+  void UpdateArea(const QRect& area) override { update(area); }
 
   // Called after the pixels, with Canvas set: where owners draw on top.
   platform::TNotifyEvent OnPaint;

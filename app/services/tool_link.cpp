@@ -25,11 +25,6 @@ TToolLink* g_tools = nullptr;
 TFilterHostLink* g_hosts = nullptr;
 }  // namespace
 
-TToolContext& ToolContext() {
-  static TToolContext context;
-  return context;
-}
-
 TToolLink& Tools() {
   static TToolLink none;
   return g_tools ? *g_tools : none;

@@ -1,8 +1,8 @@
 // How the shell reaches the painting tools without knowing them: the image
 // windows, zoom and window switching call through TToolLink, and share the
-// tool context below. The tool framework installs its side at start-up; until
-// then (and in tests of the shell) the defaults answer as a program without
-// tools, whose current tool is the idle tool.
+// tool context (app/document/tool_state.h). The tool framework installs its
+// side at start-up; until then (and in tests of the shell) the defaults
+// answer as a program without tools, whose current tool is the idle tool.
 #pragma once
 
 #include <QPoint>
@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/document/brush_command.h"
+#include "app/document/tool_attributes.h"
+#include "app/document/tool_state.h"
 #include "imaging/gfxfile.h"
 #include "platform/messages.h"
 #include "platform/types.h"
@@ -29,43 +32,9 @@ namespace pixmora {
 class TMainForm;
 using tools::P_icon;
 
-// The attributes of the current tool that the image window reads.
-struct TToolAttributes {
-  unsigned Flags = 0;      // 1 temporary, 2 not remembered, 4 one-shot command, 8 toggle
-  bool TakesUndo = false;  // open a whole-image undo step before the first click
-  bool ClearsSelection = true;
-  int EdgeMode = 0;  // 0 never clamp, 1 clamp while waiting for clicks, 2 clamp in any sequence
-  bool SnapsToGrid = true;
-  int HelpContext = 100;  // 100: no topic of its own
-  int Clicks = 2;
-  QString IconName;  // also the name of its undo steps
-  QString StatusHint;
-};
-
 // The cursor of the idle tool and of most others ("CROSS" in the screen's
 // cursor table; the arrow until the tool cursors are loaded).
 constexpr platform::TCursor crToolCross = -59;
-
-// The fields the shell writes and the tools read.
-struct TToolContext {
-  // The pointer in image pixels; far outside while no view has the mouse.
-  QPoint ImageCursor{-32768, -32768};
-  // The last mouse position in view pixels; x -1 while there is none.
-  QPoint ViewMouse{-1, -1};
-  // 0x01 Shift, 0x02 Alt, 0x04 Ctrl, 0x08 left, 0x10 right, 0x20 middle button.
-  unsigned char MouseShift = 0;
-  bool MouseButtonDown = false;
-  // 0 no sequence; 1 .. Clicks - 1 awaiting a click; 3 first press held.
-  int ClickStage = 0;
-  // No feedback is drawn until the pointer is over a view again.
-  bool FeedbackOutside = true;
-  // The view calls RepaintFeedback after each repaint.
-  bool FeedbackOnCanvas = false;
-  // The ImageCursor at which feedback was last shown.
-  QPoint ShownCursor{-32768, -32768};
-};
-
-TToolContext& ToolContext();
 
 class TToolLink {
 public:
@@ -127,35 +96,8 @@ public:
   virtual void DropShadow() {}
   // The brush colour mode: 0 Paint, 1 Color, 2 Replace.
   virtual void SetBrushMode(int /*mode*/) {}
-  // The Brush menu's commands on the user brush; each checks its own
-  // condition. ToImage copies the brush into the current image (a new
-  // window of the brush's size), its transparent pixels in its transparent
-  // colour. The launchers select the brush transform tools.
-  enum class TBrushCommand {
-    GetAll,
-    CompleteSelection,
-    TranspBackground,
-    ToImage,
-    Outline,
-    HalveBoth,
-    HalveWidth,
-    HalveHeight,
-    DoubleBoth,
-    DoubleWidth,
-    DoubleHeight,
-    StretchBoth,
-    StretchWidth,
-    StretchHeight,
-    MirrorLeftRight,
-    MirrorTopBottom,
-    Rotate90,
-    Rotate180,
-    AnyAngle,
-    BendUpDown,
-    BendLeftRight,
-    ShearUpDown,
-    ShearLeftRight,
-  };
+  // The Brush menu's commands (app/document/brush_command.h).
+  using TBrushCommand = pixmora::TBrushCommand;
   virtual void BrushCommand(TBrushCommand /*command*/) {}
   // Brush > Handle: 0 centre, 1 left-top, 2 right-top, 3 right-bottom, 4
   // left-bottom, with the feedback hidden around the change.

@@ -3,6 +3,7 @@
 // panel's preview, and the recent files.
 #include "app/commands/file_io.h"
 #include "app/document/undo.h"
+#include "app/document/undo_hooks.h"
 #include "app/shell.h"
 #include "tests/app/file_test_support.h"
 #include "tests/support/data.h"
@@ -206,13 +207,11 @@ TEST_F(FileBrushTest, AFailedBrushLoadGivesThePreviousBrushBack) {
 TEST_F(FileBrushTest, AFailedBrushLoadWithoutItsStepLeavesOlderStepsAlone) {
   ASSERT_TRUE(PushUndo(&UserBrush, "Flip", nullptr, -1, 0, 0, 0));
   UndoEntry* older = UserBrush.UndoSteps;
-  struct NoUndo : TShellServices {
-    bool PushUndo(UDBuffer&, const std::string&, int, int, int, int) override { return false; }
-  } noUndo;
-  TShellServices* shell = SetShellServices(&noUndo);
+  const auto pushing = CurrentUndoHooks().Pushing;
+  CurrentUndoHooks().Pushing = [](UDBuffer&, const std::string&, int, int, int, int) { return false; };
   boxes.answer = platform::IDNO;
   EXPECT_EQ(LoadImageFile(&UserBrush, Truncated, 0, false), lrReadError);
-  SetShellServices(shell);
+  CurrentUndoHooks().Pushing = pushing;
   EXPECT_EQ(UserBrush.UndoSteps, older);
 }
 

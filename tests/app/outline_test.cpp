@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "app/document/selection_outline.h"
+#include "app/document/undo_hooks.h"
 #include "app/forms/view.h"
 #include "app/shell.h"
 
@@ -106,14 +107,19 @@ void ExpectEdgesAreTheBoundary(const std::vector<Outline>& list, const std::vect
 // Records what the selection code asks of the shell.
 class RecordingShell : public TShellServices {
 public:
-  RecordingShell() : previous_(SetShellServices(this)) {}
-  ~RecordingShell() override { SetShellServices(previous_); }
-  void SetActivityTimer(bool enabled) override { timer.push_back(enabled); }
-  bool PushUndo(UDBuffer&, const std::string& name, int l, int t, int r, int b) override {
-    undo.push_back(name + " " + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," +
-                   std::to_string(b));
-    return true;
+  // The undo engine's requests are recorded, and refused so that no step is made.
+  RecordingShell() : previous_(SetShellServices(this)), pushing_(CurrentUndoHooks().Pushing) {
+    CurrentUndoHooks().Pushing = [this](UDBuffer&, const std::string& name, int l, int t, int r, int b) {
+      undo.push_back(name + " " + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," +
+                     std::to_string(b));
+      return false;
+    };
   }
+  ~RecordingShell() override {
+    SetShellServices(previous_);
+    CurrentUndoHooks().Pushing = pushing_;
+  }
+  void SetActivityTimer(bool enabled) override { timer.push_back(enabled); }
   std::uint32_t ZoomRatio() override { return zoom; }
   std::vector<bool> timer;
   std::vector<std::string> undo;
@@ -121,6 +127,7 @@ public:
 
 private:
   TShellServices* previous_;
+  std::function<bool(UDBuffer&, const std::string&, int, int, int, int)> pushing_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/document/stroke_driver.h"
+#include "app/document/undo_hooks.h"
 #include "app/services/tool_link.h"
 #include "app/shell.h"
 #include "components/kit/timerlist.h"
@@ -55,15 +56,16 @@ public:
   bool CurrentToolIsSelection() const override { return selection; }
 };
 
-// PushUndo recorded and answered without the engine, so the redo list is
-// only emptied if the driver empties it.
-class TRecordingShell : public TShellServices {
-public:
+// PushUndo recorded through the undo engine's hook, and refused there when
+// a step is to fail.
+struct TUndoRecorder {
   bool pushSucceeds = true;
-  bool PushUndo(UDBuffer&, const std::string& name, int left, int top, int right, int bottom) override {
-    calls.push_back("pushundo " + name + " " + std::to_string(left) + "," + std::to_string(top) + "," +
-                    std::to_string(right) + "," + std::to_string(bottom));
-    return pushSucceeds;
+  void Install() {
+    CurrentUndoHooks().Pushing = [this](UDBuffer&, const std::string& name, int left, int top, int right, int bottom) {
+      calls.push_back("pushundo " + name + " " + std::to_string(left) + "," + std::to_string(top) + "," +
+                      std::to_string(right) + "," + std::to_string(bottom));
+      return pushSucceeds;
+    };
   }
 };
 
@@ -126,12 +128,11 @@ protected:
     tools.attrs.SnapsToGrid = false;
     tools.attrs.ClearsSelection = false;
     oldTools = SetToolLink(&tools);
-    oldShell = SetShellServices(&shell);
+    undo.Install();
     list.Activate();
   }
   void TearDown() override {
     SetToolLink(oldTools);
-    SetShellServices(oldShell);
     ToolContext() = TToolContext{};
     UndoFixture::TearDown();
   }
@@ -155,9 +156,8 @@ protected:
   TToolContext& ctx() { return ToolContext(); }
 
   TRecordingTools tools;
-  TRecordingShell shell;
+  TUndoRecorder undo;
   TToolLink* oldTools = nullptr;
-  TShellServices* oldShell = nullptr;
   platform::TForm form{nullptr};
   kit::TKitTimerList& list = *new kit::TKitTimerList(&form);
   kit::TKitTimerEvent* dragTimer = OneShot(&form, &list, 300);
@@ -427,8 +427,10 @@ TEST_F(MouseStrokes, ANewSequenceOpensTheUndoStepAndEmptiesTheRedoList) {
   tools.attrs.TakesUndo = true;
   tools.attrs.IconName = QStringLiteral("LineIcon");
 
+  Calls();  // the steps made above
+
   // A failing step: the press is ignored and the grab released.
-  shell.pushSucceeds = false;
+  undo.pushSucceeds = false;
   Press(3, 3);
   EXPECT_EQ(Calls(), "hide; pushundo LineIcon -1,-1,-1,-1");
   EXPECT_FALSE(window.captured);
@@ -438,7 +440,7 @@ TEST_F(MouseStrokes, ANewSequenceOpensTheUndoStepAndEmptiesTheRedoList) {
   Release();
   EXPECT_EQ(Calls(), "");
 
-  shell.pushSucceeds = true;
+  undo.pushSucceeds = true;
   Press(3, 3);
   EXPECT_EQ(Calls(), "hide; pushundo LineIcon -1,-1,-1,-1; click 0 (3,3); show");
   EXPECT_EQ(doc.RedoSteps, nullptr);

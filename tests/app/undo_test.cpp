@@ -270,14 +270,3 @@ TEST_F(UndoSteps, StepsOfTheBrushAndOfTheCurrentImageHaveTheirFollowUp) {
   EXPECT_EQ(followUps, std::vector<std::string>{"image"});
   ExpectConsistent({&current, &other, &UserBrush});
 }
-
-TEST_F(UndoSteps, TheShellsPushUndoOpensAStepOfTheDocument) {
-  UDBuffer doc;
-  Fill(doc, 10, 10, 1);
-  ASSERT_TRUE(Shell().PushUndo(doc, "DelSel", 2, 3, 4, 5));
-  ASSERT_NE(doc.UndoSteps, nullptr);
-  EXPECT_EQ(doc.UndoSteps->name, "DelSel");
-  EXPECT_EQ(UndoWidth(&doc), 3);
-  EXPECT_EQ(UndoHeight(&doc), 3);
-  ExpectConsistent({&doc});
-}

@@ -366,13 +366,11 @@ TEST_F(BrushCommandsTest, GetSelectionDoesNothingWithoutASelectedPixelOrAnImageS
   // An image step that cannot be opened: an older step must stay untouched.
   SelectBox(1, 1, 2, 2);
   ASSERT_TRUE(pixmora::PushUndo(&image, "Older", nullptr, -1, 0, 0, 0));
-  class NoSteps : public pixmora::TShellServices {
-    bool PushUndo(pixmora::UDBuffer&, const std::string&, int, int, int, int) override { return false; }
-  } noSteps;
-  pixmora::TShellServices* previous = pixmora::SetShellServices(&noSteps);
   const std::vector<unsigned> before = AllPixels();
-  GetSelectionBrush(false);
-  pixmora::SetShellServices(previous);
+  {
+    testing::RefusedUndoSteps refused;
+    GetSelectionBrush(false);
+  }
   EXPECT_EQ(Brush(), Rows({"ab"}));
   EXPECT_EQ(StepCount(), 1);
   EXPECT_EQ(NewestStepName(), "Older");

@@ -92,7 +92,7 @@ protected:
     return c && c->Value != 0;
   }
 
-  CloneHost cloneHost{log, image};
+  CloneHost cloneHost{log};
 };
 
 TEST_F(CloneTest, AnAltClickPicksTheSourceAndTheNextPressFixesTheOffset) {

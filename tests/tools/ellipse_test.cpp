@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/document/undo_hooks.h"
 #include "app/services/preferences.h"
-#include "app/shell.h"
 #include "tests/tools/ascii_buffer.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/brush.h"
@@ -22,10 +22,11 @@ namespace {
 
 using testing::ToolTestContext;
 
-// Keeps the pixels of each undo step's rectangle, so a test can put them back.
-class RecordingShell : public pixmora::TShellServices {
+// Keeps the pixels of each undo step's rectangle, so a test can put them back;
+// it watches the undo engine while installed.
+class RecordingShell {
 public:
-  bool PushUndo(pixmora::UDBuffer& buffer, const std::string& name, int left, int top, int right, int bottom) override {
+  bool PushUndo(pixmora::UDBuffer& buffer, const std::string& name, int left, int top, int right, int bottom) {
     names.push_back(name);
     box = rasteron::Rect(std::max(left, 0), std::max(top, 0), std::min(right, buffer.Width() - 1),
                          std::min(bottom, buffer.Height() - 1));
@@ -47,7 +48,11 @@ public:
 class EllipseTest : public ::testing::Test {
 protected:
   EllipseTest() {
-    previous_ = pixmora::SetShellServices(&shell);
+    previous_ = pixmora::CurrentUndoHooks().Pushing;
+    pixmora::CurrentUndoHooks().Pushing = [this](pixmora::UDBuffer& buffer, const std::string& name, int left, int top,
+                                                 int right, int bottom) {
+      return shell.PushUndo(buffer, name, left, top, right, bottom);
+    };
     c.View.ClientWidth = 1000;
     c.View.ClientHeight = 1000;
     c.DrawColor = 0xFF0000;
@@ -57,7 +62,7 @@ protected:
     Brush(1, 1);
   }
   ~EllipseTest() override {
-    pixmora::SetShellServices(previous_);
+    pixmora::CurrentUndoHooks().Pushing = previous_;
     pixmora::Clipping = clipping_;
     c.UserBrush->Free();
     c.PaintBrush->Free();
@@ -111,7 +116,7 @@ protected:
   ToolContext& c = t.context;
 
 private:
-  pixmora::TShellServices* previous_ = nullptr;
+  decltype(pixmora::UndoHooks::Pushing) previous_;
   bool clipping_ = pixmora::Clipping;
 };
 

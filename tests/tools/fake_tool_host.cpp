@@ -39,6 +39,9 @@ void FakeToolHost::SetButtonHint(ToolButton* b, const std::string& hint) {
 void FakeToolHost::SetButtonDown(ToolButton* b, bool down) {
   Add("ButtonDown(" + Button(b) + (down ? ",down)" : ",up)"));
 }
+bool FakeToolHost::ComponentBrushHint(const P_icon& tool, int variant, std::string& hint) {
+  return ComponentHints && ComponentHints(tool, variant, hint);
+}
 std::string FakeToolHost::AppendHotKeyText(const std::string& hint, int hotKey) {
   return hint + " (" + char(hotKey) + ")";
 }
@@ -59,8 +62,6 @@ int FakeToolHost::NextUntitledNumber() {
   return NextUntitled++;
 }
 void FakeToolHost::UpdateCaption() { Add("UpdateCaption"); }
-void FakeToolHost::UndoStep(bool makeRedo) { Add(makeRedo ? "UndoStep(redo)" : "UndoStep(no redo)"); }
-void FakeToolHost::TrimUndo(int l, int t, int r, int b) { Add("TrimUndo(" + Rect(l, t, r, b) + ")"); }
 void FakeToolHost::SetSwatchColour(bool background, std::uint32_t pixel) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "%06X", unsigned(pixel));
@@ -77,6 +78,30 @@ void RecordingTool::Activate() {
   log_.push_back(IconName + ".Activate");
   if (OnActivate) OnActivate();
 }
+
+UndoLog::UndoLog(Log& log) : previous_(pixmora::CurrentUndoHooks()) {
+  pixmora::UndoHooks& hooks = pixmora::CurrentUndoHooks();
+  hooks.Stepping = [&log](pixmora::UDBuffer&, bool makeRedo) {
+    log.push_back(makeRedo ? "UndoStep(redo)" : "UndoStep(no redo)");
+  };
+  hooks.Trimming = [&log](pixmora::UDBuffer&, int l, int t, int r, int b) {
+    log.push_back("TrimUndo(" + Rect(l, t, r, b) + ")");
+  };
+}
+
+UndoLog::~UndoLog() {
+  pixmora::UndoHooks& hooks = pixmora::CurrentUndoHooks();
+  hooks.Stepping = previous_.Stepping;
+  hooks.Trimming = previous_.Trimming;
+}
+
+RefusedUndoSteps::RefusedUndoSteps() : previous_(pixmora::CurrentUndoHooks().Pushing) {
+  pixmora::CurrentUndoHooks().Pushing = [](pixmora::UDBuffer&, const std::string&, int, int, int, int) {
+    return false;
+  };
+}
+
+RefusedUndoSteps::~RefusedUndoSteps() { pixmora::CurrentUndoHooks().Pushing = previous_; }
 
 ToolTestContext::ToolTestContext() {
   context.Host = &host;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/document/undo_hooks.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
@@ -29,6 +30,8 @@ public:
   void SetButtonGlyph(ToolButton* button, int variant, bool markMore) override;
   void SetButtonHint(ToolButton* button, const std::string& hint) override;
   void SetButtonDown(ToolButton* button, bool down) override;
+  // Answers from ComponentHints when set: the program asks the filter hosts.
+  bool ComponentBrushHint(const P_icon& tool, int variant, std::string& hint) override;
   std::string AppendHotKeyText(const std::string& hint, int hotKey) override;
   void BeginBarUpdate() override;
   void EndBarUpdate() override;
@@ -41,8 +44,6 @@ public:
   // Logs the number it gives, counting on from NextUntitled.
   int NextUntitledNumber() override;
   void UpdateCaption() override;
-  void UndoStep(bool makeRedo) override;
-  void TrimUndo(int left, int top, int right, int bottom) override;
   // Logs "Swatch(draw|back,RRGGBB)" and, as the program's swatches do, gives
   // the context that colour.
   void SetSwatchColour(bool background, std::uint32_t pixel) override;
@@ -54,6 +55,7 @@ public:
   static std::string Name(const P_icon* tool);
 
   int NextUntitled = 1;
+  std::function<bool(const P_icon& tool, int variant, std::string& hint)> ComponentHints;
 
 private:
   void Add(std::string line) { log_.push_back(std::move(line)); }
@@ -79,8 +81,36 @@ private:
   Log& log_;
 };
 
+// While it lives, the undo engine's UndoStep and TrimUndo calls are logged
+// as "UndoStep(redo|no redo)" and "TrimUndo(l,t,r,b)", in order with the
+// host's calls; the hooks it replaced come back after.
+class UndoLog {
+public:
+  explicit UndoLog(Log& log);
+  ~UndoLog();
+  UndoLog(const UndoLog&) = delete;
+  UndoLog& operator=(const UndoLog&) = delete;
+
+private:
+  pixmora::UndoHooks previous_;
+};
+
+// While it lives, the undo engine refuses every step, as it does one that
+// gets no memory.
+class RefusedUndoSteps {
+public:
+  RefusedUndoSteps();
+  ~RefusedUndoSteps();
+  RefusedUndoSteps(const RefusedUndoSteps&) = delete;
+  RefusedUndoSteps& operator=(const RefusedUndoSteps&) = delete;
+
+private:
+  decltype(pixmora::UndoHooks::Pushing) previous_;
+};
+
 // A fresh context with the fake host installed for one test, over a shell
-// context of its own and a 20 x 10 image.
+// context of its own and a 20 x 10 image; the undo engine's calls go into
+// the same log.
 class ToolTestContext {
 public:
   ToolTestContext();
@@ -95,6 +125,7 @@ public:
 
   Log log;
   FakeToolHost host{log};
+  UndoLog undoLog{log};
   pixmora::TToolContext shared;
   ToolContext context{shared};
   pixmora::UDBuffer image;

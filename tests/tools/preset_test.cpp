@@ -356,13 +356,10 @@ TEST_F(ClearTest, ClearChosenWhileALineWaitsStaysCleared) {
 
 // Without its step the image could not be had back: it is not cleared.
 TEST_F(ClearTest, WithoutRoomForItsStepTheImageStays) {
-  class NoUndo : public pixmora::TShellServices {
-  public:
-    bool PushUndo(pixmora::UDBuffer&, const std::string&, int, int, int, int) override { return false; }
-  } noUndo;
-  pixmora::TShellServices* const previous = pixmora::SetShellServices(&noUndo);
-  Select(&clear_tool);
-  pixmora::SetShellServices(previous);
+  {
+    testing::RefusedUndoSteps refused;
+    Select(&clear_tool);
+  }
   EXPECT_EQ(undo_test::Pixels(image), picture);
   EXPECT_EQ(image.FileName, "/pictures/rose.png");
   EXPECT_EQ(image.Modified, 3);

@@ -82,7 +82,7 @@ protected:
   std::mt19937 engine{53};
   bool zeroNoise = false;
   int draws = 0;
-  BarHost bars{log, image};
+  BarHost bars{log};
 };
 
 // ---- the spray ----

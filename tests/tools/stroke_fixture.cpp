@@ -6,6 +6,7 @@ namespace tools::testing {
 
 void StrokeTest::SetUp() {
   UndoFixture::SetUp();
+  undoLog.emplace(log);
   pixmora::ToolContext() = pixmora::TToolContext{};
   context.Host = &host;
   context.DrawColor = Ink;
@@ -39,6 +40,7 @@ void StrokeTest::TearDown() {
   context.PaintBrush->Free();
   context.ClipView->Free();
   pixmora::ToolContext() = pixmora::TToolContext{};
+  undoLog.reset();
   UndoFixture::TearDown();
 }
 

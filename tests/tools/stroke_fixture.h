@@ -1,9 +1,10 @@
 // The real tools driven through the image window's mouse sequencing: one
 // document in a window without Qt, the tool core behind the shell's tool
-// link, a host that logs like FakeToolHost and hands undo to the engine, and
-// the undo engine over a private folder.
+// link, a host that logs like FakeToolHost, and the undo engine over a
+// private folder, its calls logged with the host's.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,26 +26,16 @@
 
 namespace tools::testing {
 
-// Logs every call and trims or takes back the document's newest step.
+// Logs every call; the tools' undo calls reach the engine and are logged
+// through its hooks (UndoLog).
 class UndoingHost : public FakeToolHost {
 public:
-  UndoingHost(Log& log, pixmora::UDBuffer& doc) : FakeToolHost(log), doc_(doc) {}
-  void UndoStep(bool makeRedo) override {
-    FakeToolHost::UndoStep(makeRedo);
-    pixmora::UndoStep(&doc_, makeRedo);
-  }
-  void TrimUndo(int left, int top, int right, int bottom) override {
-    FakeToolHost::TrimUndo(left, top, right, bottom);
-    pixmora::TrimUndo(&doc_, left, top, right, bottom);
-  }
+  explicit UndoingHost(Log& log) : FakeToolHost(log) {}
   std::vector<std::string> panel2;  // what status panel 2 was given, in order
   void SetStatusText(int panel, const std::string& text) override {
     FakeToolHost::SetStatusText(panel, text);
     if (panel == 2) panel2.push_back(text);
   }
-
-private:
-  pixmora::UDBuffer& doc_;
 };
 
 // The image window at zoom 1; the drag timer runs from a press until the
@@ -102,8 +93,9 @@ protected:
   unsigned At(int x, int y) const { return *image.PixelAt(x, y); }
 
   Log log;
+  std::optional<UndoLog> undoLog;  // from SetUp, over the fixture's hooks
   pixmora::UDBuffer image;
-  UndoingHost host{log, image};
+  UndoingHost host{log};
   ToolContext context{pixmora::ToolContext()};
   ScopedContext scope{context};
   CoreLink link;

@@ -56,17 +56,6 @@ int UndoCount(const UDBuffer& b) {
   return n;
 }
 
-// Undo through the real engine on the image the tools draw into.
-class HarnessHost : public ToolHost {
-public:
-  void UndoStep(bool makeRedo) override {
-    if (UDBuffer* image = Context().CurImage) pixmora::UndoStep(image, makeRedo);
-  }
-  void TrimUndo(int left, int top, int right, int bottom) override {
-    if (UDBuffer* image = Context().CurImage) pixmora::TrimUndo(image, left, top, right, bottom);
-  }
-};
-
 // The shell's way to the tools, as the program wires it, plus a look at the
 // image when a sequence starts (the driver has hidden the feedback and
 // opened the step by then).
@@ -465,7 +454,8 @@ private:
   platform::TManualTickSource ticks_{1000};
   platform::TScopedTickSource scopedTicks_{&ticks_};
   pixmora::TToolContext& shared_ = pixmora::ToolContext();
-  HarnessHost host_;
+  // The tools undo through the real engine on the image they draw into.
+  ToolHost host_;
   ToolContext context_{shared_};
   ScopedContext scope_{context_};
   HarnessLink link_;

@@ -41,12 +41,6 @@ using Rows = std::vector<std::string>;
 
 constexpr unsigned Shadow = 0x40A040;
 
-// A shell whose undo steps cannot be opened.
-class NoUndoShell : public pixmora::TShellServices {
-public:
-  bool PushUndo(pixmora::UDBuffer&, const std::string&, int, int, int, int) override { return false; }
-};
-
 class TextTest : public StrokeTest {
 protected:
   void SetUp() override {
@@ -357,11 +351,11 @@ TEST_F(TextTest, ClosingTheDialogReturnsToTheLastTool) {
 
 TEST_F(TextTest, NoUndoStepWritesNothing) {
   Open("AB");
-  NoUndoShell shell;
-  pixmora::TShellServices* previous = pixmora::SetShellServices(&shell);
   const int steps = StepCount();
-  text_tool.WriteText();
-  pixmora::SetShellServices(previous);
+  {
+    testing::RefusedUndoSteps refused;
+    text_tool.WriteText();
+  }
   EXPECT_EQ(StepCount(), steps);
   // Only the preview is there again, unselected; the text stays for another try.
   EXPECT_EQ(Count(Ink), 8 * 6);

@@ -277,10 +277,7 @@ protected:
     circle.Button = &buttons[2];
     text.Button = &buttons[0];  // not among the group's variants
   }
-  ~ToolManagerPalette() override { pixmora::SetFilterHostLink(previousHosts); }
-
   ToolButton buttons[3] = {{0}, {1}, {2}};
-  pixmora::TFilterHostLink* previousHosts = nullptr;
 };
 
 TEST_F(ToolManagerPalette, TheButtonShowsTheVariantWithItsHintAndMark) {
@@ -331,13 +328,11 @@ TEST_F(ToolManagerPalette, ATemporaryToolReturnsToThePenWithItsVariant) {
 }
 
 TEST_F(ToolManagerPalette, AComponentVariantIsHintedWithTheComponentsName) {
-  struct Components : pixmora::TFilterHostLink {
-    const P_icon* brush = nullptr;
-    bool IsComponentBrushTool(const P_icon* tool) const override { return tool == brush; }
-    std::string ComponentName(int variant) const override { return "Ripple " + std::to_string(variant); }
-  } components;
-  components.brush = &pen;
-  previousHosts = pixmora::SetFilterHostLink(&components);
+  t.host.ComponentHints = [this](const P_icon& tool, int variant, std::string& hint) {
+    if (&tool != &pen) return false;
+    hint = "Ripple " + std::to_string(variant);
+    return true;
+  };
   SelectTool(&pen, false, -1);
   EXPECT_EQ(Count("ButtonHint(button0,Ripple 1 (P))"), 1);
 }

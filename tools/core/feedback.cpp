@@ -10,7 +10,7 @@ namespace {
 // Tools with EdgeMode 1 draw their feedback outside the image while a sequence runs.
 bool DrawsOutside(const ToolContext& c) { return c.CurrentTool->EdgeMode == 1 && c.ClickStage != 0; }
 
-bool OutsideImage(const ToolContext& c, QPoint p) {
+bool OutsideImage(const ToolContext& c, pixmora::TPoint p) {
   const pixmora::UDBuffer* image = c.CurImage;
   if (!image) return true;
   return p.x() < 0 || p.x() >= image->Width() || p.y() < 0 || p.y() >= image->Height();

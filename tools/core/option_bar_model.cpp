@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"

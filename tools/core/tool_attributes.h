@@ -2,7 +2,7 @@
 // link (the shell does not see inside the tool objects).
 #pragma once
 
-#include "app/services/tool_link.h"
+#include "app/document/tool_attributes.h"
 
 namespace tools {
 

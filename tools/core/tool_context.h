@@ -8,11 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include <QPoint>
-
+#include "app/document/tool_state.h"
 #include "app/document/udbuffer.h"
-#include "app/services/preferences.h"
-#include "app/services/tool_link.h"
+#include "app/services/preference_values.h"
 #include "tools/core/brush.h"
 #include "tools/core/option_bar_model.h"
 
@@ -107,15 +105,15 @@ public:
 
   // ---- shared with the shell ----
   int& ClickStage;  // 0 none; 1 .. Clicks - 1 awaiting a click; 3 first press held
-  QPoint& ImageCursor;
-  QPoint& ViewMouse;
+  pixmora::TPoint& ImageCursor;
+  pixmora::TPoint& ViewMouse;
   unsigned char& MouseShift;  // 0x01 Shift, 0x02 Alt, 0x04 Ctrl, 0x08 left, 0x10 right, 0x20 middle
   bool& MouseButtonDown;
   bool& FeedbackOutside;
   bool& FeedbackOnCanvas;
 
   // ---- feedback ----
-  QPoint ShownCursor{0, 0};
+  pixmora::TPoint ShownCursor{0, 0};
   DirtyRectangle DirtyRect;
 
   // ---- the documents tools draw into ----

@@ -1,4 +1,5 @@
-// Every call from the tool core to the windows. The program implements it
+// Every call from the tool core to the windows. Undo goes to the undo engine
+// (app/document/undo.h) on the current image, not through here. The program implements it
 // with Qt (program/qt_tool_host.*), tests with a recording fake. Each default
 // does nothing, as a program without that window would; the palette, the
 // option bar and the dialogs of later work override theirs.
@@ -44,6 +45,9 @@ public:
   virtual void SetButtonGlyph(ToolButton* /*button*/, int /*variant*/, bool /*markMore*/) {}
   virtual void SetButtonHint(ToolButton* /*button*/, const std::string& /*hint*/) {}
   virtual void SetButtonDown(ToolButton* /*button*/, bool /*down*/) {}
+  // The hint of a palette variant whose tool is a plug-in component's brush:
+  // the component's translated name; false for any other tool.
+  virtual bool ComponentBrushHint(const P_icon& /*tool*/, int /*variant*/, std::string& /*hint*/) { return false; }
   // The hint with the group's hot key appended.
   virtual std::string AppendHotKeyText(const std::string& hint, int /*hotKey*/) { return hint; }
 
@@ -70,10 +74,6 @@ public:
   virtual int NextUntitledNumber() { return 0; }
   // The caption names the document again.
   virtual void UpdateCaption() {}
-
-  // ---- undo of the current image ----
-  virtual void UndoStep(bool /*makeRedo*/) {}
-  virtual void TrimUndo(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}
 
   // ---- texts and message boxes ----
   virtual std::string LangText(const std::string& key) { return key; }

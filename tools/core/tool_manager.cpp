@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/services/tool_link.h"
+#include "app/document/undo.h"
 #include "tools/core/feedback.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
@@ -16,7 +16,7 @@ namespace {
 
 // Leaving a tool in the middle of its sequence takes back its unfinished step.
 void TakeBackUnfinishedStep(ToolContext& c) {
-  if (c.CurrentTool->TakesUndo && c.ClickStage != 0) Host().UndoStep(false);
+  if (c.CurrentTool->TakesUndo && c.ClickStage != 0) pixmora::UndoStep(c.CurImage, false);
 }
 
 // Runs the one-shot commands in a row starting at tool and returns the tool to
@@ -92,9 +92,8 @@ void ShowOnPalette(ToolContext& c, P_icon* tool, int variant) {
     host.SetButtonGlyph(group.Button, variant, group.VariantCount > 1);
     P_icon* shown = variant >= 0 && variant < int(c.ToolVariants.size()) ? c.ToolVariants[variant].Tool : tool;
     std::string hint;
-    if (shown && pixmora::FilterHosts().IsComponentBrushTool(shown))
-      hint = pixmora::FilterHosts().ComponentName(variant);
-    else hint = host.LangText(shown ? shown->IconName : tool->IconName);
+    if (!shown || !host.ComponentBrushHint(*shown, variant, hint))
+      hint = host.LangText(shown ? shown->IconName : tool->IconName);
     host.SetButtonHint(group.Button, host.AppendHotKeyText(hint, group.HotKey));
   }
   host.SetButtonDown(group.Button, true);
@@ -189,8 +188,8 @@ void FinishToolUndo(int left, int top, int right, int bottom) {
   top = std::max(top, 0);
   right = std::min(right, width - 1);
   bottom = std::min(bottom, height - 1);
-  if (right < left || bottom < top) Host().UndoStep(false);
-  else Host().TrimUndo(left, top, right, bottom);
+  if (right < left || bottom < top) pixmora::UndoStep(c.CurImage, false);
+  else pixmora::TrimUndo(c.CurImage, left, top, right, bottom);
 }
 
 void MoveCursorTo(int x, int y) {
@@ -206,7 +205,7 @@ void MoveCursorTo(int x, int y) {
   // A visible part one pixel wide would put xmax - 1 left of it.
   x = std::max(x, xmin);
   y = std::max(y, ymin);
-  c.ImageCursor = QPoint(x, y);
+  c.ImageCursor = {x, y};
   Host().WarpPointer(int(x * z), int(y * z));
 }
 
