@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/document/tool_codes.h"
 #include "imaging/gfxfile.h"
 #include "platform/messages.h"
 #include "platform/types.h"
@@ -34,7 +35,7 @@ struct TToolAttributes {
   unsigned Flags = 0;      // 1 temporary, 2 not remembered, 4 one-shot command, 8 toggle
   bool TakesUndo = false;  // open a whole-image undo step before the first click
   bool ClearsSelection = true;
-  int EdgeMode = 0;  // 0 never clamp, 1 clamp while waiting for clicks, 2 clamp in any sequence
+  int EdgeMode = emNeverClamped;  // an EdgeModeCode
   bool SnapsToGrid = true;
   int HelpContext = 100;  // 100: no topic of its own
   int Clicks = 2;
@@ -42,21 +43,17 @@ struct TToolAttributes {
   QString StatusHint;
 };
 
-// The cursor of the idle tool and of most others ("CROSS" in the screen's
-// cursor table; the arrow until the tool cursors are loaded).
-constexpr platform::TCursor crToolCross = -59;
-
 // The fields the shell writes and the tools read.
 struct TToolContext {
   // The pointer in image pixels; far outside while no view has the mouse.
   QPoint ImageCursor{-32768, -32768};
   // The last mouse position in view pixels; x -1 while there is none.
   QPoint ViewMouse{-1, -1};
-  // 0x01 Shift, 0x02 Alt, 0x04 Ctrl, 0x08 left, 0x10 right, 0x20 middle button.
+  // MouseShiftBit bits (app/document/tool_codes.h).
   unsigned char MouseShift = 0;
   bool MouseButtonDown = false;
-  // 0 no sequence; 1 .. Clicks - 1 awaiting a click; 3 first press held.
-  int ClickStage = 0;
+  // A ClickStageCode: csNone, csAwaitSecond .. Clicks - 1, csPressHeld.
+  int ClickStage = csNone;
   // No feedback is drawn until the pointer is over a view again.
   bool FeedbackOutside = true;
   // The view calls RepaintFeedback after each repaint.

@@ -27,8 +27,8 @@
 #include "tests/support/data.h"
 #include "tests/support/temp_dir.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
 #include "tools/drop_shadow_form.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 

@@ -24,7 +24,7 @@
 #include "tools/core/brush.h"
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 

@@ -37,7 +37,7 @@
 #include "tools/colour/icon_panel.h"
 #include "tools/colour/palette_bar.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 using namespace pixmora;

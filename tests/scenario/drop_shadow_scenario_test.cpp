@@ -26,8 +26,8 @@
 #include "tools/colour/colour_hooks.h"
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
 #include "tools/drop_shadow_form.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 

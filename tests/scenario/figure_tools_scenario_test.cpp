@@ -19,7 +19,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 

@@ -22,8 +22,8 @@
 #include "platform/stdctrls.h"
 #include "tests/scenario/scenario.h"
 #include "tools/core/option_bar_model.h"
-#include "tools/core/tool_objects.h"
 #include "tools/grid.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 

@@ -26,7 +26,7 @@
 #include "tests/support/data.h"
 #include "tools/colour/colour_hooks.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 

@@ -20,8 +20,8 @@
 #include "tests/support/data.h"
 #include "tools/core/brush.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
 #include "tools/spray.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 

@@ -21,7 +21,7 @@
 #include "tests/scenario/stroke_script.h"
 #include "tests/support/data.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 

@@ -26,9 +26,9 @@
 #include "tests/support/temp_dir.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
 #include "tools/text.h"
 #include "tools/text_form.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 

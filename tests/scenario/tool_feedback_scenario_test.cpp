@@ -20,7 +20,7 @@
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 

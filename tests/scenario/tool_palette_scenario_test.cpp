@@ -24,7 +24,7 @@
 #include "tests/support/data.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 

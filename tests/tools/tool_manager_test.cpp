@@ -9,7 +9,7 @@
 #include "app/services/tool_link.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 namespace {
@@ -277,10 +277,7 @@ protected:
     circle.Button = &buttons[2];
     text.Button = &buttons[0];  // not among the group's variants
   }
-  ~ToolManagerPalette() override { pixmora::SetFilterHostLink(previousHosts); }
-
   ToolButton buttons[3] = {{0}, {1}, {2}};
-  pixmora::TFilterHostLink* previousHosts = nullptr;
 };
 
 TEST_F(ToolManagerPalette, TheButtonShowsTheVariantWithItsHintAndMark) {
@@ -330,16 +327,19 @@ TEST_F(ToolManagerPalette, ATemporaryToolReturnsToThePenWithItsVariant) {
   EXPECT_EQ(Count("ButtonGlyph(button0,1,mark)"), 1);
 }
 
-TEST_F(ToolManagerPalette, AComponentVariantIsHintedWithTheComponentsName) {
-  struct Components : pixmora::TFilterHostLink {
-    const P_icon* brush = nullptr;
-    bool IsComponentBrushTool(const P_icon* tool) const override { return tool == brush; }
-    std::string ComponentName(int variant) const override { return "Ripple " + std::to_string(variant); }
-  } components;
-  components.brush = &pen;
-  previousHosts = pixmora::SetFilterHostLink(&components);
-  SelectTool(&pen, false, -1);
+TEST_F(ToolManagerPalette, AToolThatNamesItsVariantsGivesTheHint) {
+  // A component brush names each variant after its component.
+  struct ComponentBrush : RecordingTool {
+    using RecordingTool::RecordingTool;
+    std::string VariantHint(int variant) const override { return "Ripple " + std::to_string(variant); }
+  } brush(log, {.IconName = "Brush"});
+  brush.Button = &buttons[0];
+  c.ToolVariants[1].Tool = &brush;
+  SelectTool(&brush, false, -1);
   EXPECT_EQ(Count("ButtonHint(button0,Ripple 1 (P))"), 1);
+  // The other variants keep their translated names.
+  SelectTool(&pen, false, 0);
+  EXPECT_EQ(Count("ButtonHint(button0,<Line> (P))"), 1);
 }
 
 TEST_F(ToolManagerPalette, ACommandWithAButtonGetsItsPlainHint) {
