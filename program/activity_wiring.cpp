@@ -10,9 +10,9 @@
 #include "components/docking/toolbar_button.h"
 #include "program/tool_wiring.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
 #include "tools/filled.h"
 #include "tools/spray.h"
+#include "tools/tool_table.h"
 
 namespace pixmora {
 

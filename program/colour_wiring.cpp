@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "app/document/tool_codes.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
@@ -26,7 +27,7 @@
 #include "tools/colour/palette_bar.h"
 #include "tools/core/brush.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 namespace pixmora {
 
@@ -147,7 +148,7 @@ void ReadSwatchColours() {
 }
 
 void SetStatusPanel2(const QString& text) {
-  if (ImageForm) ImageForm->StatusBar->Panels()->Items(2)->SetText(text);
+  if (ImageForm) ImageForm->StatusBar->Panels()->Items(spSizes)->SetText(text);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "platform/extctrls.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_names.h"
+#include "tools/tool_table.h"
 
 namespace pixmora {
 
@@ -31,13 +31,27 @@ tools::ToolButton* CoreButton(docking::TToolbarButtonEx* button) {
 
 class CoreTools : public TPaletteTools {
 public:
+  std::vector<TPaletteGroupEntry> PaletteOrder() override {
+    std::vector<TPaletteGroupEntry> order;
+    for (const tools::PaletteGroup& g : tools::PaletteOrder()) {
+      TPaletteGroupEntry& e = order.emplace_back();
+      for (const tools::PaletteVariant& v : g.variants)
+        e.variants.push_back({QString::fromStdString(v.glyph), QString::fromStdString(v.tool)});
+      e.hotKey = g.hotKey;
+      e.groupIndex = g.groupIndex;
+      e.columns = g.columns;
+      e.altTool = QString::fromStdString(g.altTool);
+    }
+    return order;
+  }
   P_icon* ToolNamed(const QString& name) override { return tools::ToolNamed(name.toStdString()); }
   QString IconName(P_icon* tool) override { return tool ? QString::fromStdString(tool->IconName) : QString(); }
   void SetButton(P_icon* tool, docking::TToolbarButtonEx* button) override {
     if (tool) tool->Button = CoreButton(button);
   }
-  bool IsComponentBrush(P_icon* tool) override { return tool && FilterHosts().IsComponentBrushTool(tool); }
-  QString ComponentName(int variant) override { return QString::fromStdString(FilterHosts().ComponentName(variant)); }
+  QString VariantHint(P_icon* tool, int variant) override {
+    return tool ? QString::fromStdString(tool->VariantHint(variant)) : QString();
+  }
 };
 
 }  // namespace

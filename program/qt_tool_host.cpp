@@ -138,12 +138,6 @@ void QtToolHost::UpdateCaption() {
   if (TImageForm* w = ActiveImageWindow()) w->UpdateCaption(0);
 }
 
-bool QtToolHost::ComponentBrushHint(const tools::P_icon& tool, int variant, std::string& hint) {
-  if (!FilterHosts().IsComponentBrushTool(&tool)) return false;
-  hint = FilterHosts().ComponentName(variant);
-  return true;
-}
-
 std::string QtToolHost::LangText(const std::string& key) { return pixmora::LangText(key); }
 
 int QtToolHost::LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) {

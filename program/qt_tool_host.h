@@ -38,7 +38,6 @@ public:
   int NextUntitledNumber() override;
   void UpdateCaption() override;
   void CloseUndoForm() override;
-  bool ComponentBrushHint(const tools::P_icon& tool, int variant, std::string& hint) override;
   std::string LangText(const std::string& key) override;
   int LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) override;
 };

@@ -24,11 +24,11 @@
 #include "tools/core/tool_attributes.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
 #include "tools/cut.h"
 #include "tools/drop_shadow_form.h"
 #include "tools/grid.h"
 #include "tools/text_form.h"
+#include "tools/tool_table.h"
 
 namespace pixmora {
 

@@ -107,7 +107,7 @@ void P_bend_brush::Activate() {
 void P_bend_brush::Click() {
   ToolContext& c = Context();
   const int x = c.ShownCursor.x(), y = c.ShownCursor.y();
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     SetStatusHint(SecondHint);
     const Pair<int> d = BrushHandleOffset();
     OriginX = x - d.x;
@@ -182,7 +182,7 @@ template <class Deform>
 void P_bend_brush::ShowPreview(bool plainBrush, Deform deform) {
   ToolContext& c = Context();
   const int x = c.ShownCursor.x(), y = c.ShownCursor.y();
-  if (c.ClickStage == 0 || plainBrush) {
+  if (c.ClickStage == csNone || plainBrush) {
     ShowBrushPreview(x, y);
     return;
   }

@@ -12,14 +12,12 @@
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
 #include "tools/fill.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 
 namespace {
-
-constexpr unsigned char RightButton = 0x10;
 
 // The rectangle between two corners, left <= right and top <= bottom.
 rasteron::Rect Normalised(int x1, int y1, int x2, int y2) {
@@ -27,7 +25,7 @@ rasteron::Rect Normalised(int x1, int y1, int x2, int y2) {
 }
 
 void ShowSize(const rasteron::Rect& r) {
-  Host().SetStatusText(2,
+  Host().SetStatusText(spSizes,
                        "[" + std::to_string(r.right - r.left + 1) + "," + std::to_string(r.bottom - r.top + 1) + "]");
 }
 
@@ -53,12 +51,12 @@ void ConstrainSquare(int cornerX, int cornerY, int& x, int& y) {
 void P_box::Activate() { SetStatusHint("BoxStr"); }
 
 void P_box::ShowFeedback() {
-  if (Context().ClickStage != 0) ShowBand();
+  if (Context().ClickStage != csNone) ShowBand();
   else ShowMark();
 }
 
 void P_box::HideFeedback() {
-  if (Context().ClickStage != 0) HideBand();
+  if (Context().ClickStage != csNone) HideBand();
   else HideMark();
 }
 
@@ -73,7 +71,7 @@ void P_box::OppositeCorner(int& x, int& y) {
 
 void P_box::Click() {
   ToolContext& c = Context();
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     SetStatusHint("Box2");
     CornerX = c.ShownCursor.x();
     CornerY = c.ShownCursor.y();
@@ -81,7 +79,7 @@ void P_box::Click() {
   }
   int x, y;
   OppositeCorner(x, y);
-  Host().SetStatusText(2, "");
+  Host().SetStatusText(spSizes, "");
   Paint(x, y);
   if (c.CurImage) ++c.CurImage->Modified;
 }

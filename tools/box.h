@@ -69,4 +69,10 @@ public:
   void Constrain(int& x, int& y) override { ConstrainSquare(CornerX, CornerY, x, y); }
 };
 
+// The tool objects of this family (defined in tools/tool_table.cpp).
+extern P_box_sqr box_sqr_tool;
+extern P_box_sqrf box_sqrf_tool;
+extern P_box_rect box_rect_tool;
+extern P_box_rectf box_rectf_tool;
+
 }  // namespace tools

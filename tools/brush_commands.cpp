@@ -13,8 +13,8 @@
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
 #include "tools/cut_region.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 
@@ -27,7 +27,6 @@ using Command = pixmora::TBrushCommand;
 namespace {
 
 constexpr unsigned ErrorIcon = 48;  // exclamation, OK
-constexpr unsigned RightButton = 0x10;
 constexpr unsigned ColourBits = 0xFFFFFF;
 // Double refuses sides above this; the result would pass 32768.
 constexpr int LargestDoubledSide = 16384;

@@ -13,7 +13,7 @@
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 
@@ -65,12 +65,12 @@ int P_resize::RadiusAt(int x, int y) {
 void P_resize::ShowFeedback() {
   ToolContext& c = Context();
   const pixmora::TPoint p = c.ShownCursor;
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     FeedbackPixel(p.x(), p.y());
     return;
   }
   Radius = static_cast<std::int16_t>(RadiusAt(p.x(), p.y()));
-  Host().SetStatusText(2, DragText(p.x() - CentreX, p.y() - CentreY));
+  Host().SetStatusText(spSizes, DragText(p.x() - CentreX, p.y() - CentreY));
   previewShown_ = MakeShape(*this);
   if (previewShown_) PrintBrush(CentreX, CentreY);
 }
@@ -78,11 +78,11 @@ void P_resize::ShowFeedback() {
 void P_resize::HideFeedback() {
   const ToolContext& c = Context();
   const pixmora::TPoint p = c.ShownCursor;
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     FeedbackPixel(p.x(), p.y());
     return;
   }
-  Host().SetStatusText(2, DragText(p.x() - CentreX, p.y() - CentreY));
+  Host().SetStatusText(spSizes, DragText(p.x() - CentreX, p.y() - CentreY));
   if (previewShown_) EraseBrushPreview(CentreX, CentreY);
   previewShown_ = false;
 }
@@ -90,7 +90,7 @@ void P_resize::HideFeedback() {
 void P_resize::Click() {
   ToolContext& c = Context();
   const pixmora::TPoint p = c.ImageCursor;  // the press itself: a shown cursor may be stale
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     SetStatusHint(HintKey(true));
     CentreX = p.x();
     CentreY = p.y();

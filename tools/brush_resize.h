@@ -86,4 +86,10 @@ public:
   P_icon* Target;  // the resizer it leads to; the preset builders change it
 };
 
+// The tool objects of this family (defined in tools/tool_table.cpp).
+extern P_resize_crc_brush resize_crc_brush_tool;
+extern P_resize_box_brush resize_box_brush_tool;
+extern P_resize_spray resize_spray_tool;
+extern P_brush_resize brush_resize_tool;
+
 }  // namespace tools

@@ -20,14 +20,13 @@ namespace {
 
 using rasteron::Pair;
 
-constexpr unsigned char AltKey = 0x02;
 constexpr int MarkerArm = 4;  // view pixels from the centre to a corner
 
 std::string Bracketed(int x, int y) { return "[" + std::to_string(x) + "," + std::to_string(y) + "]"; }
 
 // Option 0 as the bar holds it; without the bar the remembered value stands.
 bool PickUpNewOption(bool remembered) {
-  const OptionControl* control = Options().OptionControls(0);
+  const OptionControl* control = Options().OptionControls(clPickUpNew);
   return control ? control->Value != 0 : remembered;
 }
 
@@ -37,7 +36,7 @@ int Clamp(long long v, int hi) { return int(std::clamp<long long>(v, 0, hi)); }
 
 void P_clone::Activate() {
   SetStatusHint("CloneIP");
-  SetToolOption(0, PickUpNew ? 1.0f : 0.0f);
+  SetToolOption(clPickUpNew, PickUpNew ? 1.0f : 0.0f);
   ResetDirtyRect();
 }
 
@@ -45,7 +44,7 @@ void P_clone::Deactivate(P_icon* next) {
   ToolContext& c = Context();
   // Suspended in the middle of a stroke: what was cloned stands as a
   // finished step. A tool switch has taken the step back already.
-  if (!next && c.ClickStage != 0) EndStroke();
+  if (!next && c.ClickStage != csNone) EndStroke();
   PickUpNew = PickUpNewOption(PickUpNew);
   RemoveMarker();
   c.FeedbackOnCanvas = false;
@@ -54,7 +53,7 @@ void P_clone::Deactivate(P_icon* next) {
 void P_clone::Click() {
   ToolContext& c = Context();
   const pixmora::TPoint p = c.ShownCursor;
-  if (c.ClickStage != 0) {
+  if (c.ClickStage != csNone) {
     EndStroke();
     return;
   }
@@ -64,7 +63,7 @@ void P_clone::Click() {
     SourceY = p.y();
     // The press opened a step, and picking paints nothing.
     pixmora::UndoStep(Context().CurImage, false);
-    c.ClickStage = 1;  // the window ends the sequence at once
+    c.ClickStage = csOneClick;  // the window ends the sequence at once
   } else if (Picking) {
     Picking = false;
     SourceX -= p.x();
@@ -85,21 +84,21 @@ void P_clone::EndStroke() {
 void P_clone::ShowFeedback() {
   ToolContext& c = Context();
   const pixmora::TPoint p = c.ShownCursor;
-  Host().SetStatusText(2, Picking ? Bracketed(SourceX - p.x(), SourceY - p.y()) : Bracketed(SourceX, SourceY));
+  Host().SetStatusText(spSizes, Picking ? Bracketed(SourceX - p.x(), SourceY - p.y()) : Bracketed(SourceX, SourceY));
   switch (c.ClickStage) {
-    case 0: PrintBrush(p.x(), p.y()); break;
-    case 3:
+    case csNone: PrintBrush(p.x(), p.y()); break;
+    case csPressHeld:
       // Each mouse event clones once; fast moves leave gaps.
       CloneAt(p.x(), p.y());
       ExtendDirtyRect(p.x(), p.y(), p.x(), p.y());
       break;
-    case 1:
+    case csOneClick:
       // A short press the window turned into a click: the stroke ends here.
       CloneAt(p.x(), p.y());
       ExtendDirtyRect(p.x(), p.y(), p.x(), p.y());
       EndStroke();
       PrintBrush(p.x(), p.y());
-      c.ClickStage = 0;
+      c.ClickStage = csNone;
       // Activate's work but the option: it holds the user's choice.
       SetStatusHint("CloneIP");
       ResetDirtyRect();
@@ -114,7 +113,7 @@ void P_clone::ShowFeedback() {
 
 void P_clone::HideFeedback() {
   ToolContext& c = Context();
-  if (c.ClickStage == 0) EraseBrushPreview(c.ShownCursor.x(), c.ShownCursor.y());
+  if (c.ClickStage == csNone) EraseBrushPreview(c.ShownCursor.x(), c.ShownCursor.y());
   RemoveMarker();
   c.FeedbackOnCanvas = false;
 }

@@ -46,4 +46,10 @@ private:
   int markerX_ = 0, markerY_ = 0;
 };
 
+// The tool objects of this family (defined in tools/tool_table.cpp).
+extern P_clone clone_tool;
+
+// The field of the clone bar (CLONEBAR).
+enum CloneBarField { clPickUpNew = 0 };
+
 }  // namespace tools

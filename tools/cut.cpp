@@ -15,13 +15,12 @@
 #include "tools/core/feedback_view.h"
 #include "tools/core/feedback_xor.h"
 #include "tools/core/option_bar_model.h"
-#include "tools/core/option_handlers.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
 #include "tools/cut_region.h"
 #include "tools/flood/flood.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 
@@ -136,8 +135,8 @@ int Trunc(long double v) { return static_cast<int>(v); }
 
 bool ResizeToolCurrent() { return Context().CurrentTool == &cut_resize_tool; }
 
-long double Width() { return GetToolOption(1); }
-long double Height() { return GetToolOption(2); }
+long double Width() { return GetToolOption(cbWidth); }
+long double Height() { return GetToolOption(cbHeight); }
 void FollowRatio() {
   if (Width() != 0) cut_resize_tool.Ratio = double(Height() / Width());
 }
@@ -149,12 +148,12 @@ void ResizeKeepingRatio(int step) {
   CutRatioFollows = 0;
   if (Trunc(Width()) > Trunc(Height())) {
     const long double w = Width() + step;
-    SetToolOption(1, float(w));
-    SetToolOption(2, float(w * ratio + 0.5));
+    SetToolOption(cbWidth, float(w));
+    SetToolOption(cbHeight, float(w * ratio + 0.5));
   } else {
     const long double h = Height() + step;
-    SetToolOption(2, float(h));
-    SetToolOption(1, float(h / ratio + 0.5));
+    SetToolOption(cbHeight, float(h));
+    SetToolOption(cbWidth, float(h / ratio + 0.5));
   }
   CutRatioFollows = 1;
 }
@@ -170,7 +169,7 @@ void P_cut::Click() {
   ToolContext& c = Context();
   if (!c.CurImage || !c.CurImage->pixels) return;
   int x2 = c.ShownCursor.x(), y2 = c.ShownCursor.y();
-  if (c.ClickStage == 0 && BeginCut(x2, y2)) return;
+  if (c.ClickStage == csNone && BeginCut(x2, y2)) return;
   int x1 = AnchorX, y1 = AnchorY;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
@@ -229,48 +228,48 @@ bool P_cut_box::BeginCut(int x, int y) {
 void P_cut_box::ShowFeedback() {
   const ToolContext& c = Context();
   const pixmora::TPoint s = c.ShownCursor;
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     ShowFigure(Figure::CrossHair, s.x(), s.y(), s.x(), s.y());
     return;
   }
   ShowFigure(Figure::Frame, AnchorX, AnchorY, s.x(), s.y());
-  Host().SetStatusText(2, SizeText(std::abs(s.x() - AnchorX) + 1, std::abs(s.y() - AnchorY) + 1));
+  Host().SetStatusText(spSizes, SizeText(std::abs(s.x() - AnchorX) + 1, std::abs(s.y() - AnchorY) + 1));
 }
 
 void P_cut_resize::Activate() {
   SetStatusHint("CutResize");
-  SetToolOption(1, float(SavedW));
-  SetToolOption(2, float(SavedH));
-  const double w = OptionOr(1, SavedW), h = OptionOr(2, SavedH);
+  SetToolOption(cbWidth, float(SavedW));
+  SetToolOption(cbHeight, float(SavedH));
+  const double w = OptionOr(cbWidth, SavedW), h = OptionOr(cbHeight, SavedH);
   if (w != 0) Ratio = h / w;
-  BindToolOption(0, ResetSizeClick);
-  BindToolOption(1, CutSizeChanged);
-  BindToolOption(2, CutSizeChanged);
-  BindToolOption(3, DoubleAreaClick);
-  BindToolOption(4, HalveAreaClick);
+  BindToolOption(cbReset, ResetSizeClick);
+  BindToolOption(cbWidth, CutSizeChanged);
+  BindToolOption(cbHeight, CutSizeChanged);
+  BindToolOption(cbDouble, DoubleAreaClick);
+  BindToolOption(cbHalve, HalveAreaClick);
   Context().FeedbackOnCanvas = true;
 }
 
 void P_cut_resize::Deactivate(P_icon*) {
-  SavedW = Trunc(OptionOr(1, SavedW));
-  SavedH = Trunc(OptionOr(2, SavedH));
+  SavedW = Trunc(OptionOr(cbWidth, SavedW));
+  SavedH = Trunc(OptionOr(cbHeight, SavedH));
   HideFigure();
   Context().FeedbackOnCanvas = false;
 }
 
 bool P_cut_resize::BeginCut(int x, int y) {
   // The far corner: the click is the top-left one.
-  AnchorX = std::min(Trunc(OptionOr(1, SavedW)) + x - 1, ImageWidth() - 1);
-  AnchorY = std::min(Trunc(OptionOr(2, SavedH)) + y - 1, ImageHeight() - 1);
+  AnchorX = std::min(Trunc(OptionOr(cbWidth, SavedW)) + x - 1, ImageWidth() - 1);
+  AnchorY = std::min(Trunc(OptionOr(cbHeight, SavedH)) + y - 1, ImageHeight() - 1);
   return false;
 }
 
 void P_cut_resize::ShowFeedback() {
   const pixmora::TPoint s = Context().ShownCursor;
-  FrameW = Trunc(OptionOr(1, SavedW));
-  FrameH = Trunc(OptionOr(2, SavedH));
+  FrameW = Trunc(OptionOr(cbWidth, SavedW));
+  FrameH = Trunc(OptionOr(cbHeight, SavedH));
   ShowFigure(Figure::Frame, s.x(), s.y(), s.x() + FrameW - 1, s.y() + FrameH - 1);
-  Host().SetStatusText(2, SizeText(FrameW, FrameH));
+  Host().SetStatusText(spSizes, SizeText(FrameW, FrameH));
 }
 
 // ---- the freehand outline ----
@@ -316,7 +315,7 @@ void P_cut_draw::Deactivate(P_icon* next) {
 
 void P_cut_draw::Click() {
   ToolContext& c = Context();
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     FirstX = -1;
     if (!OpenOwnStep(*this)) return;
     Start(c.ShownCursor.x(), c.ShownCursor.y());
@@ -331,18 +330,18 @@ void P_cut_draw::ShowFeedback() {
   ToolContext& c = Context();
   const int x = c.ShownCursor.x(), y = c.ShownCursor.y();
   switch (c.ClickStage) {
-    case 0: FeedbackPixel(x, y); break;
-    case 3:
+    case csNone: FeedbackPixel(x, y); break;
+    case csPressHeld:
       if (FirstX != -1 && (x != LastX || y != LastY)) {
         OutlineSegment(*this, LastX, LastY, x, y);
         LastX = x;
         LastY = y;
       }
       break;
-    case 1:
+    case csOneClick:
       // A short press the window turned into a click: the outline ends at
       // the first movement after it.
-      c.ClickStage = 2;
+      c.ClickStage = csTwoClicks;
       if (FirstX != -1) {
         if (x == FirstX && y == FirstY) {
           // One pixel: the mark alone, its colour comes back from the step.
@@ -377,7 +376,7 @@ void P_cut_poly::Deactivate(P_icon* next) {
 void P_cut_poly::Click() {
   ToolContext& c = Context();
   const int x = c.ShownCursor.x(), y = c.ShownCursor.y();
-  if (c.ClickStage == 0 || FirstX == -1) {
+  if (c.ClickStage == csNone || FirstX == -1) {
     FirstX = -1;
     if (!OpenOwnStep(*this)) return;
     Start(x, y);
@@ -386,12 +385,12 @@ void P_cut_poly::Click() {
   const bool near = NearPolygonStart(*this);
   // A release after a drag ends the sequence in the window, so it closes the
   // polygon at the release point.
-  if (c.ClickStage == 3 && !near) {
+  if (c.ClickStage == csPressHeld && !near) {
     OutlineSegment(*this, LastX, LastY, x, y);
     LastX = x;
     LastY = y;
   }
-  if (c.ClickStage == 3 || near) {
+  if (c.ClickStage == csPressHeld || near) {
     CloseOutline();
     FinishOutline(*this);
     return;
@@ -403,14 +402,14 @@ void P_cut_poly::Click() {
 
 void P_cut_wand::Activate() {
   SetStatusHint("CutWand");
-  SetToolOption(0, float(Tolerance));
+  SetToolOption(fbTolerance, float(Tolerance));
 }
 
 void P_cut_wand::Click() {
   ToolContext& c = Context();
   SetupClipView();
   if (!c.CurImage || !c.CurImage->pixels) return;
-  const int tolerance = std::clamp(Trunc(OptionOr(0, Tolerance)), 0, flood::MaxTolerance);
+  const int tolerance = std::clamp(Trunc(OptionOr(fbTolerance, Tolerance)), 0, flood::MaxTolerance);
   if (ToolContext::InstBrush() && !OpenImageStep(*this)) return;
   // Always through edge neighbours only, measured against the clicked pixel.
   flood::MarkRegion(*c.ClipView, c.ShownCursor.x(), c.ShownCursor.y(), tolerance, false);
@@ -438,25 +437,25 @@ void ApplyInstantBrushOption() {
 
 void CutResizeNarrower() {
   if (!ResizeToolCurrent() || !(Width() > 1)) return;
-  SetToolOption(1, float(Width() - 1));
+  SetToolOption(cbWidth, float(Width() - 1));
   FollowRatio();
 }
 
 void CutResizeWider() {
   if (!ResizeToolCurrent() || !(Width() < ImageWidth())) return;
-  SetToolOption(1, float(Width() + 1));
+  SetToolOption(cbWidth, float(Width() + 1));
   FollowRatio();
 }
 
 void CutResizeLower() {
   if (!ResizeToolCurrent() || !(Height() > 1)) return;
-  SetToolOption(2, float(Height() - 1));
+  SetToolOption(cbHeight, float(Height() - 1));
   FollowRatio();
 }
 
 void CutResizeTaller() {
   if (!ResizeToolCurrent() || !(Height() < ImageHeight())) return;
-  SetToolOption(2, float(Height() + 1));
+  SetToolOption(cbHeight, float(Height() + 1));
   FollowRatio();
 }
 
@@ -468,6 +467,30 @@ void CutResizeSmaller() {
 void CutResizeLarger() {
   if (!ResizeToolCurrent() || !(Width() < ImageWidth() && Height() < ImageHeight())) return;
   ResizeKeepingRatio(1);
+}
+
+std::uint8_t CutRatioFollows = 1;
+
+void CutSizeChanged() {
+  UpdateToolFeedback(true, true);
+  const long double width = GetToolOption(cbWidth);
+  // The field's minimum is 1; a description without one must not divide by 0.
+  if (CutRatioFollows && width != 0) cut_resize_tool.Ratio = double(GetToolOption(cbHeight) / width);
+}
+
+void ResetSizeClick() {
+  SetToolOption(cbWidth, 384);
+  SetToolOption(cbHeight, 288);
+}
+
+void DoubleAreaClick() {
+  for (const int i : {cbWidth, cbHeight})
+    if (const long double v = GetToolOption(i); v < 8192) SetToolOption(i, float(v * 2));
+}
+
+void HalveAreaClick() {
+  for (const int i : {cbWidth, cbHeight})
+    if (const long double v = GetToolOption(i); v > 1) SetToolOption(i, float(v / 2));
 }
 
 }  // namespace tools

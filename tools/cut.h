@@ -122,4 +122,22 @@ void CutResizeTaller();
 void CutResizeSmaller();
 void CutResizeLarger();
 
+// The fixed-size rectangle's option handlers. The width (option 1) or height
+// (option 2) changed: the preview follows, and the tool's Ratio follows unless
+// CutRatioFollows is clear (the proportional resize keys set both sides
+// themselves).
+void CutSizeChanged();
+// Width 384, height 288.
+void ResetSizeClick();
+// Each side doubled unless it is 8192 or more (the field keeps its maximum).
+void DoubleAreaClick();
+// Each side halved unless it is 1 or less.
+void HalveAreaClick();
+
+// Clear while the proportional hot keys set both sides themselves.
+extern std::uint8_t CutRatioFollows;
+
+// The fields of the fixed-size bar (CUTBAR) by their option index.
+enum CutBarField { cbReset = 0, cbWidth = 1, cbHeight = 2, cbDouble = 3, cbHalve = 4 };
+
 }  // namespace tools

@@ -12,8 +12,8 @@
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
 #include "tools/fill.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 
@@ -23,7 +23,6 @@ using pixmora::RegionBit;
 using pixmora::SelectionBit;
 using rasteron::Rect;
 
-constexpr unsigned char AltKey = 0x02, CtrlKey = 0x04, RightButton = 0x10;
 constexpr unsigned ErrorIcon = 48;
 // A brush keeps the colours it was cut from; of the flags only its own
 // see-through mark means anything in it.

@@ -22,8 +22,6 @@
 namespace tools {
 namespace {
 
-constexpr unsigned char RightButton = 0x10;
-
 bool RightDown() { return (Context().MouseShift & RightButton) != 0; }
 
 // Calls segment(from, to) for the g segments of the closed outline, from the top.
@@ -55,16 +53,16 @@ int EllipseLength(int cx, int cy, int rx, int ry) {
 void P_elpse::Activate() {
   SetStatusHint(HintBefore);
   if (filled_) return;
-  SetToolOption(0, float(SpacingMode));
-  SetToolOption(1, float(SpacingValue));
-  BindToolOption(0, LineParamChange);
-  BindToolOption(1, LineParamChange);
+  SetToolOption(ebSpacingMode, float(SpacingMode));
+  SetToolOption(ebSpacingValue, float(SpacingValue));
+  BindToolOption(ebSpacingMode, LineParamChange);
+  BindToolOption(ebSpacingValue, LineParamChange);
 }
 
 void P_elpse::Deactivate(P_icon* /*next*/) {
   if (filled_) return;
-  SpacingMode = int(OptionOr(0, SpacingMode));
-  SpacingValue = int(OptionOr(1, SpacingValue));
+  SpacingMode = int(OptionOr(ebSpacingMode, SpacingMode));
+  SpacingValue = int(OptionOr(ebSpacingValue, SpacingValue));
 }
 
 void P_elpse::SetRadii(int x, int y) {
@@ -88,12 +86,12 @@ float P_elpse::Spacing() const {
 
 void P_elpse::ShowFeedback() {
   ToolContext& c = Context();
-  if (c.ClickStage != 0) {
+  if (c.ClickStage != csNone) {
     const pixmora::TPoint s = c.ShownCursor;
-    Host().SetStatusText(2, "[" + std::to_string(s.x() - CentreX) + "," + std::to_string(s.y() - CentreY) + "]");
+    Host().SetStatusText(spSizes, "[" + std::to_string(s.x() - CentreX) + "," + std::to_string(s.y() - CentreY) + "]");
     if (!filled_) {
-      SpacingMode = int(OptionOr(0, SpacingMode));
-      SpacingValue = int(OptionOr(1, SpacingValue));
+      SpacingMode = int(OptionOr(ebSpacingMode, SpacingMode));
+      SpacingValue = int(OptionOr(ebSpacingValue, SpacingValue));
     }
   }
   HideFeedback();
@@ -102,7 +100,7 @@ void P_elpse::ShowFeedback() {
 void P_elpse::HideFeedback() {
   ToolContext& c = Context();
   const pixmora::TPoint s = c.ShownCursor;
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     ImageCrossHair(s.x(), s.y());
     return;
   }
@@ -129,14 +127,14 @@ void P_elpse::DrawPreview() {
 
 void P_elpse::Click() {
   ToolContext& c = Context();
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     SetStatusHint(HintAfter);
-    Host().SetStatusText(3, StatusHint);
+    Host().SetStatusText(spToolHint, StatusHint);
     CentreX = c.ShownCursor.x();
     CentreY = c.ShownCursor.y();
     return;
   }
-  Host().SetStatusText(2, "");
+  Host().SetStatusText(spSizes, "");
   Paint(c.ShownCursor.x(), c.ShownCursor.y());
   if (c.CurImage) c.CurImage->Modified += 1;
 }

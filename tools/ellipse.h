@@ -71,4 +71,7 @@ EllipsePoint EllipseOutlinePoint(int cx, int cy, int rx, int ry, int a);
 // outline points.
 int EllipseLength(int cx, int cy, int rx, int ry);
 
+// The fields of the circle and ellipse bars (CIRCLEBAR, ELLIPSEBAR).
+enum EllipseBarField { ebSpacingMode = 0, ebSpacingValue = 1 };
+
 }  // namespace tools

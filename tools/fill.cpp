@@ -8,7 +8,6 @@
 #include "tools/core/feedback_brush.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/option_bar_model.h"
-#include "tools/core/option_handlers.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
@@ -16,8 +15,6 @@
 
 namespace tools {
 namespace {
-
-constexpr unsigned char RightButton = 0x10;
 
 int Brightness(std::uint32_t p) { return std::max({int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)}); }
 
@@ -48,24 +45,24 @@ double OptionOr(int index, double fallback) {
 }
 
 void FillFlagChange() {
-  if (auto* fill = dynamic_cast<P_fill*>(Context().CurrentTool)) fill->Tint = GetToolOption(2) != 0;
+  if (auto* fill = dynamic_cast<P_fill*>(Context().CurrentTool)) fill->Tint = GetToolOption(fbTint) != 0;
 }
 
 void FillOriginModeChange() {
-  if (Context().CurrentTool == &fill_pattern_tool) fill_pattern_tool.OriginMode = int(GetToolOption(4));
+  if (Context().CurrentTool == &fill_pattern_tool) fill_pattern_tool.OriginMode = int(GetToolOption(fbPatternFrom));
 }
 
 void P_fill::Activate() {
   SetStatusHint("FillIP");
-  SetToolOption(0, float(Tolerance));
-  SetToolOption(1, Diagonal);
-  SetToolOption(2, Tint);
-  BindToolOption(2, FillFlagChange);
+  SetToolOption(fbTolerance, float(Tolerance));
+  SetToolOption(fbDiagonal, Diagonal);
+  SetToolOption(fbTint, Tint);
+  BindToolOption(fbTint, FillFlagChange);
 }
 
 void P_fill::Deactivate(P_icon* /*next*/) {
-  Tolerance = std::clamp(int(OptionOr(0, Tolerance)), 0, flood::MaxTolerance);
-  if (!IsWand()) Diagonal = OptionOr(1, Diagonal) != 0;
+  Tolerance = std::clamp(int(OptionOr(fbTolerance, Tolerance)), 0, flood::MaxTolerance);
+  if (!IsWand()) Diagonal = OptionOr(fbDiagonal, Diagonal) != 0;
 }
 
 void P_fill::Click() {
@@ -84,8 +81,8 @@ void P_fill::Click() {
     FinishToolUndo(0, 0, -1, -1);
     return;
   }
-  const int tolerance = int(OptionOr(0, Tolerance));
-  const bool diagonal = OptionOr(1, Diagonal) != 0 && !IsWand();
+  const int tolerance = int(OptionOr(fbTolerance, Tolerance));
+  const bool diagonal = OptionOr(fbDiagonal, Diagonal) != 0 && !IsWand();
   flood::MarkRegion(view, x, y, tolerance, diagonal);
   FillRegion(colour);
   c.CurImage->Modified += 1;
@@ -111,9 +108,9 @@ void P_fill::FillRegion(std::uint32_t colour) {
 
 void P_fill_pattern::Activate() {
   P_fill::Activate();
-  SetToolOption(4, float(OriginMode));
-  BindToolOption(3, SetFillOrigin);
-  BindToolOption(4, FillOriginModeChange);
+  SetToolOption(fbPatternFrom, float(OriginMode));
+  BindToolOption(fbOrigin, SetFillOrigin);
+  BindToolOption(fbPatternFrom, FillOriginModeChange);
 }
 
 void P_fill_pattern::FillRegion(std::uint32_t colour) {
@@ -180,5 +177,7 @@ P_fill& ShownFillTool() {
   }
   return fill_solid_tool;
 }
+
+void SetFillOrigin() { SelectTool(&fill_pos_tool, true, -1); }
 
 }  // namespace tools

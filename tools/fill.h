@@ -78,4 +78,11 @@ void FillOriginModeChange();
 // without a bar the tools keep the values they have.
 double OptionOr(int index, double fallback);
 
+// The pattern fill bar's button: the fill origin picker.
+void SetFillOrigin();
+
+// The fields of the fill bars (SFILLBAR, PFILLBAR; the wand's WANDBAR has the
+// tolerance alone).
+enum FillBarField { fbTolerance = 0, fbDiagonal = 1, fbTint = 2, fbOrigin = 3, fbPatternFrom = 4 };
+
 }  // namespace tools

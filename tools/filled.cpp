@@ -12,14 +12,12 @@
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
 #include "tools/fill.h"
 #include "tools/flood/flood.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 namespace {
-
-constexpr unsigned char RightButton = 0x10;
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
@@ -147,7 +145,7 @@ void P_filled::Deactivate(P_icon* next) {
   // Suspended mid-shape: the outline and the marks drawn so far go with the
   // window's step, before any command can save or copy them. With a next
   // tool the tool manager has taken the step back already.
-  if (!next && TakesUndo && Context().ClickStage != 0 && FirstX != -1) pixmora::UndoStep(Context().CurImage, false);
+  if (!next && TakesUndo && Context().ClickStage != csNone && FirstX != -1) pixmora::UndoStep(Context().CurImage, false);
   FirstX = -1;
 }
 
@@ -157,22 +155,22 @@ void P_fill_draw::Activate() { SetStatusHint("Pen"); }
 
 void P_fill_draw::HideFeedback() {
   const ToolContext& c = Context();
-  if (c.ClickStage == 0) FeedbackPixel(c.ShownCursor.x(), c.ShownCursor.y());
+  if (c.ClickStage == csNone) FeedbackPixel(c.ShownCursor.x(), c.ShownCursor.y());
 }
 
 void P_fill_draw::ShowFeedback() {
   ToolContext& c = Context();
   const int x = c.ShownCursor.x(), y = c.ShownCursor.y();
   switch (c.ClickStage) {
-    case 0: FeedbackPixel(x, y); break;
-    case 3:
+    case csNone: FeedbackPixel(x, y); break;
+    case csPressHeld:
       if (x != LastX || y != LastY) {
         OutlineSegment(*this, LastX, LastY, x, y);
         LastX = x;
         LastY = y;
       }
       break;
-    case 1:
+    case csOneClick:
       // A short press the window turned into a click: a one-pixel shape.
       if (FirstX == -1) break;
       if (x == FirstX && y == FirstY) {
@@ -198,7 +196,7 @@ void P_fill_draw::ShowFeedback() {
 
 void P_fill_draw::Click() {
   ToolContext& c = Context();
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     Start(c.ShownCursor.x(), c.ShownCursor.y());
     return;
   }
@@ -225,16 +223,16 @@ void P_fill_poly::PreviewLine() {
 void P_fill_poly::HideFeedback() {
   const ToolContext& c = Context();
   if (c.FeedbackOutside) return;
-  if (c.ClickStage == 0) FeedbackPixel(c.ShownCursor.x(), c.ShownCursor.y());
+  if (c.ClickStage == csNone) FeedbackPixel(c.ShownCursor.x(), c.ShownCursor.y());
   else PreviewLine();
 }
 
 void P_fill_poly::ShowFeedback() {
   const ToolContext& c = Context();
   if (c.FeedbackOutside) return;
-  if (c.ClickStage != 0) {
+  if (c.ClickStage != csNone) {
     const pixmora::TPoint s = c.ShownCursor;
-    Host().SetStatusText(2, "[" + std::to_string(s.x() - LastX) + "," + std::to_string(s.y() - LastY) + "]");
+    Host().SetStatusText(spSizes, "[" + std::to_string(s.x() - LastX) + "," + std::to_string(s.y() - LastY) + "]");
     PreviewLine();
   } else {
     FeedbackPixel(c.ShownCursor.x(), c.ShownCursor.y());
@@ -244,27 +242,27 @@ void P_fill_poly::ShowFeedback() {
 void P_fill_poly::Click() {
   ToolContext& c = Context();
   const int x = c.ShownCursor.x(), y = c.ShownCursor.y();
-  if (c.ClickStage == 0 || FirstX == -1) {
+  if (c.ClickStage == csNone || FirstX == -1) {
     Start(x, y);
     return;
   }
   // A release after a drag ends the sequence in the window whatever the stage
   // says, so it ends the polygon too, at the release point: no outline or
   // marks stay behind in the image.
-  if (c.ClickStage == 3 && !NearPolygonStart(*this)) {
+  if (c.ClickStage == csPressHeld && !NearPolygonStart(*this)) {
     OutlineSegment(*this, LastX, LastY, x, y);
     LastX = x;
     LastY = y;
   }
-  if (c.ClickStage == 3 || NearPolygonStart(*this)) {
+  if (c.ClickStage == csPressHeld || NearPolygonStart(*this)) {
     CloseAndFill();
     FirstX = -1;
     return;
   }
   // The window takes the press as the start of a new click: the sequence goes on.
-  c.ClickStage = 0;
+  c.ClickStage = csNone;
   if (x == LastX && y == LastY && !(x == FirstX && y == FirstY)) return;
-  Host().SetStatusText(2, "");
+  Host().SetStatusText(spSizes, "");
   OutlineSegment(*this, LastX, LastY, x, y);
   LastX = x;
   LastY = y;

@@ -7,7 +7,7 @@
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 

@@ -36,4 +36,8 @@ void SnapToGrid(int& x, int& y);
 void SetGridOrigin();
 void SetGridDeltaFromBrush();
 
+// The tool objects of this family (defined in tools/tool_table.cpp).
+extern P_gridpos gridpos_tool;
+extern P_grid grid_tool;
+
 }  // namespace tools

@@ -21,8 +21,6 @@ namespace tools {
 
 namespace {
 
-constexpr unsigned char RightButton = 0x10;
-
 // The option bar's three values and the tool's remembered ones. Without the
 // bar (no control at the index) the remembered value stands.
 void ReadOption(int index, std::int32_t& value) {
@@ -45,7 +43,7 @@ void WriteOptions(std::int32_t mode, std::int32_t value, std::int32_t arrow) {
 }
 
 void ShowOffset(pixmora::TPoint c, std::int32_t sx, std::int32_t sy) {
-  Host().SetStatusText(2, "[" + std::to_string(c.x() - sx) + "," + std::to_string(c.y() - sy) + "]");
+  Host().SetStatusText(spSizes, "[" + std::to_string(c.x() - sx) + "," + std::to_string(c.y() - sy) + "]");
 }
 
 int AxisLength(int x1, int y1, int x2, int y2) { return std::max(std::abs(x2 - x1), std::abs(y2 - y1)); }
@@ -101,7 +99,7 @@ void P_line::Deactivate(P_icon*) { ReadOptions(SpacingMode, SpacingValue, ArrowS
 
 void P_line::ShowFeedback() {
   const ToolContext& c = Context();
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     PrintBrush(c.ShownCursor.x(), c.ShownCursor.y());
     return;
   }
@@ -113,7 +111,7 @@ void P_line::ShowFeedback() {
 void P_line::HideFeedback() {
   const ToolContext& c = Context();
   const Point cur(c.ShownCursor.x(), c.ShownCursor.y()), start(StartX, StartY);
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     EraseBrushPreview(cur.x, cur.y);
     return;
   }
@@ -125,13 +123,13 @@ void P_line::HideFeedback() {
 void P_line::Click() {
   ToolContext& c = Context();
   const Point cur(c.ShownCursor.x(), c.ShownCursor.y()), start(StartX, StartY);
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     SetStatusHint("LnEnd");
     StartX = cur.x;
     StartY = cur.y;
     return;
   }
-  Host().SetStatusText(2, "");
+  Host().SetStatusText(spSizes, "");
   const bool right = c.MouseShift & RightButton;
   if (right) UpdatePaintBrush(true);
   ReadOptions(SpacingMode, SpacingValue, ArrowSize);
@@ -155,10 +153,10 @@ void P_line::Click() {
   // ended on a release, or whose step cannot be opened, ends the chain: stage
   // 2 makes the window close the sequence.
   if (!c.MouseButtonDown || !OpenNextStep(IconName)) {
-    c.ClickStage = 2;
+    c.ClickStage = csTwoClicks;
     return;
   }
-  c.ClickStage = 0;
+  c.ClickStage = csNone;
   SetStatusHint("LnEnd");
   StartX = cur.x;
   StartY = cur.y;
@@ -175,11 +173,11 @@ void P_spline::Deactivate(P_icon*) { ReadOptions(SpacingMode, SpacingValue, Arro
 
 void P_spline::ShowFeedback() {
   const ToolContext& c = Context();
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     PrintBrush(c.ShownCursor.x(), c.ShownCursor.y());
     return;
   }
-  if (c.ClickStage != 2) ShowOffset(c.ShownCursor, StartX, StartY);
+  if (c.ClickStage != csTwoClicks) ShowOffset(c.ShownCursor, StartX, StartY);
   ReadOptions(SpacingMode, SpacingValue, ArrowSize);
   HideFeedback();
 }
@@ -187,11 +185,11 @@ void P_spline::ShowFeedback() {
 void P_spline::HideFeedback() {
   const ToolContext& c = Context();
   const Point cur(c.ShownCursor.x(), c.ShownCursor.y()), start(StartX, StartY), end(EndX, EndY);
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     EraseBrushPreview(cur.x, cur.y);
     return;
   }
-  if (c.ClickStage != 2) {
+  if (c.ClickStage != csTwoClicks) {
     PreviewLine(start, cur, LineSpacing(SpacingMode, SpacingValue, float(AxisLength(start.x, start.y, cur.x, cur.y))));
     return;
   }
@@ -207,17 +205,17 @@ void P_spline::Click() {
   ToolContext& c = Context();
   const Point cur(c.ShownCursor.x(), c.ShownCursor.y());
   switch (c.ClickStage) {
-    case 0:
+    case csNone:
       SetStatusHint("SplnEnd");
       StartX = cur.x;
       StartY = cur.y;
       return;
-    case 1:
-    case 3:
+    case csOneClick:
+    case csPressHeld:
       SetStatusHint("SplnCtr");
       EndX = cur.x;
       EndY = cur.y;
-      Host().SetStatusText(2, "");
+      Host().SetStatusText(spSizes, "");
       return;
     default: break;
   }
@@ -231,12 +229,12 @@ void P_spline::Click() {
   if (c.CurImage) ++c.CurImage->Modified;
   if (!IsContinuous()) return;
   if (!OpenNextStep(IconName)) {
-    c.ClickStage = 2;  // the window ends the sequence
+    c.ClickStage = csTwoClicks;  // the window ends the sequence
     return;
   }
   StartX = EndX;
   StartY = EndY;
-  c.ClickStage = 0;
+  c.ClickStage = csNone;
   c.FeedbackOutside = true;  // the preview was hidden before the click
   SetStatusHint("SplnEnd");
 }

@@ -75,4 +75,10 @@ public:
   bool IsContinuous() override { return true; }
 };
 
+// The tool objects of this family (defined in tools/tool_table.cpp).
+extern P_line line_tool;
+extern P_line_cont line_cont_tool;
+extern P_spline spline_tool;
+extern P_spline_cont spline_cont_tool;
+
 }  // namespace tools

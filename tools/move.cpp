@@ -29,12 +29,12 @@ void P_move::Deactivate(P_icon*) {
   // Taken away mid-drag: the move so far stands, as one finished step.
   if (!Dragging) return;
   FinishDrag();
-  Host().SetStatusText(2, "");
+  Host().SetStatusText(spSizes, "");
 }
 
 void P_move::Click() {
   ToolContext& c = Context();
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     LastX = StartX = c.ShownCursor.x();
     LastY = StartY = c.ShownCursor.y();
     ResetDirtyRect();
@@ -46,23 +46,23 @@ void P_move::Click() {
     return;
   }
   FinishDrag();
-  Host().SetStatusText(2, "");
-  c.ClickStage = 2;  // NextClickStage ends the sequence
+  Host().SetStatusText(spSizes, "");
+  c.ClickStage = csTwoClicks;  // NextClickStage ends the sequence
 }
 
 void P_move::ShowFeedback() {
   ToolContext& c = Context();
   switch (c.ClickStage) {
-    case 3:
+    case csPressHeld:
       if (!Dragging) break;
       MoveSelectionMask();
-      Host().SetStatusText(2, OffsetText(c.ShownCursor.x() - StartX, c.ShownCursor.y() - StartY));
+      Host().SetStatusText(spSizes, OffsetText(c.ShownCursor.x() - StartX, c.ShownCursor.y() - StartY));
       break;
-    case 1:
+    case csOneClick:
       // A short press the window turned into a click: the move ends here.
       FinishDrag();
-      Host().SetStatusText(2, "");
-      c.ClickStage = 0;
+      Host().SetStatusText(spSizes, "");
+      c.ClickStage = csNone;
       break;
     default: break;
   }

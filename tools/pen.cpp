@@ -7,9 +7,7 @@
 
 namespace tools {
 
-namespace {
-constexpr unsigned char RightButton = 0x10;
-}  // namespace
+namespace {}  // namespace
 
 void P_pen::Activate() {
   SetStatusHint("Pen");
@@ -27,7 +25,7 @@ void P_pen::EndStroke() {
 void P_pen::Click() {
   ToolContext& c = Context();
   const pixmora::TPoint p = c.ShownCursor;
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     // The image window has opened the step; the press prints once.
     UpdatePaintBrush(c.MouseShift & RightButton);
     LastX = p.x();
@@ -38,22 +36,22 @@ void P_pen::Click() {
     ExtendDirtyRect(p.x(), p.y(), p.x(), p.y());
     if (!Finished) return;  // the window holds the press as stage 3
     EndStroke();
-    c.ClickStage = 2;
+    c.ClickStage = csTwoClicks;
     return;
   }
   // The release after a drag.
   Segment(p.x(), p.y(), p.x(), p.y());
   ExtendDirtyRect(p.x(), p.y(), p.x(), p.y());
   EndStroke();
-  c.ClickStage = 2;
+  c.ClickStage = csTwoClicks;
 }
 
 void P_pen::ShowFeedback() {
   ToolContext& c = Context();
   const pixmora::TPoint p = c.ShownCursor;
   switch (c.ClickStage) {
-    case 0: PrintBrush(p.x(), p.y()); break;
-    case 3:
+    case csNone: PrintBrush(p.x(), p.y()); break;
+    case csPressHeld:
       // The button is held: every move paints the next piece of the stroke.
       if (p.x() != LastX || p.y() != LastY) {
         Segment(LastX, LastY, p.x(), p.y());
@@ -62,11 +60,11 @@ void P_pen::ShowFeedback() {
       }
       ExtendDirtyRect(p.x(), p.y(), p.x(), p.y());
       break;
-    case 1:
+    case csOneClick:
       // A short press the window turned into a click: the stroke ends here.
       EndStroke();
       PrintBrush(p.x(), p.y());
-      c.ClickStage = 0;
+      c.ClickStage = csNone;
       Activate();
       break;
     default: break;
@@ -75,7 +73,7 @@ void P_pen::ShowFeedback() {
 
 void P_pen::HideFeedback() {
   const ToolContext& c = Context();
-  if (c.ClickStage == 0) EraseBrushPreview(c.ShownCursor.x(), c.ShownCursor.y());
+  if (c.ClickStage == csNone) EraseBrushPreview(c.ShownCursor.x(), c.ShownCursor.y());
 }
 
 bool P_pen_cont::Segment(int x1, int y1, int x2, int y2) {

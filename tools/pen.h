@@ -48,4 +48,9 @@ public:
   bool Segment(int x1, int y1, int x2, int y2) override;
 };
 
+// The tool objects of this family (defined in tools/tool_table.cpp).
+extern P_pen_one pen_one_tool;
+extern P_pen_cont pen_cont_tool;
+extern P_pen_disc pen_disc_tool;
+
 }  // namespace tools

@@ -16,7 +16,6 @@
 namespace tools {
 namespace {
 
-constexpr unsigned char RightButton = 0x10;
 constexpr std::uint32_t ColourMask = 0xFFFFFF;
 // Further than any two colours lie apart: a pixel under a tool's region
 // mark is never replaced.
@@ -43,7 +42,7 @@ bool PixelUnderCursor(std::uint32_t* pixel) {
 void ShowReadout() {
   SetupClipView();
   std::uint32_t pixel = 0;
-  if (PixelUnderCursor(&pixel)) Host().SetStatusText(2, ColourReadout(pixel));
+  if (PixelUnderCursor(&pixel)) Host().SetStatusText(spSizes, ColourReadout(pixel));
 }
 
 }  // namespace
@@ -97,10 +96,10 @@ void P_get_col::Click() {
 
 void P_ch_col::Activate() {
   SetStatusHint("ChangeColor");
-  SetToolOption(0, float(Tolerance));
+  SetToolOption(rbTolerance, float(Tolerance));
 }
 
-void P_ch_col::Deactivate(P_icon* /*next*/) { Tolerance = int(OptionOr(0, Tolerance)); }
+void P_ch_col::Deactivate(P_icon* /*next*/) { Tolerance = int(OptionOr(rbTolerance, Tolerance)); }
 
 void P_ch_col::ShowFeedback() { ShowReadout(); }
 
@@ -115,7 +114,7 @@ void P_ch_col::Click() {
     return;
   }
   const std::uint32_t colour = (c.MouseShift & RightButton) ? c.BackColor : c.DrawColor;
-  const int tolerance = int(OptionOr(0, Tolerance));
+  const int tolerance = int(OptionOr(rbTolerance, Tolerance));
   const bool selected = bool(c.CurImage->Outline);
   const rasteron::Rect d = ReplaceColour(*c.ClipView, reference, colour, tolerance, selected);
   if (d.Empty()) {
@@ -125,7 +124,7 @@ void P_ch_col::Click() {
   }
   ExtendDirtyRect(d.left, d.top, d.right, d.bottom);
   FinishToolUndo(d.left, d.top, d.right, d.bottom);
-  Host().SetStatusText(2, "");
+  Host().SetStatusText(spSizes, "");
   c.CurImage->Modified += 1;
   InvalidateImageRect(d.left, d.top, d.right + 1, d.bottom + 1);
 }

@@ -51,4 +51,7 @@ std::string ColourReadout(std::uint32_t pixel);
 rasteron::Rect ReplaceColour(rasteron::Buffer& view, std::uint32_t reference, std::uint32_t colour, int tolerance,
                              bool selected);
 
+// The field of the replace colour bar (CHBAR).
+enum ReplaceBarField { rbTolerance = 0 };
+
 }  // namespace tools

@@ -10,7 +10,8 @@
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
-#include "tools/core/tool_objects.h"
+#include "tools/core/tool_manager.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 
@@ -138,6 +139,18 @@ void P_clear::Activate() {
   pixmora::ClearSelection(*image, true);
   InvalidateImageRect(0, 0, w, h);
   Host().UpdateCaption();
+}
+
+void ResetBrush() {
+  ToolContext& c = Context();
+  if (!c.Brush.Multicolor && c.UserBrush->Width() == 1) {
+    SelectTool(brush_resize_tool.Target == &resize_crc_brush_tool ? static_cast<P_icon*>(&brush_crc_tool)
+                                                                  : static_cast<P_icon*>(&brush_box_tool),
+               true, -1);
+  } else {
+    ResetBrushToPixel();
+  }
+  if (c.CurrentTool == &pen_one_tool || c.CurrentTool == &pen_disc_tool) SelectTool(&pen_cont_tool, true, -1);
 }
 
 }  // namespace tools

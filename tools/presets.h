@@ -81,4 +81,23 @@ bool BuildSquareBrush();
 // After a builder: one pixel of the drawing colour, centre handle.
 void MakeSinglePixelBrush();
 
+// Brush > Reset brush: a one-colour brush one pixel wide brings back the
+// preset of the shape the brush resizer leads to; any other brush becomes one
+// pixel of the drawing colour in Color mode. Leaves the single and dotted
+// pens for the continuous one.
+void ResetBrush();
+
+// The tool objects of this family (defined in tools/tool_table.cpp).
+extern P_brush_crc brush_crc_tool;
+extern P_brush_crc1 brush_crc1_tool;
+extern P_brush_crc2 brush_crc2_tool;
+extern P_brush_crc3 brush_crc3_tool;
+extern P_brush_crc4 brush_crc4_tool;
+extern P_brush_box brush_box_tool;
+extern P_brush_box1 brush_box1_tool;
+extern P_brush_box2 brush_box2_tool;
+extern P_brush_box3 brush_box3_tool;
+extern P_brush_box4 brush_box4_tool;
+extern P_clear clear_tool;
+
 }  // namespace tools

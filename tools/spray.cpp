@@ -11,23 +11,20 @@
 #include "tools/core/feedback_view.h"
 #include "tools/core/feedback_xor.h"
 #include "tools/core/option_bar_model.h"
-#include "tools/core/option_handlers.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
 #include "tools/fill.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 
 namespace {
 
-constexpr unsigned char RightButton = 0x10;
 constexpr int HeldPress = 3;  // ClickStage while the press is held
 constexpr std::uint32_t ColourMask = 0xFFFFFF;
 
 // Option indices of both bars.
-constexpr int RadiusOption = 1, DensityOption = 2;
 
 // Densities beyond this would only make the numbers below overflow; the bar
 // allows 100.
@@ -55,21 +52,21 @@ std::int32_t LongRand() {
 
 // The bar's density, or the tool's own without a bar.
 double DensityOf(std::int32_t remembered) {
-  const double d = OptionOr(DensityOption, remembered);
+  const double d = OptionOr(sbDensity, remembered);
   return std::isnan(d) ? 0.0 : std::clamp(d, -DensityLimit, DensityLimit);
 }
 
 void ShowOptions(std::int32_t density) {
-  SetToolOption(RadiusOption, float(resize_spray_tool.SprayRadius));
-  SetToolOption(DensityOption, float(density));
-  BindToolOption(0, ResizeSprayClick);
+  SetToolOption(sbRadius, float(resize_spray_tool.SprayRadius));
+  SetToolOption(sbDensity, float(density));
+  BindToolOption(sbRadiusButton, ResizeSprayClick);
 }
 
 // The bar's values back into the fields, as the next tool may rebuild it.
 void KeepOptions(std::int32_t& density) {
-  if (Options().OptionControls(RadiusOption))
-    resize_spray_tool.SprayRadius = std::int16_t(std::clamp(double(GetToolOption(RadiusOption)), 1.0, 32767.0));
-  if (Options().OptionControls(DensityOption)) density = std::int32_t(DensityOf(density));
+  if (Options().OptionControls(sbRadius))
+    resize_spray_tool.SprayRadius = std::int16_t(std::clamp(double(GetToolOption(sbRadius)), 1.0, 32767.0));
+  if (Options().OptionControls(sbDensity)) density = std::int32_t(DensityOf(density));
 }
 
 // The end of a stroke: counted as a change when it changed something, and
@@ -146,7 +143,7 @@ void P_spray::Activate() {
 void P_spray::Deactivate(P_icon* next) {
   KeepOptions(Density);
   ToolContext& c = Context();
-  if (c.ClickStage == 0) return;
+  if (c.ClickStage == csNone) return;
   // Taken away in the middle of a stroke. Chosen away, the manager has taken
   // the step back already; suspended, the stroke ends here.
   UpdatePaintBrush(false);
@@ -192,21 +189,21 @@ void P_spray::ShowFeedback() {
   const ToolContext& c = Context();
   const pixmora::TPoint p = c.ShownCursor;
   switch (c.ClickStage) {
-    case 0: PrintBrush(p.x(), p.y()); break;
+    case csNone: PrintBrush(p.x(), p.y()); break;
     case HeldPress: SprayStep(); break;
-    case 1: EndShortClick(*this, [this] { SprayStep(); }); break;
+    case csOneClick: EndShortClick(*this, [this] { SprayStep(); }); break;
     default: break;
   }
 }
 
 void P_spray::HideFeedback() {
   const ToolContext& c = Context();
-  if (c.ClickStage == 0) EraseBrushPreview(c.ShownCursor.x(), c.ShownCursor.y());
+  if (c.ClickStage == csNone) EraseBrushPreview(c.ShownCursor.x(), c.ShownCursor.y());
 }
 
 void P_spray::Click() {
   ToolContext& c = Context();
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     UpdatePaintBrush(c.MouseShift & RightButton);
     ResetDirtyRect();
     Bursts = 0;
@@ -225,7 +222,7 @@ void P_airbrush::Activate() {
 
 void P_airbrush::Deactivate(P_icon* next) {
   KeepOptions(Density);
-  if (Context().ClickStage != 0 && !next) EndStroke();
+  if (Context().ClickStage != csNone && !next) EndStroke();
 }
 
 void P_airbrush::AirbrushStep() {
@@ -278,21 +275,21 @@ void P_airbrush::AirbrushStep() {
 void P_airbrush::ShowFeedback() {
   const ToolContext& c = Context();
   switch (c.ClickStage) {
-    case 0: FeedbackPixel(c.ShownCursor.x(), c.ShownCursor.y()); break;
+    case csNone: FeedbackPixel(c.ShownCursor.x(), c.ShownCursor.y()); break;
     case HeldPress: AirbrushStep(); break;
-    case 1: EndShortClick(*this, [this] { AirbrushStep(); }); break;
+    case csOneClick: EndShortClick(*this, [this] { AirbrushStep(); }); break;
     default: break;
   }
 }
 
 void P_airbrush::HideFeedback() {
   const ToolContext& c = Context();
-  if (c.ClickStage == 0) FeedbackPixel(c.ShownCursor.x(), c.ShownCursor.y());
+  if (c.ClickStage == csNone) FeedbackPixel(c.ShownCursor.x(), c.ShownCursor.y());
 }
 
 void P_airbrush::Click() {
   ToolContext& c = Context();
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     Background = c.MouseShift & RightButton;
     ResetDirtyRect();
     Bursts = 0;
@@ -300,5 +297,7 @@ void P_airbrush::Click() {
   }
   EndStroke();
 }
+
+void ResizeSprayClick() { SelectTool(&resize_spray_tool, true, -1); }
 
 }  // namespace tools

@@ -65,4 +65,14 @@ int SprayRadius();
 // is current.
 void SprayTick();
 
+// The tool objects of this family (defined in tools/tool_table.cpp).
+extern P_spray spray_tool;
+extern P_airbrush airbrush_tool;
+
+// The spray bar's button: the spray radius resizer.
+void ResizeSprayClick();
+
+// The fields of the spray and airbrush bars (SPRAYBAR, AIRBRUSHBAR).
+enum SprayBarField { sbRadiusButton = 0, sbRadius = 1, sbDensity = 2 };
+
 }  // namespace tools

@@ -18,7 +18,7 @@
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 
@@ -115,7 +115,7 @@ int P_stretch_brush_Y::StretchWidth(int) { return Context().UserBrush->Width(); 
 void P_stretch_brush::ShowFeedback() {
   ToolContext& c = Context();
   const pixmora::TPoint p = c.ShownCursor;
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     PrintBrush(p.x(), p.y());
     return;
   }
@@ -126,13 +126,13 @@ void P_stretch_brush::ShowFeedback() {
     c.ClipView->Scale(*c.PaintBrush, Pair<int>(sx, sy), at, TransparentPixel, ScaleMode());
     InvalidateInclusive(OriginX, OriginY, OriginX + sx, OriginY + sy);
   }
-  Host().SetStatusText(2, SizeText(sx, sy));
+  Host().SetStatusText(spSizes, SizeText(sx, sy));
 }
 
 void P_stretch_brush::HideFeedback() {
   const ToolContext& c = Context();
   const pixmora::TPoint p = c.ShownCursor;
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     EraseBrushPreview(p.x(), p.y());
     return;
   }
@@ -142,7 +142,7 @@ void P_stretch_brush::HideFeedback() {
 void P_stretch_brush::Click() {
   ToolContext& c = Context();
   const pixmora::TPoint p = c.ImageCursor;  // the press itself: a shown cursor may be stale
-  if (c.ClickStage != 0) {
+  if (c.ClickStage != csNone) {
     Apply(p.x(), p.y());
     return;
   }
@@ -220,7 +220,7 @@ Rect P_rotate_brush::PreviewRect() const {
 void P_rotate_brush::ShowFeedback() {
   ToolContext& c = Context();
   const pixmora::TPoint p = c.ShownCursor;
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     PrintBrush(p.x(), p.y());
     return;
   }
@@ -236,13 +236,13 @@ void P_rotate_brush::ShowFeedback() {
     Host().InvalidateView(v.left, v.top, v.right, v.bottom);
     Host().RepaintViewNow(v.left, v.top, v.right, v.bottom);
   }
-  Host().SetStatusText(2, AngleText(Angle));
+  Host().SetStatusText(spSizes, AngleText(Angle));
 }
 
 void P_rotate_brush::HideFeedback() {
   const ToolContext& c = Context();
   const pixmora::TPoint p = c.ShownCursor;
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     EraseBrushPreview(p.x(), p.y());
     return;
   }
@@ -254,7 +254,7 @@ void P_rotate_brush::HideFeedback() {
 void P_rotate_brush::Click() {
   ToolContext& c = Context();
   const pixmora::TPoint p = c.ImageCursor;  // the press itself: a shown cursor may be stale
-  if (c.ClickStage == 0) {
+  if (c.ClickStage == csNone) {
     SetStatusHint("RotateBrush2");
     const Pair<int> handle = BrushHandleOffset();
     OriginX = p.x() - handle.x;

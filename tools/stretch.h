@@ -81,4 +81,10 @@ unsigned LeastUsedColor(const rasteron::Buffer& brush, unsigned from);
 // The angle in degrees as the status bar shows it: "0.00" and a grave accent.
 std::string AngleText(double radians);
 
+// The tool objects of this family (defined in tools/tool_table.cpp).
+extern P_rotate_brush rotate_brush_tool;
+extern P_stretch_brush stretch_brush_tool;
+extern P_stretch_brush_X stretch_brush_X_tool;
+extern P_stretch_brush_Y stretch_brush_Y_tool;
+
 }  // namespace tools

@@ -233,18 +233,18 @@ void P_text::ShowFeedback() {
     char text[48];
     const char* format = pixmora::ColorInHex ? "r:%02X g:%02X b:%02X" : "r:%d g:%d b:%d";
     std::snprintf(text, sizeof text, format, int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF));
-    Host().SetStatusText(2, text);
+    Host().SetStatusText(spSizes, text);
   }
-  if (c.ClickStage == 3 || c.ClickStage == 1) {
+  if (c.ClickStage == csPressHeld || c.ClickStage == csOneClick) {
     SetPositionQuietly(x, y);
     RemovePreview();
     DrawPreview();
-    if (c.ClickStage == 1) c.ClickStage = 0;
+    if (c.ClickStage == csOneClick) c.ClickStage = csNone;
   }
 }
 
 void P_text::HideFeedback() {
-  if (Context().ClickStage == 3) RemovePreview();
+  if (Context().ClickStage == csPressHeld) RemovePreview();
 }
 
 void P_text::Click() {
@@ -257,10 +257,10 @@ void P_text::Click() {
       Updating = 1;
       dialog_->SetShadowPixel(*c.CurImage->PixelAt(x, y) & 0xFFFFFF);
       Updating = 0;
-      Host().SetStatusText(2, "");
+      Host().SetStatusText(spSizes, "");
       Ready = 1;
       SetStatusHint("TextIP");
-      Host().SetStatusText(3, StatusHint);
+      Host().SetStatusText(spToolHint, StatusHint);
     }
     DrawPreview();
     return;
@@ -272,7 +272,7 @@ void P_text::Click() {
 void P_text::StartPicking() {
   Ready = 0;
   SetStatusHint("TextPC");
-  Host().SetStatusText(3, StatusHint);
+  Host().SetStatusText(spToolHint, StatusHint);
 }
 
 void P_text::SetPositionQuietly(int x, int y) {

@@ -2,6 +2,7 @@
 // hints, and the step list they drop down.
 #include <QStringList>
 
+#include "app/document/tool_codes.h"
 #include "app/document/udbuffer.h"
 #include "app/document/undo.h"
 #include "app/document/undo_entry.h"
@@ -33,7 +34,7 @@ const UndoEntry* NewestUndo() { return ImgFormCount > 0 && CurImage ? CurImage->
 const UndoEntry* NewestRedo() { return ImgFormCount > 0 && CurImage ? CurImage->RedoSteps : nullptr; }
 
 void UndoOrRedo(bool redo) {
-  if (ToolContext().ClickStage != 0 || !CurImage) return;
+  if (ToolContext().ClickStage != csNone || !CurImage) return;
   for (const auto& close : PopUpClosers)
     if (close) close();
   Tools().SuspendTool();
@@ -59,7 +60,7 @@ void TMainForm::UndoBtnMouseMove(platform::TComponent*) { UndoBtn->SetHint(StepT
 void TMainForm::RedoBtnMouseMove(platform::TComponent*) { RedoBtn->SetHint(StepText("Redo", NewestRedo())); }
 
 void TMainForm::UpdateUndoMenuItems() {
-  const bool idle = ToolContext().ClickStage == 0;
+  const bool idle = ToolContext().ClickStage == csNone;
   const UndoEntry* undo = NewestUndo();
   const UndoEntry* redo = NewestRedo();
   Undo1->SetCaption(StepText("UndoMenu", undo));

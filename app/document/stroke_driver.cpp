@@ -5,12 +5,18 @@
 #include <cstdlib>
 
 #include "app/document/selection_outline.h"
+#include "app/document/tool_codes.h"
 #include "app/document/udbuffer.h"
 #include "app/document/undo.h"
 #include "app/services/tool_link.h"
 #include "app/shell.h"
 
 namespace pixmora {
+
+// MouseShift keeps the shift state's bits as they are.
+static_assert(int(ShiftKey) == int(platform::ssShift) && int(AltKey) == int(platform::ssAlt) &&
+              int(CtrlKey) == int(platform::ssCtrl) && int(LeftButton) == int(platform::ssLeft) &&
+              int(RightButton) == int(platform::ssRight) && int(MiddleButton) == int(platform::ssMiddle));
 
 namespace {
 
@@ -48,7 +54,9 @@ void TStrokeWindow::PaintSelectionOutline() {
 }
 
 bool EdgeRuleHolds(int edgeMode, int clickStage) {
-  return clickStage != 0 && (edgeMode == 2 || (edgeMode == 1 && (clickStage == 1 || clickStage == 2)));
+  return clickStage != csNone &&
+         (edgeMode == emClampedInSequence ||
+          (edgeMode == emClampedAwaitingClicks && (clickStage == csOneClick || clickStage == csTwoClicks)));
 }
 
 void StrokeDriver::ApplyShiftLock(platform::TShiftState shift, int& X, int& Y) {
@@ -89,7 +97,7 @@ void StrokeDriver::ShowBufMouseDown(TStrokeWindow& w, platform::TMouseButton, pl
   ctx.MouseButtonDown = true;
   tools.HideToolFeedback();
 
-  if (ctx.ClickStage == 0) {
+  if (ctx.ClickStage == csNone) {
     if (UDBuffer* doc = w.Document()) {
       if (tool.ClearsSelection) ClearSelection(*doc, true);
       if (tool.TakesUndo) {
@@ -106,14 +114,14 @@ void StrokeDriver::ShowBufMouseDown(TStrokeWindow& w, platform::TMouseButton, pl
 
   P_icon* const before = tools.CurrentTool();
   tools.Click();
-  if (tools.CurrentTool() != before || ctx.ClickStage != 0) {
-    if (ctx.ClickStage == 1 || ctx.ClickStage == 2) NextClickStage();
+  if (tools.CurrentTool() != before || ctx.ClickStage != csNone) {
+    if (ctx.ClickStage == csOneClick || ctx.ClickStage == csTwoClicks) NextClickStage();
     return;
   }
   w.StartDragTimer(DragInterval);
   pressPoint_ = ctx.ImageCursor;
   if (tool.Clicks > 1) {
-    ctx.ClickStage = 3;  // the first press is held
+    ctx.ClickStage = csPressHeld;  // the first press is held
     tools.ShowToolFeedback();
   } else if (tool.Flags & TemporaryTool) {
     tools.ReselectLastTool(true);
@@ -142,7 +150,7 @@ void StrokeDriver::StoreMouseCoords(TStrokeWindow& w, platform::TShiftState shif
   char* end = std::to_chars(text, text + 16, ctx.ImageCursor.x()).ptr;
   *end++ = ',';
   end = std::to_chars(end, text + sizeof text, ctx.ImageCursor.y()).ptr;
-  w.SetStatusText(1, QLatin1String(text, int(end - text)));
+  w.SetStatusText(spPosition, QLatin1String(text, int(end - text)));
 
   if (!ctx.FeedbackOutside && ctx.ShownCursor == ctx.ImageCursor) return;
   tools.UpdateToolFeedback(true, true);
@@ -153,7 +161,7 @@ void StrokeDriver::ShowBufMouseUp(TStrokeWindow& w) {
   if (!ctx.MouseButtonDown) return;
   ctx.MouseButtonDown = false;
   w.ReleaseMouse();
-  if (ctx.ClickStage != 3) return;
+  if (ctx.ClickStage != csPressHeld) return;
   TToolLink& tools = Tools();
 
   const QPoint moved = ctx.ImageCursor - pressPoint_;
@@ -161,7 +169,7 @@ void StrokeDriver::ShowBufMouseUp(TStrokeWindow& w) {
     // A click: the sequence goes on with separate clicks.
     w.StopDragTimer();
     tools.HideToolFeedback();
-    ctx.ClickStage = 1;
+    ctx.ClickStage = csOneClick;
     tools.UpdateToolFeedback(false, true);
     return;
   }
@@ -171,8 +179,8 @@ void StrokeDriver::ShowBufMouseUp(TStrokeWindow& w) {
   tools.Click();
   if (tools.CurrentTool() != before) return;
   // A tool that ended its sequence in the click starts no further stage.
-  if (ctx.ClickStage == 0) return;
-  if (ctx.ClickStage == 3) ctx.ClickStage = 1;
+  if (ctx.ClickStage == csNone) return;
+  if (ctx.ClickStage == csPressHeld) ctx.ClickStage = csOneClick;
   NextClickStage();
 }
 
@@ -186,7 +194,7 @@ void StrokeDriver::NextClickStage() {
     tools.ReselectLastTool(false);
     return;
   } else {
-    ctx.ClickStage = 0;
+    ctx.ClickStage = csNone;
     tools.ResetDirtyRect();
   }
   tools.UpdateToolFeedback(false, true);
@@ -211,13 +219,13 @@ void StrokeDriver::ClearMouseCoords(TStrokeWindow& w) {
     return;
   }
   // The held first press keeps its feedback.
-  if (ctx.ClickStage == 3 && tool.EdgeMode == 1) return;
+  if (ctx.ClickStage == csPressHeld && tool.EdgeMode == emClampedAwaitingClicks) return;
   ctx.ImageCursor = {OutsideImage, OutsideImage};
   ctx.MouseShift = 0;
   if (ctx.FeedbackOutside) return;
   tools.HideToolFeedback();
   ctx.FeedbackOutside = true;
-  for (int panel = 1; panel <= 3; ++panel) w.SetStatusText(panel, QLatin1String());
+  for (int panel = spPosition; panel <= spToolHint; ++panel) w.SetStatusText(panel, QLatin1String());
 }
 
 void StrokeDriver::ShowBufPaint(TStrokeWindow& w) {

@@ -97,8 +97,8 @@ private:
   QPoint pressPoint_;
 };
 
-// Clamping to the image applies in a sequence with EdgeMode 2, and with
-// EdgeMode 1 while further clicks are awaited (not while the first press is
+// Clamping to the image applies in a sequence with emClampedInSequence, and
+// with emClampedAwaitingClicks while further clicks are awaited (not while the first press is
 // held).
 bool EdgeRuleHolds(int edgeMode, int clickStage);
 

@@ -4,13 +4,15 @@
 
 #include <QString>
 
+#include "app/document/tool_codes.h"
+
 namespace pixmora {
 
 struct TToolAttributes {
   unsigned Flags = 0;      // 1 temporary, 2 not remembered, 4 one-shot command, 8 toggle
   bool TakesUndo = false;  // open a whole-image undo step before the first click
   bool ClearsSelection = true;
-  int EdgeMode = 0;  // 0 never clamp, 1 clamp while waiting for clicks, 2 clamp in any sequence
+  int EdgeMode = emNeverClamped;  // an EdgeModeCode
   bool SnapsToGrid = true;
   int HelpContext = 100;  // 100: no topic of its own
   int Clicks = 2;

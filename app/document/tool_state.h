@@ -5,6 +5,8 @@
 
 #include <concepts>
 
+#include "app/document/tool_codes.h"
+
 namespace pixmora {
 
 // A point of integers. It converts to and from any point type with x() and
@@ -48,11 +50,11 @@ struct TToolContext {
   TPoint ImageCursor{-32768, -32768};
   // The last mouse position in view pixels; x -1 while there is none.
   TPoint ViewMouse{-1, -1};
-  // 0x01 Shift, 0x02 Alt, 0x04 Ctrl, 0x08 left, 0x10 right, 0x20 middle button.
+  // MouseShiftBit bits (app/document/tool_codes.h).
   unsigned char MouseShift = 0;
   bool MouseButtonDown = false;
-  // 0 no sequence; 1 .. Clicks - 1 awaiting a click; 3 first press held.
-  int ClickStage = 0;
+  // A ClickStageCode: csNone, csOneClick .. Clicks - 1, csPressHeld.
+  int ClickStage = csNone;
   // No feedback is drawn until the pointer is over a view again.
   bool FeedbackOutside = true;
   // The view calls RepaintFeedback after each repaint.

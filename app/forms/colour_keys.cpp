@@ -2,6 +2,7 @@
 // or in hue, saturation and value, shown in status panel 2.
 #include <algorithm>
 
+#include "app/document/tool_codes.h"
 #include "app/forms/hotkeys.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
@@ -56,7 +57,7 @@ QString ColorKeysText(const TDrawColorRGBHSV& c) {
 namespace {
 
 void ShowColour(const TDrawColorRGBHSV& c) {
-  if (ImageForm) ImageForm->StatusBar->Panels()->Items(2)->SetText(ColorKeysText(c));
+  if (ImageForm) ImageForm->StatusBar->Panels()->Items(spSizes)->SetText(ColorKeysText(c));
 }
 
 }  // namespace

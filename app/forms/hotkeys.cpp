@@ -8,6 +8,7 @@
 
 #include "app/document/selection_outline.h"
 #include "app/document/stroke_driver.h"
+#include "app/document/tool_codes.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_form_mouse.h"
 #include "app/forms/image_forms.h"
@@ -69,7 +70,7 @@ bool ToolHotKey(int code) {
     }
     if (g.hotKey == 0 || code != g.hotKey) continue;
     // Pressed again outside a sequence: the group's next variant.
-    if (palette->ToolVariants[std::size_t(g.current)].tool == tools.CurrentTool() && ToolContext().ClickStage == 0)
+    if (palette->ToolVariants[std::size_t(g.current)].tool == tools.CurrentTool() && ToolContext().ClickStage == csNone)
       g.current = g.current + 1 < g.first + g.count ? g.current + 1 : g.first;
     if (P_icon* tool = palette->ToolVariants[std::size_t(g.current)].tool) tools.SelectTool(tool, true, g.current);
     return true;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "app/document/selection_outline.h"
+#include "app/document/tool_codes.h"
 #include "app/forms/image_form_mouse.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/image_glue.h"
@@ -142,7 +143,7 @@ void TImageForm::CreateParams(platform::TCreateParams& Params) {
 }
 
 void TImageForm::PlaceStatusControls() {
-  const int first = StatusBar->Panels()->Items(0)->Width();
+  const int first = StatusBar->Panels()->Items(spBrushMode)->Width();
   AntiAliasBtn->SetBounds(first - 2 * ToggleSize - 1, 3, ToggleSize, ToggleSize);
   InstBrushBtn->SetBounds(first - ToggleSize - 1, 3, ToggleSize, ToggleSize);
   CancelProgressBtn->SetBounds(int(ProgressBar->Tag()), 1, CancelWidth, StatusBar->Height() - 2);
@@ -156,7 +157,7 @@ void TImageForm::ApplyLevel(int level) {
   // the expert level.
   if (expert == levelApplied_) {
     const int shift = expert ? NoviceToggleRoom : -NoviceToggleRoom;
-    platform::TStatusPanel* first = StatusBar->Panels()->Items(0);
+    platform::TStatusPanel* first = StatusBar->Panels()->Items(spBrushMode);
     first->SetWidth(first->Width() + shift);
     ProgressBar->SetTag(ProgressBar->Tag() + shift);
     levelApplied_ = !expert;
@@ -166,7 +167,7 @@ void TImageForm::ApplyLevel(int level) {
   InstBrushBtn->SetHint(QString::fromStdString(LangText("IBBtn")));
 }
 
-void TImageForm::SetBrushLetter(const QString& letter) { StatusBar->Panels()->Items(0)->SetText(letter); }
+void TImageForm::SetBrushLetter(const QString& letter) { StatusBar->Panels()->Items(spBrushMode)->SetText(letter); }
 
 void TImageForm::DocumentRestored() {
   // A whole-image step may have given the document other pixels and another size.
@@ -362,7 +363,7 @@ void TImageForm::ShowProgressBar(int max) {
 void TImageForm::SetProgressPosition(int position) { ProgressBar->SetPosition(position); }
 void TImageForm::HideProgressBar() { ProgressBar->SetVisible(false); }
 void TImageForm::InvalidateView() { ShowBuf->update(); }
-void TImageForm::SetStatusText(const QString& text) { StatusBar->Panels()->Items(3)->SetText(text); }
+void TImageForm::SetStatusText(const QString& text) { StatusBar->Panels()->Items(spToolHint)->SetText(text); }
 void TImageForm::RepaintStatusBar() { StatusBar->repaint(); }
 bool TImageForm::CancelVisible() const { return CancelProgressBtn->Visible(); }
 

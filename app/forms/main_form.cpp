@@ -8,6 +8,7 @@
 
 #include "app/document/selection_outline.h"
 #include "app/forms/image_form.h"
+#include "app/forms/image_form_mouse.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/timed_events.h"
 #include "app/forms/tool_palette.h"

@@ -398,8 +398,6 @@ extern TMainForm* MainForm;
 // The height of the Tools bar's panel for a palette whose last group is
 // lastToolGroup.
 int ToolPanelHeight(int lastToolGroup, bool usePXC);
-// Set while another application is the active one.
-extern bool AppInactive;
 // The plug-in components' messages to the main window.
 constexpr unsigned UM_COMPFIRST = 5493, UM_COMPLAST = 5501;
 // The program's own page, which Help > Home Page opens.

@@ -1,7 +1,9 @@
-// What the tool palette needs of the tool objects: the tool core installs its
-// side; until then every tool is null, so a palette button selects nothing
-// and its hint is only its hot key.
+// What the tool palette needs of the tool objects: the tool table installs
+// its side; until then the palette has no groups, every tool is null, so a
+// palette button selects nothing and its hint is only its hot key.
 #pragma once
+
+#include <vector>
 
 #include <QString>
 
@@ -13,10 +15,27 @@ class TToolbarButtonEx;
 
 namespace pixmora {
 
+// One variant of a palette group: its button picture and its tool's name.
+struct TPaletteVariantEntry {
+  QString glyph;
+  QString tool;
+};
+
+// One palette group as the tool table orders it.
+struct TPaletteGroupEntry {
+  std::vector<TPaletteVariantEntry> variants;
+  int hotKey = 0;      // with hkShift, hkCtrl, hkAlt
+  int groupIndex = 1;  // PaletteToolGroup, PaletteGridGroup, PalettePushButton
+  int columns = 4;     // of the variant panel
+  QString altTool;     // the right-click tool's name, or empty
+};
+
 class TPaletteTools {
 public:
   virtual ~TPaletteTools();
 
+  // The palette's groups in order, with their variants.
+  virtual std::vector<TPaletteGroupEntry> PaletteOrder() { return {}; }
   // The global tool object of that name ("brush_crc_tool"); null when there
   // is none.
   virtual P_icon* ToolNamed(const QString& /*name*/) { return nullptr; }
@@ -24,12 +43,11 @@ public:
   virtual QString IconName(P_icon* /*tool*/) { return {}; }
   // Gives the tool the palette button that shows it (its Button field).
   virtual void SetButton(P_icon* /*tool*/, docking::TToolbarButtonEx* /*button*/) {}
-  // Whether the tool is the plug-in components' brush tool, whose hints name
-  // the component instead of the tool.
-  virtual bool IsComponentBrush(P_icon* /*tool*/) { return false; }
-  // The display name of the component whose palette variant is variant. The
-  // component scan records a component's variant before adding its glyph.
-  virtual QString ComponentName(int /*variant*/) { return {}; }
+  // The hint of the tool's palette variant when the tool names its variants
+  // itself (a component brush names the component); empty: the translated
+  // IconName. The component scan records a component's variant before adding
+  // its glyph.
+  virtual QString VariantHint(P_icon* /*tool*/, int /*variant*/) { return {}; }
 };
 
 }  // namespace pixmora

@@ -1,5 +1,6 @@
 #include "app/forms/timed_events.h"
 
+#include "app/document/tool_codes.h"
 #include "app/services/tool_link.h"
 #include "components/kit/timerlist.h"
 #include "platform/controls.h"
@@ -26,7 +27,7 @@ void ActivateIconFunc(TActivityHost& host, platform::TControl* UndoBtn, platform
   const bool windows = host.ImageWindowExists();
   if (ActivityTicks == 0 && windows) host.AdvanceOutline();
   ActivityTicks = (ActivityTicks + 1) % 3;
-  const bool idle = windows && ToolContext().ClickStage == 0;
+  const bool idle = windows && ToolContext().ClickStage == csNone;
   SetEnabledIfChanged(UndoBtn, idle && host.CurImageHasUndo());
   SetEnabledIfChanged(RedoBtn, idle && host.CurImageHasRedo());
   if (GlueRebuildPending) {

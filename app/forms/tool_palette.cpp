@@ -58,7 +58,8 @@ TToolPalette::~TToolPalette() = default;
 
 QString TToolPalette::VariantHint(int variant, int hotKey) const {
   P_icon* tool = ToolVariants[variant].tool;
-  QString hint = tools_.IsComponentBrush(tool) ? tools_.ComponentName(variant) : LangText(tools_.IconName(tool));
+  QString hint = tools_.VariantHint(tool, variant);
+  if (hint.isEmpty()) hint = LangText(tools_.IconName(tool));
   AppendHotKeyText(hint, hotKey);
   return hint;
 }

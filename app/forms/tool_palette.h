@@ -43,11 +43,6 @@ constexpr int MaxToolGroups = 32;
 constexpr int MaxGroupVariants = 32;
 constexpr int ToolButtonSize = 28;
 
-// Hot key codes: the character in the low byte and these modifier bits.
-constexpr int hkShift = 0x100;
-constexpr int hkCtrl = 0x200;
-constexpr int hkAlt = 0x400;
-
 struct TToolVariant {
   std::unique_ptr<platform::TBitmap> glyph;
   P_icon* tool = nullptr;

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+#include "app/document/tool_codes.h"
 #include "app/document/udbuffer.h"
 #include "app/document/undo.h"
 #include "app/forms/image_form.h"
@@ -109,7 +110,7 @@ void TUndoForm::MouseTrack(platform::TComponent*, platform::TShiftState, int X, 
 
 void TUndoForm::UndoListClick(platform::TComponent*) {
   const int k = UndoList->ItemIndex();
-  if (k < 0 || ToolContext().ClickStage != 0) return;
+  if (k < 0 || ToolContext().ClickStage != csNone) return;
   Tools().SuspendTool();
   const bool redo = UndoList->Tag() == 1;
   for (int i = 0; i <= k && CurImage; ++i) {

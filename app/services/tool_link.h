@@ -32,9 +32,6 @@ namespace pixmora {
 class TMainForm;
 using tools::P_icon;
 
-// The cursor of the idle tool and of most others ("CROSS" in the screen's
-// cursor table; the arrow until the tool cursors are loaded).
-constexpr platform::TCursor crToolCross = -59;
 
 class TToolLink {
 public:

@@ -29,6 +29,7 @@
 #include "platform/keys.h"
 #include "platform/menus.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/support/startup_palette.h"
 
 using namespace pixmora;
 using namespace platform;
@@ -38,6 +39,7 @@ namespace {
 // One distinct object per tool name.
 class TFakeTools : public TPaletteTools {
 public:
+  std::vector<TPaletteGroupEntry> PaletteOrder() override { return StartupPaletteOrder(); }
   P_icon* ToolNamed(const QString& name) override {
     auto& slot = tools_[name];
     if (!slot) slot = std::make_unique<char>();

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QUrl>
 
+#include "app/forms/image_form_mouse.h"
 #include "app/forms/main_form_place.h"
 #include "app/services/lang.h"
 #include "components/docking/caption_painter.h"

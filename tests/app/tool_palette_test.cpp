@@ -26,6 +26,7 @@
 #include "platform/forms.h"
 #include "platform/resources.h"
 #include "platform/ticks.h"
+#include "tests/support/startup_palette.h"
 
 using namespace pixmora;
 using namespace platform;
@@ -45,8 +46,10 @@ public:
   }
   QString IconName(P_icon* tool) override { return names_.count(tool) ? names_[tool] : QString(); }
   void SetButton(P_icon* tool, TToolbarButtonEx* button) override { buttons[tool] = button; }
-  bool IsComponentBrush(P_icon* tool) override { return tool == ToolNamed("component_brush_tool"); }
-  QString ComponentName(int variant) override { return QStringLiteral("Component %1").arg(variant); }
+  std::vector<TPaletteGroupEntry> PaletteOrder() override { return StartupPaletteOrder(); }
+  QString VariantHint(P_icon* tool, int variant) override {
+    return tool == ToolNamed("component_brush_tool") ? QStringLiteral("Component %1").arg(variant) : QString();
+  }
 
   std::map<P_icon*, TToolbarButtonEx*> buttons;
 

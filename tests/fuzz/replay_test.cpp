@@ -54,7 +54,7 @@ TEST_P(Replay, EveryDataFileKeepsTheReaderContract) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Replay, testing::ValuesIn(Selections()), [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Formats, Replay, testing::ValuesIn(Selections()), [](const auto& param_info) { return param_info.param; });
 
 TEST(FuzzSelection, ByIndexByNameAndUnknown) {
   bool all = true;

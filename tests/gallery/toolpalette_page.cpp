@@ -17,13 +17,19 @@
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
 #include "tests/gallery/pages.h"
+#include "tests/support/startup_palette.h"
 
 using namespace platform;
 using namespace pixmora;
 
 namespace {
 
-TPaletteTools noTools;
+// The table's order without the tools: every button selects nothing.
+class TOrderOnly : public TPaletteTools {
+public:
+  std::vector<TPaletteGroupEntry> PaletteOrder() override { return StartupPaletteOrder(); }
+};
+TOrderOnly noTools;
 std::unique_ptr<TToolPalette> palette;
 
 TLabel* Heading(TCustomForm* form, int x, int y, const QString& text) {

@@ -161,8 +161,8 @@ TEST_P(Corpus, LoadsOrIsRefusedAndSavesBack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, Corpus, testing::ValuesIn(Images()), [](const auto& info) {
-  std::string name = fs::relative(info.param, DataDir()).string();
+INSTANTIATE_TEST_SUITE_P(Data, Corpus, testing::ValuesIn(Images()), [](const auto& param_info) {
+  std::string name = fs::relative(param_info.param, DataDir()).string();
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;

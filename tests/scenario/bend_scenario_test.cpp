@@ -22,7 +22,7 @@
 #include "tests/support/data.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -52,9 +52,9 @@ int BrushSteps() {
 }
 
 TEST(BendScenario, BentAndShearedBrushesStampedThenUndone) {
-  Scenario s;
+  Scenario scenario;
   const QString pattern = QString::fromStdString(test_support::DataPath("tools/brush_pattern.png"));
-  const int code = s.Run({pattern}, [](Scenario& s) {
+  const int code = scenario.Run({pattern}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     ASSERT_EQ(pixmora::ImageForm->Doc.Width(), 30);
     tools::ToolContext& c = tools::Context();
@@ -133,7 +133,7 @@ TEST(BendScenario, BentAndShearedBrushesStampedThenUndone) {
     s.ShootWindow(pixmora::ImageForm, QStringLiteral("undone"));
     pixmora::SetToolLink(installed);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

@@ -27,8 +27,8 @@
 #include "tests/support/data.h"
 #include "tests/support/temp_dir.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
 #include "tools/drop_shadow_form.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -69,9 +69,9 @@ bool Choose(Scenario& s, const char* item) {
 TEST(BrushMenuScenario, TakeReshapeStampUndoSaveAndOpenTheBrush) {
   test_support::TempDir dir;
   const std::string saved = dir / "brush.png";
-  Scenario s;
+  Scenario scenario;
   const QString photo = QString::fromStdString(test_support::DataPath("tools/photo.jpg"));
-  const int code = s.Run({photo}, [&](Scenario& s) {
+  const int code = scenario.Run({photo}, [&](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     pixmora::TImageForm* photoWindow = pixmora::ImageForm;
     ASSERT_EQ(photoWindow->Doc.Width(), 210);
@@ -178,7 +178,7 @@ TEST(BrushMenuScenario, TakeReshapeStampUndoSaveAndOpenTheBrush) {
     // Only the close questions for the painted windows come after this.
     EXPECT_TRUE(s.Boxes().empty());
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

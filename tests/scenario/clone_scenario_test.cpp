@@ -24,7 +24,7 @@
 #include "tools/core/brush.h"
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -53,9 +53,9 @@ void DiscBrush() {
 QString Panel(int index) { return pixmora::ImageForm->StatusBar->Panels()->Items(index)->Text(); }
 
 TEST(CloneScenario, AnAltClickAndAStrokeRepeatThePatchAtTheOffset) {
-  Scenario s;
+  Scenario scenario;
   const QString photo = QString::fromStdString(test_support::DataPath("tools/photo.jpg"));
-  const int code = s.Run({photo}, [](Scenario& s) {
+  const int code = scenario.Run({photo}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
     ASSERT_EQ(doc.Width(), 210);
@@ -133,7 +133,7 @@ TEST(CloneScenario, AnAltClickAndAStrokeRepeatThePatchAtTheOffset) {
     Scenario::Pump(200);
     EXPECT_EQ(Colours(), before);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

@@ -37,7 +37,7 @@
 #include "tools/colour/icon_panel.h"
 #include "tools/colour/palette_bar.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 using namespace pixmora;
@@ -63,8 +63,8 @@ QImage Glyph(const QString& resource) {
 QImage Unmarked(const QImage& glyph) { return glyph.convertToFormat(QImage::Format_RGB32).copy(0, 0, 20, 20); }
 
 TEST(ColourScenario, VariantsPaletteAndColourDialog) {
-  Scenario s;
-  const int code = s.Run({}, [](Scenario& s) {
+  Scenario scenario;
+  const int code = scenario.Run({}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     docking::TToolbarButtonEx* group = PaletteButtonAt(RectangleGroup);
     ASSERT_NE(group, nullptr);
@@ -126,7 +126,7 @@ TEST(ColourScenario, VariantsPaletteAndColourDialog) {
     EXPECT_EQ(tools::SwatchPixel(MainForm->DrawCol), drawBefore);
     EXPECT_EQ(tools::Context().DrawColor, drawBefore);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

@@ -26,8 +26,8 @@
 #include "tools/colour/colour_hooks.h"
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
 #include "tools/drop_shadow_form.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -54,9 +54,9 @@ public:
 unsigned BrushPixel(int x, int y) { return *pixmora::UserBrush.PixelAt(x, y); }
 
 TEST(DropShadowScenario, ASouthEastShadowThroughTheDialogIsStampedAndUndone) {
-  Scenario s;
+  Scenario scenario;
   const QString photo = QString::fromStdString(test_support::DataPath("tools/photo.jpg"));
-  const int code = s.Run({photo}, [](Scenario& s) {
+  const int code = scenario.Run({photo}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
     ASSERT_EQ(doc.Width(), 210);
@@ -133,7 +133,7 @@ TEST(DropShadowScenario, ASouthEastShadowThroughTheDialogIsStampedAndUndone) {
 
     pixmora::ImageForm->InstBrushBtnClick(pixmora::ImageForm->InstBrushBtn);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

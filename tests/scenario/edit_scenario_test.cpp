@@ -51,8 +51,8 @@ TEST(EditScenario, InvertCopyPasteAsNewDeleteAndAcquire) {
   WriteSaneConfig(sane);
   const QByteArray oldSane = qgetenv("SANE_CONFIG_DIR");
   qputenv("SANE_CONFIG_DIR", sane.toUtf8());
-  Scenario s;
-  s.Run({QString::fromStdString(png)}, [&](Scenario& s) {
+  Scenario scenario;
+  scenario.Run({QString::fromStdString(png)}, [&](Scenario& s) {
     QWidget* first = s.WaitForWindow(ImageWindow);
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(pixmora::ImgFormCount, 1);
@@ -99,7 +99,7 @@ TEST(EditScenario, InvertCopyPasteAsNewDeleteAndAcquire) {
     s.ShootWindow(pixmora::ImgForms[2], QStringLiteral("scanned-window"));
   });
   qputenv("SANE_CONFIG_DIR", oldSane);
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -42,8 +42,8 @@ TEST(FigureToolsScenario, EachFigureIsDrawnAndUndoingEveryStepBringsBackTheBlank
   white.fill(Qt::white);
   ASSERT_TRUE(white.save(file));
 
-  Scenario s;
-  const int code = s.Run({file}, [](Scenario& s) {
+  Scenario scenario;
+  const int code = scenario.Run({file}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     QWidget* view = pixmora::ImageForm->ShowBuf;
     pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
@@ -103,7 +103,7 @@ TEST(FigureToolsScenario, EachFigureIsDrawnAndUndoingEveryStepBringsBackTheBlank
     EXPECT_EQ(changed, 0);
     s.ShootWindow(pixmora::ImageForm, QStringLiteral("undone"));
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

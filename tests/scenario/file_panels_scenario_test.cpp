@@ -55,8 +55,8 @@ TEST(FilePanelsScenario, OpenTheThirdFrameThenSaveAsGifWith256ColoursAndDither) 
   const std::string gif = test_support::DataPath("gif/gs_O3.gif");
   test_support::TempDir dir;
   const std::string out = dir / "out.gif";
-  Scenario s;
-  const int code = s.Run({}, [&](Scenario& s) {
+  Scenario scenario;
+  const int code = scenario.Run({}, [&](Scenario& s) {
     ASSERT_NE(pixmora::OpenPlus, nullptr);
     ASSERT_NE(pixmora::SavePlus, nullptr);
     pixmora::TOpenPlus& open = *pixmora::OpenPlus;
@@ -128,7 +128,7 @@ TEST(FilePanelsScenario, OpenTheThirdFrameThenSaveAsGifWith256ColoursAndDither) 
     EXPECT_GT(colours.size(), 16u);
     EXPECT_EQ(desc.bits, 8);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

@@ -60,11 +60,11 @@ bool SamePixels(const rasteron::Buffer& a, const rasteron::Buffer& b) {
 
 TEST(FileScenario, ATruncatedPngAsksAndYesShowsTheRowsThatWereRead) {
   const std::string png = test_support::DataPath("png/bad/truncated_362.png");
-  Scenario s;
-  s.ShowBoxes = true;
-  s.BoxAnswer = platform::IDYES;
+  Scenario scenario;
+  scenario.ShowBoxes = true;
+  scenario.BoxAnswer = platform::IDYES;
   QString question;
-  const int code = s.Run({QString::fromStdString(png)}, [&](Scenario& s) {
+  const int code = scenario.Run({QString::fromStdString(png)}, [&](Scenario& s) {
     question = QString::fromStdString(pixmora::LangText("ErrLoadImg"));
     QWidget* window = s.WaitForWindow(ImageWindow);
     ASSERT_NE(window, nullptr);
@@ -77,19 +77,19 @@ TEST(FileScenario, ATruncatedPngAsksAndYesShowsTheRowsThatWereRead) {
     s.Shoot(QStringLiteral("rows-read"));
     s.ShootWindow(window, QStringLiteral("rows-read-window"));
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
-  ASSERT_FALSE(s.Boxes().empty());
-  EXPECT_TRUE(s.Boxes()[0].text.startsWith(QString::fromStdString(png)));
-  EXPECT_TRUE(s.Boxes()[0].text.endsWith(question));
+  ASSERT_FALSE(scenario.Boxes().empty());
+  EXPECT_TRUE(scenario.Boxes()[0].text.startsWith(QString::fromStdString(png)));
+  EXPECT_TRUE(scenario.Boxes()[0].text.endsWith(question));
 }
 
 TEST(FileScenario, OpenPaintSaveAsAndOpenAgain) {
   test_support::TempDir dir;
   const std::string original = dir / "bands.png", painted = dir / "painted.png";
   WriteBands(original, 96, 64);
-  Scenario s;
-  const int code = s.Run({}, [&](Scenario& s) {
+  Scenario scenario;
+  const int code = scenario.Run({}, [&](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(ImageWindow), nullptr);
     shell_test::ScriptedOpenDialog open;
     shell_test::ScriptedSaveDialog save;
@@ -134,9 +134,9 @@ TEST(FileScenario, OpenPaintSaveAsAndOpenAgain) {
     Scenario::Pump(200);
     s.Shoot(QStringLiteral("reopened"));
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(s.Boxes().empty());
+  EXPECT_TRUE(scenario.Boxes().empty());
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"bands.png", "painted.png"})) << "a new name has no backup";
 }
 
@@ -145,8 +145,8 @@ TEST(FileScenario, SaveOfALoadedBmpKeepsTheOldFileAsItsBackup) {
   const std::string bmp = dir / "scene.bmp";
   WriteBands(bmp, 64, 48);
   const std::string old = Bytes(bmp);
-  Scenario s;
-  const int code = s.Run({QString::fromStdString(bmp)}, [&](Scenario& s) {
+  Scenario scenario;
+  const int code = scenario.Run({QString::fromStdString(bmp)}, [&](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(ImageWindow), nullptr);
     pixmora::TImageForm* window = pixmora::ImageForm;
     Paint(window);
@@ -158,7 +158,7 @@ TEST(FileScenario, SaveOfALoadedBmpKeepsTheOldFileAsItsBackup) {
     ASSERT_TRUE(rasteron::GFXFile::Load(back, bmp, nullptr, 0, nullptr));
     EXPECT_TRUE(SamePixels(back, window->Doc));
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
   EXPECT_EQ(Bytes(dir / "scene._bm"), old);
   EXPECT_NE(Bytes(bmp), old);
@@ -169,8 +169,8 @@ TEST(FileScenario, ThePlainOpenDialogOffersAllImagesAndOpensTheFileTyped) {
   test_support::TempDir dir;
   const std::string pic = dir / "Upper.PNG";
   WriteBands(pic, 40, 24);
-  Scenario s;
-  const int code = s.Run({}, [&](Scenario& s) {
+  Scenario scenario;
+  const int code = scenario.Run({}, [&](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(ImageWindow), nullptr);
     const QString all = QString::fromStdString(pixmora::LangText("All"));
     s.WhileModal([&] { ASSERT_TRUE(s.Trigger(QStringLiteral("OpenImage"))); },
@@ -198,7 +198,7 @@ TEST(FileScenario, ThePlainOpenDialogOffersAllImagesAndOpensTheFileTyped) {
     Scenario::Pump(200);
     s.Shoot(QStringLiteral("opened"));
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

@@ -21,7 +21,7 @@
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -103,9 +103,9 @@ void MakePatternBrush() {
 }
 
 TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
-  Scenario s;
+  Scenario scenario;
   const QString png = QString::fromStdString(test_support::DataPath("tools/fill_drawing.png"));
-  const int code = s.Run({png}, [](Scenario& s) {
+  const int code = scenario.Run({png}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     ASSERT_NE(pixmora::ImageForm, nullptr);
     pixmora::TBuffer* view = pixmora::ImageForm->ShowBuf;
@@ -210,7 +210,7 @@ TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
     s.ShootWindow(pixmora::ImageForm, QStringLiteral("undone"));
     EXPECT_EQ(Pixels(doc), drawing);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

@@ -26,23 +26,23 @@ namespace {
 QString Fixture(const char* relative) { return QString::fromStdString(test_support::DataPath(relative)); }
 
 TEST(KeysScenario, FirstRunAsksTheLevelThenKeysSwitchZoomAndColour) {
-  Scenario s;
-  s.FirstRun = true;
+  Scenario scenario;
+  scenario.FirstRun = true;
   bool asked = false, mainWindowUp = true;
   // The question comes while the settings load, in a loop of its own.
   pixmora::OnStartUpStep = [&](int step) {
     if (step != 1) return;
     QTimer::singleShot(0, [&] {
-      QWidget* question = s.WaitForWindow(QStringLiteral("TAskLevelForm"));
+      QWidget* question = scenario.WaitForWindow(QStringLiteral("TAskLevelForm"));
       if (!question) return;
       asked = true;
-      mainWindowUp = !s.Windows(QStringLiteral("TMainForm")).empty();
+      mainWindowUp = !scenario.Windows(QStringLiteral("TMainForm")).empty();
       Scenario::Pump(100);
-      s.Shoot(QStringLiteral("level-question"));
+      scenario.Shoot(QStringLiteral("level-question"));
       QTest::mouseClick(static_cast<pixmora::TAskLevelForm*>(question)->ExpertBtn, Qt::LeftButton);
     });
   };
-  const int code = s.Run({Fixture("png/good/rgb8.png"), Fixture("png/good/g8.png"), Fixture("png/good/f2_rgb8.png")},
+  const int code = scenario.Run({Fixture("png/good/rgb8.png"), Fixture("png/good/g8.png"), Fixture("png/good/f2_rgb8.png")},
                          [](Scenario& s) {
                            ASSERT_EQ(pixmora::ImgFormCount, 3);
                            EXPECT_EQ(pixmora::Level, 1) << "Expert was chosen";
@@ -74,7 +74,7 @@ TEST(KeysScenario, FirstRunAsksTheLevelThenKeysSwitchZoomAndColour) {
                            s.ShootWindow(third, QStringLiteral("third-window"));
                          });
   pixmora::OnStartUpStep = nullptr;
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(asked);
   EXPECT_FALSE(mainWindowUp) << "the question comes before the main window";

@@ -46,8 +46,8 @@ TEST(MainCommandsScenario, TenImagesInTheWindowMenuCascadedAndACropOfTheSelectio
     WritePicture(path, 120 + 8 * i, 90, i);
     files << QString::fromStdString(path);
   }
-  Scenario s;
-  s.Run(files, [&](Scenario& s) {
+  Scenario scenario;
+  scenario.Run(files, [&](Scenario& s) {
     ASSERT_TRUE(Scenario::WaitUntil([] { return ImgFormCount == 10 && ImgForms[9]->isVisible(); }));
     ActivateImageForm(6);
     Scenario::Pump(300);
@@ -103,7 +103,7 @@ TEST(MainCommandsScenario, TenImagesInTheWindowMenuCascadedAndACropOfTheSelectio
     s.Shoot(QStringLiteral("cropped"));
     s.ShootWindow(ImageForm, QStringLiteral("cropped-window"));
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
 }
 
 // xdg-mime's answer for a type, with our data and config folders and no
@@ -147,8 +147,8 @@ TEST(MainCommandsScenario, AssociatingPngMakesTheProgramTheDesktopsDefaultAndGiv
     return std::make_unique<Dialog>(wanted);
   };
   QString during, after;
-  Scenario s;
-  s.Run({}, [&](Scenario& s) {
+  Scenario scenario;
+  scenario.Run({}, [&](Scenario& s) {
     const TPrefsDialogFactory program = SetPrefsDialogFactory(scripted);
     ASSERT_TRUE(s.Trigger(QStringLiteral("PrefsMenu")));
     during = DefaultFor(QStringLiteral("image/png"));

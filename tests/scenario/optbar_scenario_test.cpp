@@ -22,8 +22,8 @@
 #include "platform/stdctrls.h"
 #include "tests/scenario/scenario.h"
 #include "tools/core/option_bar_model.h"
-#include "tools/core/tool_objects.h"
 #include "tools/grid.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -53,8 +53,8 @@ void ChangeLevel(int level) {
 }
 
 TEST(OptionBarScenario, LineBarWithTheGridBarBelowIt) {
-  Scenario s;
-  const int code = s.Run({}, [&s](Scenario&) {
+  Scenario scenario;
+  const int code = scenario.Run({}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     pixmora::TMainForm* main = pixmora::MainForm;
     ASSERT_NE(main, nullptr);
@@ -112,7 +112,7 @@ TEST(OptionBarScenario, LineBarWithTheGridBarBelowIt) {
     EXPECT_FALSE(main->GridBar->isVisible());
     pixmora::Level = oldLevel;
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

@@ -30,7 +30,7 @@
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -66,9 +66,9 @@ int StepCount(const pixmora::UDBuffer& doc) {
 QString Panel2() { return pixmora::ImageForm->StatusBar->Panels()->Items(2)->Text(); }
 
 TEST(PickScenario, APickedRedIsReplacedAcrossThePhotograph) {
-  Scenario s;
+  Scenario scenario;
   const QString photo = QString::fromStdString(test_support::DataPath("tools/photo.jpg"));
-  const int code = s.Run({photo}, [](Scenario& s) {
+  const int code = scenario.Run({photo}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     ASSERT_NE(pixmora::MainForm, nullptr);
     pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
@@ -134,7 +134,7 @@ TEST(PickScenario, APickedRedIsReplacedAcrossThePhotograph) {
     pixmora::UndoStep(&doc, true);
     EXPECT_EQ(Colours(), photoColours);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

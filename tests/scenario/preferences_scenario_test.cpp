@@ -46,9 +46,9 @@ TEST(PreferencesScenario, ExpertLevelShowsTheStatusBarButtonsInEveryWindow) {
   WritePicture(dir / "one.png", 320, 200, 0x3060C0);
   WritePicture(dir / "two.png", 200, 160, 0xC06030);
 
-  Scenario s;
+  Scenario scenario;
   const int code =
-      s.Run({QString::fromStdString(dir / "one.png"), QString::fromStdString(dir / "two.png")}, [&](Scenario& s) {
+      scenario.Run({QString::fromStdString(dir / "one.png"), QString::fromStdString(dir / "two.png")}, [&](Scenario& s) {
         ASSERT_TRUE(Scenario::WaitUntil([] { return ImgFormCount == 2 && ImgForms[1]->isVisible(); }));
         Scenario::Pump(300);
         ASSERT_EQ(Level, 0) << "a first start runs at the novice level";
@@ -88,7 +88,7 @@ TEST(PreferencesScenario, ExpertLevelShowsTheStatusBarButtonsInEveryWindow) {
         s.Shoot(QStringLiteral("expert_windows"));
         for (int i = 0; i < ImgFormCount; ++i) s.ShootWindow(ImgForms[i], QStringLiteral("window_%1").arg(i));
       });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

@@ -26,7 +26,7 @@
 #include "tests/support/data.h"
 #include "tools/colour/colour_hooks.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -83,9 +83,9 @@ void SetColours(unsigned draw, unsigned back) {
 }
 
 TEST(PresetScenario, PresetsStampAndStrokeAPhotographAndClearLeavesAnUntitledBackground) {
-  Scenario s;
+  Scenario scenario;
   const QString photo = QString::fromStdString(test_support::DataPath("tools/photo.jpg"));
-  const int code = s.Run({photo}, [](Scenario& s) {
+  const int code = scenario.Run({photo}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     pixmora::TMainForm* main = pixmora::MainForm;
     ASSERT_NE(main, nullptr);
@@ -164,7 +164,7 @@ TEST(PresetScenario, PresetsStampAndStrokeAPhotographAndClearLeavesAnUntitledBac
     EXPECT_EQ(PixelAt(30, 30), Blue);
     EXPECT_FALSE(doc.FileName.empty());
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

@@ -22,7 +22,7 @@
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -41,9 +41,9 @@ void Select(tools::P_icon* tool) { pixmora::Tools().SelectTool(tool, true, -1); 
 
 bool Selected(int x, int y) { return *pixmora::ImageForm->Doc.PixelAt(x, y) & pixmora::SelectionBit; }
 TEST(SelectionScenario, SelectionsCombineMoveAndCutIntoTheBrush) {
-  Scenario s;
+  Scenario scenario;
   const QString photo = QString::fromStdString(test_support::DataPath("tools/photo.jpg"));
-  const int code = s.Run({photo}, [](Scenario& s) {
+  const int code = scenario.Run({photo}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
     ASSERT_EQ(doc.Width(), 210);
@@ -129,7 +129,7 @@ TEST(SelectionScenario, SelectionsCombineMoveAndCutIntoTheBrush) {
     pixmora::ImageForm->InstBrushBtnClick(pixmora::ImageForm->InstBrushBtn);
     EXPECT_FALSE(pixmora::InstBrush);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

@@ -38,8 +38,8 @@ TEST(SnapScenario, WindowsSnapAndGlueAndTheStartUpScreenGoesOutAndComesBack) {
   WritePicture(first, 360, 240, 0xC0);
   WritePicture(second, 360, 240, 0x80);
 
-  Scenario s;
-  const int code = s.Run({QString::fromStdString(first), QString::fromStdString(second)}, [&](Scenario& s) {
+  Scenario scenario;
+  const int code = scenario.Run({QString::fromStdString(first), QString::fromStdString(second)}, [&](Scenario& s) {
     ASSERT_TRUE(Scenario::WaitUntil([] { return ImgFormCount == 2 && ImgForms[1]->isVisible(); }));
     TImageForm* left = ImgForms[0];
     TImageForm* right = ImgForms[1];
@@ -90,14 +90,14 @@ TEST(SnapScenario, WindowsSnapAndGlueAndTheStartUpScreenGoesOutAndComesBack) {
     s.Shoot(QStringLiteral("imported"));
     EXPECT_EQ(s.Boxes().size(), 1u);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 
 TEST(SnapScenario, TheTipOfTheDayOpensAfterStartUp) {
-  Scenario s;
-  s.ShowTipAtStart = true;
-  s.Run({}, [&](Scenario& s) {
+  Scenario scenario;
+  scenario.ShowTipAtStart = true;
+  scenario.Run({}, [&](Scenario& s) {
     QWidget* tip = s.WaitForWindow(QStringLiteral("TipForm"));
     ASSERT_NE(tip, nullptr);
     auto* form = static_cast<TTipForm*>(tip);
@@ -110,8 +110,8 @@ TEST(SnapScenario, TheTipOfTheDayOpensAfterStartUp) {
     s.Press(nullptr, Qt::Key_Escape);
     EXPECT_EQ(form->ModalResult(), platform::mrOk);
   });
-  EXPECT_TRUE(s.ScriptRan());
-  EXPECT_TRUE(s.Boxes().empty());
+  EXPECT_TRUE(scenario.ScriptRan());
+  EXPECT_TRUE(scenario.Boxes().empty());
 }
 
 }  // namespace

@@ -20,8 +20,8 @@
 #include "tests/support/data.h"
 #include "tools/core/brush.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
 #include "tools/spray.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -57,9 +57,9 @@ void HoldStill(QWidget* view, QPoint at, int ms) {
 }
 
 TEST(SprayScenario, HeldStillTheSprayAndTheAirbrushKeepPainting) {
-  Scenario s;
+  Scenario scenario;
   const QString photo = QString::fromStdString(test_support::DataPath("tools/photo.jpg"));
-  const int code = s.Run({photo}, [](Scenario& s) {
+  const int code = scenario.Run({photo}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     ASSERT_NE(pixmora::ImageForm, nullptr);
     pixmora::TBuffer* view = pixmora::ImageForm->ShowBuf;
@@ -136,7 +136,7 @@ TEST(SprayScenario, HeldStillTheSprayAndTheAirbrushKeepPainting) {
     EXPECT_EQ(StepCount(), 0);
     EXPECT_EQ(Colour(sprayAt.x(), sprayAt.y()), underSpray);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

@@ -17,8 +17,8 @@ const QString ImageWindow = QStringLiteral("TImageForm");
 QString Fixture(const char* relative) { return QString::fromStdString(test_support::DataPath(relative)); }
 
 TEST(StartupScenario, OnAPngShowsItsWindowFittedToTheImage) {
-  Scenario s;
-  const int code = s.Run({Fixture("png/good/rgb8.png")}, [](Scenario& s) {
+  Scenario scenario;
+  const int code = scenario.Run({Fixture("png/good/rgb8.png")}, [](Scenario& s) {
     QWidget* window = s.WaitForWindow(ImageWindow);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(s.Windows(ImageWindow).size(), 1u) << "a file given: no blank beside it";
@@ -34,14 +34,14 @@ TEST(StartupScenario, OnAPngShowsItsWindowFittedToTheImage) {
     s.Shoot(QStringLiteral("screen"));
     s.ShootWindow(window, QStringLiteral("image-window"));
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(s.Boxes().empty());
+  EXPECT_TRUE(scenario.Boxes().empty());
 }
 
 TEST(StartupScenario, OnNothingShowsOneUntouchedBlank) {
-  Scenario s;
-  const int code = s.Run({}, [](Scenario& s) {
+  Scenario scenario;
+  const int code = scenario.Run({}, [](Scenario& s) {
     QWidget* window = s.WaitForWindow(ImageWindow);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(s.Windows(ImageWindow).size(), 1u);
@@ -78,24 +78,24 @@ TEST(StartupScenario, OnNothingShowsOneUntouchedBlank) {
     EXPECT_NE(s.WindowTitled(QStringLiteral("Untitled 2 [100%]")), nullptr);
     s.Shoot(QStringLiteral("after-close"));
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 
 TEST(StartupScenario, OnAnUnreadableFileSaysWhyAndLeavesABlank) {
-  Scenario s;
-  const int code = s.Run({Fixture("png/bad/crc_ihdr.png")}, [](Scenario& s) {
+  Scenario scenario;
+  const int code = scenario.Run({Fixture("png/bad/crc_ihdr.png")}, [](Scenario& s) {
     QWidget* window = s.WaitForWindow(ImageWindow);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(s.Windows(ImageWindow).size(), 1u);
     s.Shoot(QStringLiteral("screen"));
     EXPECT_NE(s.WindowTitled(QStringLiteral("Untitled 1 [100%]")), nullptr);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
-  ASSERT_EQ(s.Boxes().size(), 1u);
-  EXPECT_TRUE(s.Boxes()[0].text.startsWith(Fixture("png/bad/crc_ihdr.png") + QStringLiteral("\n\n")));
-  EXPECT_EQ(s.Boxes()[0].caption, QStringLiteral("Error"));
+  ASSERT_EQ(scenario.Boxes().size(), 1u);
+  EXPECT_TRUE(scenario.Boxes()[0].text.startsWith(Fixture("png/bad/crc_ihdr.png") + QStringLiteral("\n\n")));
+  EXPECT_EQ(scenario.Boxes()[0].caption, QStringLiteral("Error"));
 }
 
 }  // namespace

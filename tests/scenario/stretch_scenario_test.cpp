@@ -21,7 +21,7 @@
 #include "tests/scenario/stroke_script.h"
 #include "tests/support/data.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -84,9 +84,9 @@ void UndoBrush() {
 }
 
 TEST(StretchScenario, TheBrushIsStretchedTurnedAndResizedAndUndoneBack) {
-  Scenario s;
+  Scenario scenario;
   const QString pattern = QString::fromStdString(test_support::DataPath("tools/pattern_brush.png"));
-  const int code = s.Run({pattern}, [](Scenario& s) {
+  const int code = scenario.Run({pattern}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     ASSERT_EQ(pixmora::ImageForm->Doc.Width(), 20);
     ASSERT_EQ(pixmora::ImageForm->Doc.Height(), 12);
@@ -171,7 +171,7 @@ TEST(StretchScenario, TheBrushIsStretchedTurnedAndResizedAndUndoneBack) {
     EXPECT_EQ(BrushPixels(), picture);
     Select(&tools::idle_tool);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

@@ -26,9 +26,9 @@
 #include "tests/support/temp_dir.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
 #include "tools/text.h"
 #include "tools/text_form.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -46,8 +46,8 @@ TEST(TextScenario, TwoOutlinedShadowedLinesAreWrittenSelectedAndTheDialogStaysOp
   white.fill(Qt::white);
   ASSERT_TRUE(white.save(file));
 
-  Scenario s;
-  const int code = s.Run({file}, [](Scenario& s) {
+  Scenario scenario;
+  const int code = scenario.Run({file}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
     ASSERT_EQ(doc.Width(), 480);
@@ -133,7 +133,7 @@ TEST(TextScenario, TwoOutlinedShadowedLinesAreWrittenSelectedAndTheDialogStaysOp
     Scenario::Pump(50);
     pixmora::SetToolLink(installed);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

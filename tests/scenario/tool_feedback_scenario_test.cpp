@@ -20,7 +20,7 @@
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -47,9 +47,9 @@ public:
 };
 
 TEST(ToolFeedbackScenario, ATestToolShowsItsFeedbackThroughTheQtHost) {
-  Scenario s;
+  Scenario scenario;
   const QString png = QString::fromStdString(test_support::DataPath("png/good/rgb8.png"));
-  const int code = s.Run({png}, [](Scenario& s) {
+  const int code = scenario.Run({png}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     ASSERT_NE(pixmora::ImageForm, nullptr);
     pixmora::TBuffer* view = pixmora::ImageForm->ShowBuf;
@@ -87,7 +87,7 @@ TEST(ToolFeedbackScenario, ATestToolShowsItsFeedbackThroughTheQtHost) {
     pixmora::Tools().SelectTool(&tools::fill_solid_tool, true, -1);
     for (int i = 0; i < pixmora::ImgFormCount; ++i) EXPECT_EQ(pixmora::ImgForms[i]->ShowBuf->Cursor(), tools::crFill);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

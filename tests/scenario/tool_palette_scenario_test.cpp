@@ -24,7 +24,7 @@
 #include "tests/support/data.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 using scenario::Scenario;
 
@@ -43,9 +43,9 @@ public:
 };
 
 TEST(ToolPaletteScenario, TheToolsBarAndTheMouseOfTheImageWindow) {
-  Scenario s;
+  Scenario scenario;
   const QString png = QString::fromStdString(test_support::DataPath("png/good/rgb8.png"));
-  const int code = s.Run({png}, [](Scenario& s) {
+  const int code = scenario.Run({png}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     pixmora::TMainForm* main = pixmora::MainForm;
     ASSERT_NE(main, nullptr);
@@ -104,7 +104,7 @@ TEST(ToolPaletteScenario, TheToolsBarAndTheMouseOfTheImageWindow) {
     EXPECT_EQ(tool.clicked, QPoint(5, 3));
     pixmora::Tools().SelectTool(&tools::pen_cont_tool, true, -1);
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
 }
 

@@ -52,8 +52,8 @@ TEST(WindowsScenario, ALargeAndASmallPictureAreFittedCascadedAndZoomed) {
   WritePicture(big, 3000, 2000);
   WritePicture(small, 40, 30);
 
-  Scenario s;
-  const int code = s.Run({QString::fromStdString(big), QString::fromStdString(small)}, [&](Scenario& s) {
+  Scenario scenario;
+  const int code = scenario.Run({QString::fromStdString(big), QString::fromStdString(small)}, [&](Scenario& s) {
     ASSERT_TRUE(Scenario::WaitUntil([] { return ImgFormCount == 2 && ImgForms[1]->isVisible(); }));
     TImageForm* large = ImgForms[0];
     TImageForm* little = ImgForms[1];
@@ -117,14 +117,14 @@ TEST(WindowsScenario, ALargeAndASmallPictureAreFittedCascadedAndZoomed) {
     EXPECT_EQ(platform::TaskbarEntry(large), std::optional<bool>(false));
     EXPECT_EQ(platform::TaskbarEntry(MainForm), std::optional<bool>(true));
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(s.Boxes().empty());
+  EXPECT_TRUE(scenario.Boxes().empty());
 }
 
 TEST(WindowsScenario, WithMinToTaskbarEachImageWindowHasAnEntry) {
-  Scenario s;
-  s.Run({}, [&](Scenario& s) {
+  Scenario scenario;
+  scenario.Run({}, [&](Scenario& s) {
     QWidget* blank = s.WaitForWindow(QStringLiteral("TImageForm"));
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(platform::TaskbarEntry(blank), std::optional<bool>(false));
@@ -138,7 +138,7 @@ TEST(WindowsScenario, WithMinToTaskbarEachImageWindowHasAnEntry) {
     EXPECT_EQ(platform::TaskbarEntry(blank), std::optional<bool>(false));
     ImgForms[0]->Doc.Modified = 0;
   });
-  EXPECT_TRUE(s.ScriptRan());
+  EXPECT_TRUE(scenario.ScriptRan());
 }
 
 }  // namespace

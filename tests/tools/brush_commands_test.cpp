@@ -22,7 +22,7 @@
 #include "tools/core/brush.h"
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_shapes.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 namespace tools::testing {
 namespace {

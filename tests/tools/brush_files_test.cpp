@@ -14,7 +14,7 @@
 #include "tools/brush_commands.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback_shapes.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 namespace tools::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include "tests/tools/ascii_buffer.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/feedback_shapes.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 namespace {

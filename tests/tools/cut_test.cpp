@@ -13,7 +13,6 @@
 #include "tests/tools/selection_fixture.h"
 #include "tools/core/brush.h"
 #include "tools/core/option_bar_model.h"
-#include "tools/core/option_handlers.h"
 #include "tools/cut.h"
 #include "tools/cut_region.h"
 

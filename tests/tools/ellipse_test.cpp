@@ -13,9 +13,9 @@
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback_shapes.h"
-#include "tools/core/tool_objects.h"
 #include "tools/ellipse.h"
 #include "tools/fill.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 namespace {

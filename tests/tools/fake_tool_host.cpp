@@ -39,9 +39,6 @@ void FakeToolHost::SetButtonHint(ToolButton* b, const std::string& hint) {
 void FakeToolHost::SetButtonDown(ToolButton* b, bool down) {
   Add("ButtonDown(" + Button(b) + (down ? ",down)" : ",up)"));
 }
-bool FakeToolHost::ComponentBrushHint(const P_icon& tool, int variant, std::string& hint) {
-  return ComponentHints && ComponentHints(tool, variant, hint);
-}
 std::string FakeToolHost::AppendHotKeyText(const std::string& hint, int hotKey) {
   return hint + " (" + char(hotKey) + ")";
 }

@@ -30,8 +30,6 @@ public:
   void SetButtonGlyph(ToolButton* button, int variant, bool markMore) override;
   void SetButtonHint(ToolButton* button, const std::string& hint) override;
   void SetButtonDown(ToolButton* button, bool down) override;
-  // Answers from ComponentHints when set: the program asks the filter hosts.
-  bool ComponentBrushHint(const P_icon& tool, int variant, std::string& hint) override;
   std::string AppendHotKeyText(const std::string& hint, int hotKey) override;
   void BeginBarUpdate() override;
   void EndBarUpdate() override;
@@ -55,7 +53,6 @@ public:
   static std::string Name(const P_icon* tool);
 
   int NextUntitled = 1;
-  std::function<bool(const P_icon& tool, int variant, std::string& hint)> ComponentHints;
 
 private:
   void Add(std::string line) { log_.push_back(std::move(line)); }

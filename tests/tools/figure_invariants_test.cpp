@@ -141,8 +141,8 @@ TEST_P(FigureInvariants, AFigureBrokenOffLeavesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, FigureInvariants, ::testing::Range(0, 11),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return FigureInvariants::Gestures().at(info.param).tool->IconName;
+                         [](const ::testing::TestParamInfo<int>& param_info) {
+                           return FigureInvariants::Gestures().at(param_info.param).tool->IconName;
                          });
 
 }  // namespace

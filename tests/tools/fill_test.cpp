@@ -12,8 +12,8 @@
 #include "tools/colour/colour_models.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback_shapes.h"
-#include "tools/core/tool_objects.h"
 #include "tools/fill.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 namespace {

@@ -13,9 +13,9 @@
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
 #include "tools/fill.h"
 #include "tools/filled.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 namespace {

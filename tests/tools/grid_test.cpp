@@ -5,8 +5,8 @@
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
 #include "tools/grid.h"
+#include "tools/tool_table.h"
 
 namespace tools::testing {
 namespace {

@@ -17,9 +17,8 @@
 #include "tests/support/message_boxes.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/option_bar_model.h"
-#include "tools/core/option_handlers.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 namespace tools::testing {
 namespace {

@@ -29,9 +29,9 @@
 #include "tests/tools/fake_text_dialog.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
-#include "tools/core/tool_objects.h"
 #include "tools/text.h"
 #include "tools/text_form.h"
+#include "tools/tool_table.h"
 
 namespace pixmora {
 namespace {

@@ -21,7 +21,7 @@
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 namespace pixmora {
 namespace {
@@ -62,24 +62,6 @@ protected:
   tools::ToolContext context;  // bound to the shell's shared fields
   tools::ScopedContext scope{context};
 };
-
-// A component brush's palette hint is the component's name, from the filter hosts.
-TEST_F(QtToolHostTest, AComponentBrushIsHintedByTheFilterHosts) {
-  struct Components : TFilterHostLink {
-    const tools::P_icon* brush = nullptr;
-    bool IsComponentBrushTool(const tools::P_icon* tool) const override { return tool == brush; }
-    std::string ComponentName(int variant) const override { return "Ripple " + std::to_string(variant); }
-  } components;
-  components.brush = &tools::pen_cont_tool;
-  TFilterHostLink* previous = SetFilterHostLink(&components);
-  QtToolHost host;
-  std::string hint = "kept";
-  EXPECT_FALSE(host.ComponentBrushHint(tools::line_tool, 1, hint));
-  EXPECT_EQ(hint, "kept");
-  EXPECT_TRUE(host.ComponentBrushHint(tools::pen_cont_tool, 1, hint));
-  EXPECT_EQ(hint, "Ripple 1");
-  SetFilterHostLink(previous);
-}
 
 TEST_F(QtToolHostTest, TheSixteenCursorsTakeTheirSlotsWithTheirHotSpots) {
   platform::Screen()->ClearCursors();

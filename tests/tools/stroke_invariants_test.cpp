@@ -21,7 +21,7 @@
 #include "tools/core/feedback.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 namespace tools::testing {
 namespace {
@@ -302,7 +302,7 @@ TEST_P(StrokeInvariants, HoldOverRandomSequences) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, StrokeInvariants, ::testing::ValuesIn(StrokeCases),
-                         [](const ::testing::TestParamInfo<StrokeCase>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<StrokeCase>& param_info) { return std::string(param_info.param.Name); });
 
 }  // namespace
 }  // namespace tools::testing

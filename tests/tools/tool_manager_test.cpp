@@ -9,7 +9,7 @@
 #include "app/services/tool_link.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 namespace {
@@ -327,14 +327,19 @@ TEST_F(ToolManagerPalette, ATemporaryToolReturnsToThePenWithItsVariant) {
   EXPECT_EQ(Count("ButtonGlyph(button0,1,mark)"), 1);
 }
 
-TEST_F(ToolManagerPalette, AComponentVariantIsHintedWithTheComponentsName) {
-  t.host.ComponentHints = [this](const P_icon& tool, int variant, std::string& hint) {
-    if (&tool != &pen) return false;
-    hint = "Ripple " + std::to_string(variant);
-    return true;
-  };
-  SelectTool(&pen, false, -1);
+TEST_F(ToolManagerPalette, AToolThatNamesItsVariantsGivesTheHint) {
+  // A component brush names each variant after its component.
+  struct ComponentBrush : RecordingTool {
+    using RecordingTool::RecordingTool;
+    std::string VariantHint(int variant) const override { return "Ripple " + std::to_string(variant); }
+  } brush(log, {.IconName = "Brush"});
+  brush.Button = &buttons[0];
+  c.ToolVariants[1].Tool = &brush;
+  SelectTool(&brush, false, -1);
   EXPECT_EQ(Count("ButtonHint(button0,Ripple 1 (P))"), 1);
+  // The other variants keep their translated names.
+  SelectTool(&pen, false, 0);
+  EXPECT_EQ(Count("ButtonHint(button0,<Line> (P))"), 1);
 }
 
 TEST_F(ToolManagerPalette, ACommandWithAButtonGetsItsPlainHint) {

@@ -8,8 +8,10 @@
 #include "app/services/lang.h"
 #include "app/startup.h"
 #include "tests/support/message_boxes.h"
+#include "tests/support/startup_palette.h"
+#include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
-#include "tools/core/tool_objects.h"
+#include "tools/tool_table.h"
 
 namespace tools {
 namespace {
@@ -120,6 +122,73 @@ TEST(ToolTable, EveryIconNameHasAnEnglishText) {
     if (!*row.iconName) continue;
     EXPECT_TRUE(english.LangKeys.contains(QString::fromLatin1(row.iconName))) << row.iconName;
   }
+}
+
+TEST(ToolTable, EveryObjectIsFoundByTheNameOfItsDefinition) {
+  for (const TableRow& row : kTable) EXPECT_EQ(ToolNamed(row.object), row.tool) << row.object;
+  EXPECT_EQ(ToolNamed("no_such_tool"), nullptr);
+  EXPECT_EQ(ToolNamed(""), nullptr);
+}
+
+// The shell's tests build the palette from a copy of the order; it must be
+// the table's, and every variant must name a tool.
+TEST(ToolTable, ThePaletteOrderIsTheStartupPalette) {
+  const std::vector<pixmora::TPaletteGroupEntry> expected = pixmora::StartupPaletteOrder();
+  const std::vector<PaletteGroup>& order = PaletteOrder();
+  ASSERT_EQ(order.size(), expected.size());
+  for (std::size_t g = 0; g < order.size(); ++g) {
+    SCOPED_TRACE(g);
+    EXPECT_EQ(order[g].hotKey, expected[g].hotKey);
+    EXPECT_EQ(order[g].groupIndex, expected[g].groupIndex);
+    EXPECT_EQ(order[g].columns, expected[g].columns);
+    EXPECT_EQ(order[g].altTool, expected[g].altTool.toStdString());
+    ASSERT_EQ(order[g].variants.size(), expected[g].variants.size());
+    for (std::size_t v = 0; v < order[g].variants.size(); ++v) {
+      EXPECT_EQ(order[g].variants[v].glyph, expected[g].variants[v].glyph.toStdString());
+      EXPECT_EQ(order[g].variants[v].tool, expected[g].variants[v].tool.toStdString());
+      EXPECT_NE(ToolNamed(order[g].variants[v].tool), nullptr) << order[g].variants[v].tool;
+    }
+  }
+}
+
+TEST(ToolTable, ALaterLayerAddsItsToolsAndVariants) {
+  ToolTable table;
+  P_icon layerTool({.IconName = "LayerTool"});
+  P_icon other;
+  EXPECT_TRUE(table.RegisterTool("layer_tool", &layerTool));
+  EXPECT_EQ(table.ToolNamed("layer_tool"), &layerTool);
+  // A taken name keeps its tool, the table's own or a registered one.
+  EXPECT_FALSE(table.RegisterTool("layer_tool", &other));
+  EXPECT_FALSE(table.RegisterTool("line_tool", &other));
+  EXPECT_EQ(table.ToolNamed("layer_tool"), &layerTool);
+  EXPECT_EQ(table.ToolNamed("line_tool"), &line_tool);
+  EXPECT_FALSE(table.RegisterTool("null_tool", nullptr));
+  EXPECT_EQ(table.ToolNamed("null_tool"), nullptr);
+
+  // A variant joins the group of the tool it names, at its end.
+  const std::size_t groups = table.PaletteOrder().size();
+  EXPECT_TRUE(table.AddPaletteVariant("box_sqr_tool", {"LAYER1", "layer_tool"}));
+  const PaletteGroup& rect = table.PaletteOrder()[4];
+  ASSERT_EQ(rect.variants.size(), 5u);
+  EXPECT_EQ(rect.variants.back().tool, "layer_tool");
+  EXPECT_FALSE(table.AddPaletteVariant("no_such_tool", {"LAYER2", "layer_tool"}));
+  // A group of its own goes last.
+  table.AddPaletteGroup({{{"LAYER3", "layer_tool"}}, 'I', 1, 8, ""});
+  ASSERT_EQ(table.PaletteOrder().size(), groups + 1);
+  EXPECT_EQ(table.PaletteOrder().back().hotKey, 'I');
+  EXPECT_EQ(table.ToolNamed(table.PaletteOrder().back().variants[0].tool), &layerTool);
+  // The program's table is another one.
+  EXPECT_EQ(ToolNamed("layer_tool"), nullptr);
+  EXPECT_EQ(PaletteOrder()[4].variants.size(), 4u);
+}
+
+TEST(ToolTable, TheGridToolsBarIsTheGridBar) {
+  const std::int32_t clicks = grid_tool.Clicks;
+  grid_tool.Clicks = 1;
+  EXPECT_TRUE(GridBarOn());
+  grid_tool.Clicks = 0;
+  EXPECT_FALSE(GridBarOn());
+  grid_tool.Clicks = clicks;
 }
 
 TEST(ToolTable, ClassesDeriveAsTheToolsBuildOnEachOther) {

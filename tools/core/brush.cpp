@@ -3,10 +3,10 @@
 #include "app/document/undo.h"
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_shapes.h"
+#include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
-#include "tools/core/tool_objects.h"
 
 namespace tools {
 
@@ -87,7 +87,7 @@ void SetBrushMode(std::uint8_t mode, const char* letter, const char* menuItem) {
   ToolContext& c = Context();
   if (mode != bmColor && !c.Brush.Multicolor) return;
   c.Brush.ColorMode = mode;
-  Host().SetStatusText(0, letter);
+  Host().SetStatusText(spBrushMode, letter);
   UpdatePaintBrush(false);
   Host().CheckMenuItem(menuItem, true);
 }
@@ -132,27 +132,20 @@ void SetBrushModePaint() { SetBrushMode(bmPaint, "P", "&Paint"); }
 void SetBrushModeColor() { SetBrushMode(bmColor, "C", "&Color"); }
 void SetBrushModeReplace() { SetBrushMode(bmReplace, "R", "&Replace"); }
 
-void ResetBrush() {
+void ResetBrushToPixel() {
   ToolContext& c = Context();
-  if (!c.Brush.Multicolor && c.UserBrush->Width() == 1) {
-    SelectTool(brush_resize_tool.Target == &resize_crc_brush_tool ? static_cast<P_icon*>(&brush_crc_tool)
-                                                                   : static_cast<P_icon*>(&brush_box_tool),
-               true, -1);
-  } else {
-    HideToolFeedback();
-    if (c.UserBrush->pixels) pixmora::PushUndo(c.UserBrush, "ResetBr", nullptr, -1, 0, 0, 0);
-    Buffer user, paint;
-    user.Alloc(Pair<int>(1, 1));
-    paint.Alloc(Pair<int>(1, 1));
-    if (ReplaceBrushPixels(user, paint)) {
-      c.Brush.Handle = bhCentre;
-      c.Brush.Multicolor = 0;
-      *c.UserBrush->pixels = c.DrawColor;
-    }
-    SetBrushModeColor();
-    ShowToolFeedback();
+  HideToolFeedback();
+  if (c.UserBrush->pixels) pixmora::PushUndo(c.UserBrush, "ResetBr", nullptr, -1, 0, 0, 0);
+  Buffer user, paint;
+  user.Alloc(Pair<int>(1, 1));
+  paint.Alloc(Pair<int>(1, 1));
+  if (ReplaceBrushPixels(user, paint)) {
+    c.Brush.Handle = bhCentre;
+    c.Brush.Multicolor = 0;
+    *c.UserBrush->pixels = c.DrawColor;
   }
-  if (c.CurrentTool == &pen_one_tool || c.CurrentTool == &pen_disc_tool) SelectTool(&pen_cont_tool, true, -1);
+  SetBrushModeColor();
+  ShowToolFeedback();
 }
 
 void OptimizeBrush() {

@@ -42,10 +42,9 @@ void SetBrushModePaint();
 void SetBrushModeColor();
 void SetBrushModeReplace();
 
-// A one-colour brush one pixel wide brings back the preset of the current
-// size; any other brush becomes one pixel of the drawing colour in Color mode.
-// Leaves the single and dotted pens for the continuous one.
-void ResetBrush();
+// The brush becomes one pixel of the drawing colour in Color mode, in an undo
+// step of its own (Brush > Reset brush, tools/presets.h, decides when).
+void ResetBrushToPixel();
 // With "OptimBrush" on, trims the brush's transparent border, moving the
 // pointer so that what is left stays on the same image pixels. The brush is
 // never left smaller than 1 x 1, and a trim that cannot get its memory

@@ -8,7 +8,9 @@ namespace tools {
 
 namespace {
 // Tools with EdgeMode 1 draw their feedback outside the image while a sequence runs.
-bool DrawsOutside(const ToolContext& c) { return c.CurrentTool->EdgeMode == 1 && c.ClickStage != 0; }
+bool DrawsOutside(const ToolContext& c) {
+  return c.CurrentTool->EdgeMode == emClampedAwaitingClicks && c.ClickStage != csNone;
+}
 
 bool OutsideImage(const ToolContext& c, pixmora::TPoint p) {
   const pixmora::UDBuffer* image = c.CurImage;
@@ -33,8 +35,8 @@ void HideToolFeedback() {
 
 void UpdateToolFeedback(bool hide, bool show) {
   ToolContext& c = Context();
-  Host().SetStatusText(3, c.CurrentTool->StatusHint);
-  if (c.ClickStage == 1 && c.MouseButtonDown) return;
+  Host().SetStatusText(spToolHint, c.CurrentTool->StatusHint);
+  if (c.ClickStage == csOneClick && c.MouseButtonDown) return;
   if (hide) HideToolFeedback();
   if (show) ShowToolFeedback();
 }

@@ -9,8 +9,6 @@
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
-#include "tools/core/tool_objects.h"
-#include "tools/grid.h"
 
 namespace tools {
 
@@ -221,6 +219,13 @@ void OptionBarModel::SetGrid(int& field, int value, int minimum) {
   if (View) View->ShowGridValues();
 }
 
+namespace {
+const P_icon* GridBarTool = nullptr;
+}  // namespace
+
+void SetGridBarTool(const P_icon* tool) { GridBarTool = tool; }
+bool GridBarOn() { return GridBarTool && GridBarTool->Clicks != 0; }
+
 OptionBarModel& Options() { return Context().Options; }
 
 long double GetToolOption(int index) { return Options().GetToolOption(index); }
@@ -237,11 +242,11 @@ void ShowOptionBar(P_icon* tool) {
   if (!tool || tool->OptionBar.empty()) return;
   OptionBarModel& m = Options();
   if (m.View && m.View->BarVisible()) HideOptionBar(tool, tool);
-  if (m.View && GridOn()) m.View->HideGridBar();
+  if (m.View && GridBarOn()) m.View->HideGridBar();
   BuildOptionBar(tool->OptionBar);
   if (!m.View) return;
-  m.View->ShowBar(GridOn());
-  if (GridOn()) m.View->ShowGridBar(pixmora::Level);
+  m.View->ShowBar(GridBarOn());
+  if (GridBarOn()) m.View->ShowGridBar(pixmora::Level);
   m.View->ClearActiveControl();
 }
 
@@ -254,7 +259,7 @@ void HideOptionBar(P_icon* oldTool, P_icon* newTool) {
   }
   m.OptionBarLevel = pixmora::Level;
   if (!m.View) return;
-  if (oldTool == &grid_tool) m.View->HideGridBar();
+  if (oldTool == GridBarTool) m.View->HideGridBar();
   else m.View->HideBar();
 }
 

@@ -159,4 +159,10 @@ void BuildOptionBar(const std::string& key);
 void ShowOptionBar(P_icon* tool);
 void HideOptionBar(P_icon* oldTool, P_icon* newTool);
 
+// The toggle tool whose bar is the grid bar (the tool table installs the grid
+// tool): the grid bar shows under every option bar while that tool is on, and
+// goes instead of an option bar when that tool is left.
+void SetGridBarTool(const P_icon* tool);
+bool GridBarOn();
+
 }  // namespace tools

@@ -5,6 +5,8 @@
 
 namespace tools {
 
+P_icon idle_tool;
+
 P_icon::P_icon(const ToolFields& fields)
     : Flags(fields.Flags),
       TakesUndo(fields.TakesUndo),

@@ -6,7 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "app/document/tool_codes.h"
+
 namespace tools {
+
+// Click stages, mouse-shift bits, edge modes, status panels by name.
+using namespace pixmora::tool_codes;
 
 struct ToolButton;
 
@@ -24,13 +29,13 @@ struct ToolFields {
   std::uint16_t Flags = 0;
   bool TakesUndo = false;
   bool ClearsSelection = true;
-  std::int16_t EdgeMode = 0;  // 0 never clamped, 1 clamped awaiting clicks, 2 clamped in any sequence
+  std::int16_t EdgeMode = pixmora::emNeverClamped;  // a pixmora::EdgeModeCode
   bool SnapsToGrid = true;
   std::int32_t HelpContext = NoHelpTopic;
   const char* OptionBar = "";
   std::int32_t Clicks = 2;
   const char* IconName = "";
-  std::int16_t Cursor = -59;
+  std::int16_t Cursor = pixmora::crToolCross;
 };
 
 // No virtual destructor: tool objects are static and never deleted.
@@ -49,6 +54,11 @@ public:
   // next: the tool about to become current, or null when suspended.
   virtual void Deactivate(P_icon* /*next*/) {}
 
+  // The palette hint of the tool's variant, when the tool names its variants
+  // itself (a component brush names the component); empty: the hint is the
+  // translated IconName.
+  virtual std::string VariantHint(int /*variant*/) const { return {}; }
+
   // StatusHint = the translated message text of key.
   void SetStatusHint(const std::string& key);
 
@@ -57,14 +67,14 @@ public:
   std::uint16_t Flags = 0;
   bool TakesUndo = false;
   bool ClearsSelection = true;
-  std::int16_t EdgeMode = 0;
+  std::int16_t EdgeMode = pixmora::emNeverClamped;
   bool SnapsToGrid = true;
   std::int32_t HelpContext = NoHelpTopic;
   std::string OptionBar;
   std::int32_t Clicks = 2;       // for a toggle tool: 1 on, 0 off
   ToolButton* Button = nullptr;  // set by the palette
   std::string IconName;
-  std::int16_t Cursor = -59;
+  std::int16_t Cursor = pixmora::crToolCross;
   std::string StatusHint;
 };
 
@@ -73,5 +83,8 @@ class P_func : public P_icon {
 public:
   using P_icon::P_icon;
 };
+
+// The tool current while no other is: it does nothing.
+extern P_icon idle_tool;
 
 }  // namespace tools

@@ -1,7 +1,7 @@
 #include "tools/core/tool_context.h"
 
+#include "tools/core/tool.h"
 #include "tools/core/tool_host.h"
-#include "tools/core/tool_objects.h"
 
 namespace tools {
 

@@ -21,8 +21,9 @@ class ToolHost;
 
 // The screen cursors the tools use: slots -59 .. -44 of the screen's cursor
 // table, loaded from the cursor pictures of these names.
+// The first slot is the tool cross, pixmora::crToolCross.
+using pixmora::crToolCross;
 enum ToolCursor : std::int16_t {
-  crToolCross = -59,
   crCrossPlus = -58,
   crCrossMinus = -57,
   crCrossOk = -56,
@@ -104,10 +105,10 @@ public:
   std::vector<ToolGroup> ToolGroups;
 
   // ---- shared with the shell ----
-  int& ClickStage;  // 0 none; 1 .. Clicks - 1 awaiting a click; 3 first press held
+  int& ClickStage;  // a pixmora::ClickStageCode
   pixmora::TPoint& ImageCursor;
   pixmora::TPoint& ViewMouse;
-  unsigned char& MouseShift;  // 0x01 Shift, 0x02 Alt, 0x04 Ctrl, 0x08 left, 0x10 right, 0x20 middle
+  unsigned char& MouseShift;  // pixmora::MouseShiftBit bits
   bool& MouseButtonDown;
   bool& FeedbackOutside;
   bool& FeedbackOnCanvas;

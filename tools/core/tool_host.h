@@ -45,9 +45,6 @@ public:
   virtual void SetButtonGlyph(ToolButton* /*button*/, int /*variant*/, bool /*markMore*/) {}
   virtual void SetButtonHint(ToolButton* /*button*/, const std::string& /*hint*/) {}
   virtual void SetButtonDown(ToolButton* /*button*/, bool /*down*/) {}
-  // The hint of a palette variant whose tool is a plug-in component's brush:
-  // the component's translated name; false for any other tool.
-  virtual bool ComponentBrushHint(const P_icon& /*tool*/, int /*variant*/, std::string& /*hint*/) { return false; }
   // The hint with the group's hot key appended.
   virtual std::string AppendHotKeyText(const std::string& hint, int /*hotKey*/) { return hint; }
 

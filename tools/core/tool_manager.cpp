@@ -8,7 +8,6 @@
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
-#include "tools/core/tool_objects.h"
 
 namespace tools {
 
@@ -16,7 +15,7 @@ namespace {
 
 // Leaving a tool in the middle of its sequence takes back its unfinished step.
 void TakeBackUnfinishedStep(ToolContext& c) {
-  if (c.CurrentTool->TakesUndo && c.ClickStage != 0) pixmora::UndoStep(c.CurImage, false);
+  if (c.CurrentTool->TakesUndo && c.ClickStage != csNone) pixmora::UndoStep(c.CurImage, false);
 }
 
 // Runs the one-shot commands in a row starting at tool and returns the tool to
@@ -35,7 +34,7 @@ P_icon* RunCommands(ToolContext& c, P_icon* tool, int& variant, bool& hideFirst,
     c.CurrentTool->Deactivate(tool);
     // The old tool's sequence ends here, so a command that takes undo
     // (Clear) never has its own step taken back later.
-    c.ClickStage = 0;
+    c.ClickStage = csNone;
     if (!returnTo) returnTo = c.CurrentTool == &idle_tool && resumeTo ? resumeTo : c.CurrentTool;
     c.CurrentTool = tool;
     try {
@@ -91,9 +90,8 @@ void ShowOnPalette(ToolContext& c, P_icon* tool, int variant) {
     group.CurrentVariant = variant;
     host.SetButtonGlyph(group.Button, variant, group.VariantCount > 1);
     P_icon* shown = variant >= 0 && variant < int(c.ToolVariants.size()) ? c.ToolVariants[variant].Tool : tool;
-    std::string hint;
-    if (!shown || !host.ComponentBrushHint(*shown, variant, hint))
-      hint = host.LangText(shown ? shown->IconName : tool->IconName);
+    std::string hint = shown ? shown->VariantHint(variant) : std::string();
+    if (hint.empty()) hint = host.LangText(shown ? shown->IconName : tool->IconName);
     host.SetButtonHint(group.Button, host.AppendHotKeyText(hint, group.HotKey));
   }
   host.SetButtonDown(group.Button, true);
@@ -116,7 +114,7 @@ void SelectTool(P_icon* tool, bool hideFirst, int variant) {
     if (tool->Flags & (tfTemporary | tfNotRemembered)) c.ReturnVariant = variant;
     else if (tool != &idle_tool) c.LastTool = tool;
     if (hideFirst) HideToolFeedback();
-    host.SetStatusText(2, {});
+    host.SetStatusText(spSizes, {});
     host.BeginBarUpdate();
     host.HideOptionBar(c.CurrentTool, tool);
     TakeBackUnfinishedStep(c);
@@ -124,7 +122,7 @@ void SelectTool(P_icon* tool, bool hideFirst, int variant) {
     c.CurrentTool = tool;
     if (tool->Button) ShowOnPalette(c, tool, variant);
     host.SetHelpContext(tool->HelpContext);
-    c.ClickStage = 0;
+    c.ClickStage = csNone;
     host.ShowOptionBar(tool);
     tool->Activate();
     host.SetViewCursors(tool->Cursor);
@@ -147,7 +145,7 @@ void SuspendTool() {
   c.FeedbackOutside = true;
   c.SuspendedTool = c.CurrentTool;
   c.CurrentTool = &idle_tool;
-  c.ClickStage = 0;
+  c.ClickStage = csNone;
 }
 
 void ResumeTool() {
