@@ -1,8 +1,8 @@
 // The start-up steps whose work lies in the layers above the shell: the
-// splash panel, the text tool's font, the tool palette, the palette bar, the
-// option bars, the selection tools and the scanner. program/ installs its
-// side before the main window starts up; until then (and in tests of the
-// shell) the defaults answer as a program without those parts.
+// tools' cursors, the text tool's font, the tool palette, the palette bar,
+// the option bars and the selection tools. program/ installs its side before
+// the main window starts up; until then (and in tests of the shell) the
+// defaults answer as a program without those parts.
 #pragma once
 
 #include <functional>
@@ -16,14 +16,6 @@ public:
   // The tools' sixteen cursors into the screen's table at -59 .. -44; the
   // main window's constructor loads them.
   virtual void LoadToolCursors() {}
-  // The splash panel: made at step 3, shown at step 7 and closed at step 30,
-  // the last two only when no file is named.
-  virtual void CreateSplash() {}
-  virtual void ShowSplash() {}
-  virtual void CloseSplash() {}
-  // The settings loader's question on the first run, when no level is
-  // stored; returns the level chosen (the one given when none was).
-  virtual int AskLevel(int level) { return level; }
   // The text tool's font.
   virtual void CreateTextFont() {}
   // The tool palette's buttons; then the index of its last group (-1: none).
@@ -37,8 +29,6 @@ public:
   virtual void ApplyInstantBrushOption() {}
   // The fixed-size selection's size.
   virtual void SetFixedSelectionSize(int /*width*/, int /*height*/) {}
-  // Whether a scanner can be asked for pictures.
-  virtual bool ScannerAvailable() { return false; }
 };
 
 // The installed side, or the defaults. Set returns the previous one (null for

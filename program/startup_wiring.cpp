@@ -1,14 +1,11 @@
 #include "program/startup_wiring.h"
 
 #include "app/commands/palette_files.h"
-#include "app/forms/about_panel.h"
-#include "app/forms/ask_level_form.h"
 #include "app/forms/main_form.h"
 #include "app/forms/tool_palette.h"
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
 #include "app/startup_link.h"
-#include "platform/scanner.h"
 #include "program/activity_wiring.h"
 #include "program/colour_wiring.h"
 #include "program/palette_wiring.h"
@@ -25,11 +22,6 @@ namespace {
 class ProgramStartUp : public TStartUpLink {
 public:
   void LoadToolCursors() override { pixmora::LoadToolCursors(); }
-  // The splash panel is the About panel's.
-  void CreateSplash() override { pixmora::CreateSplash(); }
-  void ShowSplash() override { pixmora::ShowSplash(); }
-  void CloseSplash() override { pixmora::CloseSplash(); }
-  int AskLevel(int) override { return AskUserLevel(); }
   void CreateTextFont() override { tools::CreateTextFont(); }
   // The tool palette's buttons (the palette's wiring).
   void BuildToolPalette() override {
@@ -52,7 +44,6 @@ public:
     tools::cut_resize_tool.SavedW = width;
     tools::cut_resize_tool.SavedH = height;
   }
-  bool ScannerAvailable() override { return platform::TWAIN_IsAvailable(); }
 };
 
 }  // namespace
@@ -60,7 +51,6 @@ public:
 void InstallStartUpSteps() {
   static ProgramStartUp steps;
   SetStartUpLink(&steps);
-  ShowAboutPanel = ShowAbout;
   // No filters or plug-in hosts are built into the program yet: the scans
   // find nothing, the components' messages answer 0, and the commands that
   // open the filter dialogs stay disabled.

@@ -42,7 +42,9 @@ public:
   void HideHomepageMark();
 };
 
-// The splash panel of the start-up: made, shown (painted at once), closed.
+// The start-up sequence's splash panel: made at step 3, shown (painted at
+// once) at step 7 and closed at step 30, the last two only when no file is
+// named.
 void CreateSplash();
 void ShowSplash();
 void CloseSplash();

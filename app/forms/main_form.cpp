@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include "app/document/selection_outline.h"
+#include "app/forms/ask_level_form.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_form_mouse.h"
 #include "app/forms/image_forms.h"
@@ -274,7 +275,7 @@ platform::TColor TMainForm::DrawColor() { return DrawCol->Brush()->Color(); }
 void TMainForm::SetDrawColor(platform::TColor color) { DrawCol->Brush()->SetColor(color); }
 platform::TColor TMainForm::BackColor() { return BackCol->Brush()->Color(); }
 void TMainForm::SetBackColor(platform::TColor color) { BackCol->Brush()->SetColor(color); }
-int TMainForm::AskLevel() { return StartUpLink().AskLevel(Level); }
+int TMainForm::AskLevel() { return AskUserLevel(); }
 
 void TMainForm::UndockBars() {
   Palettebar->SetDockedTo(nullptr);

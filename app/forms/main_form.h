@@ -405,7 +405,5 @@ extern const char* const HomepageAddress;
 // The pop-ups a press on the Tools or Palette bar closes (the undo step
 // list, the tool variant panel): their owners add a closer each.
 extern std::vector<std::function<void()>> PopUpClosers;
-// The About panel, installed by its dialog.
-extern std::function<void()> ShowAboutPanel;
 
 }  // namespace pixmora

@@ -3,6 +3,7 @@
 // components' messages, the floating bars, and the help and About commands.
 #include <QUrl>
 
+#include "app/forms/about_panel.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_dialogs.h"
@@ -24,7 +25,6 @@ namespace pixmora {
 const char* const HomepageAddress = "https://pixmora.org/";
 
 std::vector<std::function<void()>> PopUpClosers;
-std::function<void()> ShowAboutPanel;
 
 void TMainForm::Dispatch(platform::TMessage& Message) {
   if (Message.Msg >= UM_STARTUPDONE && Message.Msg <= UM_CLOSEUNTOUCHED) return UserMessage(Message);
@@ -122,9 +122,7 @@ void TMainForm::HomepageClick(platform::TComponent*) {
     LangMessageBox("CantOpenBrowser", "Err", platform::MB_ICONEXCLAMATION);
 }
 
-void TMainForm::About1Click(platform::TComponent*) {
-  if (ShowAboutPanel) ShowAboutPanel();
-}
+void TMainForm::About1Click(platform::TComponent*) { ShowAbout(); }
 
 void TMainForm::HelpBtnClick(platform::TComponent*) {
   platform::Application()->HelpContext(Tools().CurrentToolAttributes().HelpContext);

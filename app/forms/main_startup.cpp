@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenuBar>
 
+#include "app/forms/about_panel.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
@@ -26,6 +27,7 @@
 #include "platform/extctrls.h"
 #include "platform/menus.h"
 #include "platform/messages.h"
+#include "platform/scanner.h"
 #include "platform/screen.h"
 
 namespace pixmora {
@@ -56,7 +58,7 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   step(2);
   SetMainHelpFile();
   step(3);
-  link.CreateSplash();
+  CreateSplash();
   step(4);
   WorkArea = platform::DesktopWorkArea();
   step(5);
@@ -67,7 +69,7 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   step(6);
   CascadeStep();
   step(7);
-  if (!named) link.ShowSplash();
+  if (!named) ShowSplash();
   step(8);
   // The desktop draws gradient captions; their end colours come from the
   // colour table.
@@ -127,7 +129,7 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   // The timed events (long press, drag, activity, image change) run from here on.
   TimerList->Activate();
   step(27);
-  if (!link.ScannerAvailable()) {
+  if (!platform::TWAIN_IsAvailable()) {
     SelectSource1->SetEnabled(false);
     Acquire1->SetEnabled(false);
   }
@@ -136,7 +138,7 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   step(29);
   ScanLanguageFiles(*TreeScanner);
   step(30);
-  if (!named) link.CloseSplash();
+  if (!named) CloseSplash();
   step(31);
   if (ShowTOD) platform::PostMessage(this, UM_STARTUPDONE);
 }

@@ -1,21 +1,29 @@
 // The main window's start-up sequence and the program's entry on its
 // application: the steps in order, the splash, the blank or the named files,
-// the tip's notice, the tool panel's height, the display check.
+// the level question of a first run, the scanner items, the tip's notice,
+// the tool panel's height, the display check.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <map>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMenuBar>
+#include <QTest>
+#include <QTimer>
 
+#include "app/forms/about_panel.h"
+#include "app/forms/ask_level_form.h"
 #include "app/forms/main_dialogs.h"
 #include "app/startup.h"
 #include "app/startup_link.h"
 #include "components/docking/docktlbr.h"
 #include "platform/extctrls.h"
 #include "platform/menus.h"
+#include "platform/stdctrls.h"
+#include "tests/app/sane_test_device.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/data.h"
+#include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,17 +34,34 @@ namespace {
 class RecordingStartUp : public TStartUpLink {
 public:
   void LoadToolCursors() override { calls.push_back("LoadToolCursors"); }
-  void CreateSplash() override { calls.push_back("CreateSplash"); }
-  void ShowSplash() override { calls.push_back("ShowSplash"); }
-  void CloseSplash() override { calls.push_back("CloseSplash"); }
   void BuildToolPalette() override { calls.push_back("BuildToolPalette"); }
   int LastToolGroup() const override { return lastToolGroup; }
   void BuildPaletteBar() override { calls.push_back("BuildPaletteBar"); }
-  bool ScannerAvailable() override { return scanner; }
   std::vector<std::string> calls;
   int lastToolGroup = -1;
-  bool scanner = false;
 };
+
+// The splash as a window: an About panel among the top-level windows,
+// hidden or shown. A closed one is freed at once, as the message loop would.
+std::string SplashState() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<TAboutPanel*>(w)) QCoreApplication::sendPostedEvents(w, QEvent::DeferredDelete);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<TAboutPanel*>(w)) return w->isVisible() ? "shown" : "hidden";
+  return "none";
+}
+
+// The splash's state at each of the 31 steps, given from the step where
+// each state begins.
+std::vector<std::string> SplashFrom(const std::map<int, std::string>& starts) {
+  std::vector<std::string> states;
+  std::string state = "none";
+  for (int n = 1; n <= 31; ++n) {
+    if (auto it = starts.find(n); it != starts.end()) state = it->second;
+    states.push_back(state);
+  }
+  return states;
+}
 
 class MainStartUpTest : public shell_test::ShellTest {
 protected:
@@ -46,8 +71,10 @@ protected:
     programDir_ = ProgramDir;
     ProgramDir = PIXMORA_PROGRAM_DIR;
     previousLink_ = SetStartUpLink(&link);
+    shell_test::StoreLevel(1);
     OnStartUpStep = [this](int n) {
       steps.push_back(n);
+      splash.push_back(SplashState());
       if (n == 31) ShowTOD = showTip;  // the settings were read at step 1
     };
     previousTip_ = SetTipDialogFactory([this](TMainForm&) {
@@ -56,6 +83,10 @@ protected:
     });
   }
   void TearDown() override {
+    // A splash made for named files is never shown or closed; the shell's
+    // tear-down frees it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<TAboutPanel*>(w)) w->deleteLater();
     SetTipDialogFactory(previousTip_);
     OnStartUpStep = nullptr;
     SetStartUpLink(previousLink_);
@@ -67,12 +98,10 @@ protected:
     for (int i = 1; i <= last; ++i) v.push_back(i);
     return v;
   }
-  bool Called(const std::string& name) const {
-    return std::find(link.calls.begin(), link.calls.end(), name) != link.calls.end();
-  }
 
   RecordingStartUp link;
   std::vector<int> steps;
+  std::vector<std::string> splash;
   bool showTip = false;
   int tips = 0;
 
@@ -85,8 +114,9 @@ private:
 TEST_F(MainStartUpTest, WithoutFilesEveryStepRunsAndOneUntouchedBlankOpens) {
   main->StartUp({});
   EXPECT_EQ(steps, Steps(31));
-  EXPECT_EQ(link.calls, (std::vector<std::string>{"CreateSplash", "ShowSplash", "BuildToolPalette", "BuildPaletteBar",
-                                                  "CloseSplash"}));
+  // Made at step 3, shown at step 7, closed at step 30.
+  EXPECT_EQ(splash, SplashFrom({{4, "hidden"}, {8, "shown"}, {31, "none"}}));
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"BuildToolPalette", "BuildPaletteBar"}));
   ASSERT_EQ(ImgFormCount, 1);
   const UDBuffer& doc = ImgForms[0]->Doc;
   EXPECT_EQ(QSize(doc.Width(), doc.Height()), QSize(384, 288));
@@ -115,8 +145,7 @@ TEST_F(MainStartUpTest, AFirstFileThatFailsStopsTheLoadingAndLeavesTheBlank) {
   EXPECT_EQ(ImgForms[0]->Doc.FileName, "");
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_TRUE(boxes.shown[0].text.startsWith(QString::fromStdString(bad)));
-  EXPECT_FALSE(Called("ShowSplash"));
-  EXPECT_FALSE(Called("CloseSplash"));
+  EXPECT_EQ(splash, SplashFrom({{4, "hidden"}})) << "made, never shown";
   EXPECT_EQ(FirstFileArg, 1);
 }
 
@@ -125,7 +154,7 @@ TEST_F(MainStartUpTest, NamedFilesOpenWithoutBlankOrSplash) {
   EXPECT_EQ(steps, Steps(31));
   ASSERT_EQ(ImgFormCount, 1);
   EXPECT_EQ(ImgForms[0]->Doc.Untouched, 0);
-  EXPECT_FALSE(Called("ShowSplash"));
+  EXPECT_EQ(splash, SplashFrom({{4, "hidden"}})) << "made, never shown";
   for (const auto& b : boxes.shown) ADD_FAILURE() << b.caption.toStdString() << ": " << b.text.toStdString();
 }
 
@@ -175,11 +204,43 @@ TEST_F(MainStartUpTest, TheWindowIsAsWideAsItsMenuAndTheScannerItemsNeedAScanner
 }
 
 TEST_F(MainStartUpTest, ScannerItemsAreLeftToTheirCommandWhenAScannerIsThere) {
-  link.scanner = true;
+  if (!shell_test::SaneTestDevice::SaneInstalled())
+    GTEST_SKIP() << "SANE is not installed (scripts/deps.sh installs it)";
+  shell_test::SaneTestDevice device;
   main->SelectSource1->OnClick = [](platform::TComponent*) {};
   main->SelectSource1->SetEnabled(true);
   main->StartUp({});
   EXPECT_TRUE(main->SelectSource1->Enabled());
+  EXPECT_TRUE(main->Acquire1->Enabled());
+}
+
+// The first run stores no level: the settings loader asks, before any other
+// window, and the answer is the level.
+TEST_F(MainStartUpTest, TheFirstRunAsksTheLevelBeforeTheSplash) {
+  test_support::SettingsFolder firstRun;
+  Level = 0;
+  std::vector<int> askedAt;
+  std::string splashWhenAsked;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* question = qobject_cast<TAskLevelForm*>(modal);
+    if (!question) {
+      ADD_FAILURE() << "another modal window: " << modal->metaObject()->className();
+      modal->close();
+      return;
+    }
+    askedAt = steps;
+    splashWhenAsked = SplashState();
+    QTest::mouseClick(question->ExpertBtn, Qt::LeftButton);
+    // A failed click must not leave the test waiting.
+    if (question->ModalResult() == platform::mrNone) question->SetModalResult(platform::mrCancel);
+  });
+  main->StartUp({});
+  EXPECT_EQ(askedAt, std::vector<int>{1}) << "the settings' step";
+  EXPECT_EQ(splashWhenAsked, "none");
+  EXPECT_EQ(Level, 1);
+  EXPECT_EQ(steps, Steps(31));
 }
 
 TEST(RunProgram, AShallowDisplayEndsWithItsMessageBeforeAnyWindow) {

@@ -19,6 +19,7 @@
 #include "platform/printers.h"
 #include "platform/scanner.h"
 #include "tests/app/file_test_support.h"
+#include "tests/app/sane_test_device.h"
 
 using namespace pixmora;
 
@@ -225,33 +226,23 @@ TEST_F(ScanTest, WithoutAScannerNothingIsAcquired) {
 
 TEST_F(ScanTest, StartUpWithoutAScannerDisablesBothItems) {
   EXPECT_TRUE(main->Acquire1->Enabled());
-  // The shell's default start-up link answers as a program without a scanner.
+  shell_test::StoreLevel(1);
+  // The test's settings folder names no SANE backend.
   main->StartUp({});
   EXPECT_FALSE(main->SelectSource1->Enabled());
   EXPECT_FALSE(main->Acquire1->Enabled());
 }
 
 TEST_F(ScanTest, SanesTestDeviceGivesAPictureOfItsSize) {
-  // SANE's own test device, enabled in the configuration folder SANE reads.
-  // SANE keeps the first folder it was given for the whole process, so the
-  // files go where SANE_CONFIG_DIR already points, and go again afterwards.
-  QByteArray folder = qgetenv("SANE_CONFIG_DIR");
-  const bool ownFolder = folder.isEmpty();
-  if (ownFolder) folder = QByteArray::fromStdString(dir / "sane");
-  const std::string sane = folder.toStdString();
-  std::filesystem::create_directories(sane);
-  shell_test::WriteText(sane + "/dll.conf", "test\n");
-  shell_test::WriteText(sane + "/test.conf",
-                        "number_of_devices 1\nmode Color\ndepth 8\nresolution 50.0\n"
-                        "test-picture \"Color pattern\"\nbr_x 80.0\nbr_y 60.0\n");
-  if (ownFolder) qputenv("SANE_CONFIG_DIR", folder);
-  const bool available = platform::TWAIN_IsAvailable();
-  const QStringList devices = platform::ScannerDevices();
-  main->Acquire1Click(main->Acquire1);
-  std::filesystem::remove(sane + "/dll.conf");
-  std::filesystem::remove(sane + "/test.conf");
-  if (ownFolder) qunsetenv("SANE_CONFIG_DIR");
-  if (!QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/libsane.so.1")))
+  bool available = false;
+  QStringList devices;
+  {
+    shell_test::SaneTestDevice device;
+    available = platform::TWAIN_IsAvailable();
+    devices = platform::ScannerDevices();
+    main->Acquire1Click(main->Acquire1);
+  }
+  if (!shell_test::SaneTestDevice::SaneInstalled())
     GTEST_SKIP() << "SANE is not installed (scripts/deps.sh installs it)";
   EXPECT_TRUE(available);
   EXPECT_EQ(devices, QStringList{QStringLiteral("test:0")});

@@ -18,6 +18,7 @@
 #include "app/services/tool_link.h"
 #include "platform/application.h"
 #include "platform/colors.h"
+#include "platform/registry.h"
 #include "platform/ticks.h"
 #include "tests/support/message_boxes.h"
 
@@ -30,6 +31,15 @@ public:
   void SetupClipView() override { calls.push_back("SetupClipView"); }
   std::vector<std::string> calls;
 };
+
+// "Level" in the store, as after a first run: the settings loader then asks
+// no question.
+inline void StoreLevel(int level) {
+  platform::TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(pixmora::PreferencesKey), true));
+  reg.WriteInteger(QStringLiteral("Level"), level);
+  reg.CloseKey();
+}
 
 class ShellTest : public testing::Test {
 protected:
@@ -53,6 +63,9 @@ protected:
     while (pixmora::ImgFormCount > 0) delete pixmora::ImgForms[pixmora::ImgFormCount - 1];
     delete main;
     QCoreApplication::processEvents();
+    // Windows closed to be freed (the splash among them) go now, not in a
+    // later test.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     pixmora::SetToolLink(previousTools_);
     platform::SetFixedScreen({}, {});
     pixmora::AlwaysDock = alwaysDock_;

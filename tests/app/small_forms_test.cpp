@@ -1,7 +1,9 @@
 // The full-screen preview, the About panel and the level question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <QApplication>
 #include <QPointer>
@@ -134,6 +136,29 @@ TEST_F(SmallForms, AboutPanelShowsTheHandOverItsHotSpotAndClosesOnAKey) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
   ASSERT_NE(QApplication::focusWidget(), nullptr);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(panel.isNull());
+}
+
+TEST_F(SmallForms, HelpAboutShowsAnAboutPanelWithItsHomePageMark) {
+  auto panels = [] {
+    std::vector<TAboutPanel*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* panel = qobject_cast<TAboutPanel*>(w)) found.push_back(panel);
+    return found;
+  };
+  const std::vector<TAboutPanel*> before = panels();
+  main->About1->Click();
+  std::vector<TAboutPanel*> shown;
+  for (TAboutPanel* p : panels())
+    if (std::find(before.begin(), before.end(), p) == before.end()) shown.push_back(p);
+  ASSERT_EQ(shown.size(), 1u);
+  QPointer<TAboutPanel> panel = shown[0];
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_FALSE(panel->isModal());
+  const QImage picture = panel->Image1->Picture();
+  EXPECT_NE(picture.pixelColor(320, 10), picture.pixelColor(0, 0)) << "not the splash's picture";
+  panel->Close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(panel.isNull());
 }

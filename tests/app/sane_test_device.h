@@ -1,0 +1,48 @@
+// SANE's own test device, enabled for the life of the object: one device,
+// "test:0", scanning a colour pattern of 80 x 60 mm at 50 dots per inch.
+// SANE keeps the first configuration folder it was given for the whole
+// process, so the files go where SANE_CONFIG_DIR already points (run_test.sh
+// sets it), or into a folder of the object's own, and go again afterwards.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace shell_test {
+
+class SaneTestDevice {
+public:
+  SaneTestDevice() {
+    QByteArray folder = qgetenv("SANE_CONFIG_DIR");
+    ownFolder_ = folder.isEmpty();
+    if (ownFolder_) folder = QByteArray::fromStdString(dir_ / "sane");
+    folder_ = folder.toStdString();
+    std::filesystem::create_directories(folder_);
+    std::ofstream(folder_ + "/dll.conf") << "test\n";
+    std::ofstream(folder_ + "/test.conf") << "number_of_devices 1\nmode Color\ndepth 8\nresolution 50.0\n"
+                                             "test-picture \"Color pattern\"\nbr_x 80.0\nbr_y 60.0\n";
+    if (ownFolder_) qputenv("SANE_CONFIG_DIR", folder);
+  }
+  ~SaneTestDevice() {
+    std::filesystem::remove(folder_ + "/dll.conf");
+    std::filesystem::remove(folder_ + "/test.conf");
+    if (ownFolder_) qunsetenv("SANE_CONFIG_DIR");
+  }
+  SaneTestDevice(const SaneTestDevice&) = delete;
+  SaneTestDevice& operator=(const SaneTestDevice&) = delete;
+
+  // Without SANE there is no device to enable (scripts/deps.sh installs it).
+  static bool SaneInstalled() { return QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/libsane.so.1")); }
+
+private:
+  test_support::TempDir dir_;
+  std::string folder_;
+  bool ownFolder_ = false;
+};
+
+}  // namespace shell_test
