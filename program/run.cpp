@@ -1,7 +1,7 @@
 #include "program/run.h"
 
-#include "app/forms/preferences_form.h"
 #include "app/forms/main_dialogs.h"
+#include "app/forms/preferences_form.h"
 #include "app/forms/tip_form.h"
 #include "app/startup.h"
 #include "program/startup_wiring.h"

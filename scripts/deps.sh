@@ -29,6 +29,8 @@ packages=(
   libsane1 sane-utils
   # file-type associations: the MIME database and the desktop's default-application query
   xdg-utils shared-mime-info
+  # the layout check of the sources (scripts/check_format.sh)
+  clang-format git
   # fuzzing: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
 )

@@ -21,8 +21,6 @@ using rasteron::Rect;
 
 namespace {
 
-constexpr unsigned ErrorIcon = 48;  // exclamation mark, OK button
-
 int BrushWidth() { return Context().UserBrush->Width(); }
 int BrushHeight() { return Context().UserBrush->Height(); }
 

@@ -36,8 +36,6 @@ void XorBox(const rasteron::Rect& r) {
   InvalidateImageRect(r.left, r.top, r.right + 1, r.bottom + 1);
 }
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 }  // namespace
 
 void ConstrainSquare(int cornerX, int cornerY, int& x, int& y) {

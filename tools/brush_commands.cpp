@@ -26,12 +26,8 @@ using Command = pixmora::TBrushCommand;
 
 namespace {
 
-constexpr unsigned ErrorIcon = 48;  // exclamation, OK
-constexpr unsigned ColourBits = 0xFFFFFF;
 // Double refuses sides above this; the result would pass 32768.
 constexpr int LargestDoubledSide = 16384;
-
-int ScaleMode() { return ToolContext::AntiAlias() ? 1 : 0; }
 
 // A step of the whole brush; false when the engine could not open it (it
 // has said why).
@@ -147,7 +143,7 @@ void GetAllBrush() {
   user.Bool(1, ~SelectionBit);
   // Of the flags, only the brush's own transparency means anything in it.
   for (std::size_t i = 0, n = PixelCount(user); i < n; ++i)
-    if (user.pixels[i] != TransparentPixel) user.pixels[i] &= ColourBits;
+    if (user.pixels[i] != TransparentPixel) user.pixels[i] &= ColourMask;
   ReplaceBrushes(user, paint);
   c.Brush.Extra.hot_x = 0;
   c.Brush.Extra.hot_y = 0;
@@ -195,7 +191,7 @@ void GetSelectionBrush(bool transparentBackground) {
 void BrushIntoImage(Buffer& image) {
   const ToolContext& c = Context();
   image.Copy(*c.UserBrush, Pair<int>(0, 0), NoKey);
-  image.ChColor(TransparentPixel, c.Brush.Extra.back_color & ColourBits);
+  image.ChColor(TransparentPixel, c.Brush.Extra.back_color & ColourMask);
 }
 
 void OutlineBrush() {

@@ -21,8 +21,6 @@ using rasteron::Pair;
 
 namespace {
 
-constexpr unsigned ErrorIcon = 48;
-
 std::string DragText(int dx, int dy) { return "[" + std::to_string(dx) + "," + std::to_string(dy) + "]"; }
 
 // PaintBrush as the shape of the radius; false without its memory.

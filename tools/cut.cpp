@@ -29,8 +29,6 @@ namespace {
 using pixmora::SelectionBit;
 using rasteron::Rect;
 
-constexpr unsigned ErrorIcon = 48;
-
 std::string SizeText(int w, int h) { return "[" + std::to_string(w) + "," + std::to_string(h) + "]"; }
 
 bool RowSelected(const pixmora::UDBuffer& image, int y, int left, int right) {

@@ -23,10 +23,8 @@ using pixmora::RegionBit;
 using pixmora::SelectionBit;
 using rasteron::Rect;
 
-constexpr unsigned ErrorIcon = 48;
 // A brush keeps the colours it was cut from; of the flags only its own
 // see-through mark means anything in it.
-constexpr unsigned ColourBits = 0xFFFFFF;
 
 // The box of the marked pixels; empty when there are none.
 Rect MarkedBox(const rasteron::Buffer& image) {
@@ -84,7 +82,7 @@ bool RegionToBrush(const Rect& box) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       unsigned& p = *user.PixelAt(x, y);
-      p = (*image.PixelAt(box.left + x, box.top + y) & RegionBit) ? p & ColourBits : TransparentPixel;
+      p = (*image.PixelAt(box.left + x, box.top + y) & RegionBit) ? p & ColourMask : TransparentPixel;
     }
   paint.Copy(user, {0, 0}, NoKey);
   static_cast<rasteron::Buffer&>(*c.UserBrush) = user;

@@ -19,8 +19,6 @@ using rasteron::Pair;
 
 namespace {
 
-constexpr unsigned ErrorIcon = 48;  // OK button, exclamation icon
-
 void Recolour(Buffer& b, unsigned colour) {
   for (int y = b.clip.top; y <= b.clip.bottom; ++y) {
     unsigned* p = b.PixelAt(b.clip.left, y);

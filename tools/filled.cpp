@@ -19,8 +19,6 @@
 namespace tools {
 namespace {
 
-int Sign(int v) { return (v > 0) - (v < 0); }
-
 std::uint32_t ShapeColour() {
   const ToolContext& c = Context();
   return ((c.MouseShift & RightButton) ? c.BackColor : c.DrawColor) & flood::ColourMask;
@@ -145,7 +143,8 @@ void P_filled::Deactivate(P_icon* next) {
   // Suspended mid-shape: the outline and the marks drawn so far go with the
   // window's step, before any command can save or copy them. With a next
   // tool the tool manager has taken the step back already.
-  if (!next && TakesUndo && Context().ClickStage != csNone && FirstX != -1) pixmora::UndoStep(Context().CurImage, false);
+  if (!next && TakesUndo && Context().ClickStage != csNone && FirstX != -1)
+    pixmora::UndoStep(Context().CurImage, false);
   FirstX = -1;
 }
 

@@ -16,7 +16,6 @@
 namespace tools {
 namespace {
 
-constexpr std::uint32_t ColourMask = 0xFFFFFF;
 // Further than any two colours lie apart: a pixel under a tool's region
 // mark is never replaced.
 constexpr int MarkedDistance = 1024;

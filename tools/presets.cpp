@@ -17,8 +17,6 @@ namespace tools {
 
 namespace {
 
-constexpr unsigned ErrorIcon = 48;
-
 // The brush group's button shows the shape just built.
 void ShowShapeOnPalette(P_icon* shape) {
   ToolContext& c = Context();

@@ -22,7 +22,6 @@ namespace tools {
 namespace {
 
 constexpr int HeldPress = 3;  // ClickStage while the press is held
-constexpr std::uint32_t ColourMask = 0xFFFFFF;
 
 // Option indices of both bars.
 

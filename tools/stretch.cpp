@@ -27,11 +27,6 @@ using rasteron::Rect;
 
 namespace {
 
-constexpr unsigned ErrorIcon = 48;
-constexpr unsigned ColourMask = 0xFFFFFF;
-
-int ScaleMode() { return ToolContext::AntiAlias() ? 1 : 0; }
-
 std::string SizeText(int w, int h) { return "[" + std::to_string(w) + "," + std::to_string(h) + "]"; }
 
 // The image rectangle (x1, y1) .. (x2, y2), inclusive and in any order.

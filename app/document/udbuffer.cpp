@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/shell.h"
 #include "app/document/undo_entry.h"
+#include "app/shell.h"
 #include "platform/application.h"
 
 namespace pixmora {

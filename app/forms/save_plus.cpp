@@ -140,10 +140,10 @@ TDepthButton TSavePlus::CheckedDepth() const {
   return TC24RB;
 }
 
-void TSavePlus::SavePicDlgTypeChange(TComponent* Sender, int FilterIndex) {
-  rasteron::GFXFile* format = WritableFormat(FilterIndex);
+void TSavePlus::SavePicDlgTypeChange(TComponent* Sender, int index) {
+  rasteron::GFXFile* format = WritableFormat(index);
   if (!format) return;
-  this->FilterIndex = FilterIndex;
+  FilterIndex = index;
   const QString ext = QString::fromStdString(FirstExtension(*format)).toLower();
   for (int i = 0; i < 8; ++i) DepthButtons[i]->SetEnabled(DepthButtonEnabled(*format, TDepthButton(i)));
   MultiPass->SetEnabled(format->interlace);

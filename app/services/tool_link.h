@@ -32,7 +32,6 @@ namespace pixmora {
 class TMainForm;
 using tools::P_icon;
 
-
 class TToolLink {
 public:
   virtual ~TToolLink();

@@ -221,7 +221,7 @@ int TKitCheckListBox::GetItemHeight() const {
   return h;
 }
 
-void TKitCheckListBox::DrawItem(QPainter& Painter, int Index, const QRect& Rect, TOwnerDrawState State) {
+void TKitCheckListBox::DrawItem(QPainter& Painter, int Index, const QRect& Rect, TOwnerDrawState state) {
   const bool rtl = layoutDirection() == Qt::RightToLeft;
   const QRect area = rtl ? QRect(Rect.right() + 1 - kCheckWidth, Rect.top(), kCheckWidth, Rect.height())
                          : QRect(Rect.left(), Rect.top(), kCheckWidth, Rect.height());
@@ -235,10 +235,10 @@ void TKitCheckListBox::DrawItem(QPainter& Painter, int Index, const QRect& Rect,
     Painter.drawImage(at, images,
                       QRect((cell % 6) * kCheckWidth, (cell / 6) * kCheckHeight, kCheckWidth, kCheckHeight));
   }
-  if (!enabled) Painter.setPen(ColorToQColor((State & odSelected) ? clInactiveCaptionText : clGrayText));
+  if (!enabled) Painter.setPen(ColorToQColor((state & odSelected) ? clInactiveCaptionText : clGrayText));
   // A standard list box draws its text itself even with OnDrawItem set.
   if (Style() == lbStandard) DrawItemText(Painter, Index, text);
-  else TKitCustomListBox::DrawItem(Painter, Index, text, State);
+  else TKitCustomListBox::DrawItem(Painter, Index, text, state);
 }
 
 void TKitCheckListBox::SetItems(const TStrings& Value) {

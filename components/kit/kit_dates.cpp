@@ -17,9 +17,7 @@ bool FourDigitYear = false;
 namespace {
 
 // Once the application exists: the locale is read no earlier than that.
-void InitFourDigitYear() {
-  FourDigitYear = FormatSettings().ShortDateFormat.toUpper().contains(QLatin1String("YYYY"));
-}
+void InitFourDigitYear() { FourDigitYear = FormatSettings().ShortDateFormat.toUpper().contains(QLatin1String("YYYY")); }
 Q_COREAPP_STARTUP_FUNCTION(InitFourDigitYear)
 
 constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -333,14 +331,14 @@ TDateTime StrToDateFmtDef(const QString& DateFormat, const QString& S, TDateTime
   return result;
 }
 
-QString DefDateFormat(bool FourDigitYear) {
+QString DefDateFormat(bool fourDigitYear) {
   const char* formats[3][2] = {{"MM/DD/YY", "MM/DD/YYYY"}, {"DD/MM/YY", "DD/MM/YYYY"}, {"YY/MM/DD", "YYYY/MM/DD"}};
-  return QString::fromLatin1(formats[GetDateOrder(FormatSettings().ShortDateFormat)][FourDigitYear ? 1 : 0]);
+  return QString::fromLatin1(formats[GetDateOrder(FormatSettings().ShortDateFormat)][fourDigitYear ? 1 : 0]);
 }
 
-QString DefDateMask(QChar BlanksChar, bool FourDigitYear) {
+QString DefDateMask(QChar BlanksChar, bool fourDigitYear) {
   QString mask;
-  if (!FourDigitYear) mask = QStringLiteral("!99/99/99;1;");
+  if (!fourDigitYear) mask = QStringLiteral("!99/99/99;1;");
   else if (GetDateOrder(FormatSettings().ShortDateFormat) == doYMD) mask = QStringLiteral("!9999/99/99;1;");
   else mask = QStringLiteral("!99/99/9999;1;");
   return mask + BlanksChar;

@@ -324,9 +324,9 @@ void TKitCustomListBox::focusOutEvent(QFocusEvent* event) {
   viewport()->update();
 }
 
-void TKitCustomListBox::PaintItem(QPainter& Painter, int Index, const QRect& Rect, TOwnerDrawState State) {
+void TKitCustomListBox::PaintItem(QPainter& Painter, int Index, const QRect& Rect, TOwnerDrawState state) {
   QColor back = ColorToQColor(Color()), fore = ColorToQColor(Font()->Color());
-  if (State & odSelected) {
+  if (state & odSelected) {
     if (!graySelection_ || hasFocus()) {
       back = ColorToQColor(clHighlight);
       fore = ColorToQColor(clHighlightText);
@@ -339,8 +339,8 @@ void TKitCustomListBox::PaintItem(QPainter& Painter, int Index, const QRect& Rec
   Painter.setPen(fore);
   Painter.setBrush(back);
   if (Index < 0) Painter.fillRect(Rect, back);
-  else DrawItem(Painter, Index, Rect, State);
-  if (State & odFocused) {
+  else DrawItem(Painter, Index, Rect, state);
+  if (state & odFocused) {
     TCanvas canvas;
     canvas.SetPainter(&Painter);
     canvas.DrawFocusRect(Rect);
@@ -424,8 +424,8 @@ void TKitCustomListBox::DragCanceled() {
   QListWidget::mouseReleaseEvent(&release);
 }
 
-void TKitCustomListBox::DrawItem(QPainter& Painter, int Index, const QRect& Rect, TOwnerDrawState State) {
-  if (onDrawItem_) onDrawItem_(this, Index, Rect, State);
+void TKitCustomListBox::DrawItem(QPainter& Painter, int Index, const QRect& Rect, TOwnerDrawState state) {
+  if (onDrawItem_) onDrawItem_(this, Index, Rect, state);
   else DrawItemText(Painter, Index, Rect);
 }
 

@@ -118,7 +118,9 @@ TEST_F(PaletteFileTest, FilesThatDoNotOpenOrWriteSayWhy) {
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const bool refused = !SavePaletteFile(file);
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
-  if (refused) EXPECT_EQ(shell_test::Bytes(file), "8\n");
+  if (refused) {
+    EXPECT_EQ(shell_test::Bytes(file), "8\n");
+  }
 }
 
 TEST_F(PaletteFileTest, LoadAndSavePaletteGoThroughTheirDialogs) {

@@ -116,7 +116,9 @@ TEST_F(SmallForms, AboutPanelOpensTheHomePageOnlyFromItsHotSpot) {
     EXPECT_EQ(panel->ClientHeight(), 341);
     QTest::mouseClick(panel->Image1, Qt::LeftButton, {}, c.at);
     EXPECT_EQ(viewer.pages.size(), c.opens ? 1u : 0u);
-    if (c.opens) EXPECT_EQ(viewer.pages[0], QString::fromLatin1(HomepageAddress));
+    if (c.opens) {
+      EXPECT_EQ(viewer.pages[0], QString::fromLatin1(HomepageAddress));
+    }
     // The click closes and frees the panel either way.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(panel.isNull());

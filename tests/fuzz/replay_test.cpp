@@ -54,7 +54,8 @@ TEST_P(Replay, EveryDataFileKeepsTheReaderContract) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Replay, testing::ValuesIn(Selections()), [](const auto& param_info) { return param_info.param; });
+INSTANTIATE_TEST_SUITE_P(Formats, Replay, testing::ValuesIn(Selections()),
+                         [](const auto& param_info) { return param_info.param; });
 
 TEST(FuzzSelection, ByIndexByNameAndUnknown) {
   bool all = true;

@@ -98,8 +98,7 @@ bool ShootPrinter(TCustomForm* form, const QString& dir, const QString&) {
     std::fprintf(stderr, "pdftoppm (poppler-utils) is needed for page1.png\n");
     return false;
   }
-  const QString command =
-      QStringLiteral("'%1' -r 60 -png -singlefile '%2' '%3/page1'").arg(pdftoppm, pdf, dir);
+  const QString command = QStringLiteral("'%1' -r 60 -png -singlefile '%2' '%3/page1'").arg(pdftoppm, pdf, dir);
   const bool ok = std::system(command.toLocal8Bit().constData()) == 0;
   QFile::remove(pdf);
   return ok;

@@ -56,14 +56,14 @@ public:
     return Progress(1, 1);
   }
 
-  bool SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* params, GFXtra32* xtra) override {
+  bool SaveStream(Buffer& buf, TOutputStream* stream, GFXSaveParams* saveParams, GFXtra32* xtra) override {
     saved_name = stream->Name();
-    saved = *params;
+    saved = *saveParams;
     saved_xtra = xtra ? std::optional<GFXtra32>(*xtra) : std::nullopt;
     std::memset(palette, 0, sizeof palette);
-    if (params->palette) std::memcpy(palette, params->palette, 768);
+    if (saveParams->palette) std::memcpy(palette, saveParams->palette, 768);
     indices.clear();
-    if (params->bits >= 1 && params->bits <= 8 && !params->grey)
+    if (saveParams->bits >= 1 && saveParams->bits <= 8 && !saveParams->grey)
       for (int y = 0; y < buf.Height(); ++y)
         indices.insert(indices.end(), IndexRow(buf, y), IndexRow(buf, y) + buf.Width());
     stream->WriteBuffer("SPY!", 4);

@@ -227,7 +227,7 @@ TEST_F(ComboEditTest, PopupGetsNullForEmptyTextAndAcceptsOnButton) {
 }
 
 TEST_F(ComboEditTest, PopupPlacement) {
-  const QSize screen(800, 600), edit(100, 20), popup(150, 80);
+  const QSize screen(800, 600), editSize(100, 20), popup(150, 80);
   struct Case {
     QPoint at;
     TPopupAlign align;
@@ -240,7 +240,7 @@ TEST_F(ComboEditTest, PopupPlacement) {
       {{300, 550}, epaRight, {250, 470}},                                     // too tall below: above the edit
   };
   for (const Case& c : cases)
-    EXPECT_EQ(PopupOrigin(c.at, edit, popup, screen, c.align), c.expected) << c.at.x() << "," << c.at.y();
+    EXPECT_EQ(PopupOrigin(c.at, editSize, popup, screen, c.align), c.expected) << c.at.x() << "," << c.at.y();
 }
 
 TEST_F(ComboEditTest, EllipsisBitmapHasThreeDots) {

@@ -32,9 +32,9 @@ public:
   std::vector<Drawn> drawn;
 
 protected:
-  void DrawItem(QPainter& Painter, int Index, const QRect& Rect, TOwnerDrawState State) override {
-    drawn.push_back({Index, Rect, Painter.brush().color(), Painter.pen().color(), State});
-    TKitCustomListBox::DrawItem(Painter, Index, Rect, State);
+  void DrawItem(QPainter& Painter, int Index, const QRect& Rect, TOwnerDrawState state) override {
+    drawn.push_back({Index, Rect, Painter.brush().color(), Painter.pen().color(), state});
+    TKitCustomListBox::DrawItem(Painter, Index, Rect, state);
   }
 };
 

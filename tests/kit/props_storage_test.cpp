@@ -253,17 +253,17 @@ TEST_F(PropsStorage, TheStoredListFollowsRenamedAndDeletedComponents) {
   panel->SetName(QStringLiteral("TreePanel"));
   auto* memo = new TMemo(&owner, &owner);
   memo->SetName(QStringLiteral("Memo1"));
-  auto* storage = new kit::TFormStorage(&owner);
-  storage->setProperty("StoredProps", QStringList{QStringLiteral("TreePanel.Width"), QStringLiteral("Memo1.Lines"),
-                                                  QStringLiteral("Gone.Width"), QStringLiteral("no point")});
-  EXPECT_EQ(storage->StoredProps()->ToStringList(),
+  auto* formStorage = new kit::TFormStorage(&owner);
+  formStorage->setProperty("StoredProps", QStringList{QStringLiteral("TreePanel.Width"), QStringLiteral("Memo1.Lines"),
+                                                      QStringLiteral("Gone.Width"), QStringLiteral("no point")});
+  EXPECT_EQ(formStorage->StoredProps()->ToStringList(),
             (QStringList{QStringLiteral("TreePanel.Width"), QStringLiteral("Memo1.Lines")}));
   panel->SetName(QStringLiteral("FolderPanel"));
-  storage->WriteState();
-  EXPECT_EQ(storage->StoredProps()->ToStringList(),
+  formStorage->WriteState();
+  EXPECT_EQ(formStorage->StoredProps()->ToStringList(),
             (QStringList{QStringLiteral("FolderPanel.Width"), QStringLiteral("Memo1.Lines")}));
   delete memo;
-  EXPECT_EQ(storage->StoredProps()->ToStringList(), QStringList{QStringLiteral("FolderPanel.Width")});
+  EXPECT_EQ(formStorage->StoredProps()->ToStringList(), QStringList{QStringLiteral("FolderPanel.Width")});
 }
 
 TEST_F(PropsStorage, StoredItemsParseIntoTrimmedNames) {

@@ -121,8 +121,9 @@ TEST(CloneScenario, AnAltClickAndAStrokeRepeatThePatchAtTheOffset) {
     for (int y = first.y() - Radius; y <= first.y() + Radius; ++y)
       for (int x = first.x() - Radius; x <= first.x() + Radius; ++x) {
         const int dx = x - first.x(), dy = y - first.y();
-        if (dx * dx + dy * dy <= Radius * Radius + Radius)
+        if (dx * dx + dy * dy <= Radius * Radius + Radius) {
           EXPECT_EQ(Colour(x, y), Before(x + 80, y - 40)) << x << "," << y;
+        }
       }
 
     int steps = 0;

@@ -42,37 +42,37 @@ TEST(KeysScenario, FirstRunAsksTheLevelThenKeysSwitchZoomAndColour) {
       QTest::mouseClick(static_cast<pixmora::TAskLevelForm*>(question)->ExpertBtn, Qt::LeftButton);
     });
   };
-  const int code = scenario.Run({Fixture("png/good/rgb8.png"), Fixture("png/good/g8.png"), Fixture("png/good/f2_rgb8.png")},
-                         [](Scenario& s) {
-                           ASSERT_EQ(pixmora::ImgFormCount, 3);
-                           EXPECT_EQ(pixmora::Level, 1) << "Expert was chosen";
-                           pixmora::ActivateImageForm(0);
-                           Scenario::Pump(100);
-                           pixmora::TImageForm* third = pixmora::ImgForms[2];
-                           s.Shoot(QStringLiteral("first-active"));
+  const int code = scenario.Run(
+      {Fixture("png/good/rgb8.png"), Fixture("png/good/g8.png"), Fixture("png/good/f2_rgb8.png")}, [](Scenario& s) {
+        ASSERT_EQ(pixmora::ImgFormCount, 3);
+        EXPECT_EQ(pixmora::Level, 1) << "Expert was chosen";
+        pixmora::ActivateImageForm(0);
+        Scenario::Pump(100);
+        pixmora::TImageForm* third = pixmora::ImgForms[2];
+        s.Shoot(QStringLiteral("first-active"));
 
-                           s.Press(nullptr, Qt::Key_3, Qt::AltModifier);
-                           ASSERT_EQ(pixmora::ImageForm, third);
-                           // Its caption is drawn in the active colours (alt-3.png).
-                           EXPECT_TRUE(Scenario::WaitUntil([third] { return third->isActiveWindow(); }));
-                           s.Shoot(QStringLiteral("alt-3"));
+        s.Press(nullptr, Qt::Key_3, Qt::AltModifier);
+        ASSERT_EQ(pixmora::ImageForm, third);
+        // Its caption is drawn in the active colours (alt-3.png).
+        EXPECT_TRUE(Scenario::WaitUntil([third] { return third->isActiveWindow(); }));
+        s.Shoot(QStringLiteral("alt-3"));
 
-                           const int zoom = third->ZoomPos;
-                           const QString caption = third->Caption();
-                           s.Press(nullptr, Qt::Key_Plus, Qt::KeypadModifier);
-                           s.Press(nullptr, Qt::Key_Plus, Qt::KeypadModifier);
-                           EXPECT_EQ(third->ZoomPos, zoom + 2);
-                           EXPECT_TRUE(third->Caption().endsWith(QStringLiteral("[%1%]").arg((zoom + 2) * 100)))
-                               << third->Caption().toStdString() << " was " << caption.toStdString();
-                           s.Shoot(QStringLiteral("zoomed"));
+        const int zoom = third->ZoomPos;
+        const QString caption = third->Caption();
+        s.Press(nullptr, Qt::Key_Plus, Qt::KeypadModifier);
+        s.Press(nullptr, Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_EQ(third->ZoomPos, zoom + 2);
+        EXPECT_TRUE(third->Caption().endsWith(QStringLiteral("[%1%]").arg((zoom + 2) * 100)))
+            << third->Caption().toStdString() << " was " << caption.toStdString();
+        s.Shoot(QStringLiteral("zoomed"));
 
-                           s.Press(nullptr, Qt::Key_PageUp, Qt::ShiftModifier);
-                           const QString panel = third->StatusBar->Panels()->Items(2)->Text();
-                           EXPECT_TRUE(panel.startsWith(QStringLiteral("h:"))) << panel.toStdString();
-                           EXPECT_TRUE(panel.contains(QStringLiteral(" s:")) && panel.contains(QStringLiteral(" v:")));
-                           s.Shoot(QStringLiteral("colour-keys"));
-                           s.ShootWindow(third, QStringLiteral("third-window"));
-                         });
+        s.Press(nullptr, Qt::Key_PageUp, Qt::ShiftModifier);
+        const QString panel = third->StatusBar->Panels()->Items(2)->Text();
+        EXPECT_TRUE(panel.startsWith(QStringLiteral("h:"))) << panel.toStdString();
+        EXPECT_TRUE(panel.contains(QStringLiteral(" s:")) && panel.contains(QStringLiteral(" v:")));
+        s.Shoot(QStringLiteral("colour-keys"));
+        s.ShootWindow(third, QStringLiteral("third-window"));
+      });
   pixmora::OnStartUpStep = nullptr;
   EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);

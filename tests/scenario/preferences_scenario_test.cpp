@@ -47,8 +47,8 @@ TEST(PreferencesScenario, ExpertLevelShowsTheStatusBarButtonsInEveryWindow) {
   WritePicture(dir / "two.png", 200, 160, 0xC06030);
 
   Scenario scenario;
-  const int code =
-      scenario.Run({QString::fromStdString(dir / "one.png"), QString::fromStdString(dir / "two.png")}, [&](Scenario& s) {
+  const int code = scenario.Run(
+      {QString::fromStdString(dir / "one.png"), QString::fromStdString(dir / "two.png")}, [&](Scenario& s) {
         ASSERT_TRUE(Scenario::WaitUntil([] { return ImgFormCount == 2 && ImgForms[1]->isVisible(); }));
         Scenario::Pump(300);
         ASSERT_EQ(Level, 0) << "a first start runs at the novice level";

@@ -156,7 +156,9 @@ TEST_P(BendShape, ResultAndOneStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BendShape, ::testing::ValuesIn(ShapeCases),
-                         [](const ::testing::TestParamInfo<ShapeCase>& param_info) { return std::string(param_info.param.name); });
+                         [](const ::testing::TestParamInfo<ShapeCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 // The steep shear draws each column along its stretch of the line.
 TEST_F(BendTest, ASteepShearStretchesEachColumn) {

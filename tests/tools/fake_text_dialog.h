@@ -36,7 +36,7 @@ public:
 // The dialog as the tool sees it; closing it runs the close handler's part.
 class FakeDialog : public TextDialog {
 public:
-  explicit FakeDialog(const TextControls& c) : c(c) {}
+  explicit FakeDialog(const TextControls& controls) : c(controls) {}
   TextControls Controls() override { return c; }
   void SetPosition(int x, int y) override { c.PosX = x, c.PosY = y; }
   void SetSpacing(int spacing) override { c.Spacing = spacing; }

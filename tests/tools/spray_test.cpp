@@ -68,10 +68,10 @@ protected:
   }
 
   // The press held: every burst of the activity tick at the cursor.
-  void Hold(int x, int y, int ticks, bool right = false) {
+  void Hold(int x, int y, int count, bool right = false) {
     Press(x, y, right);
     window.dragTimer = false;
-    for (int i = 0; i < ticks; ++i) SprayTick();
+    for (int i = 0; i < count; ++i) SprayTick();
   }
 
   // The bars on screen, as the language describes them.

@@ -430,7 +430,9 @@ private:
       EXPECT_EQ(brush.Width(), n) << command->IconName << "; " << Where();
       EXPECT_EQ(brush.Height(), n) << command->IconName << "; " << Where();
       EXPECT_EQ(UndoCount(brush), brushSteps + 1) << command->IconName << "; " << Where();
-      if (!waiting) EXPECT_TRUE(after == bare) << "a preset changed the image; " << Where();
+      if (!waiting) {
+        EXPECT_TRUE(after == bare) << "a preset changed the image; " << Where();
+      }
     } else {
       for (std::uint32_t p : after.px) ASSERT_EQ(p, context_.BackColor) << "not cleared; " << Where();
       const int added = UndoCount(image_) - imageSteps;

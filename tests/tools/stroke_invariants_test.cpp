@@ -302,7 +302,9 @@ TEST_P(StrokeInvariants, HoldOverRandomSequences) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, StrokeInvariants, ::testing::ValuesIn(StrokeCases),
-                         [](const ::testing::TestParamInfo<StrokeCase>& param_info) { return std::string(param_info.param.Name); });
+                         [](const ::testing::TestParamInfo<StrokeCase>& param_info) {
+                           return std::string(param_info.param.Name);
+                         });
 
 }  // namespace
 }  // namespace tools::testing

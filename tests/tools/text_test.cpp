@@ -420,7 +420,9 @@ TEST_F(RealFaceTest, OutlinedShadowedTextStaysInsideItsBlock) {
     for (int x = 0; x < image.Width(); ++x) {
       const unsigned p = At(x, y) & 0xFFFFFF;
       const bool inside = x >= block.left && x <= block.right && y >= block.top && y <= block.bottom;
-      if (!inside) ASSERT_EQ(p, White) << x << "," << y;
+      if (!inside) {
+        ASSERT_EQ(p, White) << x << "," << y;
+      }
       ink += p == Ink;
       outline += p == Paper;
       shadow += p == Shadow;

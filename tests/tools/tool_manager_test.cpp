@@ -27,7 +27,7 @@ protected:
   }
 
   // How often a line is in the log.
-  int Count(const std::string& line) const { return int(std::count(t.log.begin(), t.log.end(), line)); }
+  int Count(const std::string& entry) const { return int(std::count(t.log.begin(), t.log.end(), entry)); }
 
   ToolTestContext t;
   Log& log = t.log;
@@ -311,9 +311,9 @@ TEST_F(ToolManagerPalette, TheRightClickToolOnlyPressesTheButton) {
   SelectTool(&circle, false, -1);
   EXPECT_EQ(c.ToolGroups[2].CurrentVariant, 3);
   EXPECT_EQ(Count("ButtonDown(button2,down)"), 1);
-  for (const std::string& line : log) {
-    EXPECT_EQ(line.find("ButtonGlyph"), std::string::npos);
-    EXPECT_EQ(line.find("ButtonHint"), std::string::npos);
+  for (const std::string& entry : log) {
+    EXPECT_EQ(entry.find("ButtonGlyph"), std::string::npos);
+    EXPECT_EQ(entry.find("ButtonHint"), std::string::npos);
   }
 }
 

@@ -26,8 +26,6 @@ constexpr int FieldSize = 128;
 // The centres of the three channel bars, which the labels sit under.
 constexpr int BarCentre[3] = {149, 183, 217};
 
-std::uint32_t Pixel(int r, int g, int b) { return std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b); }
-
 }  // namespace
 
 void DrawHSVField(rasteron::Buffer& field, int hue) {

@@ -6,6 +6,7 @@
 #include "app/services/preferences.h"
 #include "platform/extctrls.h"
 #include "tools/colour/colour_hooks.h"
+#include "tools/colour/colour_models.h"
 
 using namespace platform;
 
@@ -20,8 +21,6 @@ const std::uint32_t DefaultPaletteColors[16] = {0x000000, 0x00FFFF, 0x0000FF, 0x
 namespace {
 
 int FloorHalf(int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
-
-std::uint32_t Pixel(int r, int g, int b) { return std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b); }
 
 }  // namespace
 

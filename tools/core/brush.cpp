@@ -171,6 +171,8 @@ void OptimizeBrush() {
   UpdatePaintBrush(false);
 }
 
+int ScaleMode() { return ToolContext::AntiAlias() ? 1 : 0; }
+
 void CycleBrushHandle() {
   HideToolFeedback();
   ToolContext& c = Context();

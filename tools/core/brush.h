@@ -45,6 +45,8 @@ void SetBrushModeReplace();
 // The brush becomes one pixel of the drawing colour in Color mode, in an undo
 // step of its own (Brush > Reset brush, tools/presets.h, decides when).
 void ResetBrushToPixel();
+// The scaling of brush transforms: smooth with "AntiAlias", else nearest.
+int ScaleMode();
 // With "OptimBrush" on, trims the brush's transparent border, moving the
 // pointer so that what is left stays on the same image pixels. The brush is
 // never left smaller than 1 x 1, and a trim that cannot get its memory

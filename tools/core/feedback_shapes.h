@@ -63,6 +63,9 @@ void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
 // A spacing or phase in 16.16 fixed point, truncated; one that is not a
 // number counts as 1, and huge ones are held where they cannot overflow (a
 // spacing of n / (n - 1) prints with n = 1 is infinite: one print).
+// -1, 0 or 1 by the sign of v.
+inline int Sign(int v) { return (v > 0) - (v < 0); }
+
 inline std::int64_t FixedSpacing(float v) {
   constexpr double limit = 1e15;
   const double f = std::isnan(v) ? 65536.0 : std::clamp(double(v) * 65536.0, -limit, limit);

@@ -85,6 +85,9 @@ struct ViewGeometry {
   }
 };
 
+// The colour of a pixel, 0x00RRGGBB, without the flags of its top byte.
+constexpr std::uint32_t ColourMask = 0xFFFFFF;
+
 class ToolContext {
 public:
   // Binds to the shell's shared fields; a test passes one of its own.

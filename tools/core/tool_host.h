@@ -13,6 +13,9 @@ namespace tools {
 class P_icon;
 struct ToolButton;
 
+// The flags of LangMessageBox for a refusal: an exclamation mark and an OK button.
+constexpr unsigned ErrorIcon = 48;
+
 class ToolHost {
 public:
   virtual ~ToolHost();
