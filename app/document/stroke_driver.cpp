@@ -107,7 +107,6 @@ void StrokeDriver::ShowBufMouseDown(TStrokeWindow& w, platform::TMouseButton, pl
           w.ReleaseMouse();
           return;
         }
-        while (doc->RedoSteps) DropRedo(doc);
       }
     }
   }
