@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/document/udbuffer.h"
 #include "bench/bench_util.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback_brush.h"
+#include "tools/core/feedback_shapes.h"
 #include "tools/core/tool_context.h"
 
 using rasteron::Buffer;

@@ -37,6 +37,7 @@
 #include "imaging/base/safefile.h"
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
+#include "imaging/gfxtra.h"
 
 namespace rasteron {
 
@@ -78,13 +79,6 @@ struct RASTERON_API GFXSaveParams {
 
   // The parameters that write a loaded file back alike, for desc.format.
   GFXSaveParams& operator=(const GFXFileDesc& desc);
-};
-
-// Extra image data some formats keep.
-struct GFXtra32 {
-  int16_t hot_x = 0, hot_y = 0;  // hot spot (the program's brush handle)
-  uint32_t draw_color = 0;       // pixels
-  uint32_t back_color = 0;
 };
 
 class RASTERON_API GFXFile {

@@ -8,6 +8,7 @@
 #include "app/document/undo.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback_brush.h"
+#include "tools/core/feedback_shapes.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"

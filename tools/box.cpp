@@ -79,7 +79,7 @@ void P_box::Click() {
   OppositeCorner(x, y);
   Host().SetStatusText(spSizes, "");
   Paint(x, y);
-  if (c.CurImage) ++c.CurImage->Modified;
+  c.MarkModified();
 }
 
 // ---- outlines ----

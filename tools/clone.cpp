@@ -74,7 +74,7 @@ void P_clone::Click() {
 
 void P_clone::EndStroke() {
   ToolContext& c = Context();
-  if (c.CurImage) ++c.CurImage->Modified;
+  c.MarkModified();
   const Buffer& brush = *c.UserBrush;
   const Pair<int> h = BrushHandleOffset(brush.Width(), brush.Height(), c.Brush.Handle);
   const DirtyRectangle& d = c.DirtyRect;

@@ -136,7 +136,7 @@ void P_elpse::Click() {
   }
   Host().SetStatusText(spSizes, "");
   Paint(c.ShownCursor.x(), c.ShownCursor.y());
-  if (c.CurImage) c.CurImage->Modified += 1;
+  c.MarkModified();
 }
 
 void P_elpse::Paint(int x, int y) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "app/document/udbuffer.h"
 #include "tools/colour/colour_models.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback_brush.h"
+#include "tools/core/feedback_shapes.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"

@@ -132,7 +132,7 @@ void P_filled::CloseAndFill() {
   ToolContext& c = Context();
   CloseOutline();
   ShownFillTool().FillRegion(ShapeColour());
-  if (c.CurImage) c.CurImage->Modified += 1;
+  c.MarkModified();
   const DirtyRectangle& d = c.DirtyRect;
   InvalidateImageRect(d.left, d.top, d.right + 1, d.bottom + 1);
   // A shape that changed nothing (closed on its first pixel) takes its step back.
@@ -179,7 +179,7 @@ void P_fill_draw::ShowFeedback() {
         if (view.pixels && x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom)
           *view.PixelAt(x, y) |= flood::RegionBit;
         ShownFillTool().FillRegion(ShapeColour());
-        if (c.CurImage) c.CurImage->Modified += 1;
+        c.MarkModified();
         const DirtyRectangle& d = c.DirtyRect;
         InvalidateImageRect(d.left, d.top, d.right + 1, d.bottom + 1);
         FinishToolUndo(d.left, d.top, d.right, d.bottom);

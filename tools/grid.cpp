@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/document/udbuffer.h"
 #include "app/services/preference_values.h"
 #include "tools/core/feedback_brush.h"
 #include "tools/core/option_bar_model.h"

@@ -147,7 +147,7 @@ void P_line::Click() {
   const DirtyRectangle& d = c.DirtyRect;
   FinishBrushUndo(d.left, d.top, d.right, d.bottom);
   if (right) UpdatePaintBrush(false);
-  if (c.CurImage) ++c.CurImage->Modified;
+  c.MarkModified();
   if (!IsContinuous()) return;
   // The next piece starts at this end, as after a first click. A piece that
   // ended on a release, or whose step cannot be opened, ends the chain: stage
@@ -226,7 +226,7 @@ void P_spline::Click() {
   const float spacing = LineSpacing(SpacingMode, SpacingValue, float(CurveLength(start, k, end)) - 0.05f);
   BrushCurve(start.x, start.y, k.x, k.y, end.x, end.y, spacing, ArrowSize);
   if (right) UpdatePaintBrush(false);
-  if (c.CurImage) ++c.CurImage->Modified;
+  c.MarkModified();
   if (!IsContinuous()) return;
   if (!OpenNextStep(IconName)) {
     c.ClickStage = csTwoClicks;  // the window ends the sequence

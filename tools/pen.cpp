@@ -16,7 +16,7 @@ void P_pen::Activate() {
 
 void P_pen::EndStroke() {
   ToolContext& c = Context();
-  if (c.CurImage) ++c.CurImage->Modified;
+  c.MarkModified();
   UpdatePaintBrush(false);
   const DirtyRectangle& d = c.DirtyRect;
   FinishBrushUndo(d.left, d.top, d.right, d.bottom);

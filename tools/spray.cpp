@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/document/stroke_driver.h"
+#include "app/document/udbuffer.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback_brush.h"
 #include "tools/core/feedback_view.h"
@@ -73,7 +74,7 @@ void KeepOptions(std::int32_t& density) {
 void EndStroke() {
   ToolContext& c = Context();
   const DirtyRectangle& d = c.DirtyRect;
-  if (c.CurImage && !d.IsEmpty()) ++c.CurImage->Modified;
+  if (!d.IsEmpty()) c.MarkModified();
   FinishBrushUndo(d.left, d.top, d.right, d.bottom);
 }
 

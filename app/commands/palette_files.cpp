@@ -10,6 +10,7 @@
 #include "app/services/lang.h"
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
+#include "imaging/base/exception.h"
 #include "imaging/base/safefile.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"

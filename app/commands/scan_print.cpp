@@ -8,6 +8,7 @@
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/forms/new_blank.h"
+#include "app/forms/view.h"
 #include "app/services/dib_block.h"
 #include "app/services/lang.h"
 #include "app/services/progress.h"

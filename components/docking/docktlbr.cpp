@@ -8,6 +8,7 @@
 
 #include "components/docking/dockcmn.h"
 #include "components/docking/dockcnst.h"
+#include "platform/drawing.h"
 #include "platform/exceptions.h"
 
 using namespace platform;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/application.h"
+#include "platform/exceptions.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 

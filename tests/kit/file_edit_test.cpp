@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QUrl>
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/document/udbuffer.h"
 #include "app/document/undo_hooks.h"
+#include "tools/core/option_bar_model.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"

@@ -1,6 +1,8 @@
 // When the current tool is asked to show and hide its feedback.
 #include <gtest/gtest.h>
 
+#include <QPoint>
+
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/feedback.h"
 

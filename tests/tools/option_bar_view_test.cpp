@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "app/document/udbuffer.h"
 #include "app/forms/main_form.h"
 #include "app/services/lang.h"
 #include "app/services/preferences.h"

@@ -22,6 +22,7 @@
 #include "tools/core/feedback_canvas.h"
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/feedback_view.h"
+#include "tools/core/option_bar_model.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_attributes.h"
 #include "tools/core/tool_context.h"

@@ -2,6 +2,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QPoint>
+
 #include "app/document/udbuffer.h"
 #include "tests/tools/stroke_harness.h"
 #include "tools/core/tool.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "imaging/geometry.h"
-#include "imaging/gfxfile.h"
+#include "imaging/gfxtra.h"
 
 namespace tools {
 

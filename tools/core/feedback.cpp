@@ -1,5 +1,6 @@
 #include "tools/core/feedback.h"
 
+#include "app/document/udbuffer.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"

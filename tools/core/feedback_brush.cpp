@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/document/udbuffer.h"
 #include "tools/core/brush.h"
+#include "tools/core/feedback_shapes.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"

@@ -2,8 +2,6 @@
 // and prints along lines and curves.
 #pragma once
 
-#include "tools/core/feedback_shapes.h"
-
 namespace tools {
 
 // Copies the image's pixels of the rectangle (corners in any order) into

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/document/udbuffer.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/document/udbuffer.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 

@@ -1,5 +1,7 @@
 #include "tools/core/tool_context.h"
 
+#include "app/document/udbuffer.h"
+#include "tools/core/option_bar_model.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_host.h"
 
@@ -20,7 +22,21 @@ ToolContext::ToolContext(pixmora::TToolContext& shared)
       MouseShift(shared.MouseShift),
       MouseButtonDown(shared.MouseButtonDown),
       FeedbackOutside(shared.FeedbackOutside),
-      FeedbackOnCanvas(shared.FeedbackOnCanvas) {}
+      FeedbackOnCanvas(shared.FeedbackOnCanvas),
+      ClipView(&pixmora::ClipView),
+      UserBrush(&pixmora::UserBrush),
+      PaintBrush(&pixmora::PaintBrush),
+      SaveUnder(*new pixmora::UDBuffer),
+      Options(*new OptionBarModel) {}
+
+ToolContext::~ToolContext() {
+  delete &Options;
+  delete &SaveUnder;
+}
+
+void ToolContext::MarkModified() {
+  if (CurImage) ++CurImage->Modified;
+}
 
 namespace {
 ToolContext* g_context = nullptr;

@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "app/document/tool_state.h"
-#include "app/document/udbuffer.h"
 #include "app/services/preference_values.h"
 #include "tools/core/brush.h"
-#include "tools/core/option_bar_model.h"
+
+namespace pixmora {
+class UDBuffer;
+}
 
 namespace tools {
+
+class OptionBarModel;
 
 class P_icon;
 class ToolHost;
@@ -92,6 +96,7 @@ class ToolContext {
 public:
   // Binds to the shell's shared fields; a test passes one of its own.
   explicit ToolContext(pixmora::TToolContext& shared = pixmora::ToolContext());
+  ~ToolContext();
   ToolContext(const ToolContext&) = delete;
   ToolContext& operator=(const ToolContext&) = delete;
 
@@ -122,11 +127,16 @@ public:
 
   // ---- the documents tools draw into ----
   pixmora::UDBuffer* CurImage = nullptr;  // the active image window's, or none
-  pixmora::UDBuffer* ClipView = &pixmora::ClipView;
-  pixmora::UDBuffer* UserBrush = &pixmora::UserBrush;
-  pixmora::UDBuffer* PaintBrush = &pixmora::PaintBrush;
-  pixmora::UDBuffer SaveUnder;  // pixels under a brush or text preview, from (0, 0)
-  BrushInfo Brush;              // "BrushInfo"
+  // Counts one more change of CurImage, when there is one.
+  void MarkModified();
+  pixmora::UDBuffer* ClipView;    // the shell's ClipView
+  pixmora::UDBuffer* UserBrush;   // the shell's UserBrush
+  pixmora::UDBuffer* PaintBrush;  // the shell's PaintBrush
+  // Pixels under a brush or text preview, from (0, 0). Owned by the context
+  // and held out of line, as Options is, so this header needs neither the
+  // image nor the option bar headers.
+  pixmora::UDBuffer& SaveUnder;
+  BrushInfo Brush;  // "BrushInfo"
 
   // ---- colours as pixels, 0x00RRGGBB ----
   std::uint32_t DrawColor = 0x000000;
@@ -136,7 +146,7 @@ public:
   ViewGeometry View;
 
   // ---- the option bar's controls and the grid bar's numbers ----
-  OptionBarModel Options;
+  OptionBarModel& Options;
 
   // ---- the preferences tools read ----
   static bool Clipping() { return pixmora::Clipping; }
