@@ -604,7 +604,9 @@ int FFTemplateRealBytes(std::uint8_t code) {
   return a.Size();
 }
 
-int FFChannelBlockBytes() {
+namespace {
+
+int ChannelBlockBytes() {
   // The worst real / nominal ratio, as a fraction.
   int worstReal = 0, worstNominal = 1;
   auto consider = [&](std::uint8_t code, int nominal) {
@@ -622,9 +624,19 @@ int FFChannelBlockBytes() {
   return ends.Size() + (FFCapacity * worstReal + worstNominal - 1) / worstNominal;
 }
 
+}  // namespace
+
+// Both are constants of the templates, worked out once.
+int FFChannelBlockBytes() {
+  static const int bytes = ChannelBlockBytes();
+  return bytes;
+}
+
 int FFSetupBlockBytes() {
   // Every piece: an exact bound.
-  return SetupCode(FFUsesR | FFUsesG | FFUsesB | FFUsesI | FFUsesU | FFUsesV | FFUsesD | FFUsesM | FFUsesCnv).Size();
+  static const int bytes =
+      SetupCode(FFUsesR | FFUsesG | FFUsesB | FFUsesI | FFUsesU | FFUsesV | FFUsesD | FFUsesM | FFUsesCnv).Size();
+  return bytes;
 }
 
 }  // namespace filters
