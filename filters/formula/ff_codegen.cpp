@@ -305,8 +305,8 @@ void C2m(Assembler& a) {
 
 void Function(Assembler& a, FFFn fn) {
   static constexpr std::pair<FFFn, std::int32_t> fields[] = {
-      {FFFn::r, ffoff::R}, {FFFn::g, ffoff::G}, {FFFn::b, ffoff::B}, {FFFn::x, ffoff::X}, {FFFn::y, ffoff::Y},
-      {FFFn::X, ffoff::W}, {FFFn::Y, ffoff::H}, {FFFn::i, ffoff::I}, {FFFn::u, ffoff::U}, {FFFn::v, ffoff::V},
+      {FFFn::r, ffoff::R}, {FFFn::g, ffoff::G}, {FFFn::b, ffoff::B},   {FFFn::x, ffoff::X}, {FFFn::y, ffoff::Y},
+      {FFFn::X, ffoff::W}, {FFFn::Y, ffoff::H}, {FFFn::i, ffoff::I},   {FFFn::u, ffoff::U}, {FFFn::v, ffoff::V},
       {FFFn::d, ffoff::D}, {FFFn::m, ffoff::M}, {FFFn::M, ffoff::MaxM}};
   for (const auto& [name, offset] : fields)
     if (fn == name) {

@@ -7,8 +7,8 @@ namespace filters {
 
 namespace {
 
-constexpr const char* OperatorText[FFTwoOperandCount + 1] = {
-    "", "|", "||", "^", "&", "&&", "==", "!=", "<", "<<", "<=", ">", ">>", ">=", "+", "-", "*", "/", "%"};
+constexpr const char* OperatorText[FFTwoOperandCount + 1] = {"",   "|", "||", "^",  "&", "&&", "==", "!=", "<", "<<",
+                                                             "<=", ">", ">>", ">=", "+", "-",  "*",  "/",  "%"};
 constexpr const char* Punctuation = "()?:,~";
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f'; }
@@ -39,7 +39,7 @@ unsigned UseFlag(std::uint32_t packed) {
   static constexpr struct {
     const char* name;
     unsigned flag;
-  } flags[] = {{"r", FFUsesR}, {"g", FFUsesG}, {"b", FFUsesB}, {"i", FFUsesI}, {"u", FFUsesU},
+  } flags[] = {{"r", FFUsesR}, {"g", FFUsesG}, {"b", FFUsesB}, {"i", FFUsesI},    {"u", FFUsesU},
                {"v", FFUsesV}, {"d", FFUsesD}, {"m", FFUsesM}, {"cnv", FFUsesCnv}};
   for (const auto& f : flags)
     if (Pack(f.name) == packed) return f.flag;

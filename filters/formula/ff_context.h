@@ -89,9 +89,9 @@ static_assert(sizeof(float) == 4 && sizeof(void*) == 8);
 
 // Offsets the code generator uses.
 namespace ffoff {
-constexpr std::int32_t Source = -16, Pixel = -8, Stride = 4, R = 12, G = 16, B = 20, X = 24, Y = 28, W = 32,
-                       H = 36, I = 40, U = 44, V = 48, D = 52, M = 56, MaxM = 60, Random = 64, Edges = 68,
-                       Scale = 72, Ctl = 76, Cells = 108, Sin = 4204, Cos = 5228, Tan = 9324, Weights = 13420;
+constexpr std::int32_t Source = -16, Pixel = -8, Stride = 4, R = 12, G = 16, B = 20, X = 24, Y = 28, W = 32, H = 36,
+                       I = 40, U = 44, V = 48, D = 52, M = 56, MaxM = 60, Random = 64, Edges = 68, Scale = 72, Ctl = 76,
+                       Cells = 108, Sin = 4204, Cos = 5228, Tan = 9324, Weights = 13420;
 }
 
 // The address the routines get: offset 0 of the record.

@@ -57,8 +57,7 @@ i32 Cnv(const FFContext& c, const i32* w, i32 d, i32 ch) {
 }
 
 i32 Angle(const FFContext& c, i32 x, i32 y) {
-  return FFRound(atan2l(static_cast<long double>(y), static_cast<long double>(x)) *
-                 static_cast<long double>(c.scale));
+  return FFRound(atan2l(static_cast<long double>(y), static_cast<long double>(x)) * static_cast<long double>(c.scale));
 }
 
 i32 Distance(i32 x, i32 y) {
@@ -212,7 +211,10 @@ std::int32_t FFEvalChannel(const FFStream& stream, FFContext& c) {
       case FFFn::cnv: top = Cnv(c, a, a[9], t); break;
       case FFFn::ctl: top = Ctl(c, t); break;
       case FFFn::dif: top = Abs(Sub(a[0], t)); break;
-      case FFFn::put: c.cells[t & 1023] = a[0]; top = a[0]; break;
+      case FFFn::put:
+        c.cells[t & 1023] = a[0];
+        top = a[0];
+        break;
       case FFFn::get: top = c.cells[t & 1023]; break;
       case FFFn::map: top = Map(c, a[0], t); break;
       case FFFn::max: top = std::max(a[0], t); break;

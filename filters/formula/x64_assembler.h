@@ -92,7 +92,7 @@ public:
   void Fild(Mem m) { RM({0xDB}, 0, m, false); }
   void Fistp(Mem m) { RM({0xDB}, 3, m, false); }
   void Fmul(Mem m) { RM({0xD8}, 1, m, false); }  // by a 32-bit float
-  void FmulSelf() { Bytes({0xD8, 0xC8}); }        // st0 *= st0
+  void FmulSelf() { Bytes({0xD8, 0xC8}); }       // st0 *= st0
   void Faddp() { Bytes({0xDE, 0xC1}); }
   void Fsqrt() { Bytes({0xD9, 0xFA}); }
   void Fpatan() { Bytes({0xD9, 0xF3}); }

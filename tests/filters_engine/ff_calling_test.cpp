@@ -15,8 +15,7 @@ using namespace filters;
 // ff_canary_call(routine, first, second, out): loads canaries into RBX, RBP and
 // R12 to R15, calls the routine, and stores its result, those six registers,
 // RSP before the call and RSP after it into out[0..8].
-extern "C" std::uint64_t ff_canary_call(const void* routine, const void* first, const void* second,
-                                        std::uint64_t* out);
+extern "C" std::uint64_t ff_canary_call(const void* routine, const void* first, const void* second, std::uint64_t* out);
 asm(R"(
   .text
   .globl ff_canary_call

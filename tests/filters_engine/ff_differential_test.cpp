@@ -47,7 +47,7 @@ public:
 
 private:
   std::string Leaf() {
-    static const char* names[] = {"r", "g", "b", "a", "c", "x", "y", "X", "Y", "i", "u",
+    static const char* names[] = {"r", "g", "b", "a", "c",    "x", "y", "X",    "Y", "i",       "u",
                                   "v", "z", "Z", "d", "dmin", "D", "m", "mmin", "M", "dminimum"};
     switch (Pick(4)) {
       case 0: return names[Pick(21)];
@@ -65,14 +65,14 @@ private:
     return prefixes[Pick(4)];
   }
   std::string Binary() {
-    static const char* ops[] = {"|",  "||", "^", "&", "&&", "==", "!=", "<", "<<",
-                                "<=", ">",  ">>", ">=", "+", "-",  "*",  "/", "%"};
+    static const char* ops[] = {"|",  "||", "^",  "&",  "&&", "==", "!=", "<", "<<",
+                                "<=", ">",  ">>", ">=", "+",  "-",  "*",  "/", "%"};
     return ops[Pick(18)];
   }
   std::string Call(int depth) {
-    static const char* fns[] = {"abs", "add", "cnv", "ctl", "dif", "put", "get", "map", "max", "min", "mix", "rnd",
-                                "scl", "sqr", "src", "sub", "val", "c2d", "c2m", "cos", "r2x", "r2y", "rad", "sin",
-                                "tan"};
+    static const char* fns[] = {"abs", "add", "cnv", "ctl", "dif", "put", "get", "map", "max",
+                                "min", "mix", "rnd", "scl", "sqr", "src", "sub", "val", "c2d",
+                                "c2m", "cos", "r2x", "r2y", "rad", "sin", "tan"};
     static const int args[] = {1, 3, 10, 1, 2, 2, 1, 2, 2, 2, 4, 2, 5, 1, 3, 3, 3, 2, 2, 1, 2, 2, 3, 1, 1};
     const int k = Pick(25);
     std::string text = std::string(fns[k]) + "(";
@@ -144,8 +144,8 @@ TEST(FormulaDifferential, MachineCodeAgreesWithTheEvaluator) {
       native.Setup(rc.pixel, *b);
       for (int ch = 0; ch < 3; ++ch) {
         const std::int32_t want = evaluated.Channel(ch, *a), got = native.Channel(ch, *b);
-        ASSERT_EQ(got, want) << texts[std::size_t(ch)] << "\nat " << rc.context.x << "," << rc.context.y
-                             << " of " << rc.context.X << " x " << rc.context.Y;
+        ASSERT_EQ(got, want) << texts[std::size_t(ch)] << "\nat " << rc.context.x << "," << rc.context.y << " of "
+                             << rc.context.X << " x " << rc.context.Y;
       }
       ASSERT_EQ(std::memcmp(a.get(), b.get(), FFPrefix + 18028), 0) << texts[0] << "\n" << texts[1] << "\n" << texts[2];
     }

@@ -16,20 +16,20 @@ struct ErrorCase {
 
 TEST(FormulaErrors, ReportThePlaceAndLengthOfTheOffendingToken) {
   const ErrorCase cases[] = {
-      {"r+", 2, 0},         // an operator at the end
-      {"", 0, 0},           // nothing
-      {"  ", 2, 2},         // blanks only: the end, blanks counted
-      {"sqrt(r)", 4, 4},    // not in the table
-      {"min(r)", 6, 1},     // one argument short: the ")"
+      {"r+", 2, 0},       // an operator at the end
+      {"", 0, 0},         // nothing
+      {"  ", 2, 2},       // blanks only: the end, blanks counted
+      {"sqrt(r)", 4, 4},  // not in the table
+      {"min(r)", 6, 1},   // one argument short: the ")"
       {"min(r, g, b)", 9, 1},
-      {"x1", 2, 2},         // one name
-      {"=", 1, 1},          // a lone "=" is a name that is nowhere
+      {"x1", 2, 2},  // one name
+      {"=", 1, 1},   // a lone "=" is a name that is nowhere
       {"r = g", 3, 2},
-      {"r r", 3, 2},        // text after a complete expression
+      {"r r", 3, 2},  // text after a complete expression
       {"r\r\n  )", 6, 5},
-      {"(r", 2, 0},         // no ")"
-      {"1 ? 2", 5, 0},      // no ":"
-      {"x(1)", 2, 1},       // a name without arguments followed by "("
+      {"(r", 2, 0},     // no ")"
+      {"1 ? 2", 5, 0},  // no ":"
+      {"x(1)", 2, 1},   // a name without arguments followed by "("
       {"abs 1", 5, 2},
   };
   for (const ErrorCase& c : cases) {

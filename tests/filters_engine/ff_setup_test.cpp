@@ -44,11 +44,10 @@ TEST(FormulaSetup, DirectionAndDistanceOnTheAxesAndDiagonals) {
     int x, y, d, m;
   };
   const Spot spots[] = {
-      {8, 4, -28, 3},    // 2x - X = 7, 2y - Y = -1
-      {4, 8, 284, 3},
-      {8, 8, 128, 5},    // the diagonal below right: 45 degrees, 7 * sqrt 2 = 9.9 -> 10 >> 1
-      {0, 0, -384, 6},   // (-9, -9): -135 degrees, 12.7 -> 13 >> 1
-      {0, 8, 384, 5},    // (-9, 7)
+      {8, 4, -28, 3},                   // 2x - X = 7, 2y - Y = -1
+      {4, 8, 284, 3},  {8, 8, 128, 5},  // the diagonal below right: 45 degrees, 7 * sqrt 2 = 9.9 -> 10 >> 1
+      {0, 0, -384, 6},                  // (-9, -9): -135 degrees, 12.7 -> 13 >> 1
+      {0, 8, 384, 5},                   // (-9, 7)
   };
   for (const Spot& s : spots) {
     ff_test::Picture picture(9, 9);
@@ -66,9 +65,8 @@ TEST(FormulaSetup, DirectionAndDistanceOnTheAxesAndDiagonals) {
   // c2d and c2m on the axes and diagonals.
   const struct {
     int x, y, d, m;
-  } polar[] = {{5, 0, 0, 5},       {0, 5, 256, 5},     {-5, 0, 512, 5},     {0, -5, -256, 5},
-               {3, 3, 128, 4},     {-3, 3, 384, 4},    {-3, -3, -384, 4},   {3, -3, -128, 4},
-               {1000, 1000, 128, 1414}};
+  } polar[] = {{5, 0, 0, 5},    {0, 5, 256, 5},    {-5, 0, 512, 5},  {0, -5, -256, 5},       {3, 3, 128, 4},
+               {-3, 3, 384, 4}, {-3, -3, -384, 4}, {3, -3, -128, 4}, {1000, 1000, 128, 1414}};
   ff_test::Picture picture(1, 1);
   for (const auto& p : polar) {
     const std::string args = "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
@@ -128,8 +126,8 @@ TEST(FormulaSetup, CnvReplacesMissingNeighboursAtTheEdges) {
       for (int k = 0; k < 3; ++k) want += (long long)weights[r][k] * blue(e.x + k - 1, rows[r]);
     const std::string text = "cnv(1,10,100,1000,10000,100000,1000000,10000000,100000000,0)";
     const ff_test::Both v = ff_test::Value(text, 2, picture);
-    const std::string where = std::to_string(e.width) + "x" + std::to_string(e.height) + " at " +
-                              std::to_string(e.x) + "," + std::to_string(e.y);
+    const std::string where = std::to_string(e.width) + "x" + std::to_string(e.height) + " at " + std::to_string(e.x) +
+                              "," + std::to_string(e.y);
     EXPECT_EQ(v.evaluated, std::int32_t(want)) << where;
     EXPECT_EQ(v.native, std::int32_t(want)) << where;
   }

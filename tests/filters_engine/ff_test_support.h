@@ -26,7 +26,9 @@ struct Picture {
   Picture(int w, int h, std::vector<std::uint32_t> p = {});
   // Moves the current pixel (x, y; the setup is run by Value).
   void At(int x, int y);
-  const std::uint32_t* Pixel() const { return pixels.data() + std::size_t(context->y) * std::size_t(width) + std::size_t(context->x); }
+  const std::uint32_t* Pixel() const {
+    return pixels.data() + std::size_t(context->y) * std::size_t(width) + std::size_t(context->x);
+  }
 };
 
 struct Both {

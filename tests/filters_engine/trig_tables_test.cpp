@@ -6,8 +6,8 @@
 #include "tools/core/trig_tables.h"
 
 TEST(TanTable, HoldsTheStoredEntriesAndTheTangentIn1024thsElsewhere) {
-  const std::pair<int, int> telling[] = {{0, -6},        {1, 6},     {128, 1024},    {255, 167761}, {256, -167772},
-                                         {257, -83463}, {512, 6},   {767, 167772},  {768, -167772}, {1023, -6}};
+  const std::pair<int, int> telling[] = {{0, -6},       {1, 6},   {128, 1024},   {255, 167761},  {256, -167772},
+                                         {257, -83463}, {512, 6}, {767, 167772}, {768, -167772}, {1023, -6}};
   for (const auto& [i, v] : telling) EXPECT_EQ(tools::TanTable[i], v) << i;
   // Away from the poles, close to 1024 tan.
   for (int i = 0; i < tools::TanTableSize; ++i) {
