@@ -7,6 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+# The formula filter's yardstick, for the benchmarks only (never a test dependency).
+if ! dpkg-query -W -f='${Status}' libmuparser-dev 2>/dev/null | grep -q "install ok installed"; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get install -y -q --no-install-recommends libmuparser-dev
+fi
 
 dir=build/bench
 cmake --preset bench >/dev/null
