@@ -98,17 +98,14 @@ TEST(FormulaSetup, TheRandomStateIsSharedByTheThreeChannels) {
 }
 
 TEST(FormulaSetup, CnvReplacesMissingNeighboursAtTheEdges) {
-  // Weights as powers of 8 tell which neighbour each one met: own row m11 m12
-  // m13, above m21 m22 m23, below m31 m32 m33. Pixels of value 1 (blue) at
-  // every place, so the sum is the weights of the places read.
+  // Weights as powers of 10 tell which neighbour each one met: own row m11 m12
+  // m13, above m21 m22 m23, below m31 m32 m33; blue is 1 + x + 3 y.
   struct EdgeCase {
     int width, height, x, y;
   };
   const EdgeCase cases[] = {{1, 1, 0, 0}, {1, 3, 0, 0}, {1, 3, 0, 1}, {1, 3, 0, 2}, {3, 3, 0, 0},
                             {3, 3, 1, 1}, {3, 3, 2, 2}, {3, 3, 2, 0}, {3, 1, 1, 0}};
   for (const EdgeCase& e : cases) {
-    // Blue = 1 + 3 * column + 9 * row * ... is too large; use distinct small
-    // values per place instead: blue = 1 + x + 3 y.
     std::vector<std::uint32_t> pixels;
     for (int y = 0; y < e.height; ++y)
       for (int x = 0; x < e.width; ++x) pixels.push_back(0x7F000000u | std::uint32_t(1 + x + 3 * y));
