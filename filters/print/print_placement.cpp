@@ -10,22 +10,23 @@ namespace filters {
 using namespace platform;
 
 TPrintableArea PrintableArea(TPrinter& Printer) {
-  int offsetX = 0, offsetY = 0;
+  // The borders across and down the page as it lies.
+  int across = 0, down = 0;
   if (Printer.Orientation() == poLandscape) {
     Printer.SetOrientation(poPortrait);
     try {
-      offsetY = Printer.GetDeviceCaps(PHYSICALOFFSETY);
-      offsetX = Printer.GetDeviceCaps(PHYSICALOFFSETX);
+      across = Printer.GetDeviceCaps(PHYSICALOFFSETY);
+      down = Printer.GetDeviceCaps(PHYSICALOFFSETX);
     } catch (...) {
       Printer.SetOrientation(poLandscape);
       throw;
     }
     Printer.SetOrientation(poLandscape);
   } else {
-    offsetX = Printer.GetDeviceCaps(PHYSICALOFFSETX);
-    offsetY = Printer.GetDeviceCaps(PHYSICALOFFSETY);
+    across = Printer.GetDeviceCaps(PHYSICALOFFSETX);
+    down = Printer.GetDeviceCaps(PHYSICALOFFSETY);
   }
-  return {Printer.GetDeviceCaps(PHYSICALWIDTH) - 2 * offsetX, Printer.GetDeviceCaps(PHYSICALHEIGHT) - 2 * offsetY};
+  return {Printer.GetDeviceCaps(PHYSICALWIDTH) - 2 * across, Printer.GetDeviceCaps(PHYSICALHEIGHT) - 2 * down};
 }
 
 float PrintScale(bool Stretch, int ZoomPercent, TPrintableArea Area, int ImageWidth, int ImageHeight) {

@@ -29,7 +29,7 @@ namespace {
 constexpr int Dpi = 300, RenderDpi = 50, Shrink = Dpi / RenderDpi;
 constexpr unsigned Red = 0xE01010, Green = 0x10C010, Blue = 0x1010E0, Yellow = 0xF0E020;
 
-std::string Run(const std::string& command) {
+std::string Output(const std::string& command) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return out;
@@ -130,7 +130,7 @@ TEST(PrintPdf, TheQuadrantsLandWhereThePlacementSaysWithHeaderAndFooter) {
   EXPECT_TRUE(Near(page.pixel(int(midX) - 2, row), Red));
   EXPECT_TRUE(Near(page.pixel(int(midX) + 2, row), Green));
 
-  const std::string text = Run("'" + pdftotext.toStdString() + "' '" + pdf + "' -");
+  const std::string text = Output("'" + pdftotext.toStdString() + "' '" + pdf + "' -");
   EXPECT_NE(text.find("quadrants.png"), std::string::npos) << text;
   EXPECT_NE(text.find("Printed by the footer"), std::string::npos) << text;
 }
