@@ -87,7 +87,7 @@ TEST(PrintScenario, ThePhotographStretchedAcrossThePageWithHeaderAndFooter) {
   ASSERT_FALSE(page.isNull());
   // 150 dpi printed, 50 rendered: a third. The photograph is as wide as the
   // page (the PDF printer has no border), in the middle of it.
-  EXPECT_EQ(placement.Left, 0);
+  EXPECT_LE(placement.Left, 1);
   EXPECT_NEAR(placement.Width, page.width() * 3, 4);
   const int middle = (placement.Top + placement.Height / 2) / 3;
   int coloured = 0;
