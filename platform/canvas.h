@@ -15,6 +15,7 @@
 #include <QString>
 
 #include "platform/colors.h"
+#include "platform/dib.h"
 #include "platform/graphics.h"
 
 class QPaintDevice;
@@ -22,6 +23,11 @@ class QPaintDevice;
 namespace platform {
 
 class TGraphic;
+
+// StretchDIBits's colour usage and raster operation, and its failure.
+enum : unsigned { DIB_RGB_COLORS = 0 };
+enum : unsigned { SRCCOPY = 0x00CC0020 };
+constexpr int GDI_ERROR = -1;
 
 // DrawText's format flags.
 enum : unsigned {
@@ -89,6 +95,15 @@ public:
   // A pixel of a canvas on an image; -1 elsewhere or outside.
   TColor Pixels(int X, int Y) const;
   void SetPixels(int X, int Y, TColor Color);
+
+  // Draws the source rectangle of a 24-bit uncompressed device-independent
+  // bitmap (rows of (3 x width + 3) / 4 x 4 bytes, bottom-up for a positive
+  // Height; the source rectangle counted from the bitmap's first row in
+  // memory) scaled to the destination rectangle, without smoothing. Returns
+  // the number of source rows, or GDI_ERROR when the canvas has no target or
+  // the bitmap is of another form.
+  virtual int StretchDIBits(int XDest, int YDest, int DestWidth, int DestHeight, int XSrc, int YSrc, int SrcWidth,
+                            int SrcHeight, const void* Bits, const TBitmapV4Header& Info, unsigned Usage, unsigned Rop);
 
   // Locking is counted only: one thread draws here.
   void Lock() { ++lockCount_; }

@@ -9,6 +9,7 @@
 #include "program/activity_wiring.h"
 #include "program/colour_wiring.h"
 #include "program/palette_wiring.h"
+#include "program/print_wiring.h"
 #include "program/qt_tool_host.h"
 #include "tools/cut.h"
 #include "tools/text.h"
@@ -51,10 +52,10 @@ public:
 void InstallStartUpSteps() {
   static ProgramStartUp steps;
   SetStartUpLink(&steps);
-  // No filters or plug-in hosts are built into the program yet: the scans
-  // find nothing, the components' messages answer 0, and the commands that
-  // open the filter dialogs stay disabled.
-  static TFilterHostLink filters;
+  // No plug-in hosts are built into the program yet: the scans find
+  // nothing, the components' messages answer 0, and of the commands that
+  // open the filter dialogs only File > Print is bound.
+  static TPrintCommandLink filters;
   SetFilterHostLink(&filters);
 }
 
