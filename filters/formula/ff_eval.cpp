@@ -68,7 +68,7 @@ i32 Distance(i32 x, i32 y) {
 i32 Ctl(const FFContext& c, i32 i) { return c.ctl[i & 7]; }
 
 i32 Map(const FFContext& c, i32 v, i32 k) {
-  const int k2 = (k * 2) & 7;
+  const int k2 = static_cast<int>((u32(k) * 2u) & 7u);
   const i32 high = c.ctl[k2], low = c.ctl[k2 + 1];
   if (v <= low) return 0;
   if (v >= high) return 255;
