@@ -8,6 +8,7 @@
 #include "app/startup_link.h"
 #include "program/activity_wiring.h"
 #include "program/colour_wiring.h"
+#include "program/filter_wiring.h"
 #include "program/palette_wiring.h"
 #include "program/qt_tool_host.h"
 #include "tools/cut.h"
@@ -51,11 +52,7 @@ public:
 void InstallStartUpSteps() {
   static ProgramStartUp steps;
   SetStartUpLink(&steps);
-  // No filters or plug-in hosts are built into the program yet: the scans
-  // find nothing, the components' messages answer 0, and the commands that
-  // open the filter dialogs stay disabled.
-  static TFilterHostLink filters;
-  SetFilterHostLink(&filters);
+  InstallFilterHosts();
 }
 
 }  // namespace pixmora
