@@ -6,6 +6,9 @@
 #include <exception>
 
 #include <ucontext.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace platform {
 
@@ -30,6 +33,7 @@ struct TFrame {
   TFrame* outer = nullptr;
   volatile int signal = 0;
   volatile std::uintptr_t address = 0;
+  volatile std::uintptr_t stack = 0;  // the stack pointer at the fault
   char module[256] = {};
 };
 thread_local TFrame* t_frame = nullptr;
@@ -62,6 +66,7 @@ void OnFault(int sig, siginfo_t* info, void* context) {
   if (module) {
     frame->signal = sig;
     frame->address = pc;
+    frame->stack = std::uintptr_t(uc->uc_mcontext.gregs[REG_RSP]);
     std::memcpy(frame->module, module->name, sizeof frame->module);
     siglongjmp(frame->jump, 1);
   }
@@ -165,6 +170,13 @@ TFault GuardedCall(void (*call)(void*), void* arg) {
     fault.Address = frame.address;
     fault.Module = frame.module;
     fault.Text = SignalText(frame.signal) + " in " + fault.Module;
+#if defined(__SANITIZE_ADDRESS__)
+    // The frames the jump skipped keep their poisoned red zones; the next
+    // calls reuse that stack.
+    const auto top = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    if (frame.stack && frame.stack < top)
+      __asan_unpoison_memory_region(reinterpret_cast<void*>(frame.stack), top - frame.stack);
+#endif
   }
   t_frame = frame.outer;
   if (--g_depth == 0) Uninstall();

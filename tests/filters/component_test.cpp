@@ -168,7 +168,7 @@ TEST(ComponentGuard, FaultsAreReturnedOrRaisedByCommand) {
   p.X2 = p.Y2 = 1;
   TComponentModule component;
   ASSERT_TRUE(component.Load(ComponentPath("fault")));
-  std::int32_t mode[24] = {1};
+  std::int32_t mode[(PXC_HOST_VALUES_SIZE + 3) / 4] = {1};  // the host's 97 bytes and more
   EXPECT_FALSE(component.Send(PXC_SETPARAMS, mode));
   const platform::TFault fault = component.Send(PXC_PROCESS, &p);
   EXPECT_EQ(fault.SignalNumber, SIGSEGV);
