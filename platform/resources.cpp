@@ -1,6 +1,7 @@
 #include "platform/resources.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <QFile>
@@ -68,6 +69,25 @@ std::vector<bool> FirstImageMask(const QByteArray& data, int width, int height) 
 }  // namespace
 
 void AddResourceLookup(TResourceLookup Lookup) { Lookups().push_back(std::move(Lookup)); }
+
+HINSTANCE AddResourceFile(const std::string& path, std::string& reason) {
+  // Above the program's own module and any pointer-sized handle's low values.
+  static HINSTANCE next = 0x10000;
+  auto table = std::make_shared<const TResourceTable>(ReadResourceFile(path));
+  if (!table->Ok()) {
+    reason = table->Reason;
+    return 0;
+  }
+  const HINSTANCE module = next++;
+  AddResourceLookup([module, table](HINSTANCE Module, int Type, const TResID& Id) -> std::optional<QByteArray> {
+    if (Module != module) return std::nullopt;
+    const TResourceEntry* entry =
+        table->Find(std::uint32_t(Type), Id.IsNumber() ? std::uint32_t(Id.Id) : ResourceUnnamed, Id.Name.toStdString());
+    if (!entry) return std::nullopt;
+    return QByteArray(reinterpret_cast<const char*>(entry->Bytes.data()), qsizetype(entry->Bytes.size()));
+  });
+  return module;
+}
 
 std::optional<QByteArray> FindResourceData(HINSTANCE Module, int Type, const TResID& Id) {
   const auto& lookups = Lookups();

@@ -3,25 +3,27 @@
 // the program's Qt resources under ":/module/" (bitmap/NAME.bmp,
 // cursor/NAME.cur, icon/NAME.ico, anicursor/NAME.ani, names in upper case, a
 // number as its decimal text). Other modules (plug-ins) add lookups of
-// their own. Icons and cursors are read by rasteron's icon reader.
+// their own; a plug-in file's packed resources are one (AddResourceFile). Icons and cursors are read by rasteron's icon
+// reader.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QString>
 
+#include "platform/resource_table.h"
+
 namespace platform {
 
 using HINSTANCE = std::uintptr_t;
 // The program's own module; 0 is no module (the system's resources).
 constexpr HINSTANCE HInstance = 1;
-
-enum : int { RT_CURSOR = 1, RT_BITMAP = 2, RT_ICON = 3, RT_ANICURSOR = 21 };
 
 // A resource identifier: a name, or a number below 65536.
 struct TResID {
@@ -39,6 +41,11 @@ struct TResID {
 using TResourceLookup = std::function<std::optional<QByteArray>(HINSTANCE Module, int Type, const TResID& Id)>;
 // Lookups are asked newest first, then the program's Qt resources.
 void AddResourceLookup(TResourceLookup Lookup);
+
+// Serves the resources packed into a plug-in's file (resource_table.h),
+// read now, so they outlive the loaded module: returns the module value
+// that finds them, or 0 with the reason when the file has no usable table.
+HINSTANCE AddResourceFile(const std::string& path, std::string& reason);
 
 std::optional<QByteArray> FindResourceData(HINSTANCE Module, int Type, const TResID& Id);
 

@@ -8,8 +8,8 @@
 #include "app/startup_link.h"
 #include "program/activity_wiring.h"
 #include "program/colour_wiring.h"
+#include "program/filter_wiring.h"
 #include "program/palette_wiring.h"
-#include "program/print_wiring.h"
 #include "program/qt_tool_host.h"
 #include "tools/cut.h"
 #include "tools/text.h"
@@ -52,11 +52,7 @@ public:
 void InstallStartUpSteps() {
   static ProgramStartUp steps;
   SetStartUpLink(&steps);
-  // No plug-in hosts are built into the program yet: the scans find
-  // nothing, the components' messages answer 0, and of the commands that
-  // open the filter dialogs only File > Print is bound.
-  static TPrintCommandLink filters;
-  SetFilterHostLink(&filters);
+  InstallFilterHosts();
 }
 
 }  // namespace pixmora

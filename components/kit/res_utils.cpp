@@ -8,6 +8,7 @@
 
 #include "components/kit/win_utils.h"
 #include "platform/exceptions.h"
+#include "platform/module.h"
 #include "platform/screen.h"
 
 using namespace platform;
@@ -86,9 +87,9 @@ void InitKitCursors() {
 
 void* LoadDLL(const QString& Name) {
   errno = 0;
-  void* handle = dlopen(Name.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) RaiseWin32Error(errno != 0 ? errno : ENOENT);
-  return handle;
+  TModule module;
+  if (!module.Open(Name.toLocal8Bit().toStdString())) RaiseWin32Error(errno != 0 ? errno : ENOENT);
+  return module.Release();
 }
 
 bool RegisterServer(const QString& Name) {

@@ -1,0 +1,187 @@
+/* The boundary between pixmora and its plug-in components (*.pxc), for
+ * 64-bit Linux: the exports, the commands, the records and the messages a
+ * running component sends. C and C++ alike. Frozen: components built
+ * against it must keep working, so fields and numbers never move.
+ *
+ * A component exports, with default visibility and C linkage:
+ *   PXCDESC     data: const char* pointing to the description text, or
+ *   PXCGETDESC  function returning that pointer (used when PXCDESC is absent),
+ *   PXCPROCESS  the command entry (required).
+ * The description is "Key=Value" lines separated by carriage returns.
+ *
+ * A component needs no symbol of its host: hWnd points to a host record
+ * whose first field is the function that takes its messages, called by
+ * PXCSendMessage below. */
+#ifndef PIXMORA_PXC_PROTOCOL_H
+#define PIXMORA_PXC_PROTOCOL_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+#define PXC_STATIC_ASSERT(c, m) static_assert(c, m)
+#define PXC_EXTERN_C extern "C"
+#else
+#define PXC_STATIC_ASSERT(c, m) _Static_assert(c, m)
+#define PXC_EXTERN_C extern
+#endif
+
+/* Marks a component's three exports. */
+#define PXC_EXPORT PXC_EXTERN_C __attribute__((visibility("default")))
+
+/* Commands: the second argument of PXCPROCESS. */
+enum {
+  PXC_INIT = 4493,      /* data: PXCPARAMS */
+  PXC_SETPARAMS = 4494, /* data: a copy of the value block, valid for the call */
+  PXC_BUTTON = 4495,    /* data: int32_t, the 1-based number of the B parameter */
+  PXC_PROCESS = 4496,   /* data: PXCPARAMS */
+  PXC_DONE = 4497,      /* data: null */
+  PXC_CLICK = 4498,     /* data: PXCCLICK */
+  PXC_PRESET = 4499     /* data: null */
+};
+
+/* Messages a component sends to hWnd while one of its calls runs. */
+enum {
+  PXCM_PREVIEW = 5493,
+  PXCM_OK = 5494,
+  PXCM_CANCEL = 5495,
+  PXCM_NEWIMAGE = 5496,    /* wParam low 16 bits: width; lParam: height; result: the new pixels */
+  PXCM_SETPARAM = 5497,    /* wParam: parameter (low 16 bits), attribute (high 16 bits) */
+  PXCM_PROGRESS = 5498,    /* wParam low 16 bits: position; result 1: stop */
+  PXCM_PROGRESSMAX = 5499, /* wParam low 16 bits: maximum */
+  PXCM_AUTOPREVIEW_ON = 5500,
+  PXCM_AUTOPREVIEW_OFF = 5501
+};
+
+/* PXCM_SETPARAM attributes (wParam's high 16 bits). */
+enum {
+  PXCA_VALUE = 0,
+  PXCA_CAPTION = 1,
+  PXCA_MIN = 2,
+  PXCA_MAX = 3,
+  PXCA_STEP = 4,
+  PXCA_DECIMALS = 5,
+  PXCA_VISIBLE = 6,
+  PXCA_ENABLED = 7
+};
+
+/* Parameter type codes; the value block follows them. */
+enum {
+  PXCT_NONE = 0,
+  PXCT_INT = 1,    /* I: int32_t */
+  PXCT_FLOAT = 2,  /* F: double */
+  PXCT_BUTTON = 3, /* B: no value */
+  PXCT_CHECK = 4,  /* C: int32_t, 1 or 0 */
+  PXCT_SLIDER = 5, /* S: int32_t */
+  PXCT_LIST = 6,   /* L: int32_t, 1-based item */
+  PXCT_COLOR = 7,  /* O: uint32_t 0x00RRGGBB */
+  PXCT_POINT = 8,  /* P: two uint16_t, x then y, 0..65535 */
+  PXCT_IMAGE = 9   /* G: int32_t, 1-based window number */
+};
+
+/* Pixel flag bits in the top byte. */
+#define PXC_SELECTION_BIT 0x4000000u
+#define PXC_TRANSPARENT_PIXEL 0x1000000u
+
+/* The value block as a component sees it; the host keeps one byte more. */
+#define PXC_VALUES_SIZE 96
+#define PXC_HOST_VALUES_SIZE 97
+
+struct PXCHOST;
+typedef intptr_t (*PXCSENDPROC)(struct PXCHOST* host, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+
+/* The host record hWnd points to; the host's own fields follow. */
+typedef struct PXCHOST {
+  PXCSENDPROC Send;
+} PXCHOST;
+
+typedef struct PXCIMAGE {
+  uint32_t* Pixels;
+  int32_t Width;
+  int32_t Height;
+} PXCIMAGE;
+
+typedef struct PXCPARAMS {
+  PXCHOST* hWnd;
+  uint32_t* Src;
+  uint32_t* Dst;
+  int32_t Width;
+  int32_t Height;
+  int32_t X1;
+  int32_t Y1;
+  int32_t X2;
+  int32_t Y2;
+  int32_t SelMask;
+  int32_t Final;
+  uint32_t DrawColor;
+  uint32_t BackColor;
+  const int32_t* CosTable;
+  const int32_t* SinTable;
+  const int32_t* TanTable;
+  PXCIMAGE* Images;
+  int32_t ActiveImage;
+  int32_t Palette;
+  uint32_t* PaletteColors;
+  int32_t Preview;
+  int32_t CompIndex;
+} PXCPARAMS;
+
+typedef struct PXCCLICK {
+  int32_t X;
+  int32_t Y;
+  int32_t Width;
+  int32_t Height;
+  int32_t Right;
+  int32_t Preview;
+} PXCCLICK;
+
+typedef struct PXCVALUES {
+  unsigned char Bytes[PXC_VALUES_SIZE];
+} PXCVALUES;
+
+typedef int32_t (*PXCPROCESSPROC)(void* data, int32_t command);
+typedef const char* (*PXCGETDESCPROC)(void);
+
+static inline intptr_t PXCSendMessage(PXCHOST* hWnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+  return hWnd->Send(hWnd, msg, wParam, lParam);
+}
+
+PXC_STATIC_ASSERT(sizeof(void*) == 8, "the protocol is laid out for 64-bit pointers");
+PXC_STATIC_ASSERT(offsetof(PXCHOST, Send) == 0, "PXCHOST");
+PXC_STATIC_ASSERT(offsetof(PXCIMAGE, Pixels) == 0, "PXCIMAGE");
+PXC_STATIC_ASSERT(offsetof(PXCIMAGE, Width) == 8, "PXCIMAGE");
+PXC_STATIC_ASSERT(offsetof(PXCIMAGE, Height) == 12, "PXCIMAGE");
+PXC_STATIC_ASSERT(sizeof(PXCIMAGE) == 16, "PXCIMAGE");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, hWnd) == 0, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, Src) == 8, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, Dst) == 16, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, Width) == 24, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, Height) == 28, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, X1) == 32, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, Y1) == 36, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, X2) == 40, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, Y2) == 44, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, SelMask) == 48, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, Final) == 52, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, DrawColor) == 56, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, BackColor) == 60, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, CosTable) == 64, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, SinTable) == 72, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, TanTable) == 80, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, Images) == 88, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, ActiveImage) == 96, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, Palette) == 100, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, PaletteColors) == 104, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, Preview) == 112, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCPARAMS, CompIndex) == 116, "PXCPARAMS");
+PXC_STATIC_ASSERT(sizeof(PXCPARAMS) == 120, "PXCPARAMS");
+PXC_STATIC_ASSERT(offsetof(PXCCLICK, X) == 0, "PXCCLICK");
+PXC_STATIC_ASSERT(offsetof(PXCCLICK, Y) == 4, "PXCCLICK");
+PXC_STATIC_ASSERT(offsetof(PXCCLICK, Width) == 8, "PXCCLICK");
+PXC_STATIC_ASSERT(offsetof(PXCCLICK, Height) == 12, "PXCCLICK");
+PXC_STATIC_ASSERT(offsetof(PXCCLICK, Right) == 16, "PXCCLICK");
+PXC_STATIC_ASSERT(offsetof(PXCCLICK, Preview) == 20, "PXCCLICK");
+PXC_STATIC_ASSERT(sizeof(PXCCLICK) == 24, "PXCCLICK");
+PXC_STATIC_ASSERT(sizeof(PXCVALUES) == 96, "PXCVALUES");
+
+#endif /* PIXMORA_PXC_PROTOCOL_H */

@@ -1,0 +1,11 @@
+#include "filters/filter_hosts.h"
+
+#include "filters/print/print_command.h"
+
+namespace filters {
+
+void TFilterHosts::ComponentMessage(platform::TMessage& Message) { Message.Result = 0; }
+
+void TFilterHosts::BindCommands(pixmora::TMainForm& mainForm) { BindPrintCommand(mainForm); }
+
+}  // namespace filters

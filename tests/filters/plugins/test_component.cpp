@@ -1,0 +1,183 @@
+// The test components: one source, one variant per build (PXC_TEST_*). Each
+// uses the protocol header alone and reports what it is sent to the
+// recorder of the program that loaded it.
+#include <dlfcn.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "filters/components/pxc_protocol.h"
+#include "tests/filters/plugins/recorder.h"
+
+#define STR2(x) #x
+#define STR(x) STR2(x)
+
+namespace {
+
+const char* const ComponentName = STR(PXC_TEST_NAME);
+
+void Record(int32_t command, const void* data, uint32_t size) {
+  static PXCRECORDPROC record = reinterpret_cast<PXCRECORDPROC>(dlsym(RTLD_DEFAULT, PXC_RECORDER_NAME));
+  if (record) record(ComponentName, command, data, size);
+}
+
+void RecordFields(const PXCPARAMS& p) {
+  const int64_t fields[22] = {int64_t(reinterpret_cast<uintptr_t>(p.hWnd)),
+                              int64_t(reinterpret_cast<uintptr_t>(p.Src)),
+                              int64_t(reinterpret_cast<uintptr_t>(p.Dst)),
+                              p.Width,
+                              p.Height,
+                              p.X1,
+                              p.Y1,
+                              p.X2,
+                              p.Y2,
+                              p.SelMask,
+                              p.Final,
+                              p.DrawColor,
+                              p.BackColor,
+                              int64_t(reinterpret_cast<uintptr_t>(p.CosTable)),
+                              int64_t(reinterpret_cast<uintptr_t>(p.SinTable)),
+                              int64_t(reinterpret_cast<uintptr_t>(p.TanTable)),
+                              int64_t(reinterpret_cast<uintptr_t>(p.Images)),
+                              p.ActiveImage,
+                              p.Palette,
+                              int64_t(reinterpret_cast<uintptr_t>(p.PaletteColors)),
+                              p.Preview,
+                              p.CompIndex};
+  Record(PXC_RECORD_FIELDS, fields, sizeof fields);
+}
+
+[[maybe_unused]] void RecordCommand(void* data, int32_t command) {
+  switch (command) {
+    case PXC_INIT:
+      Record(command, data, sizeof(PXCPARAMS));
+      RecordFields(*static_cast<const PXCPARAMS*>(data));
+      break;
+    case PXC_PROCESS: Record(command, data, sizeof(PXCPARAMS)); break;
+    case PXC_SETPARAMS: Record(command, data, PXC_VALUES_SIZE); break;
+    case PXC_BUTTON: Record(command, data, 4); break;
+    case PXC_CLICK: Record(command, data, sizeof(PXCCLICK)); break;
+    default: Record(command, nullptr, 0); break;
+  }
+}
+
+// Inverts the colour of the rectangle's pixels (the selected ones under
+// SelMask), keeping their flag bits; rows stops after that many rows.
+[[maybe_unused]] void Invert(const PXCPARAMS& p, int rows) {
+  for (int y = p.Y1; y <= p.Y2 && rows-- > 0; ++y)
+    for (int x = p.X1; x <= p.X2; ++x) {
+      const uint32_t v = p.Src[y * p.Width + x];
+      if (p.SelMask && !(v & PXC_SELECTION_BIT)) continue;
+      p.Dst[y * p.Width + x] = (v & 0xFF000000u) | (~v & 0xFFFFFFu);
+    }
+}
+
+[[maybe_unused]] int32_t g_mode = 0;
+[[maybe_unused]] volatile uintptr_t g_wild = 0x40;  // below any mapping
+[[maybe_unused]] volatile int g_zero = 0;
+
+}  // namespace
+
+// --- descriptions
+
+#if defined(PXC_TEST_INVERT)
+#define DESC "Ver=2\rName=Invert\rOpt=PS"
+#elif defined(PXC_TEST_TYPES)
+#define DESC                                                                                      \
+  "Ver=2.00\rName=Types\rPar1=I2,Level,1,100,10\rPar2=F,Amount,2,0.5,0,10,1.5\rPar3=B,Press\r"    \
+  "Par4=C,Check,1\rPar5=S,Slide,0,255,128\rPar6=L,List,3,One,Two,Three,2\rPar7=O,Colour,FF8000\r" \
+  "Par8=P,Point,32768,65535\rPar9=G1,Image,1"
+#elif defined(PXC_TEST_SENDER)
+#define DESC "Ver=2\rName=Sender"
+#elif defined(PXC_TEST_FAULT)
+#define DESC "Ver=2\rName=Fault\rPar1=I,Mode,0,9,0"
+#elif defined(PXC_TEST_VER15)
+#define DESC "Ver=1.5\rName=Old"
+#elif defined(PXC_TEST_NOPROCESS)
+#define DESC "Ver=2\rName=No Process"
+#elif defined(PXC_TEST_ICONS)
+#define DESC "Ver=2\rName=Icons\rIcon=GlyphA\rOpt=P\rIcon=GlyphB"
+#endif
+
+#if defined(PXC_TEST_GETDESC) || defined(PXC_TEST_BOTH)
+PXC_EXPORT const char* PXCGETDESC(void) {
+  Record(0, nullptr, 0);  // command 0: the description was asked for
+  return "Ver=2\rName=From GetDesc";
+}
+#endif
+#if defined(PXC_TEST_BOTH)
+#define DESC "Ver=2\rName=From Desc"
+#endif
+
+#ifdef DESC
+extern "C" {
+__attribute__((visibility("default"))) const char* PXCDESC = DESC;
+}
+#endif
+
+// --- the command entry
+
+#if !defined(PXC_TEST_NOPROCESS)
+
+#if defined(PXC_TEST_FAULT)
+namespace {
+
+void SetControlWords() {
+  const unsigned short x87 = 0x0C7F;  // round toward zero
+  const unsigned mxcsr = 0x7F80;      // round toward zero
+  __asm__ volatile("fldcw %0" : : "m"(x87));
+  __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+void WildWrite() { *reinterpret_cast<volatile uint32_t*>(g_wild) = 1; }
+
+// Modes: 1 a wild write after half the rows, 2 an integer division by zero,
+// 3 an exception, 4 changed control words, 5 changed control words and a
+// wild write, 6 an illegal instruction, 7 a message sent in the middle; 8 and
+// 9 a wild write in PXC_SETPARAMS and in PXC_DONE.
+void Fault(PXCPARAMS& p) {
+  switch (g_mode) {
+    case 1:
+      Invert(p, (p.Y2 - p.Y1 + 1) / 2);
+      WildWrite();
+      break;
+    case 2: p.Dst[0] = uint32_t(p.Width / g_zero); break;
+    case 3: throw std::runtime_error("component failure");
+    case 4: SetControlWords(); break;
+    case 5:
+      SetControlWords();
+      WildWrite();
+      break;
+    case 6: __builtin_trap();
+    case 7:
+      PXCSendMessage(p.hWnd, PXCM_PROGRESS, 1, 0);
+      Record(PXC_RECORD_RESUMED, nullptr, 0);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+#endif
+
+PXC_EXPORT int32_t PXCPROCESS(void* data, int32_t command) {
+  RecordCommand(data, command);
+#if defined(PXC_TEST_INVERT)
+  if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
+#elif defined(PXC_TEST_FAULT)
+  if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
+  if (command == PXC_PROCESS) Fault(*static_cast<PXCPARAMS*>(data));
+  if ((command == PXC_SETPARAMS && g_mode == 8) || (command == PXC_DONE && g_mode == 9)) WildWrite();
+#elif defined(PXC_TEST_SENDER)
+  if (command == PXC_PROCESS) {
+    PXCHOST* host = static_cast<PXCPARAMS*>(data)->hWnd;
+    for (uint32_t msg = PXCM_PREVIEW; msg <= PXCM_AUTOPREVIEW_OFF; ++msg) {
+      const int64_t answer[2] = {msg, PXCSendMessage(host, msg, (uintptr_t(msg) << 16) | 3, intptr_t(msg) * 10)};
+      Record(PXC_RECORD_ANSWER, answer, sizeof answer);
+    }
+  }
+#endif
+  return 0;
+}
+
+#endif

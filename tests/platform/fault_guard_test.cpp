@@ -1,0 +1,167 @@
+#include "platform/fault_guard.h"
+
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "filters/components/pxc_protocol.h"
+#include "platform/module.h"
+#include "tests/filters/plugins/recorder.h"
+#include "tests/filters/plugins/recorder_host.h"
+
+using platform::Guarded;
+using platform::TFault;
+
+namespace {
+
+volatile std::uintptr_t g_wild = 0x40;
+
+// The fault component on an 8 x 20 image, called directly under the guard.
+class FaultGuard : public testing::Test {
+public:
+  void SetUp() override {
+    ASSERT_TRUE(module.Open(test_support::ComponentPath("fault"))) << module.Reason();
+    process = module.Function<PXCPROCESSPROC>("PXCPROCESS");
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 8; ++x) src[y * 8 + x] = 0x4000000u | std::uint32_t(y << 8 | x);
+    dst = src;
+    params.Src = src.data();
+    params.Dst = dst.data();
+    params.Width = 8;
+    params.Height = 20;
+    params.X2 = 7;
+    params.Y2 = 19;
+    params.hWnd = &host;
+    test_support::ClearRecords();
+  }
+
+  TFault Run(int mode) {
+    std::int32_t values[24] = {mode};
+    process(values, PXC_SETPARAMS);
+    return Guarded([this] { process(&params, PXC_PROCESS); });
+  }
+  int RowsInverted() const {
+    int rows = 0;
+    for (int y = 0; y < 20; ++y) rows += dst[y * 8] != src[y * 8];
+    return rows;
+  }
+
+  platform::TModule module;
+  PXCPROCESSPROC process = nullptr;
+  std::vector<std::uint32_t> src = std::vector<std::uint32_t>(160), dst;
+  PXCPARAMS params{};
+  PXCHOST host{nullptr};
+};
+
+struct TSavedHandlers {
+  TSavedHandlers() {
+    for (int i = 0; i < 4; ++i) sigaction(faultSignals[i], nullptr, &old[i]);
+  }
+  ~TSavedHandlers() {
+    for (int i = 0; i < 4; ++i) sigaction(faultSignals[i], &old[i], nullptr);
+  }
+  static constexpr int faultSignals[4] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+  struct sigaction old[4];
+};
+
+void Sentinel(int) {}
+
+}  // namespace
+
+TEST_F(FaultGuard, AWildWriteEndsTheCallAfterTheRowsItWrote) {
+  // The host's own handlers, which must come back.
+  TSavedHandlers saved;
+  struct sigaction mine {};
+  mine.sa_handler = Sentinel;
+  for (int sig : TSavedHandlers::faultSignals) sigaction(sig, &mine, nullptr);
+
+  const TFault fault = Run(1);
+  EXPECT_EQ(fault.Kind, TFault::Signal);
+  EXPECT_EQ(fault.SignalNumber, SIGSEGV);
+  EXPECT_EQ(fault.Module, "pxc_fault.pxc");
+  EXPECT_TRUE(module.Contains(reinterpret_cast<void*>(fault.Address)));
+  EXPECT_NE(fault.Text.find("pxc_fault.pxc"), std::string::npos) << fault.Text;
+  EXPECT_EQ(RowsInverted(), 10);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(dst[9 * 8 + x], 0x4000000u | (~src[9 * 8 + x] & 0xFFFFFF));
+
+  for (int sig : TSavedHandlers::faultSignals) {
+    struct sigaction now {};
+    sigaction(sig, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, &Sentinel) << sig;
+  }
+  // The component can be called again.
+  EXPECT_FALSE(Run(0));
+}
+
+TEST_F(FaultGuard, CatchesEachKindOfFault) {
+  const struct {
+    int mode;
+    TFault::TKind kind;
+    int signal;
+    const char* text;
+  } cases[] = {
+      {2, TFault::Signal, SIGFPE, "arithmetic fault in pxc_fault.pxc"},
+      {3, TFault::Exception, 0, "exception: component failure"},
+      {6, TFault::Signal, SIGILL, "illegal instruction in pxc_fault.pxc"},
+      {5, TFault::Signal, SIGSEGV, "invalid memory access in pxc_fault.pxc"},
+  };
+  for (const auto& c : cases) {
+    const TFault fault = Run(c.mode);
+    EXPECT_EQ(fault.Kind, c.kind) << c.mode;
+    EXPECT_EQ(fault.SignalNumber, c.signal) << c.mode;
+    EXPECT_EQ(fault.Text, c.text) << c.mode;
+    EXPECT_FALSE(Run(0)) << c.mode;
+  }
+}
+
+TEST_F(FaultGuard, PutsTheControlWordsBack) {
+  ASSERT_EQ(platform::X87ControlWord(), 0x037F);
+  for (int mode : {4, 5}) {
+    const TFault fault = Run(mode);
+    EXPECT_EQ(bool(fault), mode == 5);
+    EXPECT_EQ(platform::X87ControlWord(), 0x037F) << mode;
+    EXPECT_EQ(platform::Mxcsr() & ~0x3Fu, 0x1F80u) << mode;  // the exception flags may differ
+  }
+  // Without the guard the component's change would stay.
+  std::int32_t probe[24] = {4};
+  process(probe, PXC_SETPARAMS);
+  process(&params, PXC_PROCESS);
+  EXPECT_EQ(platform::X87ControlWord(), 0x0C7F);
+  const unsigned short x87 = 0x037F;
+  const unsigned mxcsr = 0x1F80;
+  __asm__ volatile("fldcw %0" : : "m"(x87));
+  __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+// The component sends a message in the middle of its call; the host's answer
+// runs the component again, which faults: only that inner call ends.
+TEST_F(FaultGuard, ANestedFaultEndsOnlyTheInnerCall) {
+  static FaultGuard* self;
+  static TFault inner;
+  self = this;
+  inner = {};
+  host.Send = [](PXCHOST*, uint32_t, uintptr_t, intptr_t) -> intptr_t {
+    inner = self->Run(1);
+    return 0;
+  };
+  const TFault outer = Run(7);
+  EXPECT_FALSE(outer) << outer.Text;
+  EXPECT_EQ(inner.SignalNumber, SIGSEGV);
+  const std::vector<std::int32_t> expected = {PXC_SETPARAMS, PXC_PROCESS, PXC_SETPARAMS, PXC_PROCESS,
+                                              PXC_RECORD_RESUMED};
+  EXPECT_EQ(test_support::RecordedCommands("fault"), expected);
+  EXPECT_EQ(RowsInverted(), 10);
+}
+
+TEST(FaultGuardDeathTest, AFaultOfTheHostStillEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(Guarded([] { *reinterpret_cast<volatile int*>(g_wild) = 1; }), "");
+}
+
+TEST(HostGuard, CatchesTheHostsOwnExceptions) {
+  const TFault fault = Guarded([] { throw 7; });
+  EXPECT_EQ(fault.Kind, TFault::Exception);
+  EXPECT_EQ(fault.Text, "exception");
+}
