@@ -3,6 +3,7 @@
 // levels, and a position snapped to the grid in the status bar.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include "app/document/stroke_driver.h"
@@ -21,7 +22,9 @@
 #include "platform/comctrls.h"
 #include "platform/stdctrls.h"
 #include "tests/scenario/scenario.h"
+#include "tests/support/data.h"
 #include "tools/core/option_bar_model.h"
+#include "tools/fill.h"
 #include "tools/grid.h"
 #include "tools/tool_table.h"
 
@@ -111,6 +114,47 @@ TEST(OptionBarScenario, LineBarWithTheGridBarBelowIt) {
     Scenario::Pump(100);
     EXPECT_FALSE(main->GridBar->isVisible());
     pixmora::Level = oldLevel;
+  });
+  EXPECT_TRUE(scenario.ScriptRan());
+  EXPECT_EQ(code, 0);
+}
+
+// A tool key typed into an option field selects a tool with another bar: the
+// bar is rebuilt under the field that has the key, which must then stop.
+TEST(OptionBarScenario, AToolKeyInAnOptionFieldSwitchesTheBar) {
+  Scenario scenario;
+  const int code = scenario.Run({QString::fromStdString(test_support::DataPath("png/good/rgb8.png"))}, [](Scenario& s) {
+    ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
+    pixmora::TMainForm* main = pixmora::MainForm;
+    pixmora::TImageForm* window = pixmora::ImageForm;
+    ASSERT_NE(window, nullptr);
+    s.Click(window->ShowBuf, QPoint(5, 5));
+    // The key press and its release, each to the widget that has the focus
+    // then, as the keyboard sends them.
+    auto key = [](Qt::Key k) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyPress(focus, k);
+      Scenario::Pump(20);
+      focus = QApplication::focusWidget();
+      QTest::keyRelease(focus ? focus : QApplication::activeWindow(), k);
+      Scenario::Pump(20);
+    };
+    key(Qt::Key_C);
+    ASSERT_TRUE(main->OptionBar->isVisible());
+    kit::TKitSpinEdit* value = main->OptionBar->findChild<kit::TKitSpinEdit*>();
+    ASSERT_NE(value, nullptr) << "the bar's Value field";
+    s.Click(value, QPoint(6, value->height() / 2));
+    ASSERT_TRUE(Scenario::WaitUntil([value] { return QApplication::focusWidget() == value; }));
+    const QString before = main->OptionBarLabel->Caption();
+    key(Qt::Key_F);
+    EXPECT_EQ(pixmora::Tools().CurrentTool(), &tools::fill_solid_tool);
+    EXPECT_NE(main->OptionBarLabel->Caption(), before);
+    EXPECT_TRUE(main->OptionBar->isVisible());
+    s.ShootWindow(main, QStringLiteral("fill-bar"));
+    // The program goes on taking keys.
+    key(Qt::Key_C);
+    EXPECT_EQ(main->OptionBarLabel->Caption(), before);
   });
   EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
