@@ -17,6 +17,7 @@
 #include "app/services/colour_link.h"
 #include "app/services/dib_block.h"
 #include "components/docking/mru_list.h"
+#include "components/docking/toolbar_button.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/printers.h"

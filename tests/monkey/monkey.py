@@ -90,7 +90,10 @@ class Monkey:
         return out
 
     def title(self, w):
-        return self.x.text(w, "_NET_WM_NAME") or self.x.text(w, "WM_NAME")
+        """The window's title without the run's folder and the zoom, so
+        that an action log finds its windows in another run."""
+        t = self.x.text(w, "_NET_WM_NAME") or self.x.text(w, "WM_NAME")
+        return re.sub(r" \[\d+%\]$", "", t.replace(self.out + "/", "")).replace("\t", " ")
 
     def main_window(self):
         for w in self.windows():
@@ -243,11 +246,10 @@ class Monkey:
             self.note("pixmora ended cleanly (status 0); started again")
             self.start()
             return
-        main = self.main_window() or (self.windows() or [None])[0]
-        if main and not self.x.ping(main, HANG_SECONDS):
+        if not self.responds():
             if self.program.poll() is not None:
                 return self.check_alive()
-            raise Failure("hang: no answer to the window manager's ping within %d s" % HANG_SECONDS)
+            raise Failure("hang: input sent, the main thread not woken within %d s" % HANG_SECONDS)
         now = time.monotonic()
         current = set(self.dialogs())
         self.dialog_since = {w: self.dialog_since.get(w, now) for w in current}
@@ -256,6 +258,34 @@ class Monkey:
                 self.close_dialogs()
                 if w in self.dialogs():
                     raise Failure("dialog %r stays up for 2 minutes and Escape does not close it" % self.title(w))
+
+    def wakeups(self):
+        pid = self.program.pid
+        try:
+            for line in open("/proc/%d/task/%d/status" % (pid, pid)):
+                if line.startswith("voluntary_ctxt_switches:"):
+                    return int(line.split()[1])
+        except OSError:
+            pass
+        return None
+
+    def responds(self):
+        """Whether the main thread wakes up for input: a pointer move, which
+        its event loop must read; a thread blocked for good or spinning in a
+        loop of its own never sleeps and wakes again."""
+        before = self.wakeups()
+        if before is None:
+            return True
+        deadline = time.monotonic() + HANG_SECONDS
+        while time.monotonic() < deadline:
+            self.x.move(self.x.width - 2, self.x.height - 2)
+            self.x.move(self.x.width - 1, self.x.height - 1)
+            self.x.sync()
+            time.sleep(0.2)
+            now = self.wakeups()
+            if now is None or now > before + 1:
+                return True
+        return False
 
     def close_dialogs(self):
         for _ in range(8):

@@ -79,7 +79,7 @@ class Display:
 
     def _next(self):
         data = self._read(32)
-        if data[0] == 1 or data[0] & 0x7F == 35:
+        if data[0] == 1 or (data[0] & 0x7F) == 35:
             data += self._read(struct.unpack("<I", data[4:8])[0] * 4)
         return data
 
@@ -190,6 +190,35 @@ class Display:
     def move(self, x, y):
         self._fake(MOTION, 0, x, y)
 
+    def parent(self, window):
+        try:
+            r = self.request(struct.pack("<BxHI", 15, 2, window), True)
+        except XError:
+            return 0
+        return struct.unpack("<I", r[12:16])[0]
+
+    def focus(self):
+        r = self.request(struct.pack("<BxH", 43, 1), True)
+        return struct.unpack("<I", r[8:12])[0]
+
+    # --- is the client's event loop running? ---
+    def answers(self, window, clients, timeout):
+        """Whether the client of the window takes the focus it is offered
+        (WM_TAKE_FOCUS, as the window manager offers it) in time: only a
+        running event loop does. clients: the client's top-level windows."""
+        self.request(struct.pack("<BBHII", 42, 0, 3, 0, 0))  # SetInputFocus: none
+        self.send_client_message(window, "WM_PROTOCOLS", [self.atom("WM_TAKE_FOCUS"), 0])
+        self.sync()
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            w = self.focus()
+            while w and w not in clients and w != self.root:
+                w = self.parent(w)
+            if w in clients:
+                return True
+            time.sleep(0.05)
+        return False
+
     # --- the window manager's ping ---
     def ping(self, window, timeout):
         """Whether the client of the window answers _NET_WM_PING in time."""
@@ -202,7 +231,7 @@ class Display:
         protocols = self.atom("WM_PROTOCOLS")
         while True:
             for e in self.events:
-                if e[0] & 0x7F == CLIENT_MESSAGE:
+                if (e[0] & 0x7F) == CLIENT_MESSAGE:
                     kind, a, b = struct.unpack("<III", e[8:20])
                     if kind == protocols and a == ping and b == stamp:
                         self.events = []
