@@ -26,6 +26,7 @@
 #include "app/forms/view.h"
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
+#include "components/docking/dockcmn.h"
 #include "components/docking/docktlbr.h"
 #include "components/docking/friendly_status_bar.h"
 #include "components/docking/toolbar_button.h"
@@ -137,13 +138,16 @@ TEST(ColourScenario, VariantsPaletteAndColourDialog) {
 // The window manager's close message (WM_DELETE_WINDOW, as its close button
 // or Alt+F4 sends it) to the floating palette bar hides that bar, as the
 // bar's own close button does; the program goes on, asking nothing.
-TEST(ColourScenario, DISABLED_TheWindowManagersCloseHidesThePaletteBar) {
+TEST(ColourScenario, TheWindowManagersCloseHidesThePaletteBar) {
   Scenario scenario;
   const int code = scenario.Run({}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     pixmora::TMainForm* main = pixmora::MainForm;
     docking::TToolbarEx* bar = main->Palettebar;
-    // Floating, as a user drags it off the image window.
+    // Floating, as a user drags it off the image window: the program is
+    // the active one then (without a window manager the test activates it).
+    pixmora::ImageForm->activateWindow();
+    ASSERT_TRUE(Scenario::WaitUntil([] { return docking::ApplicationIsActive(); }));
     main->UndockBars();
     ASSERT_TRUE(Scenario::WaitUntil([bar] { return bar->isVisible() && !bar->Docked(); }));
     ASSERT_TRUE(bar->isWindow());

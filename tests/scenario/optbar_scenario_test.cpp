@@ -121,31 +121,47 @@ TEST(OptionBarScenario, LineBarWithTheGridBarBelowIt) {
 
 // A tool key typed into an option field selects a tool with another bar: the
 // bar is rebuilt under the field that has the key, which must then stop.
-TEST(OptionBarScenario, DISABLED_AToolKeyInAnOptionFieldSwitchesTheBar) {
+TEST(OptionBarScenario, AToolKeyInAnOptionFieldSwitchesTheBar) {
   Scenario scenario;
   const int code = scenario.Run({QString::fromStdString(test_support::DataPath("png/good/rgb8.png"))}, [](Scenario& s) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     pixmora::TMainForm* main = pixmora::MainForm;
     pixmora::TImageForm* window = pixmora::ImageForm;
     ASSERT_NE(window, nullptr);
-    s.Click(window->ShowBuf, QPoint(5, 5));
-    // The key press and its release, each to the widget that has the focus
-    // then, as the keyboard sends them.
-    // (Without a window manager nothing is active: the image window then.)
-    auto key = [window](Qt::Key k) {
-      QWidget* focus = QApplication::focusWidget();
-      QTest::keyPress(focus ? focus : window, k);
+    // A click activates its window, as the window manager does; there is
+    // none here, so the test asks for it. Keys go only to the focus widget.
+    auto click = [&s](QWidget* w, QPoint at) {
+      QWidget* top = w->window();
+      top->activateWindow();
+      ASSERT_TRUE(Scenario::WaitUntil([top] { return QApplication::activeWindow() == top; }));
+      s.Click(w, at);
+      Scenario::Pump(50);
+    };
+    // The key press and its release, each where Qt sends the keyboard's
+    // then: the focus widget, else the active window.
+    auto key = [](Qt::Key k) {
+      auto target = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+      };
+      ASSERT_NE(QApplication::focusWidget(), nullptr);
+      QTest::keyPress(target(), k);
       Scenario::Pump(20);
-      focus = QApplication::focusWidget();
-      QTest::keyRelease(focus ? focus : window, k);
+      ASSERT_NE(target(), nullptr);
+      QTest::keyRelease(target(), k);
       Scenario::Pump(20);
     };
+    click(window->ShowBuf, QPoint(5, 5));
+    ASSERT_TRUE(Scenario::WaitUntil(
+        [window] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == window; }));
     key(Qt::Key_C);
     ASSERT_TRUE(main->OptionBar->isVisible());
     kit::TKitSpinEdit* value = main->OptionBar->findChild<kit::TKitSpinEdit*>();
     ASSERT_NE(value, nullptr) << "the bar's Value field";
-    s.Click(value, QPoint(6, value->height() / 2));
-    ASSERT_TRUE(Scenario::WaitUntil([value] { return QApplication::focusWidget() == value; }));
+    click(value, QPoint(6, value->height() / 2));
+    ASSERT_TRUE(Scenario::WaitUntil([value] {
+      QWidget* f = QApplication::focusWidget();
+      return f && (f == value || value->isAncestorOf(f));
+    }));
     const QString before = main->OptionBarLabel->Caption();
     key(Qt::Key_F);
     EXPECT_EQ(pixmora::Tools().CurrentTool(), &tools::fill_solid_tool);
@@ -153,6 +169,7 @@ TEST(OptionBarScenario, DISABLED_AToolKeyInAnOptionFieldSwitchesTheBar) {
     EXPECT_TRUE(main->OptionBar->isVisible());
     s.ShootWindow(main, QStringLiteral("fill-bar"));
     // The program goes on taking keys.
+    click(window->ShowBuf, QPoint(5, 5));
     key(Qt::Key_C);
     EXPECT_EQ(main->OptionBarLabel->Caption(), before);
   });
