@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -151,6 +152,10 @@ TEST(ColourScenario, TheWindowManagersCloseHidesThePaletteBar) {
     main->UndockBars();
     ASSERT_TRUE(Scenario::WaitUntil([bar] { return bar->isVisible() && !bar->Docked(); }));
     ASSERT_TRUE(bar->isWindow());
+    // The bar's form, which the close must not reach.
+    const QPointer<QWidget> window(docking::GetToolWindowParentForm(bar));
+    ASSERT_NE(window, nullptr);
+    const int windows = pixmora::ImgFormCount;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     ASSERT_NE(x11, nullptr);
     xcb_connection_t* c = x11->connection();
@@ -173,7 +178,10 @@ TEST(ColourScenario, TheWindowManagersCloseHidesThePaletteBar) {
     xcb_flush(c);
     EXPECT_TRUE(Scenario::WaitUntil([bar] { return !bar->isVisible(); }));
     Scenario::Pump(300);
+    EXPECT_FALSE(bar->Visible()) << "hidden as its close button hides it";
     EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(window && window->isVisible()) << "the bar's window stays open";
+    EXPECT_EQ(pixmora::ImgFormCount, windows);
     EXPECT_TRUE(s.Boxes().empty()) << "asked: " << s.Boxes().front().text.toStdString();
     s.Shoot(QStringLiteral("palette-closed"));
     // Options > Palette Visible brings it back.
