@@ -23,6 +23,7 @@
 #include "imaging/gfxfile.h"
 #include "platform/application.h"
 #include "platform/colors.h"
+#include "platform/scanner.h"
 
 namespace pixmora {
 
@@ -111,7 +112,9 @@ int WinMain(int argc, char** argv) {
   platform::TApplication app(argc, argv);
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
-  return RunProgram(app, files);
+  const int code = RunProgram(app, files);
+  platform::EndScanning();
+  return code;
 }
 
 }  // namespace pixmora

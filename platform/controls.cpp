@@ -22,7 +22,14 @@ namespace platform {
 class TControl::Filter : public QObject {
 public:
   explicit Filter(TControl* control) : control_(control) {}
-  bool eventFilter(QObject* watched, QEvent* event) override { return control_->HandleEvent(watched, event); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A handler may free the control, this filter and the widget the event
+    // is for (a form's key preview rebuilding a bar): the event then ends
+    // here, or Qt would hand it on to the freed widget.
+    const QPointer<QObject> target(watched), self(control_->widget_);
+    const bool eaten = control_->HandleEvent(watched, event);
+    return eaten || !target || !self;
+  }
 
 private:
   TControl* control_;
@@ -580,13 +587,16 @@ bool TControl::HandleKey(QKeyEvent* event) {
         if (taken) return true;
       }
   bool eaten = false;
+  // The preview may free this control (a tool key rebuilding the option
+  // bar): the key then stops there.
+  const QPointer<QWidget> self(widget_);
   Guarded(this, [&] {
     std::uint16_t key = VirtualKeyOf(event);
     if (key != 0) {
       const bool down = event->type() == QEvent::KeyPress;
       if (form) down ? form->KeyDown(key, shift) : form->KeyUp(key, shift);
-      if (key != 0) down ? KeyDown(key, shift) : KeyUp(key, shift);
-      if (key == 0) {
+      if (key != 0 && self) down ? KeyDown(key, shift) : KeyUp(key, shift);
+      if (key == 0 || !self) {
         eaten = true;
         return;
       }
@@ -595,7 +605,11 @@ bool TControl::HandleKey(QKeyEvent* event) {
     if (event->type() != QEvent::KeyPress || text.size() != 1) return;
     char16_t ch = text[0].unicode();
     if (form) form->KeyPress(ch);
-    if (ch != 0) KeyPress(ch);
+    if (ch != 0 && self) KeyPress(ch);
+    if (!self) {
+      eaten = true;
+      return;
+    }
     if (ch == text[0].unicode()) return;
     eaten = true;
     if (ch == 0) return;
@@ -662,16 +676,19 @@ bool TControl::HandleEvent(QObject* watched, QEvent* event) {
       QPoint p = me->position().toPoint();
       if (!MouseToClient(static_cast<QWidget*>(watched), p)) return false;
       TShiftState shift = ShiftStateOf(me->modifiers(), me->buttons());
+      // A handler may free the control: what follows it then does not run.
+      const QPointer<QWidget> self(widget_);
       Guarded(this, [&] {
         if (type != QEvent::MouseButtonRelease && button == mbLeft && dragMode_ == dmAutomatic && !Dragging())
           BeginAutoDrag();
+        if (!self) return;
         if (type == QEvent::MouseButtonRelease) {
           MouseUp(button, shift, p.x(), p.y());
-          if (clickOnMouseUp_ && button == mbLeft && widget_->rect().contains(p)) Click();
+          if (self && clickOnMouseUp_ && button == mbLeft && widget_->rect().contains(p)) Click();
         } else if (type == QEvent::MouseButtonDblClick) {
           shift |= ssDouble;
           if (button == mbLeft) DblClick();
-          MouseDown(button, shift, p.x(), p.y());
+          if (self) MouseDown(button, shift, p.x(), p.y());
         } else {
           MouseDown(button, shift, p.x(), p.y());
         }

@@ -76,42 +76,58 @@ Library* Load() {
   return &lib;
 }
 
-// Marks every backend SANE has loaded as never to be unloaded: its exit
-// would unload them, and the next call load them again; kept, the leak
-// checker can also name what they keep for themselves.
-int KeepBackend(dl_phdr_info* info, size_t, void*) {
+// The backends SANE has loaded, each held by a reference of our own.
+int HoldBackend(dl_phdr_info* info, size_t, void* held) {
   if (info->dlpi_name && std::strstr(info->dlpi_name, "/sane/libsane-"))
-    dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    if (void* so = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD))
+      static_cast<std::vector<void*>*>(held)->push_back(so);
   return 0;
 }
 
-// One session: init on entry, exit on leaving, so each call sees the
-// configuration as it is now.
+// The program's one SANE session: started on first use, ended once at
+// shut-down. A backend may keep state past its exit (some free their device
+// list there and again on the next call), so the library is never started
+// twice over a backend that stayed loaded.
 class Session {
 public:
-  Session() : lib_(Load()) {
-    int version = 0;
-    if (lib_ && lib_->init(&version, nullptr) != Good) lib_ = nullptr;
+  static Session& Shared() {
+    static Session session;
+    return session;
   }
-  ~Session() {
-    if (!lib_) return;
-    dl_iterate_phdr(KeepBackend, nullptr);
-    lib_->exit();
-  }
-  Library* operator->() const { return lib_; }
-  explicit operator bool() const { return lib_ != nullptr; }
 
-  QStringList Devices() const {
+  Library* Get() {
+    if (lib_ || over_) return lib_;
+    Library* lib = Load();
+    int version = 0;
+    if (lib && lib->init(&version, nullptr) == Good) lib_ = lib;
+    return lib_;
+  }
+
+  void End() {
+    if (!lib_) return;
+    // The backends stay mapped to the end of the process: the leak checker
+    // names what they keep, and no thread of theirs runs on unmapped code.
+    std::vector<void*> held;
+    dl_iterate_phdr(HoldBackend, &held);
+    lib_->exit();
+    lib_ = nullptr;
+    // With no backend loaded nothing outlived the exit: a new session may start.
+    over_ = !held.empty();
+  }
+
+  QStringList Devices() {
     QStringList names;
+    Library* lib = Get();
     const Device** list = nullptr;
-    if (!lib_ || lib_->get_devices(&list, 0) != Good || !list) return names;
+    if (!lib || lib->get_devices(&list, 0) != Good || !list) return names;
     for (; *list; ++list)
       if ((*list)->name) names << QString::fromUtf8((*list)->name);
     return names;
   }
 
 private:
-  Library* lib_;
+  Library* lib_ = nullptr;
+  bool over_ = false;
 };
 
 QString& Chosen() {
@@ -134,10 +150,9 @@ unsigned char Sample(const unsigned char* row, int index, int depth, bool grey) 
 
 }  // namespace sane
 
-QStringList ScannerDevices() {
-  sane::Session session;
-  return session.Devices();
-}
+QStringList ScannerDevices() { return sane::Session::Shared().Devices(); }
+
+void EndScanning() { sane::Session::Shared().End(); }
 
 QString SelectedScanner() { return sane::Chosen(); }
 void SetSelectedScanner(const QString& name) { sane::Chosen() = name; }
@@ -156,23 +171,24 @@ bool TWAIN_SelectImageSource(QWidget* parent) {
 }
 
 HSCANDIB TWAIN_AcquireNative(QWidget*, unsigned) {
-  sane::Session session;
-  if (!session) return nullptr;
+  sane::Session& session = sane::Session::Shared();
+  sane::Library* lib = session.Get();
+  if (!lib) return nullptr;
   const QStringList devices = session.Devices();
   if (devices.isEmpty()) return nullptr;
   const QString name = devices.contains(sane::Chosen()) ? sane::Chosen() : devices.first();
   sane::Handle device = nullptr;
-  if (session->open(name.toUtf8().constData(), &device) != sane::Good) return nullptr;
+  if (lib->open(name.toUtf8().constData(), &device) != sane::Good) return nullptr;
   std::vector<unsigned char> data;
   sane::Parameters p{};
-  bool ok = session->start(device) == sane::Good && session->get_parameters(device, &p) == sane::Good &&
+  bool ok = lib->start(device) == sane::Good && lib->get_parameters(device, &p) == sane::Good &&
             (p.format == sane::FrameGray || p.format == sane::FrameRgb) &&
             (p.depth == 1 || p.depth == 8 || p.depth == 16) && p.pixels_per_line > 0 && p.bytes_per_line > 0;
   if (ok) {
     std::vector<unsigned char> chunk(64 * 1024);
     for (;;) {
       int got = 0;
-      const sane::Status s = session->read(device, chunk.data(), int(chunk.size()), &got);
+      const sane::Status s = lib->read(device, chunk.data(), int(chunk.size()), &got);
       if (s == sane::Eof) break;
       if (s != sane::Good) {
         ok = false;
@@ -181,8 +197,8 @@ HSCANDIB TWAIN_AcquireNative(QWidget*, unsigned) {
       data.insert(data.end(), chunk.begin(), chunk.begin() + got);
     }
   }
-  session->cancel(device);
-  session->close(device);
+  lib->cancel(device);
+  lib->close(device);
   const int lines = ok ? int(data.size() / std::size_t(p.bytes_per_line)) : 0;
   if (lines <= 0) return nullptr;
 

@@ -1,6 +1,7 @@
 // Scanning: the four calls the program makes of a scanner library, served
-// by SANE, which is loaded when first needed (no SANE: no scanner). A scan
-// arrives as a packed device-independent bitmap in a block of our own.
+// by SANE, which is loaded and started when first needed (no SANE: no
+// scanner) and ended at shut-down. A scan arrives as a packed
+// device-independent bitmap in a block of our own.
 #pragma once
 
 #include <QStringList>
@@ -32,5 +33,9 @@ std::size_t ScanBlockSize(HSCANDIB handle);
 QStringList ScannerDevices();
 QString SelectedScanner();
 void SetSelectedScanner(const QString& name);
+
+// Ends the program's SANE session (at shut-down). A later call starts a new
+// one only when no backend was loaded; else there is no scanner from then on.
+void EndScanning();
 
 }  // namespace platform

@@ -25,6 +25,8 @@ packages=(
   libjpeg-turbo-progs
   # the program's windows under a window manager, driven and photographed (tests/app/window_shots.sh)
   openbox xdotool imagemagick
+  # the random-input test's driver (tests/monkey): an X client of its own in python
+  python3
   # scanning: SANE, loaded at run time; its test device stands in for a scanner in the tests
   libsane1 sane-utils
   # file-type associations: the MIME database and the desktop's default-application query

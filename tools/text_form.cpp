@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QPolygonF>
 #include <QTransform>
 
@@ -440,8 +441,10 @@ void TTextForm::ShColorMouseDown(TComponent* Sender, TMouseButton Button, TShift
 
 void TTextForm::ColorDialogClick(TComponent*) {
   // The colour dialog previews through ColorsChanged as it edits.
+  // The form may be gone when the dialog closes (the tool rebuilt it).
+  const QPointer<TTextForm> self(this);
   if (ColorSel) ColorSel->EditColor(ShColor);
-  if (text_tool.Dialog() == this) text_tool.ColorsChanged();
+  if (self && text_tool.Dialog() == this) text_tool.ColorsChanged();
 }
 
 void TTextForm::DrawingColorClick(TComponent*) {

@@ -130,8 +130,10 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   TimerList->Activate();
   step(27);
   if (!platform::TWAIN_IsAvailable()) {
+    // The Standard bar's button follows the menu item.
     SelectSource1->SetEnabled(false);
     Acquire1->SetEnabled(false);
+    AcquireBtn->SetEnabled(false);
   }
   step(28);
   MRUFileList1->SetMaximum(MRUFiles);

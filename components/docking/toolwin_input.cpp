@@ -137,9 +137,14 @@ void TCustomToolWindowEx::HandleActivate(TMessage& Message) {
 }
 
 void TCustomToolWindowEx::closeEvent(QCloseEvent* event) {
-  // The window is never closed by Qt: the message decides.
+  // The window is never closed by Qt. A floating bar asked to close (by the
+  // window manager) hides, as its own close button does: only the form's
+  // own window ends the program.
   event->ignore();
-  Guarded(this, [this] { TControl::Perform(WM_CLOSE); });
+  Guarded(this, [this] {
+    if (!docked_ && dynamic_cast<TFloatingWindowParent*>(parent_)) Close();
+    else TControl::Perform(WM_CLOSE);
+  });
 }
 
 void TCustomToolWindowEx::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,10 @@
 // SANE keeps the first configuration folder it was given for the whole
 // process, so the files go where SANE_CONFIG_DIR already points (run_test.sh
 // sets it), or into a folder of the object's own, and go again afterwards.
+// The program starts SANE once: the object ends the session before and after
+// (a session over a loaded backend is the process's last, so one object per
+// test process; ctest runs each suite in a process of its own).
+// Extra backends of the system's list may be named beside the test one.
 #pragma once
 
 #include <QByteArray>
@@ -11,24 +15,27 @@
 #include <fstream>
 #include <string>
 
+#include "platform/scanner.h"
 #include "tests/support/temp_dir.h"
 
 namespace shell_test {
 
 class SaneTestDevice {
 public:
-  SaneTestDevice() {
+  explicit SaneTestDevice(const std::string& extraBackends = {}) {
+    platform::EndScanning();
     QByteArray folder = qgetenv("SANE_CONFIG_DIR");
     ownFolder_ = folder.isEmpty();
     if (ownFolder_) folder = QByteArray::fromStdString(dir_ / "sane");
     folder_ = folder.toStdString();
     std::filesystem::create_directories(folder_);
-    std::ofstream(folder_ + "/dll.conf") << "test\n";
+    std::ofstream(folder_ + "/dll.conf") << "test\n" << extraBackends;
     std::ofstream(folder_ + "/test.conf") << "number_of_devices 1\nmode Color\ndepth 8\nresolution 50.0\n"
                                              "test-picture \"Color pattern\"\nbr_x 80.0\nbr_y 60.0\n";
     if (ownFolder_) qputenv("SANE_CONFIG_DIR", folder);
   }
   ~SaneTestDevice() {
+    platform::EndScanning();
     std::filesystem::remove(folder_ + "/dll.conf");
     std::filesystem::remove(folder_ + "/test.conf");
     if (ownFolder_) qunsetenv("SANE_CONFIG_DIR");

@@ -1,5 +1,8 @@
 // Scanning (crafted bitmaps and SANE's own test device), printer set-up,
 // palette files and the recent-file entries.
+#include <dlfcn.h>
+#include <link.h>
+
 #include <QDir>
 #include <array>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include "app/services/colour_link.h"
 #include "app/services/dib_block.h"
 #include "components/docking/mru_list.h"
+#include "components/docking/toolbar_button.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/printers.h"
@@ -226,13 +230,15 @@ TEST_F(ScanTest, WithoutAScannerNothingIsAcquired) {
   EXPECT_EQ(tools.calls, (std::vector<std::string>{"SuspendTool", "ResumeTool"}));
 }
 
-TEST_F(ScanTest, StartUpWithoutAScannerDisablesBothItems) {
+TEST_F(ScanTest, StartUpWithoutAScannerDisablesBothItemsAndTheButton) {
   EXPECT_TRUE(main->Acquire1->Enabled());
+  EXPECT_TRUE(main->AcquireBtn->Enabled());
   shell_test::StoreLevel(1);
   // The test's settings folder names no SANE backend.
   main->StartUp({});
   EXPECT_FALSE(main->SelectSource1->Enabled());
   EXPECT_FALSE(main->Acquire1->Enabled());
+  EXPECT_FALSE(main->AcquireBtn->Enabled());
 }
 
 TEST_F(ScanTest, SanesTestDeviceGivesAPictureOfItsSize) {
@@ -262,6 +268,44 @@ TEST_F(ScanTest, SanesTestDeviceGivesAPictureOfItsSize) {
   EXPECT_GT(colours.size(), 3u);
   // Red, green and blue bands, as the device's frame holds them (red first).
   EXPECT_TRUE(colours.count(0xF40000) && colours.count(0x00F400) && colours.count(0x0000F4));
+}
+
+// Whether the process has the backend mapped.
+bool BackendLoaded(const char* name) {
+  struct Search {
+    const char* name;
+    bool found;
+  } search{name, false};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* s = static_cast<Search*>(data);
+        if (info->dlpi_name && std::strstr(info->dlpi_name, s->name)) s->found = true;
+        return 0;
+      },
+      &search);
+  return search.found;
+}
+
+// One session for the whole run: the start-up's check, then Acquire twice.
+// The system's umax1220u backend frees its device list in its exit and
+// again on its next call, so a second start of SANE over it is a double free.
+using ScanSessionTest = shell_test::FileTest;
+
+TEST_F(ScanSessionTest, TheStartUpCheckAndTwoAcquisitionsShareOneSession) {
+  if (!shell_test::SaneTestDevice::SaneInstalled())
+    GTEST_SKIP() << "SANE is not installed (scripts/deps.sh installs it)";
+  shell_test::SaneTestDevice device("umax1220u\n");
+  EXPECT_TRUE(platform::TWAIN_IsAvailable());
+  EXPECT_TRUE(BackendLoaded("/libsane-umax1220u.")) << "a backend of the system's list";
+  main->Acquire1Click(main->Acquire1);
+  main->Acquire1Click(main->Acquire1);
+  EXPECT_EQ(ImgFormCount, 2);
+  EXPECT_EQ(platform::ScannerDevices(), QStringList{QStringLiteral("test:0")});
+  platform::EndScanning();
+  // Ended over loaded backends, SANE is not started again in this process.
+  EXPECT_FALSE(platform::TWAIN_IsAvailable());
+  main->Acquire1Click(main->Acquire1);
+  EXPECT_EQ(ImgFormCount, 2);
 }
 
 TEST_F(ScanTest, PrinterSetupNeedsAPrinter) {

@@ -282,6 +282,22 @@ TEST_F(ColorSelTest, IsAToolWindowWithHelpContext1000) {
 
 namespace {
 
+// The swatch's form may be freed while the dialog is up (a tool rebuilding
+// its form): the bars then change no swatch, and closing touches none.
+TEST_F(ColorSelTest, ASwatchFreedWhileTheDialogIsUpIsLetGo) {
+  Edit([&] {
+    EXPECT_EQ(sel->Swatch(), swatch.get());
+    swatch.reset();
+    EXPECT_EQ(sel->Swatch(), nullptr);
+    recorder.calls.clear();
+    SetBars(0x10, 0x20, 0x30);
+    EXPECT_TRUE(recorder.calls.empty()) << "no swatch changed, so no colour news";
+    EXPECT_EQ(sel->RedEdit->Text(), "16") << "the dialog itself goes on";
+    sel->CancelBtn->Click();
+  });
+  EXPECT_EQ(sel->Swatch(), nullptr);
+}
+
 TEST_F(ColorSelTest, TheShellEditsASwatchThroughItsLink) {
   tools::TColourTools link;
   pixmora::TColourLink* previous = pixmora::SetColourLink(&link);

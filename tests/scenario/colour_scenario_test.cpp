@@ -4,12 +4,17 @@
 // colour dialog edits a swatch live and Cancel gives the old colour back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -22,6 +27,7 @@
 #include "app/forms/view.h"
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
+#include "components/docking/dockcmn.h"
 #include "components/docking/docktlbr.h"
 #include "components/docking/friendly_status_bar.h"
 #include "components/docking/toolbar_button.h"
@@ -125,6 +131,62 @@ TEST(ColourScenario, VariantsPaletteAndColourDialog) {
     QTest::mouseRelease(MainForm->DrawCol, Qt::LeftButton, {}, QPoint(14, 14));
     EXPECT_EQ(tools::SwatchPixel(MainForm->DrawCol), drawBefore);
     EXPECT_EQ(tools::Context().DrawColor, drawBefore);
+  });
+  EXPECT_TRUE(scenario.ScriptRan());
+  EXPECT_EQ(code, 0);
+}
+
+// The window manager's close message (WM_DELETE_WINDOW, as its close button
+// or Alt+F4 sends it) to the floating palette bar hides that bar, as the
+// bar's own close button does; the program goes on, asking nothing.
+TEST(ColourScenario, TheWindowManagersCloseHidesThePaletteBar) {
+  Scenario scenario;
+  const int code = scenario.Run({}, [](Scenario& s) {
+    ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
+    pixmora::TMainForm* main = pixmora::MainForm;
+    docking::TToolbarEx* bar = main->Palettebar;
+    // Floating, as a user drags it off the image window: the program is
+    // the active one then (without a window manager the test activates it).
+    pixmora::ImageForm->activateWindow();
+    ASSERT_TRUE(Scenario::WaitUntil([] { return docking::ApplicationIsActive(); }));
+    main->UndockBars();
+    ASSERT_TRUE(Scenario::WaitUntil([bar] { return bar->isVisible() && !bar->Docked(); }));
+    ASSERT_TRUE(bar->isWindow());
+    // The bar's form, which the close must not reach.
+    const QPointer<QWidget> window(docking::GetToolWindowParentForm(bar));
+    ASSERT_NE(window, nullptr);
+    const int windows = pixmora::ImgFormCount;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* c = x11->connection();
+    auto atom = [c](const char* name) {
+      xcb_intern_atom_reply_t* reply =
+          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+      xcb_atom_t a = XCB_ATOM_NONE;
+      if (reply) a = reply->atom;
+      std::free(reply);
+      return a;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(bar->winId());
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    EXPECT_TRUE(Scenario::WaitUntil([bar] { return !bar->isVisible(); }));
+    Scenario::Pump(300);
+    EXPECT_FALSE(bar->Visible()) << "hidden as its close button hides it";
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(window && window->isVisible()) << "the bar's window stays open";
+    EXPECT_EQ(pixmora::ImgFormCount, windows);
+    EXPECT_TRUE(s.Boxes().empty()) << "asked: " << s.Boxes().front().text.toStdString();
+    s.Shoot(QStringLiteral("palette-closed"));
+    // Options > Palette Visible brings it back.
+    main->Palettebar->SetVisible(true);
+    EXPECT_TRUE(Scenario::WaitUntil([bar] { return bar->isVisible(); }));
   });
   EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);

@@ -3,6 +3,7 @@
 // levels, and a position snapped to the grid in the status bar.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include "app/document/stroke_driver.h"
@@ -21,7 +22,9 @@
 #include "platform/comctrls.h"
 #include "platform/stdctrls.h"
 #include "tests/scenario/scenario.h"
+#include "tests/support/data.h"
 #include "tools/core/option_bar_model.h"
+#include "tools/fill.h"
 #include "tools/grid.h"
 #include "tools/tool_table.h"
 
@@ -111,6 +114,64 @@ TEST(OptionBarScenario, LineBarWithTheGridBarBelowIt) {
     Scenario::Pump(100);
     EXPECT_FALSE(main->GridBar->isVisible());
     pixmora::Level = oldLevel;
+  });
+  EXPECT_TRUE(scenario.ScriptRan());
+  EXPECT_EQ(code, 0);
+}
+
+// A tool key typed into an option field selects a tool with another bar: the
+// bar is rebuilt under the field that has the key, which must then stop.
+TEST(OptionBarScenario, AToolKeyInAnOptionFieldSwitchesTheBar) {
+  Scenario scenario;
+  const int code = scenario.Run({QString::fromStdString(test_support::DataPath("png/good/rgb8.png"))}, [](Scenario& s) {
+    ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
+    pixmora::TMainForm* main = pixmora::MainForm;
+    pixmora::TImageForm* window = pixmora::ImageForm;
+    ASSERT_NE(window, nullptr);
+    // A click activates its window, as the window manager does; there is
+    // none here, so the test asks for it. Keys go only to the focus widget.
+    auto click = [&s](QWidget* w, QPoint at) {
+      QWidget* top = w->window();
+      top->activateWindow();
+      ASSERT_TRUE(Scenario::WaitUntil([top] { return QApplication::activeWindow() == top; }));
+      s.Click(w, at);
+      Scenario::Pump(50);
+    };
+    // The key press and its release, each where Qt sends the keyboard's
+    // then: the focus widget, else the active window.
+    auto key = [](Qt::Key k) {
+      auto target = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+      };
+      ASSERT_NE(QApplication::focusWidget(), nullptr);
+      QTest::keyPress(target(), k);
+      Scenario::Pump(20);
+      ASSERT_NE(target(), nullptr);
+      QTest::keyRelease(target(), k);
+      Scenario::Pump(20);
+    };
+    click(window->ShowBuf, QPoint(5, 5));
+    ASSERT_TRUE(Scenario::WaitUntil(
+        [window] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == window; }));
+    key(Qt::Key_C);
+    ASSERT_TRUE(main->OptionBar->isVisible());
+    kit::TKitSpinEdit* value = main->OptionBar->findChild<kit::TKitSpinEdit*>();
+    ASSERT_NE(value, nullptr) << "the bar's Value field";
+    click(value, QPoint(6, value->height() / 2));
+    ASSERT_TRUE(Scenario::WaitUntil([value] {
+      QWidget* f = QApplication::focusWidget();
+      return f && (f == value || value->isAncestorOf(f));
+    }));
+    const QString before = main->OptionBarLabel->Caption();
+    key(Qt::Key_F);
+    EXPECT_EQ(pixmora::Tools().CurrentTool(), &tools::fill_solid_tool);
+    EXPECT_NE(main->OptionBarLabel->Caption(), before);
+    EXPECT_TRUE(main->OptionBar->isVisible());
+    s.ShootWindow(main, QStringLiteral("fill-bar"));
+    // The program goes on taking keys.
+    click(window->ShowBuf, QPoint(5, 5));
+    key(Qt::Key_C);
+    EXPECT_EQ(main->OptionBarLabel->Caption(), before);
   });
   EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);

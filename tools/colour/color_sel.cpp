@@ -194,8 +194,10 @@ void TColorSel::EditColor(TShape* swatch) {
   const qintptr oldTag = swatch->Tag();
   BeginEdit(swatch);
   const TModalResult result = ShowModal();
-  SetSwatchPixel(swatch, Pixel(255 - savedRed_, 255 - savedGreen_, 255 - savedBlue_));
-  if (result != mrOk) swatch->SetTag(oldTag);
+  if (swatch_) {
+    SetSwatchPixel(swatch_, Pixel(255 - savedRed_, 255 - savedGreen_, 255 - savedBlue_));
+    if (result != mrOk) swatch_->SetTag(oldTag);
+  }
   // The swatch may not outlive this edit (a component's parameter swatches).
   swatch_ = nullptr;
   ColorsChanged();

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include <QPointer>
+
+#include "platform/extctrls.h"
 #include "platform/forms.h"
 
 namespace rasteron {
@@ -109,7 +112,9 @@ private:
 
   int savedRed_ = 0, savedGreen_ = 0, savedBlue_ = 0;
   int saturation_ = 0, value_ = 0;
-  platform::TShape* swatch_ = nullptr;
+  // The swatch's form may go while the dialog is up (a tool switched by
+  // the window behind it): the dialog then edits no swatch.
+  QPointer<platform::TShape> swatch_;
   bool dragging_ = false;
   bool settingEdit_ = false;
 };

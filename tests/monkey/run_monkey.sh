@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Random input to pixmora under Xvfb with openbox, through real X input, for a
+# while; every file it makes stays in a temporary folder of its own (home, XDG
+# folders, settings, undo folder, two images to work on).
+#   tests/monkey/run_monkey.sh SEED SECONDS [PROGRAM]   a seeded run
+#   tests/monkey/run_monkey.sh --replay ACTIONS [PROGRAM]   an action log again
+# PROGRAM defaults to the sanitizer build's pixmora. Exit status 0 only when
+# nothing went wrong: no crash, no sanitizer report, no hang (the window
+# manager's ping unanswered for 10 s), no dialog trapped. A fault leaves the
+# run's folder (action log, program output) and prints how to replay it.
+# Needs xvfb-run, openbox and python3 (scripts/deps.sh).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+if [ "${1:-}" = --scene ]; then
+  # On the display xvfb-run made: the window manager, then the driver.
+  shift
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  trap 'kill "$wm" 2>/dev/null || true' EXIT
+  sleep 1
+  status=0
+  python3 "$here/monkey.py" "$@" || status=$?
+  exit $status
+fi
+
+if [ "${1:-}" = --replay ]; then
+  mode=(--replay "$(realpath "$2")")
+  what="replay of $2"
+else
+  seed=${1:?usage: run_monkey.sh SEED SECONDS [PROGRAM]}
+  seconds=${2:?usage: run_monkey.sh SEED SECONDS [PROGRAM]}
+  mode=(--seed "$seed" --seconds "$seconds")
+  what="seed $seed for $seconds s"
+fi
+program=$(realpath "${3:-$root/build/asan/program/pixmora}")
+[ -x "$program" ] || { echo "no program at $program (build the asan preset's pixmora)" >&2; exit 2; }
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-monkey.XXXXXX")
+mkdir -p "$dir/home/.config" "$dir/home/.local/share" "$dir/home/.cache" "$dir/home/.local/state" \
+  "$dir/settings" "$dir/undo" "$dir/tmp" "$dir/sane" "$dir/bin"
+mkdir -m 700 "$dir/runtime"
+export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/home/.local/share" \
+  XDG_CACHE_HOME="$dir/home/.cache" XDG_STATE_HOME="$dir/home/.local/state" XDG_RUNTIME_DIR="$dir/runtime" \
+  TMPDIR="$dir/tmp" PIXMORA_CONFIG_DIR="$dir/settings" SANE_CONFIG_DIR="$dir/sane" LC_ALL=C
+unset QT_QPA_PLATFORM SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+# Help and links open nothing outside: a browser started here would outlive the run.
+printf '#!/bin/sh\necho "xdg-open $*" >>"%s/opened.log"\n' "$dir" >"$dir/bin/xdg-open"
+chmod +x "$dir/bin/xdg-open"
+export PATH="$dir/bin:$PATH"
+# SANE's test device stands in for a scanner.
+echo test >"$dir/sane/dll.conf"
+printf 'number_of_devices 1\nmode Color\ndepth 8\nresolution 25.0\nbr_x 40.0\nbr_y 30.0\n' >"$dir/sane/test.conf"
+# A returning expert user, past the first run's questions, undo files in the folder.
+printf '%s\n' 'PIXMORA REGISTRY 1' '[Software\Dorvain\PX\Preferences]' '"Level"=dword:00000001' \
+  '"ShowTOD"=dword:00000000' "\"UndoDir\"=\"$dir/undo\"" >"$dir/settings/HKEY_CURRENT_USER.reg"
+cp "$root/tests/data/png/good/rgb8.png" "$dir/photo.png"
+cp "$root/tests/data/png/good/g8.png" "$dir/grey.png"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+echo "monkey: $what, $(basename "$program"), folder $dir"
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --scene "${mode[@]}" --out "$dir" -- \
+  "$program" "$dir/photo.png" "$dir/grey.png" || status=$?
+if [ $status -eq 0 ]; then
+  rm -rf "$dir"
+  exit 0
+fi
+echo "monkey: FAULT ($what); the run's folder: $dir" >&2
+tail -n 40 "$dir"/program-*.log >&2 2>/dev/null || true
+echo "monkey: replay with: $here/run_monkey.sh --replay $dir/actions.log $program" >&2
+[ -n "${seed:-}" ] && echo "monkey: or again with: $here/run_monkey.sh $seed $seconds $program" >&2
+exit 1
