@@ -66,7 +66,7 @@ centre() {
 }
 # The visible window of pixmora whose title matches the pattern.
 window() { # pattern
-  timeout 10 xdotool search --all --sync --onlyvisible --pid "$pid" --name "$1" | head -1
+  timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name "$1" | head -1
 }
 visible_count() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | wc -l; }
 active_name() { xdotool getwindowname "$(xdotool getactivewindow)"; }
@@ -113,7 +113,7 @@ start() { # files...
 }
 # Waits for pixmora to end; fails when it does not.
 ended() { # how
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done

@@ -321,7 +321,7 @@ TEST_F(FileCommandTest, OneCloseRunsOneShutDownAndStoresTheBarsVisible) {
   for (const char* bar : {"Toolbar", "Palettebar"}) {
     platform::TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Dorvain\\PX\\Toolbars\\%1").arg(bar), false)) << bar;
-    EXPECT_EQ(reg.ReadInteger("Visible"), 1) << bar;
+    EXPECT_EQ(reg.ReadString("Visible"), "1") << bar;
   }
 }
 
@@ -329,6 +329,7 @@ TEST_F(FileCommandTest, TheMainWindowsDocksHoldTheirBarsAndItFitsTheBottomOne) {
   EXPECT_FALSE(main->FuncDock->AllowDrag());
   EXPECT_TRUE(main->FuncDock->FixAlign());
   EXPECT_FALSE(main->Dock->AllowDrag());
+  main->FitToolbars();
   const int bare = main->Height();
   main->GridBar->SetVisible(true);
   QCoreApplication::processEvents();
