@@ -24,6 +24,7 @@
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/scanner.h"
+#include "platform/termination.h"
 
 namespace pixmora {
 
@@ -86,12 +87,20 @@ int RunProgram(platform::TApplication& app, const std::vector<std::string>& file
   app.SetTitle(QStringLiteral("Pixmora"));
 
   TMainForm* mainForm = nullptr;
+  // Ended from outside: the shut-down of every exit, without its questions.
+  platform::TTerminationWatch termination;
+  termination.OnTerminate = [] {
+    if (MainForm) MainForm->ShutDownUnattended();
+    else QCoreApplication::exit(0);
+  };
   try {
     mainForm = new TMainForm(&app);
     CreateFilePanels(&app);
     mainForm->StartUp(files);
     if (ImgFormCount > 0) {
       if (!mainForm->isVisible()) mainForm->Show();
+      // The keys go to the image from the start.
+      FocusImageForm();
       if (OnMessageLoop) QTimer::singleShot(0, &app, OnMessageLoop);
       app.exec();
     }

@@ -209,7 +209,30 @@ bool TCustomForm::DialogChar(char16_t Key) {
   return false;
 }
 
+namespace {
+
+// Whether a key that reached the form is its own: nothing of it has the
+// focus. A focused control hands its keys to the form's preview itself, and
+// a focused form's own filter gives them to it.
+bool FormHasTheKeyboard(const QWidget* form) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == form) return false;
+  for (QWidget* w = focus; w && w != form; w = w->parentWidget())
+    if (ControlOf(w)) return false;
+  return true;
+}
+
+}  // namespace
+
 void TCustomForm::keyPressEvent(QKeyEvent* event) {
+  // The form's own OnKeyDown, as for a form that has the focus itself.
+  if (FormHasTheKeyboard(this)) {
+    std::uint16_t key = VirtualKeyOf(event);
+    if (key != 0) {
+      Guarded(this, [&] { KeyDown(key, ShiftStateOf(event->modifiers())); });
+      if (key == 0) return;
+    }
+  }
   const auto mods = event->modifiers() & ~Qt::KeypadModifier;
   const int key = event->key();
   bool taken = false;
@@ -222,6 +245,17 @@ void TCustomForm::keyPressEvent(QKeyEvent* event) {
     if (TApplication* app = Application()) Guarded(this, [&] { taken = app->HelpContext(helpContext_); });
   }
   if (!taken) TFrameWindow::keyPressEvent(event);
+}
+
+void TCustomForm::keyReleaseEvent(QKeyEvent* event) {
+  if (FormHasTheKeyboard(this)) {
+    std::uint16_t key = VirtualKeyOf(event);
+    if (key != 0) {
+      Guarded(this, [&] { KeyUp(key, ShiftStateOf(event->modifiers())); });
+      if (key == 0) return;
+    }
+  }
+  TFrameWindow::keyReleaseEvent(event);
 }
 
 void SendCancelMode(TCustomForm* Form, TControl* Sender) {

@@ -76,6 +76,7 @@ protected:
   // Enter and Escape that no control took click the focused or default
   // button and the cancel button; F1 shows the form's HelpContext.
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;

@@ -1,5 +1,6 @@
 #include "app/commands/file_commands.h"
 
+#include <QApplication>
 #include <QSize>
 
 #include "app/commands/file_dialogs.h"
@@ -248,6 +249,7 @@ void TMainForm::SavePictureAs(platform::TComponent* Sender) {
     }
   }
   Tools().ResumeTool();
+  FocusImageForm();
 }
 
 void TMainForm::Close1Click(platform::TComponent*) {
@@ -259,6 +261,12 @@ void TMainForm::CloseAll1Click(platform::TComponent*) { CloseAllImages(); }
 void TMainForm::Exit1Click(platform::TComponent*) { Close(); }
 
 void TMainForm::ShutDownRequest(platform::TComponent*, bool& CanClose) {
+  // One shut-down per close: a second request (the close events Qt sends
+  // every window while it quits) would store the bars the first one hid.
+  if (Closing) {
+    CanClose = true;
+    return;
+  }
   if (!CloseAllImages()) {
     CanClose = false;
     return;
@@ -274,6 +282,20 @@ void TMainForm::ShutDownRequest(platform::TComponent*, bool& CanClose) {
   Lang = nullptr;
   CanClose = true;
   Closing = true;
+}
+
+void TMainForm::ShutDownUnattended() {
+  if (Closing) return;
+  // A dialog's own loop ends with the program's.
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->Doc.Modified = 0;
+  Close();
+  // Whatever still held the close back, the program ends now.
+  if (!Closing) {
+    Closing = true;
+    SaveSettings(*this);
+  }
+  QCoreApplication::exit(0);
 }
 
 void TMainForm::BindFileCommands() {

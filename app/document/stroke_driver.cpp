@@ -53,6 +53,12 @@ void TStrokeWindow::PaintSelectionOutline() {
   if (UDBuffer* doc = Document()) DrawSelectionOutline(*doc, false);
 }
 
+platform::TShiftState ToolShiftState(platform::TShiftState shift) {
+  if (!shift.testFlag(platform::ssCtrl) || !shift.testFlag(platform::ssShift)) return shift;
+  shift &= ~platform::TShiftState(platform::ssCtrl | platform::ssShift);
+  return shift | platform::ssAlt;
+}
+
 bool EdgeRuleHolds(int edgeMode, int clickStage) {
   return clickStage != csNone &&
          (edgeMode == emClampedInSequence ||

@@ -102,6 +102,11 @@ private:
 // held).
 bool EdgeRuleHolds(int edgeMode, int clickStage);
 
+// Many window managers take Alt with a press for moving windows, so the
+// program never sees Alt+click there: Ctrl and Shift held together stand for
+// Alt in the tools' gestures (neither Ctrl nor Shift then counts).
+platform::TShiftState ToolShiftState(platform::TShiftState shift);
+
 // The one driver every image window forwards to.
 StrokeDriver& Strokes();
 

@@ -5,6 +5,7 @@
 // until then.
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 #include "app/forms/main_form.h"
 #include "app/forms/zoom.h"
@@ -184,6 +185,7 @@ void TMainForm::BuildFuncbar() {
   FuncDock = new docking::TDockEx(this, ClientWidget());
   FuncDock->SetName("FuncDock");
   FuncDock->SetAllowDrag(false);
+  FuncDock->SetFixAlign(true);
   Funcbar = new docking::TToolbarEx(this);
   Funcbar->SetName("Funcbar");
   Funcbar->SetCaption("Standard");
@@ -277,6 +279,20 @@ void TMainForm::BuildFuncbar() {
   Dock = new docking::TDockEx(this, ClientWidget());
   Dock->SetName("Dock");
   Dock->SetPosition(docking::dpBottom);
+  // The option and grid bars stay where the tools put them.
+  Dock->SetAllowDrag(false);
+  // The main window is as high as its docks: a bar shown, hidden or grown
+  // in the bottom dock fits it again once the dock has arranged.
+  auto refit = [this] {
+    if (refitPending_) return;
+    refitPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      refitPending_ = false;
+      FitToolbars();
+    });
+  };
+  Dock->OnInsertRemoveBar = [refit](platform::TComponent*, bool, docking::TCustomToolWindowEx*) { refit(); };
+  Dock->OnResize = [refit](platform::TComponent*) { refit(); };
 }
 
 }  // namespace pixmora

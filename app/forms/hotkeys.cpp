@@ -190,15 +190,17 @@ THotKeyCommands* SetHotKeyCommands(THotKeyCommands* commands) {
 }
 
 void TImageForm::HotKeys(TComponent*, std::uint16_t& Key, TShiftState Shift) {
-  ToolContext().MouseShift = static_cast<unsigned char>(Shift.toInt());
+  const TShiftState toolShift = ToolShiftState(Shift);
+  ToolContext().MouseShift = static_cast<unsigned char>(toolShift.toInt());
   const int code = KeyCode(Key, Shift);
-  if (Shift & ssShift) Strokes().ArmShiftLock();
-  // Ctrl adds to the selection, Alt takes from it: the cursor says which.
+  if (toolShift & ssShift) Strokes().ArmShiftLock();
+  // Ctrl adds to the selection, Alt (or Ctrl+Shift) takes from it: the
+  // cursor says which.
   TToolLink& tools = Tools();
   if (!InstBrush && tools.CurrentToolIsSelection()) {
     const bool wand = tools.CurrentToolIsWand();
-    if (Shift & ssCtrl) ShowBuf->SetCursor(wand ? crWandPlus : crCrossPlus);
-    else if (Shift & ssAlt) ShowBuf->SetCursor(wand ? crWandMinus : crCrossMinus);
+    if (toolShift & ssCtrl) ShowBuf->SetCursor(wand ? crWandPlus : crCrossPlus);
+    else if (toolShift & ssAlt) ShowBuf->SetCursor(wand ? crWandMinus : crCrossMinus);
   }
   const bool owned = FocusedControlOwns(code);
   // A tool's key works even while an option field has the focus.

@@ -219,6 +219,20 @@ void TImageForm::DockToolbars(bool dockFree) {
   }
   RightDock->EndUpdate();
   LeftDock->EndUpdate();
+  // A window lower than the bars it took grows to show them whole.
+  const int least = std::min(LeastHeight(), platform::DesktopWorkArea().bottom() + 1 - Top());
+  if (!IsZoomed() && Height() < least) SetBounds(Left(), Top(), Width(), least);
+}
+
+int TImageForm::LeastHeight() const {
+  int bars = 0;
+  for (docking::TDockEx* dock : {LeftDock, RightDock}) {
+    int column = 0;
+    for (int i = 0; i < dock->ToolbarCount(); ++i) column += dock->Toolbars(i)->Height();
+    bars = std::max(bars, column);
+  }
+  // The docks fill the height between the caption and the status bar.
+  return bars == 0 ? 0 : bars + (Height() - LeftDock->Height());
 }
 
 void TImageForm::UndockToolbars() {
@@ -253,6 +267,10 @@ void TImageForm::MaxSizeScroll(platform::TComponent*) {
 void TImageForm::FormActivate(platform::TComponent*) {
   if (this != ImageForm && MainForm) MainForm->ImageChangeTimer->SetEnabled(true);
   ActivateImageForm(WindowIndex);
+  // The window manager raised this window: the main window's bars stay on
+  // top of it where the two overlap.
+  if (MainForm && MainForm->isVisible() && !IsZoomed() && WindowRect().intersects(MainForm->WindowRect()))
+    MainForm->raise();
 }
 
 void TImageForm::FormCloseQuery(platform::TComponent*, bool& CanClose) {
@@ -342,6 +360,7 @@ void TImageForm::Dispatch(platform::TMessage& Message) {
       const QRect r = ImageFormMaximizedRect(platform::DesktopWorkArea(), MainForm->WindowRect());
       info->ptMaxPosition = r.topLeft();
       info->ptMaxSize = QPoint(r.width(), r.height());
+      info->ptMinTrackSize.setY(std::max(info->ptMinTrackSize.y(), LeastHeight()));
       return;
     }
     case platform::WM_SYSCOMMAND: SysCommand(unsigned(Message.WParam) & 0xFFF0u); break;

@@ -77,6 +77,9 @@ public:
   void DockToolbars(bool dockFree);
   // Undocks every bar from both docks; they float again.
   void UndockToolbars();
+  // The least outer height that shows the docked bars whole (every tool of
+  // the Tools bar stays reachable); 0 without docked bars.
+  int LeastHeight() const;
   // Centres the view in the scroll box, or gives the box a range where the
   // view is larger.
   void MaxSizeResize(platform::TComponent* Sender);

@@ -66,9 +66,9 @@ void ForwardImageFormInput(TImageForm& form, TImageStrokeWindow& window) {
   view->setMouseTracking(true);
   view->setAttribute(Qt::WA_NoMousePropagation);
   view->OnMouseDown = [w](platform::TComponent*, platform::TMouseButton button, platform::TShiftState shift, int x,
-                          int y) { Strokes().ShowBufMouseDown(*w, button, shift, x, y); };
+                          int y) { Strokes().ShowBufMouseDown(*w, button, ToolShiftState(shift), x, y); };
   view->OnMouseMove = [w](platform::TComponent*, platform::TShiftState shift, int x, int y) {
-    Strokes().StoreMouseCoords(*w, shift, x, y);
+    Strokes().StoreMouseCoords(*w, ToolShiftState(shift), x, y);
   };
   view->OnMouseUp = [w](platform::TComponent*, platform::TMouseButton, platform::TShiftState, int, int) {
     Strokes().ShowBufMouseUp(*w);
@@ -82,14 +82,14 @@ void ForwardImageFormInput(TImageForm& form, TImageStrokeWindow& window) {
   docking::TEventScrollBox* box = form.MaxSize;
   box->ClientWidget()->setMouseTracking(true);
   box->OnMouseDown = [w](platform::TComponent*, platform::TMouseButton button, platform::TShiftState shift, int x,
-                         int y) { Strokes().MaxSizeMouseDown(*w, button, shift, x, y); };
+                         int y) { Strokes().MaxSizeMouseDown(*w, button, ToolShiftState(shift), x, y); };
   box->OnMouseMove = [w](platform::TComponent*, platform::TShiftState, int, int) { Strokes().ClearMouseCoords(*w); };
   box->OnMouseUp = [w](platform::TComponent*, platform::TMouseButton, platform::TShiftState, int, int) {
     Strokes().ShowBufMouseUp(*w);
   };
 
   form.OnKeyUp = [w](platform::TComponent*, std::uint16_t&, platform::TShiftState shift) {
-    Strokes().FormKeyUp(*w, shift);
+    Strokes().FormKeyUp(*w, ToolShiftState(shift));
   };
 }
 

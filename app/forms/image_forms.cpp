@@ -117,6 +117,7 @@ TImageForm* NewImageForm(QSize size, const std::string& name) {
   if (MainForm) platform::PostMessage(MainForm, UM_CLOSEUNTOUCHED);
   ColorImageCaptions();
   window->Show();
+  FocusImageForm();
   return window;
 }
 
@@ -143,7 +144,13 @@ TFitResult FitLayout(const TFitRequest& r) {
   const double fit = std::min(double(room.width()) / std::max(1, r.image.width()),
                               double(room.height()) / std::max(1, r.image.height()));
   out.position = ZoomPositionOf(fit);
-  if (!r.maximized) out.outer.rwidth() += 60 * r.emptyDocks;
+  if (!r.maximized) {
+    out.outer.rwidth() += 60 * r.emptyDocks;
+    // Higher than the image needs where the docked bars need it, and as far
+    // as the screen lets it be.
+    const int most = std::max(out.outer.height(), r.screen.height() - r.topLeft.y() - 1);
+    out.outer.setHeight(std::max(out.outer.height(), std::min(r.leastHeight, most)));
+  }
   return out;
 }
 
@@ -161,6 +168,7 @@ void FitImageForm(TImageForm* window) {
   request.zoom = ZoomFactor();
   request.maximized = maximized;
   request.maxRoom = window->MaxSize->size();
+  request.leastHeight = window->LeastHeight();
   if (AlwaysDock && MainForm) {
     if (window->LeftDock->ToolbarCount() == 0 && MainForm->Toolbar->Visible()) ++request.emptyDocks;
     if (window->RightDock->ToolbarCount() == 0 && MainForm->Palettebar->Visible()) ++request.emptyDocks;
@@ -171,6 +179,12 @@ void FitImageForm(TImageForm* window) {
   ToolContext().ViewMouse.setX(-1);
   if (!maximized) window->SetBounds(request.topLeft.x(), request.topLeft.y(), fit.outer.width(), fit.outer.height());
   ApplyZoom();
+}
+
+void FocusImageForm() {
+  if (!ImageForm || !ImageForm->isVisible() || ImageForm->isMinimized() || ImageForm->isActiveWindow()) return;
+  ImageForm->raise();
+  ImageForm->activateWindow();
 }
 
 void ColorImageCaptions() {

@@ -45,8 +45,9 @@ struct TFitRequest {
   QPoint topLeft;   // the window's place
   QSize screen;     // the screen's size
   bool maximized = false;
-  QSize maxRoom;       // the scroll box's client size when maximised
-  int emptyDocks = 0;  // docks without a bar whose bar is visible ("AlwaysDock")
+  QSize maxRoom;        // the scroll box's client size when maximised
+  int emptyDocks = 0;   // docks without a bar whose bar is visible ("AlwaysDock")
+  int leastHeight = 0;  // the outer height the docked bars need
 };
 struct TFitResult {
   int position = 1;  // the zoom position chosen
@@ -56,6 +57,10 @@ TFitResult FitLayout(const TFitRequest& request);
 // Sizes the window to its image at a zoom that fits the screen, then lays the
 // view out (ApplyZoom).
 void FitImageForm(TImageForm* window);
+
+// Gives the active image window the keyboard (after a command whose dialog
+// or window took it: the start, Open, New, Save As).
+void FocusImageForm();
 
 // The active window's caption in the active colours, every other in the
 // inactive ones, whichever window has the focus.

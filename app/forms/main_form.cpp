@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QMenuBar>
 
@@ -11,6 +12,7 @@
 #include "app/forms/image_form.h"
 #include "app/forms/image_form_mouse.h"
 #include "app/forms/image_forms.h"
+#include "app/forms/main_form_place.h"
 #include "app/forms/timed_events.h"
 #include "app/forms/tool_palette.h"
 #include "app/forms/view.h"
@@ -91,7 +93,10 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
   // Closing the main window ends the program once every image window agreed,
   // the newest first; a cancelled question keeps everything open.
   OnCloseQuery = [this](platform::TComponent* Sender, bool& CanClose) { ShutDownRequest(Sender, CanClose); };
-  OnClose = [](platform::TComponent*, platform::TCloseAction&) { QCoreApplication::quit(); };
+  // Every event loop ends at once: Qt's quit() would first send each window
+  // a close event of its own, and a floating bar or an open menu could keep
+  // the program running.
+  OnClose = [](platform::TComponent*, platform::TCloseAction&) { QCoreApplication::exit(0); };
   MainForm = this;
   StartUpLink().LoadToolCursors();
   // The application hooks: the program's activation decides the captions.
@@ -176,7 +181,28 @@ void TMainForm::BuildComponents() {
 }
 
 void TMainForm::AppMinimize() {
-  for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->ShowWindow(platform::SW_HIDE);
+  for (int i = 0; i < ImgFormCount; ++i) {
+    TImageForm* w = ImgForms[i];
+    if (!w->isVisible()) continue;
+    hiddenByMinimize_.emplace_back(w);
+    w->ShowWindow(platform::SW_HIDE);
+  }
+}
+
+void TMainForm::AppRestore() {
+  std::vector<QPointer<QWidget>> hidden;
+  hidden.swap(hiddenByMinimize_);
+  for (int i = 0; i < ImgFormCount; ++i) {
+    TImageForm* w = ImgForms[i];
+    if (std::find(hidden.begin(), hidden.end(), w) == hidden.end() || w == ImageForm) continue;
+    w->ShowWindow(platform::SW_SHOWNOACTIVATE);
+  }
+  // The active image window last, on top of the others, with the focus.
+  if (ImageForm && std::find(hidden.begin(), hidden.end(), ImageForm) != hidden.end()) {
+    ImageForm->ShowWindow(platform::SW_SHOWNOACTIVATE);
+    ImageForm->raise();
+    ImageForm->activateWindow();
+  }
 }
 
 void TMainForm::AppDeactivate() {
@@ -204,7 +230,20 @@ void TMainForm::AppActivate() {
 
 void TMainForm::changeEvent(QEvent* event) {
   TForm::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && isMinimized()) AppMinimize();
+  if (event->type() != QEvent::WindowStateChange || isMinimized() == minimized_) return;
+  minimized_ = isMinimized();
+  if (minimized_) AppMinimize();
+  else AppRestore();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // Once shut down, the close events Qt sends every window as it quits
+  // find nothing more to do.
+  if (Closing) {
+    event->accept();
+    return;
+  }
+  TForm::closeEvent(event);
 }
 
 void TMainForm::BuildTimers() {
@@ -249,6 +288,16 @@ void TMainForm::FitToolbars() {
   // The menu bar lies in the client area here.
   SetClientHeight(MenuPanel->Height() + height);
   if (!IsZoomed()) SetClientWidth(width);
+  // The bars are never under an image window: those the taller main window
+  // now covers start below it.
+  const QRect main = WindowRect();
+  for (int i = 0; i < ImgFormCount; ++i) {
+    TImageForm* w = ImgForms[i];
+    if (w->IsZoomed() || w->IsIconic()) continue;
+    const QRect r = w->WindowRect();
+    const int top = ImageWindowTopBelow(r, main);
+    if (top != r.top()) w->SetBounds(r.left(), top, w->Width(), w->Height());
+  }
 }
 
 void TMainForm::ShowIconPanel(platform::TComponent* Sender) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
+
 #include "app/services/preferences.h"
 #include "platform/forms.h"
 
@@ -193,6 +195,9 @@ public:
   // The application hooks, on Qt's state changes: minimised (the image
   // windows hide), activated and deactivated (the captions' gradients).
   void AppMinimize();
+  // The main window back from its minimised state: the image windows the
+  // minimise hid come back with it.
+  void AppRestore();
   void AppActivate();
   void AppDeactivate();
   // The effect browser for a component folder's menu item (or none).
@@ -223,6 +228,11 @@ public:
   void CloseAll1Click(platform::TComponent* Sender);
   void Exit1Click(platform::TComponent* Sender);
   void ShutDownRequest(platform::TComponent* Sender, bool& CanClose);
+  // The program ended from outside (a termination signal, the end of the
+  // desktop session): no question can be asked, so unsaved changes are
+  // dropped, never written over their files, and the shut-down then runs
+  // as on any exit, storing the settings.
+  void ShutDownUnattended();
   // Binds the File menu's items to the commands, making those not there.
   void BindFileCommands();
   void N1Click(platform::TComponent* Sender);  // a window item of the Window menu
@@ -388,8 +398,13 @@ private:
   void BuildBottomBars();
   void UserMessage(platform::TMessage& Message);
   void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
   std::unique_ptr<TShellServices> shell_;
+  // The image windows the last minimise hid.
+  std::vector<QPointer<QWidget>> hiddenByMinimize_;
+  bool minimized_ = false;
+  bool refitPending_ = false;
   TShellServices* previousShell_ = nullptr;
 };
 

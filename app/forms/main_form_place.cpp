@@ -23,6 +23,12 @@ QRect MainFormMoveRect(QRect r, const QRect& workArea, const std::vector<int>& i
   return r;
 }
 
+int ImageWindowTopBelow(const QRect& window, const QRect& mainWindow) {
+  const int bottomRow = mainWindow.top() + mainWindow.height() - 1;
+  const bool across = window.left() <= mainWindow.right() && mainWindow.left() <= window.right();
+  return across && window.top() >= mainWindow.top() && window.top() < bottomRow ? bottomRow : window.top();
+}
+
 }  // namespace pixmora
 
 namespace pixmora {

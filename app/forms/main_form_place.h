@@ -19,6 +19,12 @@ constexpr int MainFormSnap = 3;
 // whose top its bottom nearly meets.
 QRect MainFormMoveRect(QRect proposed, const QRect& workArea, const std::vector<int>& imageWindowTops);
 
+// An image window's top once the main window has changed its height: a
+// window that the main window now covers (its top from the main window's top
+// down to above its bottom row, their widths overlapping) starts on that
+// bottom row, as a new window does; any other keeps its top.
+int ImageWindowTopBelow(const QRect& window, const QRect& mainWindow);
+
 }  // namespace pixmora
 
 namespace pixmora {

@@ -62,6 +62,11 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   step(4);
   WorkArea = platform::DesktopWorkArea();
   step(5);
+  // A window the settings maximised is measured restored and maximised
+  // again once its docks have their heights: its maximised place spans the
+  // work area at the height of its bars.
+  const bool maximized = IsZoomed();
+  if (maximized) SetWindowState(platform::wsNormal);
   SetClientHeight(0);
   const int width = MenuWidth() + (Width() - ClientWidth()) + 32;
   SetBounds(Left(), Top(), width, Height());
@@ -107,6 +112,7 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   ToolbarVisib->SetChecked(Toolbar->Visible());
   PaletteVisib->SetChecked(Palettebar->Visible());
   StdFuncVisib->SetChecked(Funcbar->Visible());
+  if (maximized) SetWindowState(platform::wsMaximized);
   step(20);
   // The main window comes up before the image windows that open below it.
   if (MaxPX) ShowWindow(platform::SW_SHOWMAXIMIZED);

@@ -364,7 +364,10 @@ public:
   virtual void WritePositionData(TPositionWriteIntProc, TPositionWriteStringProc, void*) {}
   virtual void DoneReadingPositionData(TPositionReadIntProc, TPositionReadStringProc, void*) {}
   // The floating place, without moving the window.
-  void SetFloatPlace(int Left, int Top) { floatLeft_ = Left, floatTop_ = Top; }
+  void SetFloatPlace(int Left, int Top) { floatLeft_ = Left, floatTop_ = Top, floatPlaceChosen_ = true; }
+  // Whether the window has a floating place of its own yet (it floated, was
+  // moved while floating, or its stored place was read).
+  bool FloatPlaceChosen() const { return floatPlaceChosen_; }
 
 protected:
   virtual void GetParams(TToolWindowParams& Params);
@@ -407,6 +410,9 @@ protected:
 private:
   friend class TDockEx;
   void UpdateFloatingMembership();
+  // The first floating place (first_float_place.h) beside the given form,
+  // when the window has none yet and the form is on the screen.
+  void ChooseFirstFloatPlace(platform::TCustomForm* beside);
   // The dock is going: the window leaves it without a parent.
   void DetachFromDock();
   void ApplyWindowState();
@@ -443,6 +449,9 @@ private:
   bool blocked_ = false;
   int floatLeft_ = 0;
   int floatTop_ = 0;
+  bool floatPlaceChosen_ = false;
+  // The form of the dock the window left last, beside which it first floats.
+  QPointer<platform::TCustomForm> lastDockForm_;
   std::vector<platform::TCustomForm*> dockForms_;
   int nonClientX_ = 0;
   int nonClientY_ = 0;

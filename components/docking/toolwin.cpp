@@ -9,6 +9,7 @@
 #include "components/docking/dockcmn.h"
 #include "components/docking/dockcnst.h"
 #include "components/docking/dockwin.h"
+#include "components/docking/first_float_place.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/screen.h"
@@ -22,6 +23,14 @@ namespace {
 std::vector<TCustomToolWindowEx*>& FloatingToolWindows() {
   static std::vector<TCustomToolWindowEx*> list;
   return list;
+}
+
+// The outermost form holding the dock.
+TCustomForm* OuterFormOf(TDockEx* dock) {
+  TCustomForm* outer = nullptr;
+  for (QWidget* w = dock; w; w = w->parentWidget())
+    if (auto* f = dynamic_cast<TCustomForm*>(w)) outer = f;
+  return outer;
 }
 
 struct Lock {
@@ -99,12 +108,7 @@ TCustomToolWindowEx::~TCustomToolWindowEx() {
 TCustomForm* GetToolWindowParentForm(const TCustomToolWindowEx* ToolWindow) {
   TComponent* p = ToolWindow->ParentComponent();
   if (auto* host = dynamic_cast<TFloatingWindowParent*>(p)) return host->AttachedForm();
-  if (auto* dock = dynamic_cast<TDockEx*>(p)) {
-    TCustomForm* outer = nullptr;
-    for (QWidget* w = dock; w; w = w->parentWidget())
-      if (auto* f = dynamic_cast<TCustomForm*>(w)) outer = f;
-    return outer;
-  }
+  if (auto* dock = dynamic_cast<TDockEx*>(p)) return OuterFormOf(dock);
   return nullptr;
 }
 
@@ -189,6 +193,9 @@ void TCustomToolWindowEx::SetParentComponent(TComponent* AParent) {
         } else {
           newDock->ChangeDockList(true, this);
         }
+      } else {
+        if (oldDock) lastDockForm_ = OuterFormOf(oldDock);
+        ChooseFirstFloatPlace(lastDockForm_ ? lastDockForm_.data() : form);
       }
       UpdateFloatingMembership();
       EndUpdate();
@@ -240,6 +247,17 @@ void TCustomToolWindowEx::UpdateFloatingMembership() {
   } else if (it != list.end()) {
     list.erase(it);
   }
+}
+
+void TCustomToolWindowEx::ChooseFirstFloatPlace(TCustomForm* beside) {
+  if (floatPlaceChosen_ || !beside || !beside->isVisible() || beside->isMinimized()) return;
+  const QRect near = beside->frameGeometry();
+  auto* owner = dynamic_cast<TCustomForm*>(Owner());
+  const QRect ownerRect = owner && owner != beside && owner->isVisible() ? owner->frameGeometry() : QRect();
+  const QPoint p = FirstFloatingPlace(size(), near, ToolWindowEnvironment().WorkAreaNearRect(near), ownerRect);
+  floatLeft_ = p.x();
+  floatTop_ = p.y();
+  floatPlaceChosen_ = true;
 }
 
 void TCustomToolWindowEx::SetLastDock(TDockEx* Value) {
@@ -363,6 +381,8 @@ void TCustomToolWindowEx::SetBounds(int ALeft, int ATop, int AWidth, int AHeight
   if (!docked_ && !Loading() && ArrangeLock == 0) {
     floatLeft_ = ALeft;
     floatTop_ = ATop;
+    // A place seen on the screen is the window's own from now on.
+    if (isVisible()) floatPlaceChosen_ = true;
   }
   if (moved && UsingDockBackground()) {
     // The part of the pattern the window shows changed.
@@ -412,6 +432,11 @@ void TCustomToolWindowEx::UpdateVisibility() {
 void TCustomToolWindowEx::ApplyWindowState() {
   const bool s = GetShowingState();
   if (auto* host = dynamic_cast<TFloatingWindowParent*>(parent_)) {
+    // A window shown floating for the first time goes beside its forms.
+    if (s && !isVisible() && !floatPlaceChosen_) {
+      ChooseFirstFloatPlace(lastDockForm_ ? lastDockForm_.data() : dynamic_cast<TCustomForm*>(Owner()));
+      if (floatPlaceChosen_) SetBounds(floatLeft_, floatTop_, width(), height());
+    }
     if (s && floatingMode_ == fmOnTopOfParentForm && host->AttachedForm()) {
       TCustomForm* f = host->AttachedForm();
       if (!windowHandle()) create();

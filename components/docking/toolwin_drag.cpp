@@ -284,6 +284,7 @@ void TCustomToolWindowEx::BeginMoving(int InitX, int InitY) {
     TCustomForm* form = docked_ ? ValidToolWindowParentForm(this) : nullptr;
     floatLeft_ = moveRect.left();
     floatTop_ = moveRect.top();
+    floatPlaceChosen_ = true;  // where the user dropped it
     if (form) SetParentComponent(form);
     else SetBounds(moveRect.left(), moveRect.top(), width(), height());
   }

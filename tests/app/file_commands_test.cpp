@@ -5,6 +5,7 @@
 #include <set>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -14,8 +15,10 @@
 #include "app/forms/new_form.h"
 #include "app/services/lang.h"
 #include "components/docking/docktlbr.h"
+#include "components/docking/dockwin.h"
 #include "components/kit/spin_edit.h"
 #include "platform/menus.h"
+#include "platform/registry.h"
 #include "platform/stdctrls.h"
 #include "tests/app/file_test_support.h"
 
@@ -295,6 +298,45 @@ TEST_F(FileCommandTest, ShutDownGoesOnWhenTheToolFailsToDeactivate) {
     // The settings hide the bars when they are saved.
     EXPECT_EQ(main->Toolbar->Visible(), fail) << fail;
   }
+}
+
+TEST_F(FileCommandTest, OneCloseRunsOneShutDownAndStoresTheBarsVisible) {
+  ThrowingTools recording;
+  TToolLink* previous = SetToolLink(&recording);
+  TLang* lang = Lang;
+  Lang = nullptr;
+  main->Toolbar->SetVisible(true);
+  main->Palettebar->SetVisible(true);
+  main->Close();
+  // Qt, quitting, sends every window a close event; a later request as well.
+  QCloseEvent event;
+  QCoreApplication::sendEvent(main, &event);
+  bool canClose = false;
+  main->ShutDownRequest(main, canClose);
+  Lang = lang;
+  SetToolLink(previous);
+  EXPECT_TRUE(event.isAccepted());
+  EXPECT_TRUE(canClose);
+  EXPECT_EQ(recording.calls, std::vector<std::string>{"Deactivate"});
+  for (const char* bar : {"Toolbar", "Palettebar"}) {
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\Dorvain\\PX\\Toolbars\\%1").arg(bar), false)) << bar;
+    EXPECT_EQ(reg.ReadString("Visible"), "1") << bar;
+  }
+}
+
+TEST_F(FileCommandTest, TheMainWindowsDocksHoldTheirBarsAndItFitsTheBottomOne) {
+  EXPECT_FALSE(main->FuncDock->AllowDrag());
+  EXPECT_TRUE(main->FuncDock->FixAlign());
+  EXPECT_FALSE(main->Dock->AllowDrag());
+  main->FitToolbars();
+  const int bare = main->Height();
+  main->GridBar->SetVisible(true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main->Height(), bare + main->GridBar->Height());
+  main->GridBar->SetVisible(false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main->Height(), bare);
 }
 
 TEST_F(FileCommandTest, ShutDownStopsWhenAnImageStays) {

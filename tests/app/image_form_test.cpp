@@ -253,6 +253,32 @@ TEST_F(ImageFormTest, EmptyDocksWidenTheWindowWhenBarsAlwaysDock) {
   EXPECT_EQ(w->LeftDock->ToolbarCount(), 1);  // then docked into it
 }
 
+TEST_F(ImageFormTest, DockedBarsKeepTheWindowHighEnoughForEveryTool) {
+  TFitRequest r;
+  r.image = QSize(200, 150);
+  r.overhead = QSize(8, 60);
+  r.topLeft = QPoint(0, 70);
+  r.screen = QSize(ScreenWidth, ScreenHeight);
+  r.leastHeight = 340;
+  const TFitResult fit = FitLayout(r);
+  EXPECT_EQ(fit.outer, QSize(208, 340));
+  EXPECT_EQ(fit.position, 1);  // the picture keeps its zoom; the view centres it
+  r.topLeft = QPoint(0, ScreenHeight - 300);
+  EXPECT_EQ(FitLayout(r).outer.height(), 299);  // no further than the screen
+
+  // A small picture with the Tools bar of every tool docked into it.
+  AlwaysDock = true;
+  main->ToolPanel->SetHeight(ToolPanelHeight(16, false));
+  main->Toolbar->SetVisible(true);
+  main->Palettebar->SetVisible(false);
+  TImageForm* w = Open({200, 150});
+  ASSERT_EQ(w->LeftDock->ToolbarCount(), 1);
+  EXPECT_LE(main->Toolbar->Height(), w->LeftDock->Height());
+  EXPECT_EQ(Outer(w).height(), w->LeastHeight());
+  FitImageForm(w);
+  EXPECT_LE(main->Toolbar->Height(), w->LeftDock->Height());
+}
+
 TEST_F(ImageFormTest, MaximisedRectangleFillsTheWorkAreaBelowTheMainWindow) {
   EXPECT_EQ(ImageFormMaximizedRect(QRect(0, 0, 1920, 1040), QRect(0, 0, 500, 60)), QRect(-4, 59, 1930, 987));
   EXPECT_EQ(ImageFormMaximizedRect(QRect(100, 30, 800, 600), QRect(300, 40, 400, 50)), QRect(96, 89, 810, 557));

@@ -195,6 +195,23 @@ TEST(MainFormPlace, MovingPullsOntoTheWorkAreaAndTheFirstImageWindowBelow) {
   }
 }
 
+TEST(MainFormPlace, ImageWindowsTheTallerMainWindowCoversStartBelowIt) {
+  const QRect main(0, 0, 505, 95);  // its bottom row is 94
+  struct Case {
+    const char* name;
+    QRect window;
+    int top;
+  } cases[] = {
+      {"placed under the shorter main window", {0, 68, 337, 318}, 94},
+      {"just under the main window", {0, 94, 337, 318}, 94},
+      {"further down", {0, 200, 337, 318}, 200},
+      {"beside the main window", {505, 30, 300, 300}, 30},
+      {"overlapping it from the side", {400, 30, 300, 300}, 94},
+      {"above the main window's top", {0, -20, 300, 300}, -20},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ImageWindowTopBelow(c.window, main), c.top) << c.name;
+}
+
 TEST(MainFormPlace, FloatingBarsSnapToTheWorkAreaTheMainWindowAndImageWindows) {
   const QRect area(0, 0, 1920, 1040), main(0, 0, 600, 62);
   const std::vector<QRect> windows = {QRect(0, 61, 400, 300)};

@@ -502,4 +502,20 @@ TEST_F(MouseStrokes, AKeyReleaseGivesASelectionToolItsCursorBackOnceAltAndCtrlAr
   }
 }
 
+TEST(ToolShiftState, CtrlWithShiftStandsForAlt) {
+  using platform::TShiftState;
+  struct Case {
+    TShiftState held, seen;
+  } cases[] = {
+      {TShiftState(platform::ssCtrl | platform::ssShift), TShiftState(platform::ssAlt)},
+      {TShiftState(platform::ssCtrl | platform::ssShift | platform::ssLeft),
+       TShiftState(platform::ssAlt | platform::ssLeft)},
+      {TShiftState(platform::ssAlt), TShiftState(platform::ssAlt)},
+      {TShiftState(platform::ssCtrl), TShiftState(platform::ssCtrl)},
+      {TShiftState(platform::ssShift | platform::ssLeft), TShiftState(platform::ssShift | platform::ssLeft)},
+      {TShiftState(platform::ssCtrl | platform::ssShift | platform::ssAlt), TShiftState(platform::ssAlt)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToolShiftState(c.held), c.seen) << c.held.toInt();
+}
+
 }  // namespace

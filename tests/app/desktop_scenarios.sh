@@ -1,0 +1,415 @@
+#!/usr/bin/env bash
+# pixmora as a user drives it on a desktop: under Xvfb with the openbox window
+# manager, by real X input (xdotool's XTest), one pixmora run per scenario
+# where it can. Each scenario runs on an X server of its own, writes its
+# screenshots to OUT/<scenario>-*.png and fails with what it saw.
+#   tests/app/desktop_scenarios.sh PIXMORA PHOTO OUT [SCENARIO...]
+# Scenarios: keys minimise maximised exits sigterm float docks covered smalltools chord
+# Needs xvfb-run, openbox, xdotool and ImageMagick (scripts/deps.sh).
+set -euo pipefail
+
+scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord)
+
+if [ "${1:-}" != --scene ]; then
+  pixmora=$(realpath "$1") photo=$(realpath "$2") out=$(realpath -m "$3")
+  shift 3
+  [ $# -gt 0 ] || set -- "${scenarios[@]}"
+  mkdir -p "$out"
+  status=0
+  for s in "$@"; do
+    xvfb-run -a -s "-screen 0 1024x768x24" "$0" --scene "$s" "$pixmora" "$photo" "$out" || {
+      echo "scenario $s failed" >&2
+      status=1
+    }
+  done
+  exit $status
+fi
+
+scene=$2 pixmora=$3 photo=$4 out=$5
+unset QT_QPA_PLATFORM # the display, not the tests' offscreen one
+work=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-desktop.XXXXXX")
+export PIXMORA_CONFIG_DIR="$work/settings" HOME="$work/home"
+# SANE finds no scanner without a configuration: probing the machine's
+# scanners takes seconds.
+export SANE_CONFIG_DIR="$work"
+mkdir -p "$PIXMORA_CONFIG_DIR" "$HOME"
+store=$PIXMORA_CONFIG_DIR/HKEY_CURRENT_USER.reg
+pid=""
+wm=""
+cleanup() {
+  [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+  [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failed=0
+fail() {
+  echo "$scene: $*" >&2
+  failed=1
+}
+expect() { # what, got, wanted
+  if [ "$2" = "$3" ]; then echo "$scene: $1: $2"; else fail "$1: $2, not $3"; fi
+}
+shot() { import -window root "$out/$scene-$1.png"; }
+# The colour of one pixel of a screenshot, as #RRGGBB.
+pixel() { # shot, x, y
+  convert "$out/$scene-$1.png" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1
+}
+# Sets X, Y, WIDTH and HEIGHT of a window (its frame included).
+geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
+# Sets cx, cy: the middle of a window, where its picture is (the view
+# centres a picture smaller than itself).
+centre() {
+  geometry "$1"
+  cx=$((X + WIDTH / 2)) cy=$((Y + HEIGHT / 2))
+}
+# The visible window of pixmora whose title matches the pattern.
+window() { # pattern
+  timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name "$1" | head -1
+}
+visible_count() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | wc -l; }
+active_name() { xdotool getwindowname "$(xdotool getactivewindow)"; }
+settle() { sleep "${1:-0.6}"; }
+
+# Settings past the first run's questions (level, tip), plus any lines given.
+settings() {
+  printf '%s\n' 'PIXMORA REGISTRY 1' '[Software\Dorvain\PX\Preferences]' '"Level"=dword:00000001' \
+    '"ShowTOD"=dword:00000000' "$@" >"$store"
+}
+# A value of the settings store: key (after PX\), name.
+stored() {
+  awk -v k="[Software\\\\Dorvain\\\\PX\\\\$1]" -v n="\"$2\"" '
+    index($0, "[") == 1 { on = ($0 == k); next }
+    on && index($0, n "=") == 1 { print substr($0, length(n) + 2) }' "$store"
+}
+
+start_wm() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  # openbox manages the screen once it has set the root's check window.
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+    sleep 0.1
+  done
+  fail "openbox did not start"
+}
+start() { # files...
+  "$pixmora" "$@" >>"$out/$scene-pixmora.log" 2>&1 &
+  pid=$!
+  main=$(window '^Pixmora$')
+  [ -n "$main" ] || {
+    fail "no main window"
+    exit 1
+  }
+  # Up once an image window shows (its caption ends with the zoom) and has
+  # the keyboard, as the start leaves it.
+  window '%\]$' >/dev/null || fail "no image window"
+  for _ in $(seq 100); do
+    case $(active_name 2>/dev/null) in *%\] | "Tip of the Day") break ;; esac
+    sleep 0.1
+  done
+  settle 0.5
+}
+# Waits for pixmora to end; fails when it does not.
+ended() { # how
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "pixmora still runs after $1"
+    kill -9 "$pid"
+  fi
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+# Clicks a window at a point of its own (frame included).
+click_in() { # window, x, y [button]
+  geometry "$1"
+  xdotool mousemove --sync $((X + $2)) $((Y + $3)) click "${4:-1}"
+}
+# A press, a drag through the points and a release, with keys held.
+drag() { # "keys|-" x0 y0 x1 y1 ...
+  local keys=$1
+  shift
+  [ "$keys" = - ] || xdotool keydown $keys
+  xdotool mousemove --sync "$1" "$2" mousedown 1
+  shift 2
+  while [ $# -gt 0 ]; do
+    xdotool mousemove --sync "$1" "$2"
+    sleep 0.05
+    shift 2
+  done
+  xdotool mouseup 1
+  [ "$keys" = - ] || xdotool keyup $keys
+}
+# The main window's caption, where a click activates it.
+activate_main() {
+  click_in "$main" 60 10
+  settle 0.4
+  expect "the active window after a click on the main window's caption" "$(active_name)" Pixmora
+}
+
+start_wm
+cp "$photo" "$work/photo.jpg"
+photo=$work/photo.jpg
+checksum=$(md5sum <"$photo")
+
+case $scene in
+keys)
+  # A stroke in the image, then Ctrl+Z typed while the main window is active.
+  settings
+  start "$photo"
+  case $(active_name) in
+  *photo.jpg*) echo "$scene: the image window is active after the start" ;;
+  *) fail "the active window after the start is '$(active_name)'" ;;
+  esac
+  img=$(window 'photo\.jpg \[')
+  centre "$img"
+  x0=$((cx - 60)) y0=$((cy - 10))
+  shot before
+  before=$(pixel before $((x0 + 60)) $y0)
+  drag - $x0 $y0 $((x0 + 60)) $y0 $((x0 + 120)) $y0
+  settle
+  shot stroke
+  painted=$(pixel stroke $((x0 + 60)) $y0)
+  [ "$painted" != "$before" ] || fail "the pen painted nothing"
+  activate_main
+  xdotool key ctrl+z
+  settle
+  shot undone
+  expect "the stroke's pixel after Ctrl+Z in the main window" "$(pixel undone $((x0 + 60)) $y0)" "$before"
+  # File > New from the main window: the new image's window is the active one.
+  activate_main
+  xdotool key ctrl+n
+  settle 1
+  xdotool key Return
+  settle 1
+  shot new
+  case $(active_name) in
+  Untitled*) echo "$scene: the new image's window is active" ;;
+  *) fail "the active window after File > New is '$(active_name)'" ;;
+  esac
+  ;;
+minimise)
+  # Two image windows; the main window minimised and restored.
+  settings
+  start "$photo" "$photo"
+  expect "image windows at the start" "$(visible_count 'photo\.jpg \[')" 2
+  # The caption's minimise button, left of the maximise and close buttons.
+  geometry "$main"
+  click_in "$main" $((WIDTH - 49)) 11
+  settle
+  expect "image windows while minimised" "$(visible_count 'photo\.jpg \[')" 0
+  shot minimised
+  xdotool windowactivate --sync "$main"
+  settle 1
+  shot restored
+  expect "image windows after the restore" "$(visible_count 'photo\.jpg \[')" 2
+  ;;
+maximised)
+  # Maximised by a double click on the caption, ended with Alt+X, started again.
+  settings
+  start "$photo"
+  geometry "$main"
+  normal_height=$HEIGHT
+  geometry "$main"
+  xdotool mousemove --sync $((X + 150)) $((Y + 11)) click --repeat 2 --delay 80 1
+  settle
+  geometry "$main"
+  expect "the maximised main window's place" "$X,$Y ${WIDTH}" "0,0 1024"
+  maximised=${WIDTH}x$HEIGHT
+  shot maximised
+  xdotool key alt+x
+  ended "Alt+X"
+  start "$photo"
+  shot restarted
+  geometry "$main"
+  expect "the restarted maximised main window" "$X,$Y ${WIDTH}x$HEIGHT" "0,0 $maximised"
+  [ "$HEIGHT" -ge $((normal_height - 4)) ] || fail "the maximised main window cuts its bars"
+  ;;
+exits)
+  # Each way out, then a start that shows the bars again.
+  settings
+  for how in menu alt-x caption window-manager; do
+    start "$photo"
+    activate_main
+    geometry "$main"
+    case $how in
+    menu)
+      click_in "$main" 20 32 # File
+      settle 0.4
+      xdotool key x
+      ;;
+    alt-x) xdotool key alt+x ;;
+    caption) click_in "$main" $((WIDTH - 15)) 11 ;;
+    window-manager) xdotool key alt+F4 ;; # openbox's own close
+    esac
+    ended "$how"
+    expect "the Tools bar stored after $how" "$(stored 'Toolbars\\Toolbar' Visible)" '"1"'
+    expect "the Palette bar stored after $how" "$(stored 'Toolbars\\Palettebar' Visible)" '"1"'
+    start "$photo"
+    shot "after-$how"
+    kill -TERM "$pid" && ended "SIGTERM"
+  done
+  ;;
+sigterm)
+  # A first start answered, a stroke left unsaved, then kill: the settings
+  # are stored, the photograph is not written over.
+  "$pixmora" "$photo" >>"$out/$scene-pixmora.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do
+    xdotool search --all --onlyvisible --pid "$pid" --name '^Pixmora$' >/dev/null 2>&1 && break
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      xdotool windowactivate --sync "$w" 2>/dev/null && xdotool key space 2>/dev/null || true
+    done
+    sleep 0.2
+  done
+  main=$(window '^Pixmora$')
+  tip=$(window '^Tip of the Day$')
+  [ -z "$tip" ] || { xdotool windowactivate --sync "$tip" && xdotool key Escape; }
+  settle
+  img=$(window 'photo\.jpg \[')
+  centre "$img"
+  drag - $((cx - 50)) $cy $((cx + 50)) $((cy + 10))
+  settle
+  kill -TERM "$pid"
+  ended "SIGTERM"
+  expect "the level stored" "$(stored Preferences Level)" dword:00000000
+  expect "the tip's switch stored" "$(stored Preferences ShowTOD)" dword:00000001
+  expect "the Tools bar stored" "$(stored 'Toolbars\\Toolbar' Visible)" '"1"'
+  expect "the photograph" "$(md5sum <"$photo")" "$checksum"
+  start "$photo"
+  tip=$(window '^Tip of the Day$')
+  [ -z "$tip" ] || { xdotool windowactivate --sync "$tip" && xdotool key Escape; }
+  settle
+  shot restarted
+  ;;
+float)
+  # The Palette bar docked into the image window (always dock), hidden and
+  # shown again with F6: it floats beside the image window.
+  settings
+  start "$photo"
+  img=$(window 'photo\.jpg \[')
+  xdotool key F6
+  settle 0.4
+  xdotool key F6
+  settle
+  shot floating
+  bar=$(window '^Palette$')
+  [ -n "$bar" ] || fail "no floating Palette bar"
+  geometry "$main"
+  mx=$X my=$Y mw=$WIDTH mh=$HEIGHT
+  geometry "$img"
+  ix=$X iy=$Y iw=$WIDTH
+  geometry "$bar"
+  echo "$scene: main $mx,$my ${mw}x$mh, image $ix,$iy, bar $X,$Y ${WIDTH}x$HEIGHT"
+  [ $X -eq $((ix + iw)) ] || [ $((X + WIDTH)) -eq $ix ] || fail "the bar at $X is not beside the image window ($ix..$((ix + iw)))"
+  [ $X -ge 0 ] && [ $Y -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] ||
+    fail "the bar leaves the screen"
+  # Like the image windows, a bar may lie on the main window's bottom border row.
+  [ $Y -ge $((my + mh - 1)) ] || [ $X -ge $((mx + mw)) ] || fail "the bar covers the main window"
+  ;;
+docks)
+  # The line tool's option bar in the bottom dock: no drag takes it away and
+  # the main window grows and shrinks with it.
+  settings
+  start "$photo"
+  geometry "$main"
+  bare=$HEIGHT
+  img=$(window 'photo\.jpg \[')
+  xdotool key l
+  settle
+  geometry "$main"
+  with_bar=$HEIGHT
+  [ "$with_bar" -gt "$bare" ] || fail "the main window did not grow for the option bar ($bare, $with_bar)"
+  shot optionbar
+  # Where a drag handle would be: dragged down into the image.
+  drag - $((X + 4)) $((Y + HEIGHT - 10)) $((X + 60)) $((Y + HEIGHT + 100)) $((X + 80)) $((Y + HEIGHT + 200))
+  settle
+  shot dragged
+  geometry "$main"
+  expect "the main window's height after the drag" "$HEIGHT" "$with_bar"
+  [ "$(visible_count '^Options$')" = 0 ] || fail "the option bar floats"
+  xdotool key p
+  settle
+  geometry "$main"
+  expect "the main window's height without the option bar" "$HEIGHT" "$bare"
+  ;;
+covered)
+  # The line tool's option bar grows the main window; the image window stays
+  # below it, and a click in the image leaves the bar on top.
+  settings
+  start "$photo"
+  img=$(window 'photo\.jpg \[')
+  xdotool key l
+  settle
+  geometry "$main"
+  bottom=$((Y + HEIGHT))
+  geometry "$img"
+  [ $Y -ge $((bottom - 1)) ] || fail "the image window's top $Y lies over the main window (bottom $bottom)"
+  shot before
+  centre "$img"
+  xdotool mousemove --sync $cx $cy click 1
+  settle
+  shot clicked
+  # The option bar: the main window's lowest 24 rows above its border.
+  geometry "$main"
+  strip="${WIDTH}x24+$X+$((bottom - 26))"
+  convert "$out/$scene-before.png" -crop "$strip" +repage "$work/a.png"
+  convert "$out/$scene-clicked.png" -crop "$strip" +repage "$work/b.png"
+  changed=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+  expect "pixels of the option bar changed by the click" "$changed" 0
+  ;;
+smalltools)
+  # A 200 x 150 picture with the Tools bar docked: all 17 tools show.
+  settings
+  convert "$photo" -resize 200x150! "$work/small.png"
+  start "$work/small.png"
+  img=$(window 'small\.png \[')
+  shot window
+  geometry "$img"
+  echo "$scene: the image window is ${WIDTH}x$HEIGHT"
+  # Nine rows of 28-pixel buttons under the bar's handle, with the caption
+  # and the status bar.
+  [ "$HEIGHT" -ge $((9 * 28 + 30 + 19 + 8)) ] || fail "the window ($HEIGHT high) cuts the Tools bar"
+  ;;
+chord)
+  # The clone tool's source picked with Ctrl+Shift (openbox takes Alt+click).
+  settings
+  start "$photo"
+  img=$(window 'photo\.jpg \[')
+  xdotool key o
+  settle
+  # The option bar grew the main window: the image window moved below it.
+  centre "$img"
+  # From the dark leaves at the left onto the rose: a band of 24 x 8.
+  sx=$((cx - 100)) sy=$((cy - 30)) dx=$((cx + 10)) dy=$((cy - 10))
+  shot before
+  xdotool mousemove --sync $sx $sy keydown ctrl+shift click 1 keyup ctrl+shift
+  settle 0.3
+  # The tool paints where the pointer goes: one pixel at a time, row by row.
+  steps=()
+  for row in $(seq 8); do
+    for _ in $(seq 24); do steps+=(mousemove_relative -- $((row % 2 ? 1 : -1)) 0 sleep 0.01); done
+    steps+=(mousemove_relative 0 1 sleep 0.01)
+  done
+  xdotool mousemove --sync $dx $dy mousedown 1 "${steps[@]}" mouseup 1
+  settle
+  shot cloned
+  source=$(pixel before $((sx + 12)) $((sy + 4)))
+  [ "$(pixel before $((dx + 12)) $((dy + 4)))" != "$source" ] || fail "the photograph is the same at source and target"
+  expect "the cloned pixel" "$(pixel cloned $((dx + 12)) $((dy + 4)))" "$source"
+  ;;
+*)
+  fail "no scenario $scene"
+  ;;
+esac
+
+if [ -n "$pid" ]; then
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+fi
+exit $failed
