@@ -10,6 +10,7 @@
 #include "program/colour_wiring.h"
 #include "program/palette_wiring.h"
 #include "program/qt_tool_host.h"
+#include "program/saveoptim_wiring.h"
 #include "tools/cut.h"
 #include "tools/text.h"
 
@@ -53,9 +54,10 @@ void InstallStartUpSteps() {
   SetStartUpLink(&steps);
   // No filters or plug-in hosts are built into the program yet: the scans
   // find nothing, the components' messages answer 0, and the commands that
-  // open the filter dialogs stay disabled.
+  // open the filter dialogs stay disabled. The save optimiser is there.
   static TFilterHostLink filters;
   SetFilterHostLink(&filters);
+  InstallSaveOptimiserHook();
 }
 
 }  // namespace pixmora
