@@ -66,8 +66,9 @@ void TTabControl::DeleteTab(int Index) {
 int TTabControl::TabIndex() const { return bar_->currentIndex(); }
 
 void TTabControl::SetTabIndex(int v) {
+  if (v < 0 || v >= bar_->count()) return;
   ++quiet_;
-  bar_->setCurrentIndex(v >= 0 && v < bar_->count() ? v : -1);
+  bar_->setCurrentIndex(v);
   --quiet_;
 }
 

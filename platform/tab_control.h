@@ -36,7 +36,8 @@ public:
   // does; no change events. An index out of range raises EListError.
   void DeleteTab(int Index);
 
-  // -1: none. Setting it raises no change events.
+  // -1 only without tabs. Setting it raises no change events; an index
+  // out of range leaves the selection as it is.
   int TabIndex() const;
   void SetTabIndex(int v);
 

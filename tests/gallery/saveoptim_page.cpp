@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "filters/saveoptim/save_optim_form.h"
 #include "platform/application.h"
+#include "platform/stdctrls.h"
 #include "platform/tab_control.h"
 #include "tests/gallery/pages.h"
 #include "tests/support/data.h"

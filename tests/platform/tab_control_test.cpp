@@ -23,8 +23,9 @@ TEST(TabControl, TabsByIndexAndTheSelection) {
   tabs.DeleteTab(2);
   tabs.InsertTab(9, QStringLiteral("e"));
   EXPECT_EQ(tabs.Tabs(), QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("e")}));
+  tabs.SetTabIndex(1);
   tabs.SetTabIndex(7);
-  EXPECT_EQ(tabs.TabIndex(), -1);
+  EXPECT_EQ(tabs.TabIndex(), 1);
   EXPECT_EQ(changes, 0) << "the program's changes raise no events";
   EXPECT_THROW(tabs.DeleteTab(5), platform::EListError);
   EXPECT_GT(tabs.DisplayRect().top(), tabs.TabBar()->height() - 1);

@@ -38,21 +38,35 @@ TEST(SaveOptimScenario, PreviewSlotTwoAcceptItAndSaveWhatItReported) {
       ASSERT_TRUE(Scenario::WaitUntil(
           [&] { return save.SavePicDlg->ShownDialog() && save.SavePicDlg->ShownDialog()->isVisible(); }));
       ASSERT_TRUE(save.OptimizeBtn->isEnabled());
-      s.WhileModal([&] { s.Click(save.OptimizeBtn, save.OptimizeBtn->rect().center()); },
-                   [&](QWidget* dialog) {
-                     auto* form = qobject_cast<filters::TSaveOptimForm*>(dialog);
-                     ASSERT_NE(form, nullptr);
-                     QTabBar* tabs = form->TabControl->TabBar();
-                     s.Click(tabs, tabs->tabRect(1).center());
-                     ASSERT_EQ(form->CurrentSlot(), 1);
-                     EXPECT_EQ(form->QScbar->Position(), 65);
-                     s.Click(form->PrevBtn, form->PrevBtn->rect().center());
-                     ASSERT_TRUE(Scenario::WaitUntil([&] { return form->SlotState(1) == filters::ssPreviewed; }));
-                     reported = form->SlotSize(1);
-                     Scenario::Pump(100);
-                     s.ShootWindow(form, QStringLiteral("optimiser-slot-2-previewed"));
-                     s.Click(form->PrevBtn, form->PrevBtn->rect().center());
-                   });
+      // The save dialog is modal already: the optimiser is found by itself,
+      // by polling, since a wait would hold the click that opens it.
+      bool came = false;
+      QTimer poll;
+      poll.setInterval(50);
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!filters::SaveOptimForm || !filters::SaveOptimForm->isVisible()) return;
+        poll.stop();
+        came = true;
+        filters::TSaveOptimForm& form = *filters::SaveOptimForm;
+        Scenario::Pump(50);
+        QTabBar* tabs = form.TabControl->TabBar();
+        s.Click(tabs, tabs->tabRect(1).center());
+        EXPECT_EQ(form.CurrentSlot(), 1);
+        EXPECT_EQ(form.QScbar->Position(), 65);
+        s.Click(form.PrevBtn, form.PrevBtn->rect().center());
+        if (!Scenario::WaitUntil([&] { return form.SlotState(1) == filters::ssPreviewed; })) {
+          ADD_FAILURE() << "slot 2 was not previewed";
+          form.SetModalResult(platform::mrCancel);
+          return;
+        }
+        reported = form.SlotSize(1);
+        Scenario::Pump(100);
+        s.ShootWindow(&form, QStringLiteral("optimiser-slot-2-previewed"));
+        s.Click(form.PrevBtn, form.PrevBtn->rect().center());
+      });
+      poll.start();
+      s.Click(save.OptimizeBtn, save.OptimizeBtn->rect().center());
+      ASSERT_TRUE(came);
       int jpeg = 0;
       pixmora::FindSaveFormat("a.jpg", &jpeg);
       EXPECT_EQ(save.SavePicDlg->SelFilterIndex(), jpeg);
