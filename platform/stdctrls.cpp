@@ -8,6 +8,7 @@
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
+#include "platform/winmsg.h"
 
 namespace platform {
 
@@ -127,6 +128,14 @@ bool TButton::DialogKey(std::uint16_t Key, TShiftState) {
 void TButton::Click() {
   if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(modalResult_);
   TControl::Click();
+}
+
+void TButton::WndProc(TMessage& Message) {
+  if (Message.Msg == BM_CLICK) {
+    Click();
+    return;
+  }
+  TControl::WndProc(Message);
 }
 
 // --- TEdit

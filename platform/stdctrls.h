@@ -94,6 +94,8 @@ public:
   bool DialogKey(std::uint16_t Key, TShiftState Shift) override;
 
 protected:
+  // BM_CLICK clicks the button (a click posted to it runs on a later turn).
+  void WndProc(TMessage& Message) override;
   QString GetTextBuf() const override { return text(); }
   void SetTextBuf(const QString& v) override { setText(v); }
 

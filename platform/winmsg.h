@@ -53,6 +53,7 @@ enum : unsigned {
   WM_NCMBUTTONDOWN = 0x00A7,
   WM_NCMBUTTONUP = 0x00A8,
   WM_NCMBUTTONDBLCLK = 0x00A9,
+  BM_CLICK = 0x00F5,  // posted to a button: it clicks itself
   WM_KEYDOWN = 0x0100,
   WM_COMMAND = 0x0111,
   WM_SYSCOMMAND = 0x0112,

@@ -11,6 +11,7 @@
 #include "program/filter_wiring.h"
 #include "program/palette_wiring.h"
 #include "program/qt_tool_host.h"
+#include "program/saveoptim_wiring.h"
 #include "tools/cut.h"
 #include "tools/text.h"
 
@@ -53,6 +54,7 @@ void InstallStartUpSteps() {
   static ProgramStartUp steps;
   SetStartUpLink(&steps);
   InstallFilterHosts();
+  InstallSaveOptimiserHook();
 }
 
 }  // namespace pixmora

@@ -163,7 +163,10 @@ TEST_F(ToolWinInputTest, PickWindowToActivatePrefersWindowsNotKeptOnTop) {
   EXPECT_EQ(TCustomToolWindowEx::PickWindowToActivate(nullptr), nullptr);
 }
 
-TEST_F(ToolWinInputTest, ClosingTheFloatingWindowClosesItsForm) {
+// WM_CLOSE on the bar closes its form; the window manager's close hides the
+// bar alone, as its close button does, so closing a palette cannot end the
+// program through the main window.
+TEST_F(ToolWinInputTest, ClosingTheFloatingWindowClosesItsFormTheWindowManagerHidesTheBar) {
   Float();
   int closes = 0;
   form_->OnClose = [&](TComponent*, TCloseAction&) { ++closes; };
@@ -175,9 +178,10 @@ TEST_F(ToolWinInputTest, ClosingTheFloatingWindowClosesItsForm) {
   bar_->UpdateVisibility();
   ASSERT_TRUE(bar_->isVisible());
   bar_->Widget()->close();  // what the window manager's close does
-  EXPECT_EQ(closes, 2);
-  EXPECT_EQ(bar_->ParentComponent(), bar_->FloatingHost());  // the bar itself is not closed
-  EXPECT_TRUE(bar_->Visible());
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_EQ(bar_->ParentComponent(), bar_->FloatingHost());  // the bar itself is not freed
+  EXPECT_FALSE(bar_->Visible());
 }
 
 TEST_F(ToolWinInputTest, EscOnTheFloatingWindowFocusesTheForm) {

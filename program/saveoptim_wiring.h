@@ -1,0 +1,8 @@
+// The save optimiser behind the save panel's Optimize button.
+#pragma once
+
+namespace pixmora {
+
+void InstallSaveOptimiserHook();
+
+}  // namespace pixmora
