@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/forms/preferences_form.h"
