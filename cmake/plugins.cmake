@@ -25,8 +25,8 @@ endfunction()
 
 # pixmora_component_resources(TARGET TYPE NAME FILE [TYPE NAME FILE ...]): packs the
 # files into TARGET's read-only ELF section ".pxrsrc" (platform/resource_table.h),
-# which the program reads without loading the plug-in. TYPE is bitmap, icon, cursor
-# or anicursor; NAME a name or #N.
+# which the program reads without loading the plug-in. TYPE is bitmap, icon, cursor,
+# anicursor or a named type of four upper-case letters (PIPL); NAME a name or #N.
 function(pixmora_component_resources target)
   set(args ${ARGN})
   set(files)

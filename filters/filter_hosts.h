@@ -14,6 +14,12 @@ public:
   void ComponentMessage(platform::TMessage& Message) override;
   // The menu commands the hosts own: File > Print so far.
   void BindCommands(pixmora::TMainForm& mainForm) override;
+  // The Photoshop-compatible filters (psfilter/).
+  void NewAdobeFilterList() override;
+  void ScanAdobePlugIns() override;
+  const std::vector<std::string>* AdobeFailedFiles() const override;
+  platform::TMenuItem* AdobeMenuItem() const override;
+  void RemoveAdobeMenuItem() override;
 };
 
 }  // namespace filters

@@ -1,6 +1,8 @@
 // pxrsrc-pack: writes the resource section of a plug-in (resource_table.h).
 //   pxrsrc-pack OUT TYPE NAME FILE [TYPE NAME FILE ...]
-// TYPE is bitmap, icon, cursor or anicursor; NAME a name, or #N for number N.
+// TYPE is bitmap, icon, cursor, anicursor, or a named type of four upper-case
+// letters (PIPL); NAME a name, or #N for number N.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -17,6 +19,10 @@ std::uint32_t TypeCode(const std::string& type) {
   if (type == "icon") return platform::RT_ICON;
   if (type == "cursor") return platform::RT_CURSOR;
   if (type == "anicursor") return platform::RT_ANICURSOR;
+  if (type.size() == 4 && std::all_of(type.begin(), type.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+    const char name[5] = {type[0], type[1], type[2], type[3], 0};
+    return platform::NamedResourceType(name);
+  }
   throw std::invalid_argument("unknown resource type " + type);
 }
 

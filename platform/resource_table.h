@@ -15,6 +15,13 @@ namespace platform {
 
 enum : int { RT_CURSOR = 1, RT_BITMAP = 2, RT_ICON = 3, RT_ANICURSOR = 21 };
 
+// A type named rather than numbered ("PIPL"): its one to four characters as a
+// little-endian code, never below 0x10000 as the numbered types are.
+constexpr std::uint32_t NamedResourceType(const char (&name)[5]) {
+  return std::uint32_t(std::uint8_t(name[0])) | std::uint32_t(std::uint8_t(name[1])) << 8 |
+         std::uint32_t(std::uint8_t(name[2])) << 16 | std::uint32_t(std::uint8_t(name[3])) << 24;
+}
+
 constexpr char ResourceSectionName[] = ".pxrsrc";
 constexpr std::uint32_t ResourceTableMagic = 0x53525850;  // "PXRS"
 constexpr std::uint32_t ResourceUnnamed = 0xFFFFFFFF;

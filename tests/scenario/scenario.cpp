@@ -107,9 +107,10 @@ Scenario::Scenario() : shotDir_(QStringLiteral(PIXMORA_SCENARIO_SHOTS "/") + Tes
 Scenario::~Scenario() = default;
 
 int Scenario::Run(const QStringList& args, const Script& script) {
-  settings_ = std::make_unique<test_support::SettingsFolder>();
+  const bool again = KeepSettings && settings_;
+  if (!again) settings_ = std::make_unique<test_support::SettingsFolder>();
   settingsDir_ = QString::fromStdString(settings_->path());
-  if (!FirstRun) {
+  if (!FirstRun && !again) {
     platform::TRegistry reg;
     if (reg.OpenKey(QString::fromLatin1(pixmora::PreferencesKey), true)) reg.WriteInteger(QStringLiteral("Level"), 0);
     reg.CloseKey();
@@ -122,6 +123,7 @@ int Scenario::Run(const QStringList& args, const Script& script) {
       reg.CloseKey();
     }
   }
+  if (Prepare) Prepare();
   BoxRecorder boxes(*this);
   platform::TApplication::OnCreated = [&boxes](platform::TApplication& app) { app.SetMessageBoxService(&boxes); };
   pixmora::OnMessageLoop = [this, &script] { RunScript(script); };

@@ -51,6 +51,12 @@ public:
   bool FirstRun = false;
   // The settings folder of the last run (removed when the Scenario goes).
   const QString& SettingsDir() const { return settingsDir_; }
+  // The next Run starts in the last run's settings folder as that run left
+  // it, as a program started again does.
+  bool KeepSettings = false;
+  // Runs in the new settings folder before the program starts: settings or
+  // files a test wants there.
+  std::function<void()> Prepare;
 
   // Message boxes are recorded, not shown; each is answered with BoxAnswer
   // (IDOK at first; IDNO while the harness closes what the script left).
