@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include "app/commands/file_io.h"
+#include "app/document/undo_entry.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
@@ -21,6 +22,7 @@
 #include "filters/limit_colors/limit_colors.h"
 #include "filters/limit_colors/limit_colors_form.h"
 #include "imaging/gfxfile.h"
+#include "platform/comctrls.h"
 #include "platform/menus.h"
 #include "platform/radio_group.h"
 #include "platform/stdctrls.h"
@@ -81,6 +83,11 @@ TEST(LimitColorsScenario, SixteenColoursOnTheBarUndoneThenTheBarUsedAndSaved) {
     std::set<unsigned> many;
     for (unsigned p : photograph) many.insert(p & 0xFFFFFF);
     ASSERT_GT(many.size(), 1000u);
+    // Zoomed in, the window large enough for the view and the palette bar.
+    pixmora::MainForm->Zoom->SetPosition(2);
+    pixmora::ApplyZoom();
+    pixmora::ImageForm->resize(560, 420);
+    Scenario::Pump(200);
 
     ASSERT_TRUE(pixmora::MainForm->LimitColors1->Enabled());
     s.WhileModal([&] { ASSERT_TRUE(s.Trigger(QStringLiteral("LimitColors1"))); },
