@@ -410,7 +410,7 @@ TEST_F(LimitColorsDialogTest, ReopensWithTheLastConfirmedChoiceWhereItWas) {
   Run([&](TLimitColorsForm* f) { EXPECT_EQ(QPoint(f->Left(), f->Top()), movedTo); });
 }
 
-TEST_F(LimitColorsDialogTest, OkKeepsTheBackgroundSwatchsColourAndRedrawsTheImage) {
+TEST_F(LimitColorsDialogTest, OkKeepsTheBackgroundSwatchsColourAndRemembersTheChoice) {
   pixmora::TMainForm main(Application());
   const std::uint32_t back = *doc.PixelAt(20, 10) & 0xFFFFFF;
   // The swatch holds a system colour, 0x00BBGGRR.
