@@ -1,5 +1,6 @@
 #include "filters/filter_hosts.h"
 
+#include "filters/limit_colors/limit_colors_command.h"
 #include "filters/print/print_command.h"
 #include "filters/psfilter/adobe_filters.h"
 #include "filters/psfilter/adobe_scan.h"
@@ -9,7 +10,10 @@ namespace filters {
 
 void TFilterHosts::ComponentMessage(platform::TMessage& Message) { Message.Result = 0; }
 
-void TFilterHosts::BindCommands(pixmora::TMainForm& mainForm) { BindPrintCommand(mainForm); }
+void TFilterHosts::BindCommands(pixmora::TMainForm& mainForm) {
+  BindPrintCommand(mainForm);
+  BindLimitColorsCommand(mainForm);
+}
 
 void TFilterHosts::NewAdobeFilterList() { filters::NewAdobeFilterList(); }
 

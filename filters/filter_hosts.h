@@ -12,7 +12,7 @@ public:
   // A running component's messages: the handler acts on them only while a
   // component tool is current; before that none is, so each answers 0.
   void ComponentMessage(platform::TMessage& Message) override;
-  // The menu commands the hosts own: File > Print so far.
+  // The menu commands the hosts own: File > Print, Color > Limit Colors.
   void BindCommands(pixmora::TMainForm& mainForm) override;
   // The Photoshop-compatible filters (psfilter/).
   void NewAdobeFilterList() override;

@@ -110,6 +110,7 @@ public:
   // Color
   platform::TMenuItem* ColorMenu = nullptr;
   platform::TMenuItem *LoadPalette1 = nullptr, *SavePalette1 = nullptr, *Desktop1 = nullptr;
+  platform::TMenuItem* LimitColors1 = nullptr;
   platform::TMenuItem *Wallpaper1 = nullptr, *Import1 = nullptr, *Export1 = nullptr;
   platform::TMenuItem *Startup1 = nullptr, *Import2 = nullptr, *Export2 = nullptr;
   platform::TMenuItem *Waiting1 = nullptr, *Import3 = nullptr, *Export3 = nullptr;

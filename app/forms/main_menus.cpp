@@ -154,6 +154,7 @@ void TMainForm::BuildMenu() {
   ColorMenu = Menu(root, "ColorMenu", "&Color");
   LoadPalette1 = Item(ColorMenu, "LoadPalette1", "&Load Palette...");
   SavePalette1 = Item(ColorMenu, "SavePalette1", "&Save Palette...");
+  LimitColors1 = Item(ColorMenu, "LimitColors1", "&Limit Colors");
   Separator(ColorMenu);
   Desktop1 = Menu(ColorMenu, "Desktop1", "&Desktop");
   auto picture = [this](const QString& name, const QString& caption, int n, platform::TMenuItem*& importItem,
