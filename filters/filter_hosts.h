@@ -14,6 +14,16 @@ public:
   void ComponentMessage(platform::TMessage& Message) override;
   // The menu commands the hosts own: File > Print so far.
   void BindCommands(pixmora::TMainForm& mainForm) override;
+
+  // The plug-in components: the scan, their names, their two tools.
+  void ScanComponents() override;
+  std::vector<std::string> ComponentNames() const override;
+  std::vector<std::string> ComponentFolderNames() const override;
+  std::string ComponentName(int variant) const override;
+  bool IsComponentTool(const pixmora::P_icon* tool) const override;
+  bool IsComponentBrushTool(const pixmora::P_icon* tool) const override;
+  // Without an item nothing opens.
+  void BrowseEffects(platform::TComponent* folderItem) override;
 };
 
 }  // namespace filters
