@@ -52,8 +52,11 @@ void AddCompGlyph(PXCDSTR& entry, const std::string& icon, platform::HINSTANCE m
 }  // namespace
 
 std::string TranslateCompName(const std::string& name) {
-  std::string text = pixmora::LangText("~" + name);
-  if (!text.empty() && text[0] == '~') text.erase(0, 1);
+  // The key is the mark and the name; a key without a text comes back
+  // whole, and loses the mark.
+  constexpr char TranslationMark = '~';
+  std::string text = pixmora::LangText(std::string(1, TranslationMark) + name);
+  if (!text.empty() && text[0] == TranslationMark) text.erase(0, 1);
   return text;
 }
 
