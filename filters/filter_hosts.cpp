@@ -1,10 +1,14 @@
 #include "filters/filter_hosts.h"
 
+#include "filters/components/comp_scan.h"
+#include "filters/components/comp_table.h"
+#include "filters/components/component_tools.h"
 #include "filters/limit_colors/limit_colors_command.h"
 #include "filters/print/print_command.h"
 #include "filters/psfilter/adobe_filters.h"
 #include "filters/psfilter/adobe_scan.h"
 #include "platform/menus.h"
+#include "tools/core/tool_context.h"
 
 namespace filters {
 
@@ -24,5 +28,37 @@ const std::vector<std::string>* TFilterHosts::AdobeFailedFiles() const { return 
 platform::TMenuItem* TFilterHosts::AdobeMenuItem() const { return AdobeMenu.data(); }
 
 void TFilterHosts::RemoveAdobeMenuItem() { filters::RemoveAdobeMenuItem(); }
+
+void TFilterHosts::ScanComponents() { filters::ScanComponents(); }
+
+// Table order is the order of the Image menu's component items: a folder's
+// files come before its sub-folders, and each folder's submenu follows
+// the components above it.
+std::vector<std::string> TFilterHosts::ComponentNames() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < CompCount; ++i) names.push_back(TranslateCompName(CompTable[std::size_t(i)].Name));
+  return names;
+}
+
+std::vector<std::string> TFilterHosts::ComponentFolderNames() const {
+  std::vector<std::string> names;
+  for (const std::string& folder : CompDirList) names.push_back(TranslateCompName(folder));
+  return names;
+}
+
+std::string TFilterHosts::ComponentName(int variant) const { return ComponentGlyphName(variant); }
+
+bool TFilterHosts::IsComponentTool(const pixmora::P_icon* tool) const { return tool && tool == &component_tool; }
+
+bool TFilterHosts::IsComponentBrushTool(const pixmora::P_icon* tool) const {
+  return tool && tool == &component_brush_tool;
+}
+
+void TFilterHosts::BrowseEffects(platform::TComponent* folderItem) {
+  if (!folderItem) return;
+  tools::Context().NextToolAfterCommand = nullptr;
+  // The effect browser opens here once it exists; until then its items
+  // are disabled.
+}
 
 }  // namespace filters

@@ -20,6 +20,16 @@ public:
   const std::vector<std::string>* AdobeFailedFiles() const override;
   platform::TMenuItem* AdobeMenuItem() const override;
   void RemoveAdobeMenuItem() override;
+
+  // The plug-in components: the scan, their names, their two tools.
+  void ScanComponents() override;
+  std::vector<std::string> ComponentNames() const override;
+  std::vector<std::string> ComponentFolderNames() const override;
+  std::string ComponentName(int variant) const override;
+  bool IsComponentTool(const pixmora::P_icon* tool) const override;
+  bool IsComponentBrushTool(const pixmora::P_icon* tool) const override;
+  // Without an item nothing opens.
+  void BrowseEffects(platform::TComponent* folderItem) override;
 };
 
 }  // namespace filters

@@ -25,6 +25,7 @@ class TMenuItem : public TNonVisualComponent {
   Q_OBJECT
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
   Q_PROPERTY(bool AutoCheck READ AutoCheck WRITE SetAutoCheck)
+  Q_PROPERTY(platform::TMenuBreak Break READ Break WRITE SetBreak)
   Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
   Q_PROPERTY(bool Default READ Default WRITE SetDefault)
   Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
@@ -44,6 +45,10 @@ public:
   // A click toggles Checked.
   bool AutoCheck() const { return autoCheck_; }
   void SetAutoCheck(bool v) { autoCheck_ = v; }
+  // A Qt menu cannot start a column at a chosen item: the value is kept for
+  // those who read it, the menu draws one column.
+  TMenuBreak Break() const { return break_; }
+  void SetBreak(TMenuBreak v) { break_ = v; }
   // Checking a RadioItem unchecks the radio items of its group in its menu.
   bool Checked() const { return checked_; }
   void SetChecked(bool v);
@@ -107,6 +112,7 @@ private:
   int groupIndex_ = 0;
   int helpContext_ = 0;
   int shortCut_ = 0;
+  TMenuBreak break_ = mbNone;
   bool checked_ = false;
   bool autoCheck_ = false;
   bool radioItem_ = false;

@@ -64,6 +64,9 @@ Q_ENUM_NS(TTabPosition)
 
 enum TPopupAlignment { paLeft, paRight, paCenter };
 Q_ENUM_NS(TPopupAlignment)
+// Where a menu item starts a new column: mbBarBreak with a line between.
+enum TMenuBreak { mbNone, mbBreak, mbBarBreak };
+Q_ENUM_NS(TMenuBreak)
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 Q_ENUM_NS(TMouseButton)

@@ -1,11 +1,27 @@
 #include "program/filter_wiring.h"
 
+#include "app/forms/main_form.h"
 #include "filters/filter_hosts.h"
+#include "program/palette_wiring.h"
 
 namespace pixmora {
 
+namespace {
+
+// The component scan may add glyphs to the palette: the tool core's tables
+// follow it.
+class TWiredFilterHosts : public filters::TFilterHosts {
+public:
+  void ScanComponents() override {
+    filters::TFilterHosts::ScanComponents();
+    if (MainForm && MainForm->Palette) SyncToolPaletteTables(*MainForm->Palette);
+  }
+};
+
+}  // namespace
+
 void InstallFilterHosts() {
-  static filters::TFilterHosts hosts;
+  static TWiredFilterHosts hosts;
   SetFilterHostLink(&hosts);
 }
 

@@ -364,6 +364,7 @@ TEST(Properties, PublishedDefaults) {
       {"TTimer", "Tag", 0},
       {"TMenuItem", "Caption", ""},
       {"TMenuItem", "AutoCheck", false},
+      {"TMenuItem", "Break", mbNone},
       {"TMenuItem", "Checked", false},
       {"TMenuItem", "Default", false},
       {"TMenuItem", "Enabled", true},

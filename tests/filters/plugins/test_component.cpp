@@ -3,6 +3,7 @@
 // recorder of the program that loaded it.
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -97,6 +98,26 @@ void RecordFields(const PXCPARAMS& p) {
 #define DESC "Ver=2\rName=No Process"
 #elif defined(PXC_TEST_ICONS)
 #define DESC "Ver=2\rName=Icons\rIcon=GlyphA\rOpt=P\rIcon=GlyphB"
+#endif
+
+#if defined(PXC_TEST_NAMED)
+// Named after its own file, so copies laid out in a tree are told apart: a
+// file whose name begins with "icon" also names a glyph, "iconb..." GlyphB.
+namespace {
+char g_desc[512];
+}
+PXC_EXPORT const char* PXCGETDESC(void) {
+  Dl_info info{};
+  const char* path = dladdr(reinterpret_cast<void*>(&PXCGETDESC), &info) && info.dli_fname ? info.dli_fname : "";
+  const char* slash = std::strrchr(path, '/');
+  const char* base = slash ? slash + 1 : path;
+  const char* point = std::strrchr(base, '.');
+  const int length = int(point ? point - base : int(std::strlen(base)));
+  const char* icon = "";
+  if (std::strncmp(base, "icon", 4) == 0) icon = base[4] == 'b' ? "\rIcon=GlyphB" : "\rIcon=GlyphA";
+  std::snprintf(g_desc, sizeof g_desc, "Ver=2\rName=%.*s%s", length, base, icon);
+  return g_desc;
+}
 #endif
 
 #if defined(PXC_TEST_GETDESC) || defined(PXC_TEST_BOTH)

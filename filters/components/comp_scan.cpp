@@ -1,0 +1,157 @@
+#include "filters/components/comp_scan.h"
+
+#include <QString>
+
+#include "app/forms/main_form.h"
+#include "app/services/lang.h"
+#include "app/services/preference_values.h"
+#include "app/services/tool_link.h"
+#include "app/startup.h"
+#include "components/docking/tree_scanner.h"
+#include "filters/components/comp_table.h"
+#include "filters/components/component_module.h"
+#include "filters/components/component_tools.h"
+#include "platform/application.h"
+#include "platform/menus.h"
+#include "platform/resources.h"
+
+namespace filters {
+
+namespace {
+
+// The first folder a scan reports is "Comps" itself, which gets no submenu.
+bool nextFolderIsComps = true;
+
+std::string CompsFolder() {
+  std::string dir = pixmora::ProgramDir;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir + "Comps";
+}
+
+// "/.../Blur/My.Effects/" gives "MY".
+QString FolderName(QString path) {
+  while (path.endsWith(QLatin1Char('/'))) path.chop(1);
+  QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+  const int point = name.lastIndexOf(QLatin1Char('.'));
+  if (point >= 0) name.truncate(point);
+  return name.toUpper();
+}
+
+platform::TMenuItem* NewItem(platform::TComponent* owner, const QString& caption) {
+  auto* item = new platform::TMenuItem(owner);
+  item->SetCaption(caption);
+  return item;
+}
+
+}  // namespace
+
+void ScanComponents() {
+  if (!pixmora::UsePXC || !pixmora::MainForm || !pixmora::MainForm->TreeScanner) return;
+  // Set for every scan: a later scan starts at "Comps" again.
+  nextFolderIsComps = true;
+  CompCount = 0;
+  CompFolderCount = 0;
+  CompSkipped.clear();
+
+  docking::TTreeScanner& scanner = *pixmora::MainForm->TreeScanner;
+  // The scanner serves other scans after this one (the language files'),
+  // which set only the events they use: ours must not fire for them.
+  struct Restore {
+    docking::TTreeScanner& scanner;
+    platform::TNotifyEvent directory = scanner.OnDirectoryFound, file = scanner.OnFileFound,
+                           done = scanner.OnDirectoryDone;
+    ~Restore() {
+      scanner.OnDirectoryFound = directory;
+      scanner.OnFileFound = file;
+      scanner.OnDirectoryDone = done;
+      CompScanDone = true;
+    }
+  } restore{scanner};
+  scanner.InitialDirectory = QString::fromStdString(CompsFolder());
+  scanner.OnDirectoryFound = CompDirFound;
+  scanner.OnFileFound = CompFileFound;
+  scanner.OnDirectoryDone = nullptr;
+  scanner.FileMask = QStringLiteral("*.pxc");
+  scanner.Recursive = true;
+
+  CompMenu = pixmora::MainForm->Image1;
+  CompGlyphColumns = 8;
+  CompDirList.clear();
+  scanner.ScanTree();
+}
+
+void CompDirFound(platform::TComponent* Sender) {
+  if (nextFolderIsComps) {
+    nextFolderIsComps = false;
+    return;
+  }
+  auto* scanner = dynamic_cast<docking::TTreeScanner*>(Sender);
+  if (!scanner || !pixmora::MainForm) return;
+  const QString name = FolderName(scanner->FileFound());
+  CompDirList.push_back(name.toStdString());
+
+  CompMenu = pixmora::MainForm->Image1;
+  platform::TMenuItem* folder =
+      AddCompMenuItem(QLatin1Char('&') + QString::fromStdString(TranslateCompName(name.toStdString())), false);
+  folder->SetTag(CompFolderCount + 1);
+  ++CompFolderCount;
+  CompMenu = folder;
+
+  platform::TMenuItem* browse = NewItem(folder->Owner(), pixmora::LangText(QStringLiteral("Browse")));
+  browse->OnClick = [](platform::TComponent* s) {
+    if (pixmora::MainForm) pixmora::MainForm->BrowseEffectsClick(s);
+  };
+  // The folder's first component gets this index.
+  browse->SetTag(CompCount);
+  // The effect browser is not built yet: nothing to open.
+  browse->SetEnabled(false);
+  folder->Add(browse);
+  folder->Add(NewItem(folder->Owner(), QStringLiteral("-")));
+}
+
+void CompFileFound(platform::TComponent* Sender) {
+  auto* scanner = dynamic_cast<docking::TTreeScanner*>(Sender);
+  if (!scanner) return;
+  const std::string path = scanner->FileFound().toStdString();
+  if (CompCount >= MaxComponents) {
+    CompSkipped.push_back({path, "the table is full"});
+    return;
+  }
+  TComponentModule module;
+  if (!GetCompDescription(path, module)) {
+    CompSkipped.push_back({path, module.Reason()});
+    return;
+  }
+  // The glyph is read from the file's resources, which outlive the module.
+  platform::HINSTANCE resources = 0;
+  if (!CompScanDone && !DescValue("Icon").empty()) {
+    std::string reason;
+    resources = platform::AddResourceFile(path, reason);
+  }
+  if (!ParseCompDescription(resources)) CompSkipped.push_back({path, "no \"Ver=\" of 2 or more"});
+  module.Unload();
+}
+
+bool GetCompDescription(const std::string& path, TComponentModule& module) {
+  if (!module.Load(path)) return false;
+  CompDescText = module.Desc();
+  CompTable[std::size_t(CompCount)].Path = path;
+  return true;
+}
+
+void CompMenuClick(platform::TComponent* Sender) {
+  auto* item = dynamic_cast<platform::TMenuItem*>(Sender);
+  if (!item) return;
+  CompParams.CompIndex = std::int32_t(item->Tag());
+  pixmora::Tools().SelectTool(&component_tool, true, -1);
+}
+
+void SetCompHelpFile() {
+  platform::TApplication* app = platform::Application();
+  const int index = CompParams.CompIndex;
+  if (!app || index < 0 || index >= CompCount) return;
+  std::string dir = pixmora::ProgramDir;
+  app->SetHelpFile(QString::fromStdString(dir + CompTable[std::size_t(index)].HelpFile));
+}
+
+}  // namespace filters

@@ -1,0 +1,41 @@
+// A component's parameter lines ("I2,Level,1,100,10"): the type letter with
+// its optional level digit, the caption, the type's fields, and the default
+// value packed as the value block holds it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "filters/components/pxc_protocol.h"
+
+namespace filters {
+
+constexpr int MaxParams = 12;
+
+struct TParamLine {
+  int Type = PXCT_NONE;  // PXCT_INT ... PXCT_IMAGE
+  int Level = 0;         // the digit behind the letter, 0 without one
+  std::string Caption;
+  std::vector<std::string> Fields;  // after the caption, split at commas
+};
+
+// The type code of a letter; PXCT_NONE for a letter not in the protocol.
+int ParamTypeOf(char letter);
+
+// Splits a line; false when it has no known type letter or no caption.
+bool SplitParamLine(const std::string& line, TParamLine& out);
+
+// The default value of a split line, packed: size bytes at out (8 for F, 0
+// for B, else 4). False when the fields the default needs do not parse.
+bool PackParamDefault(const TParamLine& line, unsigned char out[8], int& size);
+
+// Walks the lines from the first and stops at the first shorter than three
+// characters. Each line's type code goes to types (0 for a line that does
+// not parse, which packs nothing) and its default into block, packed
+// without gaps. Returns the bytes used.
+int ParseParamDefaults(const std::array<std::string, MaxParams>& lines, std::array<std::uint8_t, MaxParams>& types,
+                       PXCVALUES& block);
+
+}  // namespace filters
