@@ -14,6 +14,10 @@ public:
   void ComponentMessage(platform::TMessage& Message) override;
   // The menu commands the hosts own: File > Print so far.
   void BindCommands(pixmora::TMainForm& mainForm) override;
+  // The custom filter: its tool, whose last preview goes stale with the visible part.
+  pixmora::P_icon* CustomFilterTool() const override;
+  bool IsFilterTool(const pixmora::P_icon* tool) const override;
+  void MarkPreviewsStale() override;
 };
 
 }  // namespace filters
