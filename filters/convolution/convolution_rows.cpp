@@ -16,42 +16,50 @@ bool HasAvx2() {
 }
 
 // Four pixels' channel sums (blue, green, red, flag lanes) rounded, clamped
-// and packed; the flag byte is cleared. Fused multiply-adds give the same
-// sums as separate ones here: every product and partial sum is exact.
-AVX2 inline __m128i Channels(__m256d v) {
-  v = _mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-  return _mm256_cvtpd_epi32(_mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), _mm256_set1_pd(255.0)));
-}
-
+// and packed; the flag byte is cleared. The conversion rounds as nearbyint
+// does, halves to even (the default rounding mode, which the plug-in guard
+// puts back after every plug-in call); the sums stay far inside 32 bits, and
+// the saturating packs clamp them to 0..255. Fused multiply-adds give the
+// same sums as separate ones here: every product and partial sum is exact.
 AVX2 inline void Store4(__m256d a0, __m256d a1, __m256d a2, __m256d a3, std::uint32_t* out) {
-  const __m128i lo = _mm_packus_epi32(Channels(a0), Channels(a1)), hi = _mm_packus_epi32(Channels(a2), Channels(a3));
+  const __m128i lo = _mm_packus_epi32(_mm256_cvtpd_epi32(a0), _mm256_cvtpd_epi32(a1));
+  const __m128i hi = _mm_packus_epi32(_mm256_cvtpd_epi32(a2), _mm256_cvtpd_epi32(a3));
   const __m128i bytes = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
 }
 
-// Taps of equal weight summed as 16-bit integers (at most 25 x 255), four
-// pixels of interleaved channels per vector, then one multiplication per group.
-AVX2 void GroupedSpan(const std::uint32_t* src, std::ptrdiff_t stride, int y, int x0, int n,
-                      const std::vector<TConvolver::TGroup>& groups, double bias, std::uint32_t* out) {
+// Two pixels' 16-bit channel sums (the 128-bit half) times w, added to a and b.
+AVX2 inline void AddTwo(__m128i sums, __m256d w, __m256d& a, __m256d& b) {
+  const __m256i wide = _mm256_cvtepi16_epi32(sums);
+  a = _mm256_fmadd_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(wide)), w, a);
+  b = _mm256_fmadd_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(wide, 1)), w, b);
+}
+
+// Taps of equal weight summed as 16-bit integers (at most 25 x 255), eight
+// pixels of interleaved channels at a time, then one multiplication per group.
+AVX2 void GroupedSpan(const std::uint32_t* src, int n, const std::vector<TConvolver::TGroup>& groups,
+                      const std::vector<std::vector<std::ptrdiff_t>>& offsets, double bias, std::uint32_t* out) {
   const __m256d b = _mm256_set1_pd(bias);
-  for (int i = 0; i + 4 <= n; i += 4) {
-    __m256d a0 = b, a1 = b, a2 = b, a3 = b;
-    const std::uint32_t* centre = src + y * stride + x0 + i;
-    for (const TConvolver::TGroup& g : groups) {
-      __m256i s = _mm256_setzero_si256();
-      for (const TConvolver::TTap& t : g.taps) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(centre + t.dy * stride + t.dx));
-        s = _mm256_add_epi16(s, _mm256_cvtepu8_epi16(p));
+  const __m256i zero = _mm256_setzero_si256();
+  for (int i = 0; i + 8 <= n; i += 8) {
+    __m256d a[8] = {b, b, b, b, b, b, b, b};
+    const std::uint32_t* centre = src + i;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      // In each 128-bit lane: low pixels 0, 1 (4, 5), high pixels 2, 3 (6, 7).
+      __m256i lo = zero, hi = zero;
+      for (const std::ptrdiff_t o : offsets[g]) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(centre + o));
+        lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(p, zero));
+        hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(p, zero));
       }
-      const __m256d w = _mm256_set1_pd(g.weight);
-      const __m256i lo = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(s));
-      const __m256i hi = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(s, 1));
-      a0 = _mm256_fmadd_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(lo)), w, a0);
-      a1 = _mm256_fmadd_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(lo, 1)), w, a1);
-      a2 = _mm256_fmadd_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(hi)), w, a2);
-      a3 = _mm256_fmadd_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(hi, 1)), w, a3);
+      const __m256d w = _mm256_set1_pd(groups[g].weight);
+      AddTwo(_mm256_castsi256_si128(lo), w, a[0], a[1]);
+      AddTwo(_mm256_castsi256_si128(hi), w, a[2], a[3]);
+      AddTwo(_mm256_extracti128_si256(lo, 1), w, a[4], a[5]);
+      AddTwo(_mm256_extracti128_si256(hi, 1), w, a[6], a[7]);
     }
-    Store4(a0, a1, a2, a3, out + i);
+    Store4(a[0], a[1], a[2], a[3], out + i);
+    Store4(a[4], a[5], a[6], a[7], out + i + 4);
   }
 }
 
@@ -135,7 +143,13 @@ void TConvolver::Inner(int y, int x0, int x1, std::uint32_t* out) {
     if (taps_.empty()) {
       done = 0;
     } else if (grouped_) {
-      GroupedSpan(src_, stride_, y, x0, done, groups_, double(k_.Bias()), out);
+      done = n & ~7;
+      if (offsets_.empty())
+        for (const TGroup& g : groups_) {
+          offsets_.emplace_back();
+          for (const TTap& t : g.taps) offsets_.back().push_back(t.dy * stride_ + t.dx);
+        }
+      GroupedSpan(src_ + y * stride_ + x0, done, groups_, offsets_, double(k_.Bias()), out);
     } else {
       const int r = k_.Radius();
       for (int dy = -r; dy <= r; ++dy) {

@@ -1,6 +1,6 @@
 // Whole rows of the custom filter over an unchanged source image: the edge
 // evaluation at the one- or two-pixel border, the inner routines elsewhere,
-// four pixels at a time with AVX2 where the processor has it. Every way
+// four or eight pixels at a time with AVX2 where the processor has it. Every way
 // gives the same pixels as the routines of convolution_kernels.h.
 #pragma once
 
@@ -52,6 +52,7 @@ private:
   bool vector_ = false;
   bool grouped_ = false;
   std::vector<TGroup> groups_;
+  std::vector<std::vector<std::ptrdiff_t>> offsets_;  // of each group's taps, in pixels
   std::vector<TTap> taps_;
   std::vector<double> tapWeights_;
   // The per-tap way: source rows as doubles, four per pixel, by row index.
