@@ -22,8 +22,8 @@ bool HasAvx2() {
 // the saturating packs clamp them to 0..255. Fused multiply-adds give the
 // same sums as separate ones here: every product and partial sum is exact.
 AVX2 inline void Store4(__m256d a0, __m256d a1, __m256d a2, __m256d a3, std::uint32_t* out) {
-  const __m128i lo = _mm_packus_epi32(_mm256_cvtpd_epi32(a0), _mm256_cvtpd_epi32(a1));
-  const __m128i hi = _mm_packus_epi32(_mm256_cvtpd_epi32(a2), _mm256_cvtpd_epi32(a3));
+  const __m128i lo = _mm_packs_epi32(_mm256_cvtpd_epi32(a0), _mm256_cvtpd_epi32(a1));
+  const __m128i hi = _mm_packs_epi32(_mm256_cvtpd_epi32(a2), _mm256_cvtpd_epi32(a3));
   const __m128i bytes = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
 }
