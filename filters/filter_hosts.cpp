@@ -3,6 +3,7 @@
 #include "filters/components/comp_scan.h"
 #include "filters/components/comp_table.h"
 #include "filters/components/component_tools.h"
+#include "filters/convolution/custom_filter.h"
 #include "filters/limit_colors/limit_colors_command.h"
 #include "filters/print/print_command.h"
 #include "filters/psfilter/adobe_filters.h"
@@ -60,5 +61,11 @@ void TFilterHosts::BrowseEffects(platform::TComponent* folderItem) {
   // The effect browser opens here once it exists; until then its items
   // are disabled.
 }
+
+pixmora::P_icon* TFilterHosts::CustomFilterTool() const { return &custom_filter_tool; }
+
+bool TFilterHosts::IsFilterTool(const pixmora::P_icon* tool) const { return tool && tool == &custom_filter_tool; }
+
+void TFilterHosts::MarkPreviewsStale() { custom_filter_tool.ResultCurrent = 0; }
 
 }  // namespace filters

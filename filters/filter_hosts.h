@@ -30,6 +30,11 @@ public:
   bool IsComponentBrushTool(const pixmora::P_icon* tool) const override;
   // Without an item nothing opens.
   void BrowseEffects(platform::TComponent* folderItem) override;
+
+  // The custom filter: its tool, whose last preview goes stale with the visible part.
+  pixmora::P_icon* CustomFilterTool() const override;
+  bool IsFilterTool(const pixmora::P_icon* tool) const override;
+  void MarkPreviewsStale() override;
 };
 
 }  // namespace filters

@@ -1,8 +1,10 @@
 #include "program/filter_wiring.h"
 
 #include "app/forms/main_form.h"
+#include "filters/convolution/custom_filter.h"
 #include "filters/filter_hosts.h"
 #include "program/palette_wiring.h"
+#include "tools/tool_table.h"
 
 namespace pixmora {
 
@@ -23,6 +25,8 @@ public:
 void InstallFilterHosts() {
   static TWiredFilterHosts hosts;
   SetFilterHostLink(&hosts);
+  // The filters' tools join the table by name (once; later calls find it there).
+  tools::RegisterTool("custom_filter_tool", &filters::custom_filter_tool);
 }
 
 }  // namespace pixmora
