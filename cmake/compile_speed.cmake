@@ -11,19 +11,57 @@ set(PIXMORA_PCH_QT
   <QRect> <QScreen> <QString> <QStringList> <QTimer> <QVariant> <QWidget>)
 
 # pixmora_pch(TARGET [QT] [GTEST]): precompiles the standard headers, with Qt's and
-# GoogleTest's when asked.
+# GoogleTest's when asked. Targets that ask for the same headers with the same
+# flags share one precompiled header, built once by a small host target: a
+# precompiled header costs as much as a dozen of the files that use it, and two
+# dozen targets each building their own was a tenth of a cold build.
 function(pixmora_pch target)
   if(NOT PIXMORA_PCH)
     return()
   endif()
   set(headers ${PIXMORA_PCH_STD})
+  set(flavour std)
   if("QT" IN_LIST ARGN)
     list(APPEND headers ${PIXMORA_PCH_QT})
+    string(APPEND flavour _qt)
   endif()
   if("GTEST" IN_LIST ARGN)
     list(APPEND headers <gtest/gtest.h>)
+    string(APPEND flavour _gtest)
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  # Programs compile position-independent executables, libraries
+  # position-independent code; a precompiled header serves only one of them.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    string(APPEND flavour _exe)
+  endif()
+  # The tests' own code has flags of its own (pixmora_test_code_flags).
+  if("TESTCODE" IN_LIST ARGN)
+    string(APPEND flavour _test)
+  endif()
+  set(host pixmora_pch_${flavour})
+  if(NOT TARGET ${host})
+    set(source ${PROJECT_BINARY_DIR}/pch/${host}.cpp)
+    if(type STREQUAL "EXECUTABLE")
+      # An empty program: its object is built with the programs' flags.
+      file(WRITE ${source} "// Builds the shared precompiled header ${host}.\nint main() { return 0; }\n")
+      add_executable(${host} ${source})
+    else()
+      file(WRITE ${source} "// Builds the shared precompiled header ${host}.\n")
+      add_library(${host} OBJECT ${source})
+    endif()
+    if("QT" IN_LIST ARGN)
+      target_link_libraries(${host} PRIVATE Qt6::Widgets)
+    endif()
+    if("GTEST" IN_LIST ARGN)
+      target_link_libraries(${host} PRIVATE GTest::gtest)
+    endif()
+    if("TESTCODE" IN_LIST ARGN)
+      pixmora_test_code_flags(${host})
+    endif()
+    target_precompile_headers(${host} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
 # Unity builds: the files of a target compiled a batch at a time. Only for the
