@@ -8,7 +8,8 @@
 # nothing went wrong: no crash, no sanitizer report, no hang (the window
 # manager's ping unanswered for 10 s), no dialog trapped. A fault leaves the
 # run's folder (action log, program output) and prints how to replay it.
-# Needs xvfb-run, openbox and python3 (scripts/deps.sh).
+# Needs xvfb-run, openbox and python3 (scripts/deps.sh), and mount namespaces
+# (confine.sh): the program may change nothing outside the run's folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -37,7 +38,17 @@ fi
 program=$(realpath "${3:-$root/build/asan/program/pixmora}")
 [ -x "$program" ] || { echo "no program at $program (build the asan preset's pixmora)" >&2; exit 2; }
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-monkey.XXXXXX")
+# The run's folder lies in the build tree, not /tmp: inside the confinement
+# (confine.sh) /tmp is a fresh tmpfs, and the folder is all the program may
+# change.
+runs=${PIXMORA_MONKEY_RUNS:-$root/build/monkey-runs}
+mkdir -p "$runs"
+dir=$(mktemp -d "$runs/pixmora-monkey.XXXXXX")
+# A replayed action list is read from inside the run's folder.
+if [ "${mode[0]}" = --replay ]; then
+  cp "${mode[1]}" "$dir/replayed.actions"
+  mode=(--replay "$dir/replayed.actions")
+fi
 mkdir -p "$dir/home/.config" "$dir/home/.local/share" "$dir/home/.cache" "$dir/home/.local/state" \
   "$dir/settings" "$dir/undo" "$dir/tmp" "$dir/sane" "$dir/bin"
 mkdir -m 700 "$dir/runtime"
@@ -62,8 +73,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 echo "monkey: $what, $(basename "$program"), folder $dir"
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --scene "${mode[@]}" --out "$dir" -- \
+cd "$dir"
+"$here/confine.sh" "$dir" xvfb-run -a -s "-screen 0 1280x1024x24" "$here/run_monkey.sh" --scene "${mode[@]}" --out "$dir" -- \
   "$program" "$dir/photo.png" "$dir/grey.png" || status=$?
+cd "$root"
 if [ $status -eq 0 ]; then
   rm -rf "$dir"
   exit 0
