@@ -35,7 +35,8 @@ function(pixmora_pch target)
   if(type STREQUAL "EXECUTABLE")
     string(APPEND flavour _exe)
   endif()
-  # The tests' own code has flags of its own (pixmora_test_code_flags).
+  # The tests' own code has flags of its own (pixmora_test_code_flags): the
+  # suites, the scenarios and the gallery say TESTCODE.
   if("TESTCODE" IN_LIST ARGN)
     string(APPEND flavour _test)
   endif()

@@ -114,6 +114,12 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
 }
 
 TMainForm::~TMainForm() {
+  // The bottom dock rearranges while the components are freed; its refit
+  // would reach this window after its own part is gone.
+  if (Dock) {
+    Dock->OnInsertRemoveBar = nullptr;
+    Dock->OnResize = nullptr;
+  }
   SetShellServices(previousShell_);
   if (MainForm == this) MainForm = nullptr;
 }

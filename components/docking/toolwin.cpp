@@ -195,7 +195,9 @@ void TCustomToolWindowEx::SetParentComponent(TComponent* AParent) {
         }
       } else {
         if (oldDock) lastDockForm_ = OuterFormOf(oldDock);
-        ChooseFirstFloatPlace(lastDockForm_ ? lastDockForm_.data() : form);
+        // Only a bar that floats needs a place; without a parent (its form
+        // being freed) the form may already be half destroyed.
+        if (AParent) ChooseFirstFloatPlace(lastDockForm_ ? lastDockForm_.data() : form);
       }
       UpdateFloatingMembership();
       EndUpdate();

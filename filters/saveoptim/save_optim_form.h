@@ -150,7 +150,7 @@ private:
   void ListConfigurations();
   QString ConfigKey(const QString& name) const;
 
-  // Private fields, in the Part's order.
+  // Private fields, in the form's published order.
   std::array<std::unique_ptr<pixmora::UDBuffer>, SlotCount> buffer_;
   std::array<std::int32_t, SlotCount> slotState_{};
   std::array<std::int32_t, SlotCount> slotSize_{};
@@ -163,7 +163,7 @@ private:
   int acceptedSlot_ = -1;
   int currentSlot_ = -1;
 
-  // Beyond the Part: the private trial folder, the one running trial, the
+  // Our own: the private trial folder, the one running trial, the
   // tab texts of slots 3 and 4 while hidden, guards.
   std::unique_ptr<TTrialFolder> trial_;
   int trialSlot_ = -1;

@@ -25,8 +25,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Files beside the images that are no images: references, sources, scripts,
-// and the custom filter's kernels.
-const std::set<std::string> kNotImages = {".ppm", ".pnm", ".pgm", ".pam", ".py", ".sh", ".txt", ".md", ".acf"};
+// the custom filter's kernels and the filter plug-ins' property lists.
+const std::set<std::string> kNotImages = {".ppm", ".pnm", ".pgm", ".pam",  ".py",  ".sh",
+                                          ".txt", ".md",  ".acf", ".pipl", ".pimi"};
 
 // Whether a file of a fixture folder (rel: its path in the folder) is an
 // image; reference decodings made by other tools sit in ref/.
