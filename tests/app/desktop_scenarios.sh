@@ -85,14 +85,17 @@ stored() {
 }
 
 start_wm() {
-  openbox --sm-disable >/dev/null 2>&1 &
+  openbox --sm-disable >"$out/$scene-openbox.log" 2>&1 &
   wm=$!
-  # openbox manages the screen once it has set the root's check window.
-  for _ in $(seq 50); do
+  # openbox manages the screen once it has set the root's check window; on a
+  # machine busy with the rest of the suite that can take many seconds.
+  for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+    kill -0 "$wm" 2>/dev/null || break
     sleep 0.1
   done
-  fail "openbox did not start"
+  fail "openbox did not start: $(tail -3 "$out/$scene-openbox.log")"
+  exit 1
 }
 start() { # files...
   "$pixmora" "$@" >>"$out/$scene-pixmora.log" 2>&1 &
