@@ -4,6 +4,7 @@
 #include <climits>
 
 #include <QFontMetrics>
+#include <QMimeData>
 
 #include "platform/exceptions.h"
 #include "platform/forms.h"
@@ -192,6 +193,14 @@ void TMemo::SetWordWrap(bool v) { setLineWrapMode(v ? QPlainTextEdit::WidgetWidt
 
 void TMemo::Change() {
   if (OnChange) OnChange(this);
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source) {
+  // Qt's own paste reads the first offered format without asking whether
+  // there is one, and an X selection whose owner has gone offers none: a
+  // middle click would crash the program.
+  if (source == nullptr || source->formats().isEmpty()) return;
+  QPlainTextEdit::insertFromMimeData(source);
 }
 
 // --- TCheckBox

@@ -169,6 +169,7 @@ protected:
   QString GetTextBuf() const override { return toPlainText(); }
   void SetTextBuf(const QString& v) override { setPlainText(v); }
   virtual void Change();
+  void insertFromMimeData(const QMimeData* source) override;
 
 private:
   TScrollStyle scrollBars_ = ssNone;

@@ -50,6 +50,7 @@ class Monkey:
         self.x = xclient.Display()
         self.log = open(os.path.join(self.out, "actions.log"), "w", buffering=1)
         self.program = None
+        self.main = 0
         self.launches = 0
         self.actions = 0
         self.dialog_since = {}
@@ -62,7 +63,8 @@ class Monkey:
         self.note("start %d" % self.launches)
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
-            if self.main_window():
+            self.main = self.main_window()
+            if self.main:
                 time.sleep(0.5)
                 return
             if self.program.poll() is not None:
@@ -102,8 +104,12 @@ class Monkey:
         return None
 
     def dialogs(self):
+        # Modal forms of the program's own are plain windows to the window
+        # manager, with the modal state.
         dialog = self.x.atom("_NET_WM_WINDOW_TYPE_DIALOG")
-        return [w for w in self.windows() if dialog in self.x.cardinals(w, "_NET_WM_WINDOW_TYPE")]
+        modal = self.x.atom("_NET_WM_STATE_MODAL")
+        return [w for w in self.windows() if dialog in self.x.cardinals(w, "_NET_WM_WINDOW_TYPE")
+                or modal in self.x.cardinals(w, "_NET_WM_STATE")]
 
     # --- logging and replay ---
     def note(self, line):
@@ -133,6 +139,8 @@ class Monkey:
                     self.x.sync()
                     time.sleep(0.1)
                     break
+        elif kind == "restore":
+            self.bring_back_main()
         elif kind == "wait":
             time.sleep(int(parts[1]) / 1000)
         self.record(line)
@@ -197,6 +205,10 @@ class Monkey:
         return self.title(w) if wins else "", dx, dy, g[0] + dx, g[1] + dy
 
     def random_action(self, rng):
+        if not self.windows():
+            # Minimised whole (the program hides every window with its main
+            # one): back from the task bar, as a user would.
+            return ["restore"]
         kind = rng.choices(["click", "drag", "tool", "menu", "dialog", "undo", "clip", "switch", "fkey", "digits",
                             "close"], [25, 15, 12, 8, 10, 6, 6, 6, 3, 4, 2])[0]
         if kind == "close":
@@ -306,10 +318,9 @@ class Monkey:
             self.x.button(b, False)
         if not self.close_dialogs():
             raise Failure("trapped dialog: %r does not close with Escape" % [self.title(w) for w in self.dialogs()])
-        main = self.main_window()
-        if main:
-            self.x.send_client_message(main, "WM_PROTOCOLS", [self.x.atom("WM_DELETE_WINDOW"), 0])
-            self.x.sync()
+        self.bring_back_main()
+        self.x.send_client_message(self.main, "WM_PROTOCOLS", [self.x.atom("WM_DELETE_WINDOW"), 0])
+        self.x.sync()
         deadline = time.monotonic() + 60
         while self.program.poll() is None and time.monotonic() < deadline:
             time.sleep(0.5)
@@ -320,9 +331,39 @@ class Monkey:
                 if self.dialogs():
                     self.key("n")
         if self.program.poll() is None:
-            raise Failure("pixmora did not end after its close (trapped: %r)" %
-                          [self.title(w) for w in self.windows()])
+            self.describe_stuck()
+            raise Failure("pixmora did not end after its close (trapped: %r; windows.txt and threads.txt "
+                          "in the run's folder)" % [self.title(w) for w in self.windows()])
         self.check_ended()
+
+    def bring_back_main(self):
+        """A main window the random input minimised or rolled up comes back as
+        a user brings it back, through the window manager: its save questions
+        would open hidden with it."""
+        if self.x.viewable(self.main):
+            return
+        redirect = 0x180000  # SubstructureRedirect | SubstructureNotify
+        for hidden in ("_NET_WM_STATE_SHADED", "_NET_WM_STATE_HIDDEN"):
+            self.x.send_client_message(self.main, "_NET_WM_STATE", [0, self.x.atom(hidden), 0, 1],
+                                       target=self.x.root, mask=redirect)
+        self.x.send_client_message(self.main, "_NET_ACTIVE_WINDOW", [2, 0, 0], target=self.x.root,
+                                   mask=redirect)
+        self.x.sync()
+        deadline = time.monotonic() + 5
+        while not self.x.viewable(self.main) and time.monotonic() < deadline:
+            time.sleep(0.1)
+
+    def describe_stuck(self):
+        """What a program that does not end shows and does, for the report."""
+        pid = self.program.pid
+        with open(os.path.join(self.out, "windows.txt"), "w") as f:
+            for w in self.x.cardinals(self.x.root, "_NET_CLIENT_LIST"):
+                if self.x.cardinals(w, "_NET_WM_PID")[:1] == [pid]:
+                    states = [self.x.atom_name(a) for a in self.x.cardinals(w, "_NET_WM_STATE")]
+                    f.write("0x%x %r viewable=%s state=%s\n" % (w, self.title(w), self.x.viewable(w), states))
+        with open(os.path.join(self.out, "threads.txt"), "w") as f:
+            subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt 30"], stdout=f,
+                           stderr=subprocess.STDOUT, timeout=120, check=False)
 
     # --- the runs ---
     def run(self):

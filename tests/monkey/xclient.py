@@ -112,6 +112,14 @@ class Display:
             self.atoms[name] = struct.unpack("<I", r[8:12])[0]
         return self.atoms[name]
 
+    def atom_name(self, atom):
+        try:
+            r = self.request(struct.pack("<BxHI", 17, 2, atom), True)
+        except XError:
+            return str(atom)
+        n = struct.unpack("<H", r[8:10])[0]
+        return r[32:32 + n].decode(errors="replace")
+
     def property(self, window, name, kind=0):
         """(format, bytes) of the property, or (0, b'')."""
         try:

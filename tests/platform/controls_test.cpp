@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -152,6 +153,26 @@ TEST(Controls, ListsSelectNothingAfterNewItems) {
   EXPECT_EQ(memo->Lines(), QStringList({"first", "second"}));
   memo->SetText("");
   EXPECT_TRUE(memo->Lines().isEmpty());
+}
+
+// What a paste of the X selection gives when its owner has gone: data
+// with no format at all.
+TEST(Controls, AMemoPastesNothingFromDataWithoutFormats) {
+  struct Memo : TMemo {
+    using TMemo::insertFromMimeData;
+    using TMemo::TMemo;
+  };
+  TForm form(nullptr);
+  auto* memo = new Memo(&form, &form);
+  memo->SetText("kept");
+  QMimeData empty;
+  memo->insertFromMimeData(&empty);
+  EXPECT_EQ(memo->Text(), "kept");
+  QMimeData text;
+  text.setText(" and pasted");
+  memo->moveCursor(QTextCursor::End);
+  memo->insertFromMimeData(&text);
+  EXPECT_EQ(memo->Text(), "kept and pasted");
 }
 
 TEST(Controls, ScrollBarLimits) {
