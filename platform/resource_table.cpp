@@ -12,12 +12,6 @@ namespace {
 constexpr std::size_t EntrySize = 4 + 4 + ResourceNameSize + 4 + 4;
 constexpr std::size_t HeaderSize = 8;
 
-std::uint64_t Get(const unsigned char* p, int bytes) {
-  std::uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
-  return v;
-}
-
 void Put32(std::vector<unsigned char>& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
@@ -34,11 +28,6 @@ TResourceTable Refuse(std::string reason) {
   return t;
 }
 
-// Whether [offset, offset + size) lies inside a block of total bytes.
-bool Inside(std::uint64_t offset, std::uint64_t size, std::uint64_t total) {
-  return offset <= total && size <= total - offset;
-}
-
 }  // namespace
 
 const TResourceEntry* TResourceTable::Find(std::uint32_t type, std::uint32_t number, const std::string& name) const {
@@ -51,38 +40,17 @@ const TResourceEntry* TResourceTable::Find(std::uint32_t type, std::uint32_t num
 }
 
 TResourceTable ReadResourceSection(const std::vector<unsigned char>& file) {
-  const unsigned char* d = file.data();
-  const std::uint64_t size = file.size();
-  if (size < 4 || std::memcmp(d,
-                              "\x7f"
-                              "ELF",
-                              4) != 0)
-    return Refuse("not an ELF file");
-  if (size < 64) return Refuse("truncated ELF header");
-  if (d[4] != 2) return Refuse("not a 64-bit ELF file");
-  if (d[5] != 1) return Refuse("not a little-endian ELF file");
-  const std::uint64_t shoff = Get(d + 40, 8);
-  const std::uint64_t shentsize = Get(d + 58, 2), shnum = Get(d + 60, 2), shstrndx = Get(d + 62, 2);
-  if (shnum == 0) return Refuse("no section headers");
-  if (shentsize != 64) return Refuse("section header size " + std::to_string(shentsize));
-  if (!Inside(shoff, shnum * 64, size)) return Refuse("section headers beyond the end of the file");
-  if (shstrndx >= shnum) return Refuse("section name table index out of range");
-  auto header = [&](std::uint64_t i) { return d + shoff + i * 64; };
-  const unsigned char* names = header(shstrndx);
-  const std::uint64_t namesOffset = Get(names + 24, 8), namesSize = Get(names + 32, 8);
-  if (!Inside(namesOffset, namesSize, size)) return Refuse("section names beyond the end of the file");
-  const std::size_t wantedSize = sizeof ResourceSectionName;  // with its NUL
-  for (std::uint64_t i = 0; i < shnum; ++i) {
-    const unsigned char* h = header(i);
-    const std::uint64_t name = Get(h, 4);
-    if (name >= namesSize || namesSize - name < wantedSize) continue;
-    if (std::memcmp(d + namesOffset + name, ResourceSectionName, wantedSize) != 0) continue;
-    if (Get(h + 4, 4) != 1 /* SHT_PROGBITS */) return Refuse("resource section holds no data");
-    const std::uint64_t offset = Get(h + 24, 8), length = Get(h + 32, 8);
-    if (!Inside(offset, length, size)) return Refuse("resource section beyond the end of the file");
-    return ParseResourceTable(std::vector<unsigned char>(d + offset, d + offset + length));
-  }
-  return Refuse("no resource section");
+  return ReadResourceSection(file, ReadElfSections(file, false));
+}
+
+TResourceTable ReadResourceSection(const std::vector<unsigned char>& file, const TElfSections& sections) {
+  if (!sections.Ok()) return Refuse(sections.Reason);
+  std::string reason;
+  const TElfSection* s = FindElfSection(file, sections, ResourceSectionName, reason);
+  if (s == nullptr) return Refuse(reason.empty() ? "no resource section" : reason);
+  if (s->Type != SHT_PROGBITS) return Refuse("resource section holds no data");
+  if (!ElfInside(s->Offset, s->Size, file.size())) return Refuse("resource section beyond the end of the file");
+  return ParseResourceTable(std::vector<unsigned char>(file.data() + s->Offset, file.data() + s->Offset + s->Size));
 }
 
 TResourceTable ReadResourceFile(const std::string& path) {
@@ -97,20 +65,21 @@ TResourceTable ParseResourceTable(const std::vector<unsigned char>& section) {
   const unsigned char* d = section.data();
   const std::uint64_t size = section.size();
   if (size < HeaderSize) return Refuse("truncated resource table");
-  if (Get(d, 4) != ResourceTableMagic) return Refuse("bad resource table magic");
-  const std::uint64_t count = Get(d + 4, 4);
-  if (!Inside(HeaderSize, count * EntrySize, size)) return Refuse("resource entries beyond the section");
+  if (ElfNumber(d, 4) != ResourceTableMagic) return Refuse("bad resource table magic");
+  const std::uint64_t count = ElfNumber(d + 4, 4);
+  if (!ElfInside(HeaderSize, count * EntrySize, size)) return Refuse("resource entries beyond the section");
   TResourceTable table;
   std::uint64_t total = 0;  // entries do not share bytes, so they fit the section together
   for (std::uint64_t i = 0; i < count; ++i) {
     const unsigned char* e = d + HeaderSize + i * EntrySize;
     TResourceEntry entry;
-    entry.Type = std::uint32_t(Get(e, 4));
-    entry.Number = std::uint32_t(Get(e + 4, 4));
+    entry.Type = std::uint32_t(ElfNumber(e, 4));
+    entry.Number = std::uint32_t(ElfNumber(e + 4, 4));
     const char* name = reinterpret_cast<const char*>(e + 8);
     entry.Name.assign(name, strnlen(name, ResourceNameSize));
-    const std::uint64_t offset = Get(e + 8 + ResourceNameSize, 4), length = Get(e + 12 + ResourceNameSize, 4);
-    if (!Inside(offset, length, size)) return Refuse("resource " + std::to_string(i) + " beyond the section");
+    const std::uint64_t offset = ElfNumber(e + 8 + ResourceNameSize, 4),
+                        length = ElfNumber(e + 12 + ResourceNameSize, 4);
+    if (!ElfInside(offset, length, size)) return Refuse("resource " + std::to_string(i) + " beyond the section");
     total += length;
     if (total > size) return Refuse("resources overlap");
     entry.Bytes.assign(d + offset, d + offset + length);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/elf_sections.h"
+
 namespace platform {
 
 enum : int { RT_CURSOR = 1, RT_BITMAP = 2, RT_ICON = 3, RT_ANICURSOR = 21 };
@@ -44,6 +46,8 @@ struct TResourceTable {
 
 // The section's table from an ELF file's bytes or from the file.
 TResourceTable ReadResourceSection(const std::vector<unsigned char>& file);
+// The same from a file whose section headers have been read.
+TResourceTable ReadResourceSection(const std::vector<unsigned char>& file, const TElfSections& sections);
 TResourceTable ReadResourceFile(const std::string& path);
 // The table from the section's own bytes.
 TResourceTable ParseResourceTable(const std::vector<unsigned char>& section);
