@@ -9,6 +9,7 @@
 namespace filters {
 
 FFRoutines::FFRoutines(FFProgram program, bool native) : program_(std::move(program)) {
+  for (std::size_t ch = 0; ch < 3; ++ch) evaluated_[ch] = FFEvalPrepare(program_.channel[ch].stream);
   for (int ch = 0; ch < 3; ++ch) bytes_[std::size_t(ch)] = FFGenerateChannel(program_.channel[std::size_t(ch)].stream);
   bytes_[3] = FFGenerateSetup(program_.used);
   if (!native) return;
@@ -34,19 +35,34 @@ void FFRoutines::Setup(const std::uint32_t* pixel, FFContext& c) const {
 
 std::int32_t FFRoutines::Channel(int ch, FFContext& c) const {
   if (channel_[std::size_t(ch)]) return channel_[std::size_t(ch)](FFOrigin(c));
-  return FFEvalChannel(program_.channel[std::size_t(ch)].stream, c);
+  return FFEvalChannel(evaluated_[std::size_t(ch)], c);
 }
 
 void FFRunRow(const FFRoutines& routines, FFContext& c, const std::uint32_t* source, std::uint32_t* target, int y,
               int width, bool selectedOnly) {
   c.y = y;
+  if (routines.Native()) {
+    for (int x = 0; x < width; ++x) {
+      if (selectedOnly && (source[x] >> 24) == 0) continue;
+      c.x = x;
+      routines.Setup(source + x, c);
+      std::uint32_t out = 0;
+      for (int ch = 0; ch < 3; ++ch) out = out << 8 | std::uint32_t(std::clamp(routines.Channel(ch, c), 0, 255));
+      target[x] = out;
+    }
+    return;
+  }
+  // The evaluator's loop, with nothing asked per pixel that a row can answer.
+  const unsigned used = routines.Program().used;
+  const FFEvalCode &red = routines.Evaluated(0), &green = routines.Evaluated(1), &blue = routines.Evaluated(2);
   for (int x = 0; x < width; ++x) {
     if (selectedOnly && (source[x] >> 24) == 0) continue;
     c.x = x;
-    routines.Setup(source + x, c);
-    std::uint32_t out = 0;
-    for (int ch = 0; ch < 3; ++ch) out = out << 8 | std::uint32_t(std::clamp(routines.Channel(ch, c), 0, 255));
-    target[x] = out;
+    FFEvalSetup(used, source + x, c);
+    const auto byte = [](std::int32_t v) { return std::uint32_t(std::clamp(v, 0, 255)); };
+    const std::uint32_t r = byte(FFEvalChannel(red, c));
+    const std::uint32_t g = byte(FFEvalChannel(green, c));
+    target[x] = r << 16 | g << 8 | byte(FFEvalChannel(blue, c));
   }
 }
 

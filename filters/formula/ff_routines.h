@@ -11,6 +11,7 @@
 
 #include "filters/formula/ff_compiler.h"
 #include "filters/formula/ff_context.h"
+#include "filters/formula/ff_eval.h"
 #include "filters/formula/ff_exec_memory.h"
 
 namespace filters {
@@ -32,11 +33,15 @@ public:
   FFSetupRoutine SetupEntry() const { return setup_; }
   const FFExecMemory* Memory() const { return memory_.get(); }
 
+  // A channel's stream as the evaluator runs it.
+  const FFEvalCode& Evaluated(int ch) const { return evaluated_[std::size_t(ch)]; }
+
   void Setup(const std::uint32_t* pixel, FFContext& c) const;
   std::int32_t Channel(int ch, FFContext& c) const;
 
 private:
   FFProgram program_;
+  std::array<FFEvalCode, 3> evaluated_;
   std::array<std::vector<std::uint8_t>, 4> bytes_;
   std::unique_ptr<FFExecMemory> memory_;
   std::array<FFChannelRoutine, 3> channel_{};
