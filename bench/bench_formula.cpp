@@ -1,6 +1,7 @@
 // The formula filter on 4000 x 3000 pixels: the machine code and the
 // evaluator beside muparser evaluating the same formulas per channel, in ns
-// per pixel; and compiling beside muparser's parsing.
+// per pixel; compiling beside muparser's parsing; and the mapping a run makes
+// once, ours alone.
 #include <muParser.h>
 
 #include <algorithm>
@@ -104,7 +105,7 @@ int main() {
                 evaluator / theirs);
     bench::Record("evaluator", "ns/px", evaluator * perPixel, "muparser", theirs * perPixel);
 
-    // Compiling (with code and mapping) beside parsing.
+    // Compiling (the three texts to the routines' bytes) beside parsing.
     constexpr int Rounds = 2000;
     const double compile = bench::BestSeconds([&] {
       for (int n = 0; n < Rounds; ++n) {
@@ -123,6 +124,25 @@ int main() {
     std::printf("  %-38s %12.2f %12.2f %8.2f\n", "compiling (us)", compile / Rounds * 1e6, parse / Rounds * 1e6,
                 compile / parse);
     bench::Record("compiling", "us", compile / Rounds * 1e6, "muparser", parse / Rounds * 1e6);
+    // The executable mapping a run makes at its first row, ours alone.
+    constexpr int Maps = 100;
+    const double loaded = bench::BestSeconds(
+        [&] {
+          for (int n = 0; n < Maps; ++n) {
+            const filters::FFRoutines made(program);
+            bench::Consume(reinterpret_cast<const void*>(made.SetupEntry()));
+          }
+        },
+        3);
+    const double bytesOnly = bench::BestSeconds(
+        [&] {
+          for (int n = 0; n < Maps; ++n) {
+            const filters::FFRoutines unmapped(program);
+            bench::Consume(&unmapped);
+          }
+        },
+        3);
+    std::printf("  %-38s %12.2f\n", "mapping at the first run (us)", (loaded - bytesOnly) / Maps * 1e6);
   }
   return 0;
 }

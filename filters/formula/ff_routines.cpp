@@ -8,34 +8,47 @@
 
 namespace filters {
 
-FFRoutines::FFRoutines(FFProgram program, bool native) : program_(std::move(program)) {
-  for (std::size_t ch = 0; ch < 3; ++ch) evaluated_[ch] = FFEvalPrepare(program_.channel[ch].stream);
+FFRoutines::FFRoutines(FFProgram program, bool native) : program_(std::move(program)), native_(native) {
   for (int ch = 0; ch < 3; ++ch) bytes_[std::size_t(ch)] = FFGenerateChannel(program_.channel[std::size_t(ch)].stream);
   bytes_[3] = FFGenerateSetup(program_.used);
-  if (!native) return;
-  // One mapping: the setup block, then the three channel blocks.
-  const auto setupBlock = static_cast<std::size_t>(FFSetupBlockBytes());
-  const auto channelBlock = static_cast<std::size_t>(FFChannelBlockBytes());
-  std::vector<std::uint8_t> image(setupBlock + 3 * channelBlock, 0xCC);
-  std::memcpy(image.data(), bytes_[3].data(), bytes_[3].size());
-  for (std::size_t ch = 0; ch < 3; ++ch)
-    std::memcpy(image.data() + setupBlock + ch * channelBlock, bytes_[ch].data(), bytes_[ch].size());
-  memory_ = FFExecMemory::Map(image);
-  if (!memory_) return;
-  const std::uint8_t* base = memory_->Data();
-  setup_ = reinterpret_cast<FFSetupRoutine>(const_cast<std::uint8_t*>(base));
-  for (std::size_t ch = 0; ch < 3; ++ch)
-    channel_[ch] = reinterpret_cast<FFChannelRoutine>(const_cast<std::uint8_t*>(base + setupBlock + ch * channelBlock));
+}
+
+void FFRoutines::LoadOnce() const {
+  std::call_once(loadOnce_, [this] {
+    Loaded& l = loaded_;
+    if (native_) {
+      // One mapping: the setup and the three channels, each at a 16-byte
+      // boundary.
+      const std::vector<std::uint8_t>* parts[4] = {&bytes_[3], &bytes_[0], &bytes_[1], &bytes_[2]};
+      std::size_t at[4], size = 0;
+      for (int k = 0; k < 4; ++k) {
+        at[k] = size;
+        size = (size + parts[k]->size() + 15) / 16 * 16;
+      }
+      std::vector<std::uint8_t> image(size, 0xCC);
+      for (int k = 0; k < 4; ++k) std::memcpy(image.data() + at[k], parts[k]->data(), parts[k]->size());
+      l.memory = FFExecMemory::Map(image);
+      if (l.memory) {
+        auto* base = const_cast<std::uint8_t*>(l.memory->Data());
+        l.setup = reinterpret_cast<FFSetupRoutine>(base + at[0]);
+        for (std::size_t ch = 0; ch < 3; ++ch) l.channel[ch] = reinterpret_cast<FFChannelRoutine>(base + at[1 + ch]);
+        l.done.store(true, std::memory_order_release);
+        return;
+      }
+    }
+    for (std::size_t ch = 0; ch < 3; ++ch) l.evaluated[ch] = FFEvalPrepare(program_.channel[ch].stream);
+    l.done.store(true, std::memory_order_release);
+  });
 }
 
 void FFRoutines::Setup(const std::uint32_t* pixel, FFContext& c) const {
-  if (setup_) setup_(pixel, FFOrigin(c));
+  if (const FFSetupRoutine setup = SetupEntry()) setup(pixel, FFOrigin(c));
   else FFEvalSetup(program_.used, pixel, c);
 }
 
 std::int32_t FFRoutines::Channel(int ch, FFContext& c) const {
-  if (channel_[std::size_t(ch)]) return channel_[std::size_t(ch)](FFOrigin(c));
-  return FFEvalChannel(evaluated_[std::size_t(ch)], c);
+  if (const FFChannelRoutine channel = ChannelEntry(ch)) return channel(FFOrigin(c));
+  return FFEvalChannel(Evaluated(ch), c);
 }
 
 void FFRunRow(const FFRoutines& routines, FFContext& c, const std::uint32_t* source, std::uint32_t* target, int y,

@@ -32,6 +32,9 @@ struct Label {
 
 class Assembler {
 public:
+  // Room for a typical routine at once, so that appending seldom moves it.
+  Assembler() { code.reserve(1024); }
+
   std::vector<std::uint8_t> code;
 
   int Size() const { return static_cast<int>(code.size()); }
