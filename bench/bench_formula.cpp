@@ -124,13 +124,14 @@ int main() {
     std::printf("  %-38s %12.2f %12.2f %8.2f\n", "compiling (us)", compile / Rounds * 1e6, parse / Rounds * 1e6,
                 compile / parse);
     bench::Record("compiling", "us", compile / Rounds * 1e6, "muparser", parse / Rounds * 1e6);
-    // The executable mapping a run makes at its first row, ours alone.
+    // The executable mapping a run makes at its first row (the row routine's
+    // code and a fresh read-and-execute mapping), ours alone.
     constexpr int Maps = 100;
     const double loaded = bench::BestSeconds(
         [&] {
           for (int n = 0; n < Maps; ++n) {
             const filters::FFRoutines made(program);
-            bench::Consume(reinterpret_cast<const void*>(made.SetupEntry()));
+            bench::Consume(reinterpret_cast<const void*>(made.RowEntry()));
           }
         },
         3);

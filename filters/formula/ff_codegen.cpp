@@ -488,9 +488,11 @@ void EdgeFlag(Assembler& a, bool test, int shift) {
 
 }  // namespace
 
-std::vector<std::uint8_t> FFGenerateChannel(const FFStream& stream) {
-  Assembler a;
-  ChannelPrologue(a);
+namespace {
+
+// A channel's templates: from the first operand, which pushes the entry value,
+// to the result in EAX with that value still below it.
+void ChannelBody(Assembler& a, const FFStream& stream) {
   const int count = static_cast<int>(stream.size());
   std::vector<std::vector<int>> landing(std::size_t(count) + 1);  // jump fields by target
   for (int k = 0; k <= count; ++k) {
@@ -504,18 +506,10 @@ std::vector<std::uint8_t> FFGenerateChannel(const FFStream& stream) {
       landing[std::size_t(op.operand)].push_back(field);
     }
   }
-  ChannelEpilogue(a);
-  if (a.Size() > FFChannelBlockBytes()) throw std::logic_error("routine beyond its block");
-  return std::move(a.code);
 }
 
-namespace {
-
-Assembler SetupCode(unsigned used) {
-  Assembler a;
-  a.Endbr64();
-  a.Push(rbx);
-  a.Mov(rbx, rsi, true);
+// The setup's pieces for the pixel at RDI, the record's origin in RBX.
+void SetupBody(Assembler& a, unsigned used) {
   a.Mov(Ptr(rbx, ffoff::Pixel), rdi, true);
   // Pixel bytes: 0 blue, 1 green, 2 red.
   const std::pair<unsigned, std::pair<int, std::int32_t>> bytes[] = {
@@ -584,12 +578,89 @@ Assembler SetupCode(unsigned used) {
     EdgeFlag(a, false, 0);
     a.Mov(Ptr(rbx, ffoff::Edges), rcx);
   }
+}
+
+Assembler SetupCode(unsigned used) {
+  Assembler a;
+  a.Endbr64();
+  a.Push(rbx);
+  a.Mov(rbx, rsi, true);
+  SetupBody(a, used);
   a.Pop(rbx);
   a.Ret();
   return a;
 }
 
+// EAX clamped into 0 .. 255.
+void ClampToByte(Assembler& a) {
+  a.Op(Xor, rcx, rcx);
+  a.Test(rax, rax);
+  a.Cmov(S, rax, rcx);
+  a.MovImm(rcx, 255);
+  a.Op(Cmp, rax, rcx);
+  a.Cmov(G, rax, rcx);
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> FFGenerateChannel(const FFStream& stream) {
+  Assembler a;
+  ChannelPrologue(a);
+  ChannelBody(a, stream);
+  ChannelEpilogue(a);
+  if (a.Size() > FFChannelBlockBytes()) throw std::logic_error("routine beyond its block");
+  return std::move(a.code);
+}
+
+std::vector<std::uint8_t> FFGenerateRow(const std::array<const FFStream*, 3>& channels, unsigned used) {
+  // The loop's state lives in callee-saved registers the templates leave
+  // alone: RBP the width, R12 the source row, R13 the target row, R14 x,
+  // R15 whether only selected pixels are filtered.
+  Assembler a;
+  a.Endbr64();
+  for (const Reg r : {rbx, rbp, r12, r13, r14, r15}) a.Push(r);
+  a.Mov(rbx, rdi, true);
+  a.Mov(r12, rsi, true);
+  a.Mov(r13, rdx, true);
+  a.Mov(rbp, rcx, true);
+  a.Mov(r15, r8, true);
+  a.Op(Xor, r14, r14);
+  a.Test(rbp, rbp, true);
+  const int empty = a.Jcc32(LE);
+  const int loop = a.Size();
+  Label go;
+  a.Test(r15, r15, true);
+  a.Jcc(E, go);
+  a.Movzx8(rax, Ptr(r12, r14, 4, 3));  // the flag byte
+  a.Test(rax, rax);
+  const int unselected = a.Jcc32(E);
+  a.Bind(go);
+  a.Mov(Ptr(rbx, ffoff::X), r14);
+  a.Lea(rdi, Ptr(r12, r14, 4));
+  SetupBody(a, used);
+  // Red and green wait on the stack below the next channel's values.
+  for (int ch = 0; ch < 3; ++ch) {
+    ChannelBody(a, *channels[std::size_t(ch)]);
+    a.Pop(rcx);  // the entry value
+    ClampToByte(a);
+    if (ch < 2) a.Push(rax);
+  }
+  a.Pop(rcx);
+  a.Pop(rdx);
+  a.ShiftImm(Shl, rdx, 16);
+  a.ShiftImm(Shl, rcx, 8);
+  a.Op(Or, rax, rcx);
+  a.Op(Or, rax, rdx);
+  a.Mov(Ptr(r13, r14, 4), rax);
+  a.Patch32(unselected, a.Size());
+  a.OpImm(Add, r14, 1, true);
+  a.Op(Cmp, r14, rbp, true);
+  a.Patch32(a.Jcc32(L), loop);
+  a.Patch32(empty, a.Size());
+  for (const Reg r : {r15, r14, r13, r12, rbp, rbx}) a.Pop(r);
+  a.Ret();
+  return std::move(a.code);
+}
 
 std::vector<std::uint8_t> FFGenerateSetup(unsigned used) {
   Assembler a = SetupCode(used);

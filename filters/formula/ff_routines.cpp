@@ -17,21 +17,24 @@ void FFRoutines::LoadOnce() const {
   std::call_once(loadOnce_, [this] {
     Loaded& l = loaded_;
     if (native_) {
-      // One mapping: the setup and the three channels, each at a 16-byte
-      // boundary.
-      const std::vector<std::uint8_t>* parts[4] = {&bytes_[3], &bytes_[0], &bytes_[1], &bytes_[2]};
-      std::size_t at[4], size = 0;
-      for (int k = 0; k < 4; ++k) {
+      // One mapping: the setup, the three channels and the row, each at a
+      // 16-byte boundary.
+      const std::vector<std::uint8_t> row = FFGenerateRow(
+          {&program_.channel[0].stream, &program_.channel[1].stream, &program_.channel[2].stream}, program_.used);
+      const std::vector<std::uint8_t>* parts[5] = {&bytes_[3], &bytes_[0], &bytes_[1], &bytes_[2], &row};
+      std::size_t at[5], size = 0;
+      for (int k = 0; k < 5; ++k) {
         at[k] = size;
         size = (size + parts[k]->size() + 15) / 16 * 16;
       }
       std::vector<std::uint8_t> image(size, 0xCC);
-      for (int k = 0; k < 4; ++k) std::memcpy(image.data() + at[k], parts[k]->data(), parts[k]->size());
+      for (int k = 0; k < 5; ++k) std::memcpy(image.data() + at[k], parts[k]->data(), parts[k]->size());
       l.memory = FFExecMemory::Map(image);
       if (l.memory) {
         auto* base = const_cast<std::uint8_t*>(l.memory->Data());
         l.setup = reinterpret_cast<FFSetupRoutine>(base + at[0]);
         for (std::size_t ch = 0; ch < 3; ++ch) l.channel[ch] = reinterpret_cast<FFChannelRoutine>(base + at[1 + ch]);
+        l.row = reinterpret_cast<FFRowRoutine>(base + at[4]);
         l.done.store(true, std::memory_order_release);
         return;
       }
@@ -54,15 +57,8 @@ std::int32_t FFRoutines::Channel(int ch, FFContext& c) const {
 void FFRunRow(const FFRoutines& routines, FFContext& c, const std::uint32_t* source, std::uint32_t* target, int y,
               int width, bool selectedOnly) {
   c.y = y;
-  if (routines.Native()) {
-    for (int x = 0; x < width; ++x) {
-      if (selectedOnly && (source[x] >> 24) == 0) continue;
-      c.x = x;
-      routines.Setup(source + x, c);
-      std::uint32_t out = 0;
-      for (int ch = 0; ch < 3; ++ch) out = out << 8 | std::uint32_t(std::clamp(routines.Channel(ch, c), 0, 255));
-      target[x] = out;
-    }
+  if (const FFRowRoutine row = routines.RowEntry()) {
+    row(FFOrigin(c), source, target, width, selectedOnly);
     return;
   }
   // The evaluator's loop, with nothing asked per pixel that a row can answer.

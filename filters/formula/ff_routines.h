@@ -20,6 +20,8 @@ namespace filters {
 
 using FFChannelRoutine = std::int32_t (*)(std::uint8_t* origin);
 using FFSetupRoutine = void (*)(const std::uint32_t* pixel, std::uint8_t* origin);
+using FFRowRoutine = void (*)(std::uint8_t* origin, const std::uint32_t* source, std::uint32_t* target,
+                              std::intptr_t width, std::intptr_t selectedOnly);
 
 // Compiling makes the bytes; the mapping is made the first time the routines
 // are asked for or run (the dialog compiles on every edit of a text, and runs
@@ -36,6 +38,8 @@ public:
   bool Native() const { return Load().memory != nullptr; }
   FFChannelRoutine ChannelEntry(int ch) const { return Load().channel[std::size_t(ch)]; }
   FFSetupRoutine SetupEntry() const { return Load().setup; }
+  // The whole row with the routines inline, for the runner.
+  FFRowRoutine RowEntry() const { return Load().row; }
   const FFExecMemory* Memory() const { return Load().memory.get(); }
 
   // A channel's stream as the evaluator runs it (where the machine code does not).
@@ -49,6 +53,7 @@ private:
     std::unique_ptr<FFExecMemory> memory;
     std::array<FFChannelRoutine, 3> channel{};
     FFSetupRoutine setup = nullptr;
+    FFRowRoutine row = nullptr;
     std::array<FFEvalCode, 3> evaluated;
     std::atomic<bool> done{false};
   };
@@ -65,9 +70,10 @@ private:
   mutable Loaded loaded_;
 };
 
-// One row of a run: for each pixel the setup and the red, green and blue
-// routines, each result clamped to 0..255, stored as 0x00RRGGBB. With
-// selectedOnly, pixels whose flag byte is 0 are left as they are.
+// One row of a run: for each pixel the setup and the
+// red, green and blue routines (all inline in the row routine where the
+// machine code runs), each result clamped to 0..255, stored as 0x00RRGGBB.
+// With selectedOnly, pixels whose flag byte is 0 are left as they are.
 void FFRunRow(const FFRoutines& routines, FFContext& c, const std::uint32_t* source, std::uint32_t* target, int y,
               int width, bool selectedOnly);
 
