@@ -54,8 +54,32 @@ std::int32_t FFRoutines::Channel(int ch, FFContext& c) const {
   return FFEvalChannel(Evaluated(ch), c);
 }
 
+namespace {
+
+// Holds the x87 control word the routines and the evaluator's long doubles are
+// written for while a row runs, and puts the caller's back after.
+class ControlWordScope {
+public:
+  ControlWordScope() {
+    asm volatile("fnstcw %0" : "=m"(saved_));
+    if (saved_ != FFControlWord) Load(FFControlWord);
+  }
+  ~ControlWordScope() {
+    if (saved_ != FFControlWord) Load(saved_);
+  }
+  ControlWordScope(const ControlWordScope&) = delete;
+  ControlWordScope& operator=(const ControlWordScope&) = delete;
+
+private:
+  static void Load(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+  std::uint16_t saved_;
+};
+
+}  // namespace
+
 void FFRunRow(const FFRoutines& routines, FFContext& c, const std::uint32_t* source, std::uint32_t* target, int y,
               int width, bool selectedOnly) {
+  const ControlWordScope controlWord;
   c.y = y;
   if (const FFRowRoutine row = routines.RowEntry()) {
     row(FFOrigin(c), source, target, width, selectedOnly);

@@ -70,7 +70,11 @@ private:
   mutable Loaded loaded_;
 };
 
-// One row of a run: for each pixel the setup and the
+// The x87 control word of a run: every exception masked, 64-bit precision,
+// rounding to nearest (halves to even).
+constexpr std::uint16_t FFControlWord = 0x037F;
+
+// One row of a run, under FFControlWord: for each pixel the setup and the
 // red, green and blue routines (all inline in the row routine where the
 // machine code runs), each result clamped to 0..255, stored as 0x00RRGGBB.
 // With selectedOnly, pixels whose flag byte is 0 are left as they are.

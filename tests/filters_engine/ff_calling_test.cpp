@@ -153,6 +153,30 @@ TEST(FormulaCalling, TheRowRoutineKeepsTheContractAndPaintsWhatTheRoutinesDo) {
     }
 }
 
+TEST(FormulaCalling, ARowRoundsToNearestWhateverTheCallersControlWord) {
+  FFCompiler compiler;
+  // sqr(7) is 2.65: 3 to nearest, 2 toward 0; d and m come from the setup.
+  const FFProgram program = compiler.FFCompileAll({"sqr(x * 7) * 10 + c2m(x, 1)", "d & 255", "m * 20"});
+  const FFRoutines native(program), evaluated(program, false);
+  ff_test::Picture picture(9, 2);
+  auto run = [&](const FFRoutines& routines) {
+    std::vector<std::uint32_t> out(9);
+    FFRunRow(routines, *picture.context, picture.pixels.data(), out.data(), 0, 9, false);
+    return out;
+  };
+  const std::vector<std::uint32_t> nearest = run(evaluated);
+  const std::uint16_t caller = ControlWord();
+  ASSERT_EQ(caller, FFControlWord);
+  const std::uint16_t towardZero = 0x0F7F;
+  for (const FFRoutines* routines : {&native, &evaluated}) {
+    asm volatile("fldcw %0" : : "m"(towardZero));
+    const std::vector<std::uint32_t> out = run(*routines);
+    EXPECT_EQ(ControlWord(), towardZero) << "the caller's control word is put back";
+    asm volatile("fldcw %0" : : "m"(caller));
+    EXPECT_EQ(out, nearest);
+  }
+}
+
 TEST(FormulaCalling, TheCodeLivesInAReadAndExecuteMapping) {
   FFCompiler compiler;
   const FFRoutines routines(compiler.FFCompileAll({"r", "g", "b"}));
