@@ -78,24 +78,27 @@ int main() {
       p.DefineFun("src", Src);
       p.SetExpr(k.theirs);
     }
-    const double theirs = bench::BestSeconds(
-        [&] {
-          for (int yy = 0; yy < Height; ++yy)
-            for (int xx = 0; xx < Width; ++xx) {
-              const std::uint32_t p = source[std::size_t(yy) * Width + std::size_t(xx)];
-              r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF, x = xx, y = yy;
-              std::uint32_t out = 0;
-              for (int ch = 0; ch < 3; ++ch) {
-                z = ch;
-                c = ch == 0 ? r : ch == 1 ? g : b;
-                out = out << 8 | std::uint32_t(std::clamp(int(parsers[std::size_t(ch)].Eval()), 0, 255));
-              }
-              target[std::size_t(yy) * Width + std::size_t(xx)] = out;
-            }
-        },
-        2);
-    const double machine = bench::BestSeconds([&] { Run(native, source, target); }, 3);
-    const double evaluator = bench::BestSeconds([&] { Run(evaluated, source, target); }, 2);
+    auto muparser = [&] {
+      for (int yy = 0; yy < Height; ++yy)
+        for (int xx = 0; xx < Width; ++xx) {
+          const std::uint32_t p = source[std::size_t(yy) * Width + std::size_t(xx)];
+          r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF, x = xx, y = yy;
+          std::uint32_t out = 0;
+          for (int ch = 0; ch < 3; ++ch) {
+            z = ch;
+            c = ch == 0 ? r : ch == 1 ? g : b;
+            out = out << 8 | std::uint32_t(std::clamp(int(parsers[std::size_t(ch)].Eval()), 0, 255));
+          }
+          target[std::size_t(yy) * Width + std::size_t(xx)] = out;
+        }
+    };
+    // The three take turns, so that a load on the machine falls on all of them alike.
+    double theirs = 1e30, machine = 1e30, evaluator = 1e30;
+    for (int round = 0; round < 3; ++round) {
+      theirs = std::min(theirs, bench::BestSeconds(muparser, 1));
+      machine = std::min(machine, bench::BestSeconds([&] { Run(native, source, target); }, 1));
+      evaluator = std::min(evaluator, bench::BestSeconds([&] { Run(evaluated, source, target); }, 1));
+    }
     bench::Section(k.name);
     std::printf("%s\n", k.name);
     const double perPixel = 1e9 / Pixels;
