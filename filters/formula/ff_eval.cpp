@@ -214,9 +214,11 @@ FFEvalCode FFEvalPrepare(const FFStream& stream) {
   return code;
 }
 
-// One dispatch per step: the steps' codes are the cases of one switch.
-std::int32_t FFEvalChannel(const FFEvalCode& code, FFContext& c) {
-  i32 stack[MaxDepth];
+namespace {
+
+// One dispatch per step: the steps' codes are the cases of one switch. The
+// stack holds MaxDepth values.
+[[gnu::always_inline]] inline i32 EvalSteps(const FFEvalCode& code, FFContext& c, i32* stack) {
   int depth = 0;
   i32 top = 0;  // the entry value the first operand pushes and the end drops
   const FFEvalStep* const ops = code.data();
@@ -390,6 +392,27 @@ std::int32_t FFEvalChannel(const FFEvalCode& code, FFContext& c) {
     }
   }
   return top;
+}
+
+}  // namespace
+
+std::int32_t FFEvalChannel(const FFEvalCode& code, FFContext& c) {
+  i32 stack[MaxDepth];
+  return EvalSteps(code, c, stack);
+}
+
+void FFEvalRow(const std::array<const FFEvalCode*, 3>& channels, unsigned used, FFContext& c,
+               const std::uint32_t* source, std::uint32_t* target, int width, bool selectedOnly) {
+  i32 stack[MaxDepth];
+  for (int x = 0; x < width; ++x) {
+    if (selectedOnly && (source[x] >> 24) == 0) continue;
+    c.x = x;
+    FFEvalSetup(used, source + x, c);
+    std::uint32_t out = 0;
+    for (const FFEvalCode* channel : channels)
+      out = out << 8 | std::uint32_t(std::clamp(EvalSteps(*channel, c, stack), 0, 255));
+    target[x] = out;
+  }
 }
 
 void FFEvalSetup(unsigned used, const std::uint32_t* pixel, FFContext& c) {

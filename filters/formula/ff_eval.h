@@ -3,6 +3,7 @@
 // the machine code is tested against and the fallback where no code can run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,9 @@ using FFEvalCode = std::vector<FFEvalStep>;
 FFEvalCode FFEvalPrepare(const FFStream& stream);
 
 std::int32_t FFEvalChannel(const FFEvalCode& code, FFContext& c);
+// A row as FFRunRow runs it, with the setup and the channels evaluated.
+void FFEvalRow(const std::array<const FFEvalCode*, 3>& channels, unsigned used, FFContext& c,
+               const std::uint32_t* source, std::uint32_t* target, int width, bool selectedOnly);
 // Loads what the used-variable flags ask for from the pixel into the record.
 void FFEvalSetup(unsigned used, const std::uint32_t* pixel, FFContext& c);
 

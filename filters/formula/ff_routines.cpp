@@ -85,18 +85,8 @@ void FFRunRow(const FFRoutines& routines, FFContext& c, const std::uint32_t* sou
     row(FFOrigin(c), source, target, width, selectedOnly);
     return;
   }
-  // The evaluator's loop, with nothing asked per pixel that a row can answer.
-  const unsigned used = routines.Program().used;
-  const FFEvalCode &red = routines.Evaluated(0), &green = routines.Evaluated(1), &blue = routines.Evaluated(2);
-  for (int x = 0; x < width; ++x) {
-    if (selectedOnly && (source[x] >> 24) == 0) continue;
-    c.x = x;
-    FFEvalSetup(used, source + x, c);
-    const auto byte = [](std::int32_t v) { return std::uint32_t(std::clamp(v, 0, 255)); };
-    const std::uint32_t r = byte(FFEvalChannel(red, c));
-    const std::uint32_t g = byte(FFEvalChannel(green, c));
-    target[x] = r << 16 | g << 8 | byte(FFEvalChannel(blue, c));
-  }
+  FFEvalRow({&routines.Evaluated(0), &routines.Evaluated(1), &routines.Evaluated(2)}, routines.Program().used, c,
+            source, target, width, selectedOnly);
 }
 
 }  // namespace filters
