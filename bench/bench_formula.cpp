@@ -1,6 +1,7 @@
 // The formula filter on 4000 x 3000 pixels: the machine code and the
 // evaluator beside muparser evaluating the same formulas per channel, in ns
-// per pixel; and compiling beside muparser's parsing.
+// per pixel; compiling beside muparser's parsing; and the mapping a run makes
+// once, ours alone.
 #include <muParser.h>
 
 #include <algorithm>
@@ -77,24 +78,27 @@ int main() {
       p.DefineFun("src", Src);
       p.SetExpr(k.theirs);
     }
-    const double theirs = bench::BestSeconds(
-        [&] {
-          for (int yy = 0; yy < Height; ++yy)
-            for (int xx = 0; xx < Width; ++xx) {
-              const std::uint32_t p = source[std::size_t(yy) * Width + std::size_t(xx)];
-              r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF, x = xx, y = yy;
-              std::uint32_t out = 0;
-              for (int ch = 0; ch < 3; ++ch) {
-                z = ch;
-                c = ch == 0 ? r : ch == 1 ? g : b;
-                out = out << 8 | std::uint32_t(std::clamp(int(parsers[std::size_t(ch)].Eval()), 0, 255));
-              }
-              target[std::size_t(yy) * Width + std::size_t(xx)] = out;
-            }
-        },
-        2);
-    const double machine = bench::BestSeconds([&] { Run(native, source, target); }, 3);
-    const double evaluator = bench::BestSeconds([&] { Run(evaluated, source, target); }, 2);
+    auto muparser = [&] {
+      for (int yy = 0; yy < Height; ++yy)
+        for (int xx = 0; xx < Width; ++xx) {
+          const std::uint32_t p = source[std::size_t(yy) * Width + std::size_t(xx)];
+          r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF, x = xx, y = yy;
+          std::uint32_t out = 0;
+          for (int ch = 0; ch < 3; ++ch) {
+            z = ch;
+            c = ch == 0 ? r : ch == 1 ? g : b;
+            out = out << 8 | std::uint32_t(std::clamp(int(parsers[std::size_t(ch)].Eval()), 0, 255));
+          }
+          target[std::size_t(yy) * Width + std::size_t(xx)] = out;
+        }
+    };
+    // The three take turns, so that a load on the machine falls on all of them alike.
+    double theirs = 1e30, machine = 1e30, evaluator = 1e30;
+    for (int round = 0; round < 3; ++round) {
+      theirs = std::min(theirs, bench::BestSeconds(muparser, 1));
+      machine = std::min(machine, bench::BestSeconds([&] { Run(native, source, target); }, 1));
+      evaluator = std::min(evaluator, bench::BestSeconds([&] { Run(evaluated, source, target); }, 1));
+    }
     bench::Section(k.name);
     std::printf("%s\n", k.name);
     const double perPixel = 1e9 / Pixels;
@@ -104,7 +108,7 @@ int main() {
                 evaluator / theirs);
     bench::Record("evaluator", "ns/px", evaluator * perPixel, "muparser", theirs * perPixel);
 
-    // Compiling (with code and mapping) beside parsing.
+    // Compiling (the three texts to the routines' bytes) beside parsing.
     constexpr int Rounds = 2000;
     const double compile = bench::BestSeconds([&] {
       for (int n = 0; n < Rounds; ++n) {
@@ -123,6 +127,26 @@ int main() {
     std::printf("  %-38s %12.2f %12.2f %8.2f\n", "compiling (us)", compile / Rounds * 1e6, parse / Rounds * 1e6,
                 compile / parse);
     bench::Record("compiling", "us", compile / Rounds * 1e6, "muparser", parse / Rounds * 1e6);
+    // The executable mapping a run makes at its first row (the row routine's
+    // code and a fresh read-and-execute mapping), ours alone.
+    constexpr int Maps = 100;
+    const double loaded = bench::BestSeconds(
+        [&] {
+          for (int n = 0; n < Maps; ++n) {
+            const filters::FFRoutines made(program);
+            bench::Consume(reinterpret_cast<const void*>(made.RowEntry()));
+          }
+        },
+        3);
+    const double bytesOnly = bench::BestSeconds(
+        [&] {
+          for (int n = 0; n < Maps; ++n) {
+            const filters::FFRoutines unmapped(program);
+            bench::Consume(&unmapped);
+          }
+        },
+        3);
+    std::printf("  %-38s %12.2f\n", "mapping at the first run (us)", (loaded - bytesOnly) / Maps * 1e6);
   }
   return 0;
 }

@@ -26,8 +26,8 @@ void TwoOperands(Assembler& a) {
   a.Pop(rax);
 }
 
+// Left operand in EAX, right in ECX (so for all two-operand templates below).
 void Compare(Assembler& a, Cond cc) {
-  TwoOperands(a);
   a.Op(Cmp, rax, rcx);
   a.Setcc(cc, rax);
   a.Movzx8(rax, rax);
@@ -41,7 +41,6 @@ void Truth(Assembler& a) {
 // EAX = EAX / ECX (or the remainder) on sign-extended 64-bit operands: no
 // quotient traps; a divisor of 0 gives 0.
 void Divide(Assembler& a, bool remainder) {
-  TwoOperands(a);
   Label zero, done;
   a.Test(rcx, rcx);
   a.Jcc(E, zero);
@@ -303,29 +302,36 @@ void C2m(Assembler& a) {
   DropSlots(a, 1);
 }
 
-void Function(Assembler& a, FFFn fn) {
-  static constexpr std::pair<FFFn, std::int32_t> fields[] = {
-      {FFFn::r, ffoff::R}, {FFFn::g, ffoff::G}, {FFFn::b, ffoff::B},   {FFFn::x, ffoff::X}, {FFFn::y, ffoff::Y},
-      {FFFn::X, ffoff::W}, {FFFn::Y, ffoff::H}, {FFFn::i, ffoff::I},   {FFFn::u, ffoff::U}, {FFFn::v, ffoff::V},
-      {FFFn::d, ffoff::D}, {FFFn::m, ffoff::M}, {FFFn::M, ffoff::MaxM}};
-  for (const auto& [name, offset] : fields)
-    if (fn == name) {
-      a.Push(rax);
-      a.Mov(rax, Ptr(rbx, offset));
-      return;
-    }
+// The names that read a field of the record.
+constexpr std::pair<FFFn, std::int32_t> OperandFields[] = {
+    {FFFn::r, ffoff::R}, {FFFn::g, ffoff::G}, {FFFn::b, ffoff::B},   {FFFn::x, ffoff::X}, {FFFn::y, ffoff::Y},
+    {FFFn::X, ffoff::W}, {FFFn::Y, ffoff::H}, {FFFn::i, ffoff::I},   {FFFn::u, ffoff::U}, {FFFn::v, ffoff::V},
+    {FFFn::d, ffoff::D}, {FFFn::m, ffoff::M}, {FFFn::M, ffoff::MaxM}};
+
+// A constant or a name without arguments: a template that only loads a value.
+bool IsOperand(const FFOp& op) {
+  return op.code == FFConstCode || (FFIsFunction(op) && FFFunctions[int(FFFunctionOf(op))].args == 0);
+}
+
+// Loads an operand's value into a register (what its template does after
+// pushing the top).
+void LoadOperand(Assembler& a, const FFOp& op, Reg into) {
+  if (op.code == FFConstCode) return a.MovImm(into, op.operand);
+  const FFFn fn = FFFunctionOf(op);
+  for (const auto& [name, offset] : OperandFields)
+    if (fn == name) return a.Mov(into, Ptr(rbx, offset));
   switch (fn) {
     case FFFn::a:
     case FFFn::dmin:
-    case FFFn::mmin:
-      a.Push(rax);
-      a.Op(Xor, rax, rax);
-      return;
+    case FFFn::mmin: return a.Op(Xor, into, into);
     case FFFn::Z:
-    case FFFn::D:
-      a.Push(rax);
-      a.MovImm(rax, fn == FFFn::Z ? 3 : 1024);
-      return;
+    case FFFn::D: return a.MovImm(into, fn == FFFn::Z ? 3 : 1024);
+    default: throw std::logic_error("no operand");
+  }
+}
+
+void Function(Assembler& a, FFFn fn) {
+  switch (fn) {
     case FFFn::abs: Absolute(a); return;
     case FFFn::add:
     case FFFn::sub:
@@ -405,33 +411,47 @@ void Function(Assembler& a, FFFn fn) {
   }
 }
 
-// One template; a jump's 32-bit field position goes to `field`.
-void Template(Assembler& a, const FFOp& op, int* field) {
-  if (op.code == FFConstCode) {
-    a.Push(rax);
-    a.MovImm(rax, op.operand);
-    return;
-  }
-  if (FFIsFunction(op)) return Function(a, FFFunctionOf(op));
-  switch (op.code) {
-    case FFOr: TwoOperands(a), a.Op(Or, rax, rcx); return;
-    case FFLogOr: TwoOperands(a), a.Op(Or, rax, rcx), Truth(a); return;
-    case FFXor: TwoOperands(a), a.Op(Xor, rax, rcx); return;
-    case FFAnd: TwoOperands(a), a.Op(And, rax, rcx); return;
-    case FFLogAnd: TwoOperands(a), a.Op(And, rax, rcx), Truth(a); return;
+// A two-operand template after its operands are in EAX (left) and ECX (right).
+void TwoOperandCore(Assembler& a, int code) {
+  switch (code) {
+    case FFOr: a.Op(Or, rax, rcx); return;
+    case FFLogOr: a.Op(Or, rax, rcx), Truth(a); return;
+    case FFXor: a.Op(Xor, rax, rcx); return;
+    case FFAnd: a.Op(And, rax, rcx); return;
+    case FFLogAnd: a.Op(And, rax, rcx), Truth(a); return;
     case FFEq: Compare(a, E); return;
     case FFNe: Compare(a, NE); return;
     case FFLt: Compare(a, L); return;
     case FFLe: Compare(a, LE); return;
     case FFGt: Compare(a, G); return;
     case FFGe: Compare(a, GE); return;
-    case FFShl: TwoOperands(a), a.ShiftCl(Shl, rax); return;
-    case FFShr: TwoOperands(a), a.ShiftCl(Shr, rax); return;
-    case FFAdd: TwoOperands(a), a.Op(Add, rax, rcx); return;
-    case FFSub: TwoOperands(a), a.Op(SubOp, rax, rcx); return;
-    case FFMul: TwoOperands(a), a.Imul(rax, rcx); return;
+    case FFShl: a.ShiftCl(Shl, rax); return;
+    case FFShr: a.ShiftCl(Shr, rax); return;
+    case FFAdd: a.Op(Add, rax, rcx); return;
+    case FFSub: a.Op(SubOp, rax, rcx); return;
+    case FFMul: a.Imul(rax, rcx); return;
     case FFDiv: Divide(a, false); return;
     case FFMod: Divide(a, true); return;
+    default: throw std::logic_error("no two-operand template");
+  }
+}
+
+bool IsTwoOperand(const FFOp& op) { return op.code >= 1 && op.code <= FFTwoOperandCount; }
+
+// One template; a jump's 32-bit field position goes to `field`.
+void Template(Assembler& a, const FFOp& op, int* field) {
+  if (IsOperand(op)) {
+    a.Push(rax);
+    LoadOperand(a, op, rax);
+    return;
+  }
+  if (FFIsFunction(op)) return Function(a, FFFunctionOf(op));
+  if (IsTwoOperand(op)) {
+    TwoOperands(a);
+    TwoOperandCore(a, op.code);
+    return;
+  }
+  switch (op.code) {
     case FFNot:
       a.Test(rax, rax);
       a.Setcc(E, rax);
@@ -488,15 +508,38 @@ void EdgeFlag(Assembler& a, bool test, int shift) {
 
 }  // namespace
 
-std::vector<std::uint8_t> FFGenerateChannel(const FFStream& stream) {
-  Assembler a;
-  ChannelPrologue(a);
+namespace {
+
+// A channel's templates: from the first operand, which pushes the entry value,
+// to the result in EAX; true when that value is still below it. In the row
+// (`inRow`), an operand whose value a two-operand template takes at once goes
+// straight into ECX, and where no template reaches the entry value (no
+// conditional, no comma pops it) the first operand pushes none.
+bool ChannelBody(Assembler& a, const FFStream& stream, bool inRow = false) {
   const int count = static_cast<int>(stream.size());
   std::vector<std::vector<int>> landing(std::size_t(count) + 1);  // jump fields by target
+  std::vector<bool> target(std::size_t(count) + 1);
+  bool reached = false;
+  for (const FFOp& op : stream) {
+    if (op.code == FFTestJump || op.code == FFJump) target[std::size_t(op.operand)] = true;
+    if (op.code == FFTestJump || op.code == FFDrop) reached = true;
+  }
+  const bool entry = !inRow || reached;
   for (int k = 0; k <= count; ++k) {
     for (const int field : landing[std::size_t(k)]) a.Patch32(field, a.Size());
     if (k == count) break;
     const FFOp& op = stream[std::size_t(k)];
+    if (inRow && IsOperand(op)) {
+      if (k == 0 && !entry) {
+        LoadOperand(a, op, rax);
+        continue;
+      }
+      if (k + 1 < count && IsTwoOperand(stream[std::size_t(k) + 1]) && !target[std::size_t(k) + 1]) {
+        LoadOperand(a, op, rcx);
+        TwoOperandCore(a, stream[std::size_t(++k)].code);
+        continue;
+      }
+    }
     int field = -1;
     Template(a, op, &field);
     if (field >= 0) {
@@ -504,18 +547,11 @@ std::vector<std::uint8_t> FFGenerateChannel(const FFStream& stream) {
       landing[std::size_t(op.operand)].push_back(field);
     }
   }
-  ChannelEpilogue(a);
-  if (a.Size() > FFChannelBlockBytes()) throw std::logic_error("routine beyond its block");
-  return std::move(a.code);
+  return entry;
 }
 
-namespace {
-
-Assembler SetupCode(unsigned used) {
-  Assembler a;
-  a.Endbr64();
-  a.Push(rbx);
-  a.Mov(rbx, rsi, true);
+// The setup's pieces for the pixel at RDI, the record's origin in RBX.
+void SetupBody(Assembler& a, unsigned used) {
   a.Mov(Ptr(rbx, ffoff::Pixel), rdi, true);
   // Pixel bytes: 0 blue, 1 green, 2 red.
   const std::pair<unsigned, std::pair<int, std::int32_t>> bytes[] = {
@@ -584,12 +620,88 @@ Assembler SetupCode(unsigned used) {
     EdgeFlag(a, false, 0);
     a.Mov(Ptr(rbx, ffoff::Edges), rcx);
   }
+}
+
+Assembler SetupCode(unsigned used) {
+  Assembler a;
+  a.Endbr64();
+  a.Push(rbx);
+  a.Mov(rbx, rsi, true);
+  SetupBody(a, used);
   a.Pop(rbx);
   a.Ret();
   return a;
 }
 
+// EAX clamped into 0 .. 255.
+void ClampToByte(Assembler& a) {
+  a.Op(Xor, rcx, rcx);
+  a.Test(rax, rax);
+  a.Cmov(S, rax, rcx);
+  a.MovImm(rcx, 255);
+  a.Op(Cmp, rax, rcx);
+  a.Cmov(G, rax, rcx);
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> FFGenerateChannel(const FFStream& stream) {
+  Assembler a;
+  ChannelPrologue(a);
+  ChannelBody(a, stream);
+  ChannelEpilogue(a);
+  if (a.Size() > FFChannelBlockBytes()) throw std::logic_error("routine beyond its block");
+  return std::move(a.code);
+}
+
+std::vector<std::uint8_t> FFGenerateRow(const std::array<const FFStream*, 3>& channels, unsigned used) {
+  // The loop's state lives in callee-saved registers the templates leave
+  // alone: RBP the width, R12 the source row, R13 the target row, R14 x,
+  // R15 whether only selected pixels are filtered.
+  Assembler a;
+  a.Endbr64();
+  for (const Reg r : {rbx, rbp, r12, r13, r14, r15}) a.Push(r);
+  a.Mov(rbx, rdi, true);
+  a.Mov(r12, rsi, true);
+  a.Mov(r13, rdx, true);
+  a.Mov(rbp, rcx, true);
+  a.Mov(r15, r8, true);
+  a.Op(Xor, r14, r14);
+  a.Test(rbp, rbp, true);
+  const int empty = a.Jcc32(LE);
+  const int loop = a.Size();
+  Label go;
+  a.Test(r15, r15, true);
+  a.Jcc(E, go);
+  a.Movzx8(rax, Ptr(r12, r14, 4, 3));  // the flag byte
+  a.Test(rax, rax);
+  const int unselected = a.Jcc32(E);
+  a.Bind(go);
+  a.Mov(Ptr(rbx, ffoff::X), r14);
+  a.Lea(rdi, Ptr(r12, r14, 4));
+  SetupBody(a, used);
+  // Red and green wait on the stack below the next channel's values.
+  for (int ch = 0; ch < 3; ++ch) {
+    if (ChannelBody(a, *channels[std::size_t(ch)], true)) a.Pop(rcx);  // the entry value
+    ClampToByte(a);
+    if (ch < 2) a.Push(rax);
+  }
+  a.Pop(rcx);
+  a.Pop(rdx);
+  a.ShiftImm(Shl, rdx, 16);
+  a.ShiftImm(Shl, rcx, 8);
+  a.Op(Or, rax, rcx);
+  a.Op(Or, rax, rdx);
+  a.Mov(Ptr(r13, r14, 4), rax);
+  a.Patch32(unselected, a.Size());
+  a.OpImm(Add, r14, 1, true);
+  a.Op(Cmp, r14, rbp, true);
+  a.Patch32(a.Jcc32(L), loop);
+  a.Patch32(empty, a.Size());
+  for (const Reg r : {r15, r14, r13, r12, rbp, rbx}) a.Pop(r);
+  a.Ret();
+  return std::move(a.code);
+}
 
 std::vector<std::uint8_t> FFGenerateSetup(unsigned used) {
   Assembler a = SetupCode(used);

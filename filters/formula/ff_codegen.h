@@ -5,6 +5,7 @@
 // address and makes no call, so its bytes run wherever they are copied.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace filters {
 
 std::vector<std::uint8_t> FFGenerateChannel(const FFStream& stream);
 std::vector<std::uint8_t> FFGenerateSetup(unsigned used);
+// The runner's row: void (uint8_t* origin, const uint32_t* source, uint32_t*
+// target, intptr_t width, intptr_t selectedOnly), the setup and the three
+// channels inline for each pixel, as FFRunRow does with the routines. Only for
+// running here: it is no part of what Make copies.
+std::vector<std::uint8_t> FFGenerateRow(const std::array<const FFStream*, 3>& channels, unsigned used);
 
 // Block sizes: a channel block holds the longest routine 4090 nominal bytes of
 // templates can make, by the worst ratio of a template's real size to its

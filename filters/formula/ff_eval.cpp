@@ -1,7 +1,11 @@
 #include "filters/formula/ff_eval.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <utility>
 
 namespace filters {
 
@@ -103,28 +107,11 @@ i32 Rad(const FFContext& c, i32 d, i32 m, i32 z) {
   return Source(c, x, y, z);
 }
 
-i32 Variable(const FFContext& c, FFFn fn) {
-  switch (fn) {
-    case FFFn::r: return c.r;
-    case FFFn::g: return c.g;
-    case FFFn::b: return c.b;
-    case FFFn::x: return c.x;
-    case FFFn::y: return c.y;
-    case FFFn::X: return c.X;
-    case FFFn::Y: return c.Y;
-    case FFFn::i: return c.i;
-    case FFFn::u: return c.u;
-    case FFFn::v: return c.v;
-    case FFFn::Z: return 3;
-    case FFFn::d: return c.d;
-    case FFFn::D: return 1024;
-    case FFFn::m: return c.m;
-    case FFFn::M: return c.M;
-    default: return 0;  // a, dmin, mmin
-  }
-}
+// The code of a name or function in a stream.
+constexpr std::uint8_t Fn(FFFn fn) { return std::uint8_t(FFFunctionCode + int(fn)); }
 
-i32 Binary(int op, i32 l, i32 r) {
+// The two-operand templates; inlined where op is a constant.
+[[gnu::always_inline]] inline i32 Binary(int op, i32 l, i32 r) {
   switch (op) {
     case FFOr: return l | r;
     case FFLogOr: return (l | r) != 0;
@@ -148,6 +135,37 @@ i32 Binary(int op, i32 l, i32 r) {
   }
 }
 
+// Steps of a two-operand template that takes its right operand at once: a
+// constant (the step's operand), or a field of the record (its byte offset).
+constexpr std::uint8_t ConstRight = 96, FieldRight = 128;
+static_assert(FFFunctionCode + FFFunctionCount <= ConstRight && ConstRight + FFTwoOperandCount < FieldRight);
+
+// The record fields of the names that read one.
+constexpr std::pair<FFFn, std::size_t> Fields[] = {
+    {FFFn::r, offsetof(FFContext, r)}, {FFFn::g, offsetof(FFContext, g)}, {FFFn::b, offsetof(FFContext, b)},
+    {FFFn::x, offsetof(FFContext, x)}, {FFFn::y, offsetof(FFContext, y)}, {FFFn::X, offsetof(FFContext, X)},
+    {FFFn::Y, offsetof(FFContext, Y)}, {FFFn::i, offsetof(FFContext, i)}, {FFFn::u, offsetof(FFContext, u)},
+    {FFFn::v, offsetof(FFContext, v)}, {FFFn::d, offsetof(FFContext, d)}, {FFFn::m, offsetof(FFContext, m)},
+    {FFFn::M, offsetof(FFContext, M)}};
+
+i32 Field(const FFContext& c, std::int32_t offset) {
+  i32 v;
+  std::memcpy(&v, reinterpret_cast<const char*>(&c) + offset, sizeof v);
+  return v;
+}
+
+// Whether the name is a constant (Z, D, a, dmin, mmin), and its value.
+bool ConstantName(FFFn fn, i32& value) {
+  switch (fn) {
+    case FFFn::Z: value = 3; return true;
+    case FFFn::D: value = 1024; return true;
+    case FFFn::a:
+    case FFFn::dmin:
+    case FFFn::mmin: value = 0; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 std::int32_t FFRound(long double v) {
@@ -157,87 +175,244 @@ std::int32_t FFRound(long double v) {
   return static_cast<i32>(r);
 }
 
-std::int32_t FFEvalChannel(const FFStream& stream, FFContext& c) {
-  i32 stack[MaxDepth];
+FFEvalCode FFEvalPrepare(const FFStream& stream) {
+  const int count = static_cast<int>(stream.size());
+  std::vector<bool> target(std::size_t(count) + 1);
+  for (const FFOp& op : stream)
+    if (op.code == FFTestJump || op.code == FFJump) target[std::size_t(op.operand)] = true;
+  FFEvalCode code;
+  code.reserve(stream.size());
+  std::vector<int> at(std::size_t(count) + 1);  // a template's step
+  for (int k = 0; k < count; ++k) {
+    at[std::size_t(k)] = static_cast<int>(code.size());
+    const FFOp& op = stream[std::size_t(k)];
+    const bool folds = k + 1 < count && !target[std::size_t(k) + 1] && stream[std::size_t(k) + 1].code >= 1 &&
+                       stream[std::size_t(k) + 1].code <= FFTwoOperandCount;
+    if (folds) {
+      const std::uint8_t two = stream[std::size_t(k) + 1].code;
+      i32 value = op.operand;
+      if (op.code == FFConstCode || (FFIsFunction(op) && ConstantName(FFFunctionOf(op), value))) {
+        code.push_back({std::uint8_t(ConstRight + two), value});
+        at[std::size_t(++k)] = static_cast<int>(code.size()) - 1;
+        continue;
+      }
+      if (FFIsFunction(op)) {
+        const auto field = std::find_if(std::begin(Fields), std::end(Fields),
+                                        [&](const auto& f) { return f.first == FFFunctionOf(op); });
+        if (field != std::end(Fields)) {
+          code.push_back({std::uint8_t(FieldRight + two), static_cast<i32>(field->second)});
+          at[std::size_t(++k)] = static_cast<int>(code.size()) - 1;
+          continue;
+        }
+      }
+    }
+    code.push_back({op.code, op.operand});
+  }
+  at[std::size_t(count)] = static_cast<int>(code.size());
+  for (FFEvalStep& step : code)
+    if (step.code == FFTestJump || step.code == FFJump) step.operand = at[std::size_t(step.operand)];
+  return code;
+}
+
+namespace {
+
+// One dispatch per step: the steps' codes are the cases of one switch. The
+// stack holds MaxDepth values.
+[[gnu::always_inline]] inline i32 EvalSteps(const FFEvalCode& code, FFContext& c, i32* stack) {
   int depth = 0;
   i32 top = 0;  // the entry value the first operand pushes and the end drops
-  const int count = static_cast<int>(stream.size());
-  // Takes n values from below the top; w[0] is the deepest.
+  const FFEvalStep* const ops = code.data();
+  const int count = static_cast<int>(code.size());
+  // An operand: the top goes below it.
+  auto push = [&](i32 v) {
+    stack[depth++] = top;
+    top = v;
+  };
+  // The value below the top, taken off the stack.
+  auto left = [&]() { return stack[--depth]; };
+  // Takes n values from below the top; a[0] is the deepest.
   auto take = [&](int n) -> const i32* {
     depth -= n;
     return stack + depth;
   };
   for (int pc = 0; pc < count; ++pc) {
-    const FFOp& op = stream[std::size_t(pc)];
-    if (op.code == FFConstCode) {
-      stack[depth++] = top;
-      top = op.operand;
-      continue;
-    }
-    if (op.code <= FFTwoOperandCount) {
-      top = Binary(op.code, stack[--depth], top);
-      continue;
-    }
-    if (!FFIsFunction(op)) {
-      switch (op.code) {
-        case FFNot: top = top == 0; break;
-        case FFCompl: top = ~top; break;
-        case FFNeg: top = Sub(0, top); break;
-        case FFTestJump: {
-          const i32 test = top;
-          top = stack[--depth];
-          if (test == 0) pc = op.operand - 1;
-          break;
-        }
-        case FFJump: pc = op.operand - 1; break;
-        case FFDrop: top = stack[--depth]; break;
-        default: break;  // the landing
-      }
-      continue;
-    }
-    const FFFn fn = FFFunctionOf(op);
-    const int args = FFFunctions[int(fn)].args;
-    if (args == 0) {
-      stack[depth++] = top;
-      top = Variable(c, fn);
-      continue;
-    }
-    // cnv has its channel number as an eleventh operand.
-    const i32* a = take(args - 1 + (fn == FFFn::cnv ? 1 : 0));
-    const i32 t = top;
-    switch (fn) {
-      case FFFn::abs: top = Abs(t); break;
-      case FFFn::add: top = std::min(Add(a[0], a[1]), t); break;
-      case FFFn::cnv: top = Cnv(c, a, a[9], t); break;
-      case FFFn::ctl: top = Ctl(c, t); break;
-      case FFFn::dif: top = Abs(Sub(a[0], t)); break;
-      case FFFn::put:
-        c.cells[t & 1023] = a[0];
-        top = a[0];
+    const FFEvalStep& op = ops[pc];
+    switch (op.code) {
+      case FFConstCode: push(op.operand); break;
+      case FFOr: top = Binary(FFOr, left(), top); break;
+      case FFLogOr: top = Binary(FFLogOr, left(), top); break;
+      case FFXor: top = Binary(FFXor, left(), top); break;
+      case FFAnd: top = Binary(FFAnd, left(), top); break;
+      case FFLogAnd: top = Binary(FFLogAnd, left(), top); break;
+      case FFEq: top = Binary(FFEq, left(), top); break;
+      case FFNe: top = Binary(FFNe, left(), top); break;
+      case FFLt: top = Binary(FFLt, left(), top); break;
+      case FFShl: top = Binary(FFShl, left(), top); break;
+      case FFLe: top = Binary(FFLe, left(), top); break;
+      case FFGt: top = Binary(FFGt, left(), top); break;
+      case FFShr: top = Binary(FFShr, left(), top); break;
+      case FFGe: top = Binary(FFGe, left(), top); break;
+      case FFAdd: top = Binary(FFAdd, left(), top); break;
+      case FFSub: top = Binary(FFSub, left(), top); break;
+      case FFMul: top = Binary(FFMul, left(), top); break;
+      case FFDiv: top = Binary(FFDiv, left(), top); break;
+      case FFMod: top = Binary(FFMod, left(), top); break;
+      case ConstRight + FFOr: top = Binary(FFOr, top, op.operand); break;
+      case ConstRight + FFLogOr: top = Binary(FFLogOr, top, op.operand); break;
+      case ConstRight + FFXor: top = Binary(FFXor, top, op.operand); break;
+      case ConstRight + FFAnd: top = Binary(FFAnd, top, op.operand); break;
+      case ConstRight + FFLogAnd: top = Binary(FFLogAnd, top, op.operand); break;
+      case ConstRight + FFEq: top = Binary(FFEq, top, op.operand); break;
+      case ConstRight + FFNe: top = Binary(FFNe, top, op.operand); break;
+      case ConstRight + FFLt: top = Binary(FFLt, top, op.operand); break;
+      case ConstRight + FFShl: top = Binary(FFShl, top, op.operand); break;
+      case ConstRight + FFLe: top = Binary(FFLe, top, op.operand); break;
+      case ConstRight + FFGt: top = Binary(FFGt, top, op.operand); break;
+      case ConstRight + FFShr: top = Binary(FFShr, top, op.operand); break;
+      case ConstRight + FFGe: top = Binary(FFGe, top, op.operand); break;
+      case ConstRight + FFAdd: top = Binary(FFAdd, top, op.operand); break;
+      case ConstRight + FFSub: top = Binary(FFSub, top, op.operand); break;
+      case ConstRight + FFMul: top = Binary(FFMul, top, op.operand); break;
+      case ConstRight + FFDiv: top = Binary(FFDiv, top, op.operand); break;
+      case ConstRight + FFMod: top = Binary(FFMod, top, op.operand); break;
+      case FieldRight + FFOr: top = Binary(FFOr, top, Field(c, op.operand)); break;
+      case FieldRight + FFLogOr: top = Binary(FFLogOr, top, Field(c, op.operand)); break;
+      case FieldRight + FFXor: top = Binary(FFXor, top, Field(c, op.operand)); break;
+      case FieldRight + FFAnd: top = Binary(FFAnd, top, Field(c, op.operand)); break;
+      case FieldRight + FFLogAnd: top = Binary(FFLogAnd, top, Field(c, op.operand)); break;
+      case FieldRight + FFEq: top = Binary(FFEq, top, Field(c, op.operand)); break;
+      case FieldRight + FFNe: top = Binary(FFNe, top, Field(c, op.operand)); break;
+      case FieldRight + FFLt: top = Binary(FFLt, top, Field(c, op.operand)); break;
+      case FieldRight + FFShl: top = Binary(FFShl, top, Field(c, op.operand)); break;
+      case FieldRight + FFLe: top = Binary(FFLe, top, Field(c, op.operand)); break;
+      case FieldRight + FFGt: top = Binary(FFGt, top, Field(c, op.operand)); break;
+      case FieldRight + FFShr: top = Binary(FFShr, top, Field(c, op.operand)); break;
+      case FieldRight + FFGe: top = Binary(FFGe, top, Field(c, op.operand)); break;
+      case FieldRight + FFAdd: top = Binary(FFAdd, top, Field(c, op.operand)); break;
+      case FieldRight + FFSub: top = Binary(FFSub, top, Field(c, op.operand)); break;
+      case FieldRight + FFMul: top = Binary(FFMul, top, Field(c, op.operand)); break;
+      case FieldRight + FFDiv: top = Binary(FFDiv, top, Field(c, op.operand)); break;
+      case FieldRight + FFMod: top = Binary(FFMod, top, Field(c, op.operand)); break;
+      case FFNot: top = top == 0; break;
+      case FFCompl: top = ~top; break;
+      case FFNeg: top = Sub(0, top); break;
+      case FFTestJump: {
+        const i32 test = top;
+        top = left();
+        if (test == 0) pc = op.operand - 1;
         break;
-      case FFFn::get: top = c.cells[t & 1023]; break;
-      case FFFn::map: top = Map(c, a[0], t); break;
-      case FFFn::max: top = std::max(a[0], t); break;
-      case FFFn::min: top = std::min(a[0], t); break;
-      case FFFn::mix: top = Mix(a[0], a[1], a[2], t); break;
-      case FFFn::rnd: top = Rnd(c, a[0], t); break;
-      case FFFn::scl: top = Scl(a[0], a[1], a[2], a[3], t); break;
-      case FFFn::sqr: top = t < 0 ? INT_MIN : FFRound(sqrtl(static_cast<long double>(t))); break;
-      case FFFn::src: top = Source(c, a[0], a[1], t); break;
-      case FFFn::sub: top = std::max(Sub(a[0], a[1]), t); break;
-      case FFFn::val: top = Val(c, a[0], a[1], t); break;
-      case FFFn::c2d: top = Angle(c, a[0], t); break;
-      case FFFn::c2m: top = Distance(a[0], t); break;
-      case FFFn::cos: top = c.sine[(t & 1023) + 256]; break;
-      case FFFn::r2x: top = Sar(Add(Mul(t, c.sine[(a[0] & 1023) + 256]), 256), 9); break;
-      case FFFn::r2y: top = Sar(Add(Mul(t, c.sine[a[0] & 1023]), 256), 9); break;
-      case FFFn::rad: top = Rad(c, a[0], a[1], t); break;
-      case FFFn::sin: top = c.sine[t & 1023]; break;
-      case FFFn::tan: top = c.tangent[t & 1023]; break;
-      default: break;
+      }
+      case FFJump: pc = op.operand - 1; break;
+      case FFLanding: break;
+      case FFDrop: top = left(); break;
+
+      case Fn(FFFn::r): push(c.r); break;
+      case Fn(FFFn::g): push(c.g); break;
+      case Fn(FFFn::b): push(c.b); break;
+      case Fn(FFFn::x): push(c.x); break;
+      case Fn(FFFn::y): push(c.y); break;
+      case Fn(FFFn::X): push(c.X); break;
+      case Fn(FFFn::Y): push(c.Y); break;
+      case Fn(FFFn::i): push(c.i); break;
+      case Fn(FFFn::u): push(c.u); break;
+      case Fn(FFFn::v): push(c.v); break;
+      case Fn(FFFn::Z): push(3); break;
+      case Fn(FFFn::d): push(c.d); break;
+      case Fn(FFFn::D): push(1024); break;
+      case Fn(FFFn::m): push(c.m); break;
+      case Fn(FFFn::M): push(c.M); break;
+      case Fn(FFFn::a):
+      case Fn(FFFn::dmin):
+      case Fn(FFFn::mmin): push(0); break;
+
+      case Fn(FFFn::abs): top = Abs(top); break;
+      case Fn(FFFn::add): {
+        const i32* a = take(2);
+        top = std::min(Add(a[0], a[1]), top);
+        break;
+      }
+      case Fn(FFFn::cnv): {
+        // The channel number is an eleventh operand.
+        const i32* a = take(10);
+        top = Cnv(c, a, a[9], top);
+        break;
+      }
+      case Fn(FFFn::ctl): top = Ctl(c, top); break;
+      case Fn(FFFn::dif): top = Abs(Sub(left(), top)); break;
+      case Fn(FFFn::put): {
+        const i32 v = left();
+        c.cells[top & 1023] = v;
+        top = v;
+        break;
+      }
+      case Fn(FFFn::get): top = c.cells[top & 1023]; break;
+      case Fn(FFFn::map): top = Map(c, left(), top); break;
+      case Fn(FFFn::max): top = std::max(left(), top); break;
+      case Fn(FFFn::min): top = std::min(left(), top); break;
+      case Fn(FFFn::mix): {
+        const i32* a = take(3);
+        top = Mix(a[0], a[1], a[2], top);
+        break;
+      }
+      case Fn(FFFn::rnd): top = Rnd(c, left(), top); break;
+      case Fn(FFFn::scl): {
+        const i32* a = take(4);
+        top = Scl(a[0], a[1], a[2], a[3], top);
+        break;
+      }
+      case Fn(FFFn::sqr): top = top < 0 ? INT_MIN : FFRound(sqrtl(static_cast<long double>(top))); break;
+      case Fn(FFFn::src): {
+        const i32* a = take(2);
+        top = Source(c, a[0], a[1], top);
+        break;
+      }
+      case Fn(FFFn::sub): {
+        const i32* a = take(2);
+        top = std::max(Sub(a[0], a[1]), top);
+        break;
+      }
+      case Fn(FFFn::val): {
+        const i32* a = take(2);
+        top = Val(c, a[0], a[1], top);
+        break;
+      }
+      case Fn(FFFn::c2d): top = Angle(c, left(), top); break;
+      case Fn(FFFn::c2m): top = Distance(left(), top); break;
+      case Fn(FFFn::cos): top = c.sine[(top & 1023) + 256]; break;
+      case Fn(FFFn::r2x): top = Sar(Add(Mul(top, c.sine[(left() & 1023) + 256]), 256), 9); break;
+      case Fn(FFFn::r2y): top = Sar(Add(Mul(top, c.sine[left() & 1023]), 256), 9); break;
+      case Fn(FFFn::rad): {
+        const i32* a = take(2);
+        top = Rad(c, a[0], a[1], top);
+        break;
+      }
+      case Fn(FFFn::sin): top = c.sine[top & 1023]; break;
+      case Fn(FFFn::tan): top = c.tangent[top & 1023]; break;
+      default: break;  // c and z never reach a stream
     }
   }
   return top;
+}
+
+}  // namespace
+
+std::int32_t FFEvalChannel(const FFEvalCode& code, FFContext& c) {
+  i32 stack[MaxDepth];
+  return EvalSteps(code, c, stack);
+}
+
+void FFEvalRow(const std::array<const FFEvalCode*, 3>& channels, unsigned used, FFContext& c,
+               const std::uint32_t* source, std::uint32_t* target, int width, bool selectedOnly) {
+  i32 stack[MaxDepth];
+  for (int x = 0; x < width; ++x) {
+    if (selectedOnly && (source[x] >> 24) == 0) continue;
+    c.x = x;
+    FFEvalSetup(used, source + x, c);
+    std::uint32_t out = 0;
+    for (const FFEvalCode* channel : channels)
+      out = out << 8 | std::uint32_t(std::clamp(EvalSteps(*channel, c, stack), 0, 255));
+    target[x] = out;
+  }
 }
 
 void FFEvalSetup(unsigned used, const std::uint32_t* pixel, FFContext& c) {

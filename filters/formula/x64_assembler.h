@@ -32,6 +32,9 @@ struct Label {
 
 class Assembler {
 public:
+  // Room for a typical routine at once, so that appending seldom moves it.
+  Assembler() { code.reserve(1024); }
+
   std::vector<std::uint8_t> code;
 
   int Size() const { return static_cast<int>(code.size()); }
@@ -53,7 +56,7 @@ public:
   void Op(Alu op, Reg dst, Mem m, bool w = false) { RM({std::uint8_t(op * 8 + 3)}, dst, m, w); }
   void OpImm(Alu op, Reg dst, std::int32_t v, bool w = false);
   void OpImm(Alu op, Mem m, std::int32_t v);  // 32-bit
-  void Test(Reg a, Reg b) { RR({0x85}, b, a, false); }
+  void Test(Reg a, Reg b, bool w = false) { RR({0x85}, b, a, w); }
   void TestImm(Reg r, std::int32_t v) { RR({0xF7}, 0, r, false), Imm32(v); }
   void Imul(Reg dst, Reg src, bool w = false) { RR({0x0F, 0xAF}, dst, src, w); }
   void Imul(Reg dst, Mem m) { RM({0x0F, 0xAF}, dst, m, false); }

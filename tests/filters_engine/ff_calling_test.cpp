@@ -3,8 +3,10 @@
 // the code runs from a read-and-execute mapping and from a copy anywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "filters/formula/ff_exec_memory.h"
@@ -12,10 +14,11 @@
 
 using namespace filters;
 
-// ff_canary_call(routine, first, second, out): loads canaries into RBX, RBP and
-// R12 to R15, calls the routine, and stores its result, those six registers,
-// RSP before the call and RSP after it into out[0..8].
-extern "C" std::uint64_t ff_canary_call(const void* routine, const void* first, const void* second, std::uint64_t* out);
+// ff_canary_call(routine, args, out): loads canaries into RBX, RBP and R12 to
+// R15, calls the routine with args[0..4] in RDI, RSI, RDX, RCX and R8, and
+// stores its result, those six registers, RSP before the call and RSP after it
+// into out[0..8].
+extern "C" std::uint64_t ff_canary_call(const void* routine, const std::uint64_t* args, std::uint64_t* out);
 asm(R"(
   .text
   .globl ff_canary_call
@@ -27,18 +30,21 @@ ff_canary_call:
   push %r13
   push %r14
   push %r15
-  push %rcx
+  push %rdx
   mov %rdi, %rax
-  mov %rsi, %rdi
-  mov %rdx, %rsi
+  mov 0(%rsi), %rdi
+  mov 24(%rsi), %rcx
+  mov 32(%rsi), %r8
+  mov 16(%rsi), %rdx
+  mov 8(%rsi), %rsi
   movabs $0x1111111111111111, %rbx
   movabs $0x2222222222222222, %rbp
   movabs $0x3333333333333333, %r12
   movabs $0x4444444444444444, %r13
   movabs $0x5555555555555555, %r14
   movabs $0x6666666666666666, %r15
-  mov (%rsp), %rcx
-  mov %rsp, 56(%rcx)
+  mov (%rsp), %r9
+  mov %rsp, 56(%r9)
   call *%rax
   mov (%rsp), %rcx
   mov %rax, (%rcx)
@@ -49,7 +55,7 @@ ff_canary_call:
   mov %r14, 40(%rcx)
   mov %r15, 48(%rcx)
   mov %rsp, 64(%rcx)
-  pop %rcx
+  pop %rdx
   pop %r15
   pop %r14
   pop %r13
@@ -75,13 +81,15 @@ std::uint16_t TagWord() {
   return std::uint16_t(env[2]);
 }
 
-std::int32_t Call(const void* routine, const void* first, const void* second) {
-  std::uint64_t out[9] = {};
+std::int32_t Call(const void* routine, std::initializer_list<const void*> args) {
+  std::uint64_t in[5] = {}, out[9] = {};
+  std::size_t k = 0;
+  for (const void* a : args) in[k++] = reinterpret_cast<std::uintptr_t>(a);
   const std::uint16_t cw = ControlWord();
-  ff_canary_call(routine, first, second, out);
+  ff_canary_call(routine, in, out);
   const std::uint64_t canaries[6] = {0x1111111111111111, 0x2222222222222222, 0x3333333333333333,
                                      0x4444444444444444, 0x5555555555555555, 0x6666666666666666};
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(out[1 + k], canaries[k]) << "register " << k;
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(out[1 + r], canaries[r]) << "register " << r;
   EXPECT_EQ(out[8], out[7]) << "the stack pointer moved";
   EXPECT_EQ(TagWord(), 0xFFFF) << "values left on the x87 stack";
   EXPECT_EQ(ControlWord(), cw);
@@ -106,12 +114,67 @@ TEST(FormulaCalling, RoutinesKeepTheCallersRegistersStackAndX87) {
       picture.At(x, y);
       FFContext& c = *picture.context;
       auto copy = std::make_unique<FFContext>(c);
-      Call(reinterpret_cast<const void*>(routines.SetupEntry()), picture.Pixel(), FFOrigin(c));
+      Call(reinterpret_cast<const void*>(routines.SetupEntry()), {picture.Pixel(), FFOrigin(c)});
       routines.Setup(picture.Pixel(), *copy);
       for (int ch = 0; ch < 3; ++ch)
-        EXPECT_EQ(Call(reinterpret_cast<const void*>(routines.ChannelEntry(ch)), FFOrigin(c), nullptr),
+        EXPECT_EQ(Call(reinterpret_cast<const void*>(routines.ChannelEntry(ch)), {FFOrigin(c)}),
                   routines.Channel(ch, *copy));
     }
+}
+
+TEST(FormulaCalling, TheRowRoutineKeepsTheContractAndPaintsWhatTheRoutinesDo) {
+  FFCompiler compiler;
+  const FFRoutines routines(compiler.FFCompileAll({Texts[0], Texts[1], Texts[2]}));
+  ASSERT_TRUE(routines.Native());
+  ff_test::Picture picture(7, 3);
+  for (std::size_t k = 0; k < picture.pixels.size(); k += 3) picture.pixels[k] &= 0x00FFFFFF;  // not selected
+  for (const bool selectedOnly : {false, true})
+    for (int y = 0; y < 3; ++y) {
+      FFContext& c = *picture.context;
+      auto copy = std::make_unique<FFContext>(c);
+      std::vector<std::uint32_t> ours(7, 0xDEADBEEF), theirs(ours);
+      const std::uint32_t* row = picture.pixels.data() + 7 * y;
+      c.y = y;
+      Call(reinterpret_cast<const void*>(routines.RowEntry()),
+           {FFOrigin(c), row, ours.data(), reinterpret_cast<const void*>(std::intptr_t(7)),
+            reinterpret_cast<const void*>(std::intptr_t(selectedOnly))});
+      // The routines one by one, as the row's comment says.
+      copy->y = y;
+      for (int x = 0; x < 7; ++x) {
+        if (selectedOnly && (row[x] >> 24) == 0) continue;
+        copy->x = x;
+        routines.Setup(row + x, *copy);
+        std::uint32_t out = 0;
+        for (int ch = 0; ch < 3; ++ch) out = out << 8 | std::uint32_t(std::clamp(routines.Channel(ch, *copy), 0, 255));
+        theirs[std::size_t(x)] = out;
+      }
+      EXPECT_EQ(ours, theirs) << "row " << y << (selectedOnly ? ", selected only" : "");
+      EXPECT_EQ(std::memcmp(&c, copy.get(), FFPrefix + 18028), 0) << "the records differ after row " << y;
+    }
+}
+
+TEST(FormulaCalling, ARowRoundsToNearestWhateverTheCallersControlWord) {
+  FFCompiler compiler;
+  // sqr(7) is 2.65: 3 to nearest, 2 toward 0; d and m come from the setup.
+  const FFProgram program = compiler.FFCompileAll({"sqr(x * 7) * 10 + c2m(x, 1)", "d & 255", "m * 20"});
+  const FFRoutines native(program), evaluated(program, false);
+  ff_test::Picture picture(9, 2);
+  auto run = [&](const FFRoutines& routines) {
+    std::vector<std::uint32_t> out(9);
+    FFRunRow(routines, *picture.context, picture.pixels.data(), out.data(), 0, 9, false);
+    return out;
+  };
+  const std::vector<std::uint32_t> nearest = run(evaluated);
+  const std::uint16_t caller = ControlWord();
+  ASSERT_EQ(caller, FFControlWord);
+  const std::uint16_t towardZero = 0x0F7F;
+  for (const FFRoutines* routines : {&native, &evaluated}) {
+    asm volatile("fldcw %0" : : "m"(towardZero));
+    const std::vector<std::uint32_t> out = run(*routines);
+    EXPECT_EQ(ControlWord(), towardZero) << "the caller's control word is put back";
+    asm volatile("fldcw %0" : : "m"(caller));
+    EXPECT_EQ(out, nearest);
+  }
 }
 
 TEST(FormulaCalling, TheCodeLivesInAReadAndExecuteMapping) {
@@ -150,9 +213,9 @@ TEST(FormulaCalling, BytesCopiedElsewhereGiveTheSameValues) {
       picture.At(x, y);
       auto mine = std::make_unique<FFContext>(*picture.context), theirs = std::make_unique<FFContext>(*picture.context);
       routines.Setup(picture.Pixel(), *mine);
-      Call(copies[3]->Data() + 64, picture.Pixel(), FFOrigin(*theirs));
+      Call(copies[3]->Data() + 64, {picture.Pixel(), FFOrigin(*theirs)});
       for (int ch = 0; ch < 3; ++ch)
-        EXPECT_EQ(Call(copies[ch]->Data() + 64, FFOrigin(*theirs), nullptr), routines.Channel(ch, *mine));
+        EXPECT_EQ(Call(copies[ch]->Data() + 64, {FFOrigin(*theirs)}), routines.Channel(ch, *mine));
     }
 }
 

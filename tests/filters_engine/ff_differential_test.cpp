@@ -1,5 +1,6 @@
-// Random well-formed expressions on random contexts: the machine code gives
-// what the evaluator gives, and leaves the same record behind.
+// Random well-formed expressions on random contexts and on whole small
+// pictures: the machine code gives what the evaluator gives, and leaves the
+// same record behind.
 // PIXMORA_FORMULA_PROGRAMS=n runs n programs instead of 2,000.
 #include <gtest/gtest.h>
 
@@ -111,6 +112,23 @@ struct RandomContext {
   }
 };
 
+// A whole small picture (1 to 9 x 1 to 5) with random flag bytes, for rows.
+struct RandomPicture {
+  int width, height;
+  bool selectedOnly;
+  std::vector<std::uint32_t> pixels;
+
+  RandomPicture(Generator& gen, FFContext& c)
+      : width(1 + gen.Pick(9)), height(1 + gen.Pick(5)), selectedOnly(gen.Pick(2)) {
+    pixels.resize(std::size_t(width * height));
+    for (auto& p : pixels) p = std::uint32_t(gen.Rng()()) & (gen.Pick(3) ? 0xFFFFFFFFu : 0x00FFFFFFu);
+    FFSetPicture(c, pixels.data(), width, width, height);
+    for (auto& v : c.ctl) v = gen.Value();
+    for (auto& v : c.cells) v = gen.Value();
+    c.random = gen.Value();
+  }
+};
+
 TEST(FormulaDifferential, MachineCodeAgreesWithTheEvaluator) {
   int programs = 2000;
   if (const char* n = std::getenv("PIXMORA_FORMULA_PROGRAMS")) programs = std::atoi(n);
@@ -149,6 +167,19 @@ TEST(FormulaDifferential, MachineCodeAgreesWithTheEvaluator) {
       }
       ASSERT_EQ(std::memcmp(a.get(), b.get(), FFPrefix + 18028), 0) << texts[0] << "\n" << texts[1] << "\n" << texts[2];
     }
+    // A small picture whole, row by row as the runner goes: the row routine
+    // against the evaluator's loop, with or without the flag bytes.
+    const RandomPicture picture(gen, *base);
+    *a = *base;
+    *b = *base;
+    std::vector<std::uint32_t> want(picture.pixels.size()), got(want.size());
+    for (int y = 0; y < picture.height; ++y) {
+      const std::size_t row = std::size_t(y) * std::size_t(picture.width);
+      FFRunRow(evaluated, *a, picture.pixels.data() + row, want.data() + row, y, picture.width, picture.selectedOnly);
+      FFRunRow(native, *b, picture.pixels.data() + row, got.data() + row, y, picture.width, picture.selectedOnly);
+    }
+    ASSERT_EQ(got, want) << texts[0] << "\n" << texts[1] << "\n" << texts[2];
+    ASSERT_EQ(std::memcmp(a.get(), b.get(), FFPrefix + 18028), 0) << texts[0] << "\n" << texts[1] << "\n" << texts[2];
   }
   EXPECT_GT(compiled, programs * 3 * 9 / 10);
 }
