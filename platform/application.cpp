@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStyleFactory>
 
 #include "platform/colors.h"
@@ -31,25 +32,31 @@ int TQtMessageBoxService::Show(QWidget* parent, const QString& Text, const QStri
     case MB_RETRYCANCEL: choices = {{B::Retry, IDRETRY}, {B::Cancel, IDCANCEL}}; break;
     default: choices = {{B::Ok, IDOK}}; break;
   }
-  QMessageBox box(parent);
-  box.setWindowTitle(Caption);
-  box.setText(Text);
+  // On the heap: the parent (the active window, perhaps a tool panel) can be
+  // freed while the box is up, and takes its children with it.
+  const QPointer<QMessageBox> box = new QMessageBox(parent);
+  box->setWindowTitle(Caption);
+  box->setText(Text);
   switch (Flags & MB_ICONMASK) {
-    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    case MB_ICONSTOP: box->setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box->setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box->setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box->setIcon(QMessageBox::Information); break;
     default: break;
   }
   QMessageBox::StandardButtons buttons;
   for (const Choice& c : choices) buttons |= c.button;
-  box.setStandardButtons(buttons);
+  box->setStandardButtons(buttons);
   const size_t def = (Flags & MB_DEFMASK) >> 8;
-  box.setDefaultButton(choices[def < choices.size() ? def : 0].button);
-  const auto pressed = B(box.exec());
-  for (const Choice& c : choices)
-    if (c.button == pressed) return c.id;
-  // Closed without a button: what Escape means for these buttons.
+  box->setDefaultButton(choices[def < choices.size() ? def : 0].button);
+  const auto pressed = B(box->exec());
+  const bool answered = !box.isNull();
+  delete box.data();
+  if (answered)
+    for (const Choice& c : choices)
+      if (c.button == pressed) return c.id;
+  // Closed without a button (or gone with its parent): what Escape means for
+  // these buttons.
   return choices.size() == 1 ? choices[0].id : (Flags & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL;
 }
 

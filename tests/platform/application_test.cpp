@@ -116,6 +116,15 @@ TEST(Application, MessageBoxGoesThroughTheService) {
   EXPECT_EQ(boxes.shown[0].flags, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
 }
 
+// The box belongs to the active window, which can be freed while the box is
+// up (a tool panel going away): the question then ends as cancelled.
+TEST(Application, AQuestionWhoseWindowIsFreedEndsAsCancelled) {
+  auto* window = new QWidget;
+  QTimer::singleShot(50, [window] { delete window; });
+  TQtMessageBoxService boxes;
+  EXPECT_EQ(boxes.Show(window, "Save changes?", "Warn", MB_YESNOCANCEL | MB_ICONQUESTION), IDCANCEL);
+}
+
 TEST(Application, FormsBelongToTheApplication) {
   QPointer<QWidget> form = new TForm(Application());
   EXPECT_EQ(Application()->FindComponent(""), nullptr);
