@@ -52,8 +52,8 @@ std::uint8_t AdobeTestAbort() {
 void AdobeProgress(std::int32_t done, std::int32_t total) {
   pixmora::TImageForm* form = pixmora::ImageForm;
   if (!form) return;
-  // Placed after the Cancel button the first time it shows.
-  if (!form->ProgressBar->Visible()) form->ShowProgressBar(total);
+  // Where the command's progress start placed it, after the Cancel button.
+  form->ProgressBar->SetVisible(true);
   form->ProgressBar->SetPosition(done);
   form->ProgressBar->SetMax(total);
 }

@@ -3,6 +3,7 @@
 // written back when the filter moves on. A buffer is kept while the request
 // lies inside it with the same planes and rate, so tiles cost no copying.
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "filters/psfilter/ps_host_state.h"
@@ -43,24 +44,60 @@ bool ValidPlanes(std::int32_t lo, std::int32_t hi, std::int32_t pre, std::int32_
   return hi >= lo && pre >= 0 && post >= 0;
 }
 
+// The common request: planes 0 to 2, no dummies, every pixel of a row.
+bool PlainRgb(const TWorkBuffer& b) { return b.loPlane == 0 && b.hiPlane == 2 && !b.preDummy && !b.postDummy; }
+
+// Red, green, blue of n pixels, four at a time as three 32-bit words.
+void PackRow(const std::uint32_t* in, std::uint8_t* out, std::int32_t n) {
+  std::int32_t x = 0;
+  for (; x + 4 <= n; x += 4, in += 4, out += 12) {
+    const std::uint32_t p0 = in[0], p1 = in[1], p2 = in[2], p3 = in[3];
+    const std::uint32_t w0 = (p0 >> 16 & 0xFF) | (p0 & 0xFF00) | (p0 & 0xFF) << 16 | (p1 >> 16 & 0xFF) << 24;
+    const std::uint32_t w1 = (p1 >> 8 & 0xFF) | (p1 & 0xFF) << 8 | (p2 & 0xFF0000) | (p2 & 0xFF00) << 16;
+    const std::uint32_t w2 = (p2 & 0xFF) | (p3 >> 8 & 0xFF00) | (p3 & 0xFF00) << 8 | (p3 & 0xFF) << 24;
+    std::memcpy(out, &w0, 4);
+    std::memcpy(out + 4, &w1, 4);
+    std::memcpy(out + 8, &w2, 4);
+  }
+  for (; x < n; ++x, ++in, out += 3) {
+    out[0] = std::uint8_t(*in >> 16);
+    out[1] = std::uint8_t(*in >> 8);
+    out[2] = std::uint8_t(*in);
+  }
+}
+
+// The planes back into n pixels, keeping their flag bytes.
+void UnpackRow(const std::uint8_t* in, std::uint32_t* out, std::int32_t n) {
+  for (std::int32_t x = 0; x < n; ++x, in += 3)
+    out[x] = (out[x] & 0xFF000000u) | std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
+}
+
 // Fills b (already sized for its rect, rate, planes and dummies) from the
-// pixels of an image of width x height, as pixel(x, y) gives them.
-template <class Pixel>
+// pixels of an image of width x height, stride pixels from row to row.
 void BuildPlanar(TWorkBuffer& b, std::int32_t padding, std::uint8_t dummy, std::int32_t width, std::int32_t height,
-                 const Pixel& pixel) {
+                 const std::uint32_t* pixels, std::int64_t stride) {
   const bool nearest = padding == -1;
   const auto pad = std::uint8_t(padding);
+  const bool plain = PlainRgb(b) && b.rate == 1;
   std::uint8_t* out = b.data.get();
   for (std::int32_t row = b.rect.top; row < b.rect.bottom; ++row) {
     std::int64_t y = std::int64_t(row) * b.rate;
     const bool rowInside = y >= 0 && y < height;
     if (!rowInside && nearest) y = std::clamp<std::int64_t>(y, 0, height - 1);
+    const std::uint32_t* line = pixels + (rowInside || nearest ? y : 0) * stride;
     for (std::int32_t column = b.rect.left; column < b.rect.right; ++column) {
       std::int64_t x = std::int64_t(column) * b.rate;
       const bool inside = (rowInside || nearest) && x >= 0 && x < width;
+      if (plain && inside) {
+        const std::int32_t n = std::min(b.rect.right, width) - column;
+        PackRow(line + x, out, n);
+        out += std::int64_t(n) * 3;
+        column += n - 1;
+        continue;
+      }
       if (!inside && nearest) x = std::clamp<std::int64_t>(x, 0, width - 1);
       const bool padded = !inside && !nearest;
-      const std::uint32_t p = padded ? 0 : pixel(std::int32_t(x), std::int32_t(y));
+      const std::uint32_t p = padded ? 0 : line[x];
       for (std::int32_t i = 0; i < b.preDummy; ++i) *out++ = dummy;
       for (std::int32_t plane = b.loPlane; plane <= b.hiPlane; ++plane) *out++ = padded ? pad : PlaneByte(p, plane);
       for (std::int32_t i = 0; i < b.postDummy; ++i) *out++ = dummy;
@@ -79,11 +116,18 @@ void WriteBack(const TWorkBuffer& b) {
   const TRect32 filter = FromPS(rec.filterRect);
   const std::int32_t columnBytes = b.ColumnBytes();
   const std::int64_t rowBytes = std::int64_t(b.rect.right - b.rect.left) * columnBytes;
-  for (std::int32_t y = b.rect.top; y < b.rect.bottom; ++y) {
+  // The columns written: inside the image and, with autoMask, the rectangle.
+  const std::int32_t first = std::max({b.rect.left, 0, autoMask ? filter.left : 0});
+  const std::int32_t last = std::min({b.rect.right, state.width, autoMask ? filter.right : state.width});
+  const bool plain = PlainRgb(b) && !masked;
+  for (std::int32_t y = b.rect.top; y < b.rect.bottom && first < last; ++y) {
     if (y < 0 || y >= state.height || (autoMask && (y < filter.top || y >= filter.bottom))) continue;
     const std::uint8_t* row = b.data.get() + std::int64_t(y - b.rect.top) * rowBytes;
-    for (std::int32_t x = b.rect.left; x < b.rect.right; ++x) {
-      if (x < 0 || x >= state.width || (autoMask && (x < filter.left || x >= filter.right))) continue;
+    if (plain) {
+      UnpackRow(row + std::int64_t(first - b.rect.left) * columnBytes, &state.DestinationPixel(first, y), last - first);
+      continue;
+    }
+    for (std::int32_t x = first; x < last; ++x) {
       std::uint32_t& pixel = state.DestinationPixel(x, y);
       if (masked && !(pixel & state.maskBit)) continue;
       const std::uint8_t* column = row + std::int64_t(x - b.rect.left) * columnBytes + b.preDummy;
@@ -147,8 +191,8 @@ void AdvanceInput(FilterRecord& rec, FilterHostState& state) {
     b.data.reset();
     if (!r.rect.Empty() && ValidPlanes(r.lo, r.hi, r.pre, r.post)) {
       Allocate(b, r);
-      BuildPlanar(b, rec.inputPadding, std::uint8_t(rec.dummyPlaneValue), state.width, state.height,
-                  [&state](std::int32_t x, std::int32_t y) { return state.SourcePixel(x, y); });
+      BuildPlanar(b, rec.inputPadding, std::uint8_t(rec.dummyPlaneValue), state.width, state.height, state.source,
+                  state.sourceRowBytes / 4);
     }
   }
   Publish(b, r.rect, {&rec.inData, &rec.inRowBytes, &rec.inColumnBytes, &rec.inPlaneBytes, &rec.inNonLayerPlanes});
@@ -164,8 +208,8 @@ void AdvanceOutput(FilterRecord& rec, FilterHostState& state) {
     if (!r.rect.Empty() && ValidPlanes(r.lo, r.hi, r.pre, r.post)) {
       Allocate(b, r);
       // The filter finds the current output there.
-      BuildPlanar(b, rec.outputPadding, std::uint8_t(rec.dummyPlaneValue), state.width, state.height,
-                  [&state](std::int32_t x, std::int32_t y) { return state.DestinationPixel(x, y); });
+      BuildPlanar(b, rec.outputPadding, std::uint8_t(rec.dummyPlaneValue), state.width, state.height, state.destination,
+                  state.destinationRowBytes / 4);
     }
   }
   Publish(b, r.rect, {&rec.outData, &rec.outRowBytes, &rec.outColumnBytes, &rec.outPlaneBytes, &rec.outNonLayerPlanes});

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -249,6 +250,31 @@ TEST_F(HostRun, PaddingAboveTheImageCopiesRowZeroOrFillsAndDummyPlanesCarryTheir
                                           : std::vector<int>{7, int(p >> 16), int(p >> 8 & 0xFF), int(p & 0xFF), 7, 7};
         EXPECT_EQ(std::vector<int>(c, c + 6), want) << "padding " << padding << " row " << row << " column " << x;
       }
+  }
+}
+
+TEST_F(HostRun, ColumnsBesideTheImageArePaddedOrRepeatTheEdge) {
+  for (const int padding : {-1, 9}) {
+    std::vector<std::uint8_t> got;
+    SetProbeScript([&](std::int16_t selector, FilterRecord& r, intptr_t&) -> std::int16_t {
+      if (selector == PSF_SELECTOR_START) {
+        RequestInput(r, {1, -2, 2, W + 1});
+        r.inputPadding = std::int16_t(padding);
+      } else if (selector == PSF_SELECTOR_CONTINUE) {
+        got.assign(static_cast<std::uint8_t*>(r.inData), static_cast<std::uint8_t*>(r.inData) + r.inRowBytes);
+        RequestNothing(r);
+      }
+      return 0;
+    });
+    ASSERT_EQ(Run(), 0);
+    std::vector<std::uint8_t> want;
+    for (int x = -2; x < W + 1; ++x) {
+      const bool outside = x < 0 || x >= W;
+      const std::uint32_t p = Colour(std::clamp(x, 0, W - 1), 1);
+      for (const int shift : {16, 8, 0})
+        want.push_back(outside && padding != -1 ? std::uint8_t(padding) : std::uint8_t(p >> shift));
+    }
+    EXPECT_EQ(got, want) << "padding " << padding;
   }
 }
 

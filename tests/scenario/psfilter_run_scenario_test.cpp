@@ -2,7 +2,8 @@
 // "AdobeLoc" at the host's test filters: Invert on the photograph with a
 // rectangle selected inverts the rectangle only, Edit > Undo gives the
 // photograph back; Slow Invert shows the progress and Cancel in the status
-// bar, and Cancel leaves the image and the undo list as they were.
+// bar, and Cancel leaves the image and the undo list as they were; Tint asks
+// for its colour through the colour dialog, captioned with its prompt.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -14,12 +15,16 @@
 #include "app/forms/main_form.h"
 #include "app/services/preferences.h"
 #include "app/services/tool_link.h"
+#include "components/docking/caption_painter.h"
 #include "components/docking/ds_progress.h"
 #include "components/kit/speed_button.h"
+#include "platform/menus.h"
 #include "platform/registry.h"
+#include "platform/stdctrls.h"
 #include "tests/scenario/scenario.h"
 #include "tests/scenario/stroke_script.h"
 #include "tests/support/data.h"
+#include "tools/colour/color_sel.h"
 #include "tools/core/tool_context.h"
 #include "tools/cut.h"
 
@@ -32,6 +37,19 @@ std::vector<unsigned> Pixels(const pixmora::UDBuffer& doc) {
   for (int y = 0; y < doc.Height(); ++y)
     for (int x = 0; x < doc.Width(); ++x) v.push_back(*doc.PixelAt(x, y));
   return v;
+}
+
+// Image > &Adobe > &Test Host > the filter, clicked.
+bool RunFilter(const QString& caption) {
+  platform::TMenuItem* adobe = pixmora::FilterHosts().AdobeMenuItem();
+  for (int c = 0; adobe && c < adobe->Count(); ++c)
+    for (int i = 0; i < adobe->Items(c)->Count(); ++i)
+      if (platform::TMenuItem* item = adobe->Items(c)->Items(i); item->Caption() == caption && item->Enabled()) {
+        item->Action()->trigger();
+        Scenario::Pump(20);
+        return true;
+      }
+  return false;
 }
 
 int Steps(const pixmora::UDBuffer& doc) {
@@ -63,7 +81,8 @@ TEST(PsFilterRunScenario, InvertTheSelectionUndoItThenCancelASlowFilter) {
     m.Release();
     ASSERT_FALSE(doc.SelectionBoxEmpty());
     const int left = doc.SelLeft, top = doc.SelTop, right = doc.SelRight, bottom = doc.SelBottom;
-    ASSERT_TRUE(s.Trigger(QStringLiteral("Invert")));
+    const int stepsBefore = Steps(doc);
+    ASSERT_TRUE(RunFilter(QStringLiteral("&Invert")));
     Scenario::Pump(300);
     const std::vector<unsigned> inverted = Pixels(doc);
     int changed = 0;
@@ -76,7 +95,7 @@ TEST(PsFilterRunScenario, InvertTheSelectionUndoItThenCancelASlowFilter) {
         changed += inverted[i] != photograph[i];
       }
     EXPECT_GT(changed, 0);
-    ASSERT_EQ(Steps(doc), 1);
+    ASSERT_EQ(Steps(doc), stepsBefore + 1);
     EXPECT_EQ(doc.UndoSteps->name, "Invert");
     s.ShootWindow(window, QStringLiteral("selection-inverted"));
 
@@ -100,7 +119,7 @@ TEST(PsFilterRunScenario, InvertTheSelectionUndoItThenCancelASlowFilter) {
       s.ShootWindow(window, QStringLiteral("slow-progress"));
       s.Click(window->CancelProgressBtn, window->CancelProgressBtn->rect().center());
     });
-    ASSERT_TRUE(s.Trigger(QStringLiteral("Slow Invert")));
+    ASSERT_TRUE(RunFilter(QStringLiteral("&Slow Invert")));
     EXPECT_TRUE(seen);
     Scenario::Pump(300);
     EXPECT_FALSE(window->CancelProgressBtn->Visible());
@@ -108,6 +127,26 @@ TEST(PsFilterRunScenario, InvertTheSelectionUndoItThenCancelASlowFilter) {
     EXPECT_EQ(Pixels(doc), before);
     EXPECT_EQ(Steps(doc), steps);
     s.ShootWindow(window, QStringLiteral("cancelled"));
+
+    // A filter asking for a colour: the colour dialog captioned with its prompt.
+    QString caption;
+    s.WhileModal([&] { ASSERT_TRUE(RunFilter(QStringLiteral("&Tint"))); },
+                 [&](QWidget* dialog) {
+                   auto* sel = qobject_cast<tools::TColorSel*>(dialog);
+                   ASSERT_NE(sel, nullptr);
+                   caption = sel->Cap->ApplicationName();
+                   sel->RedEdit->SetText(QStringLiteral("200"));
+                   sel->GreenEdit->SetText(QStringLiteral("40"));
+                   sel->BlueEdit->SetText(QStringLiteral("60"));
+                   Scenario::Pump(100);
+                   s.Shoot(QStringLiteral("colour-request"));
+                   sel->OkBtn->Click();
+                 });
+    EXPECT_EQ(caption, QStringLiteral("Choose the tint"));
+    Scenario::Pump(300);
+    EXPECT_EQ(*doc.PixelAt(10, 10) & 0xFFFFFF, 0xC8283Cu);
+    EXPECT_EQ(doc.UndoSteps->name, "Tint");
+    s.ShootWindow(window, QStringLiteral("tinted"));
   });
   EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);

@@ -78,6 +78,7 @@ FILES = {
     "host_probe.pipl": pipl(filt("ProbeMain", "Test Host", "Probe")),
     "host_fault.pipl": pipl(filt("FaultMain", "Test Host", "Fault")),
     "host_divide.pipl": pipl(filt("DivideMain", "Test Host", "Divide")),
+    "host_tint.pipl": pipl(filt("TintMain", "Test Host", "Tint")),
 }
 
 for name, data in FILES.items():

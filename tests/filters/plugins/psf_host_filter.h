@@ -97,4 +97,40 @@ PSF_HOST_ENTRY(DivideMain) {
   (void)x87Quotient;
   Report("Divide", selector, record, data, &note, sizeof note);
 }
+#elif defined(PSF_TEST_HOST_TINT)
+// Asks for a colour in Prepare (the filter's own dialog would), then fills
+// the filter rectangle with it, all rows at once.
+PSF_HOST_ENTRY(TintMain) {
+  static int16_t tint[3] = {40, 160, 90};
+  Report("Tint", selector, record, data);
+  *result = 0;
+  if (selector == PSF_SELECTOR_PREPARE) {
+    static const uint8_t prompt[] =
+        "\x0f"
+        "Choose the tint";
+    PSColorServicesInfo info{};
+    info.infoSize = sizeof info;
+    info.selector = PSF_COLOR_CHOOSE;
+    info.resultSpace = PSF_SPACE_RGB;
+    for (int i = 0; i < 3; ++i) info.colorComponents[i] = tint[i];
+    info.selectorParameter.pickerPrompt = prompt;
+    if (record->colorServices(&info) != 0) {
+      *result = PSF_USER_CANCELED;
+      return;
+    }
+    for (int i = 0; i < 3; ++i) tint[i] = info.colorComponents[i];
+  } else if (selector == PSF_SELECTOR_START) {
+    RequestTile(record, record->filterRect.top, record->filterRect.bottom - record->filterRect.top);
+    record->inRect = PSRect{0, 0, 0, 0};
+  } else if (selector == PSF_SELECTOR_CONTINUE) {
+    const int32_t height = record->outRect.bottom - record->outRect.top;
+    const int32_t width = record->outRect.right - record->outRect.left;
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x)
+        for (int p = 0; p < 3; ++p)
+          static_cast<uint8_t*>(record->outData)[y * record->outRowBytes + x * record->outColumnBytes + p] =
+              uint8_t(tint[p]);
+    RequestNothing(record);
+  }
+}
 #endif

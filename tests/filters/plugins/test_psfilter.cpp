@@ -2,7 +2,8 @@
 // each exporting only the entry points its property lists name, so a scan
 // can tell an entry point that is there from one that is not. The scan's
 // variants answer every call with success and do nothing; the host's
-// (PSF_TEST_HOST_*) invert, invert slowly, fault, divide by zero, or do what
+// (PSF_TEST_HOST_*) invert, invert slowly, fault, divide by zero, fill with a
+// colour they ask the user for, or do what
 // the test program scripts, and report every selector to it (psf_probe.h).
 #include <cstdint>
 #include <cstdlib>
@@ -49,7 +50,7 @@ PSF_ENTRY(Survivor)
 #elif defined(PSF_TEST_BLUR)
 PSF_ENTRY(BlurMain)
 #elif defined(PSF_TEST_HOST_INVERT) || defined(PSF_TEST_HOST_SLOW) || defined(PSF_TEST_HOST_PROBE) || \
-    defined(PSF_TEST_HOST_FAULT) || defined(PSF_TEST_HOST_DIVIDE)
+    defined(PSF_TEST_HOST_FAULT) || defined(PSF_TEST_HOST_DIVIDE) || defined(PSF_TEST_HOST_TINT)
 #include "tests/filters/plugins/psf_host_filter.h"
 #else
 #error "no test filter variant"
