@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include <immintrin.h>
+
 #include "filters/psfilter/ps_host_state.h"
 #include "imaging/base/exception.h"
 
@@ -29,15 +31,22 @@ std::uint8_t PlaneByte(std::uint32_t pixel, std::int32_t plane) {
   return plane >= 0 && plane < PixelPlanes ? std::uint8_t(pixel >> (16 - 8 * plane)) : 0;
 }
 
-// The size of a buffer of rows x columns x bytes, checked in 64 bits.
-std::unique_ptr<std::uint8_t[]> NewBlock(std::int64_t rows, std::int64_t columns, std::int64_t bytes) {
+// Makes b's memory hold rows x columns x bytes, the size checked in 64 bits;
+// the memory of an earlier buffer is taken when it is large enough.
+void Reserve(TWorkBuffer& b, std::int64_t rows, std::int64_t columns, std::int64_t bytes) {
   std::int64_t size = 0;
   if (rows < 0 || columns < 0 || bytes < 0 || __builtin_mul_overflow(rows, columns, &size) ||
       __builtin_mul_overflow(size, bytes, &size))
     throw rasteron::EOutOfMemory("NoMem", "working buffer size overflows");
-  std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[std::size_t(std::max<std::int64_t>(size, 1))]);
-  if (!block) throw rasteron::EOutOfMemory("NoMem", "no memory for a working buffer");
-  return block;
+  size = std::max<std::int64_t>(size, 1);
+  if (size > b.capacity) {
+    b.storage.reset();
+    b.capacity = 0;
+    b.storage.reset(new (std::nothrow) std::uint8_t[std::size_t(size)]);
+    if (!b.storage) throw rasteron::EOutOfMemory("NoMem", "no memory for a working buffer");
+    b.capacity = size;
+  }
+  b.data = b.storage.get();
 }
 
 bool ValidPlanes(std::int32_t lo, std::int32_t hi, std::int32_t pre, std::int32_t post) {
@@ -48,7 +57,7 @@ bool ValidPlanes(std::int32_t lo, std::int32_t hi, std::int32_t pre, std::int32_
 bool PlainRgb(const TWorkBuffer& b) { return b.loPlane == 0 && b.hiPlane == 2 && !b.preDummy && !b.postDummy; }
 
 // Red, green, blue of n pixels, four at a time as three 32-bit words.
-void PackRow(const std::uint32_t* in, std::uint8_t* out, std::int32_t n) {
+void PackRowScalar(const std::uint32_t* in, std::uint8_t* out, std::int32_t n) {
   std::int32_t x = 0;
   for (; x + 4 <= n; x += 4, in += 4, out += 12) {
     const std::uint32_t p0 = in[0], p1 = in[1], p2 = in[2], p3 = in[3];
@@ -67,9 +76,46 @@ void PackRow(const std::uint32_t* in, std::uint8_t* out, std::int32_t n) {
 }
 
 // The planes back into n pixels, keeping their flag bytes.
-void UnpackRow(const std::uint8_t* in, std::uint32_t* out, std::int32_t n) {
+void UnpackRowScalar(const std::uint8_t* in, std::uint32_t* out, std::int32_t n) {
   for (std::int32_t x = 0; x < n; ++x, in += 3)
     out[x] = (out[x] & 0xFF000000u) | std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
+}
+
+// The same with one byte shuffle per four pixels. Each step stores (or
+// loads) 16 bytes of which 12 are the pixels', so it runs only while four
+// more pixels follow, whose bytes the next step writes (or which are there
+// to read); the scalar code does the rest.
+__attribute__((target("ssse3"))) void PackRowSsse3(const std::uint32_t* in, std::uint8_t* out, std::int32_t n) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  std::int32_t x = 0;
+  for (; x + 8 <= n; x += 4, in += 4, out += 12)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), order));
+  PackRowScalar(in, out, n - x);
+}
+
+__attribute__((target("ssse3"))) void UnpackRowSsse3(const std::uint8_t* in, std::uint32_t* out, std::int32_t n) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+  const __m128i flags = _mm_set1_epi32(std::int32_t(0xFF000000u));
+  std::int32_t x = 0;
+  for (; x + 8 <= n; x += 4, in += 12, out += 4) {
+    const __m128i planes = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), order);
+    const __m128i kept = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out)), flags);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(planes, kept));
+  }
+  UnpackRowScalar(in, out, n - x);
+}
+
+const bool HaveSsse3 = __builtin_cpu_supports("ssse3");
+
+void PackRow(const std::uint32_t* in, std::uint8_t* out, std::int32_t n) {
+  if (HaveSsse3) PackRowSsse3(in, out, n);
+  else PackRowScalar(in, out, n);
+}
+
+void UnpackRow(const std::uint8_t* in, std::uint32_t* out, std::int32_t n) {
+  if (HaveSsse3) UnpackRowSsse3(in, out, n);
+  else UnpackRowScalar(in, out, n);
 }
 
 // Fills b (already sized for its rect, rate, planes and dummies) from the
@@ -79,7 +125,7 @@ void BuildPlanar(TWorkBuffer& b, std::int32_t padding, std::uint8_t dummy, std::
   const bool nearest = padding == -1;
   const auto pad = std::uint8_t(padding);
   const bool plain = PlainRgb(b) && b.rate == 1;
-  std::uint8_t* out = b.data.get();
+  std::uint8_t* out = b.data;
   for (std::int32_t row = b.rect.top; row < b.rect.bottom; ++row) {
     std::int64_t y = std::int64_t(row) * b.rate;
     const bool rowInside = y >= 0 && y < height;
@@ -122,7 +168,7 @@ void WriteBack(const TWorkBuffer& b) {
   const bool plain = PlainRgb(b) && !masked;
   for (std::int32_t y = b.rect.top; y < b.rect.bottom && first < last; ++y) {
     if (y < 0 || y >= state.height || (autoMask && (y < filter.top || y >= filter.bottom))) continue;
-    const std::uint8_t* row = b.data.get() + std::int64_t(y - b.rect.top) * rowBytes;
+    const std::uint8_t* row = b.data + std::int64_t(y - b.rect.top) * rowBytes;
     if (plain) {
       UnpackRow(row + std::int64_t(first - b.rect.left) * columnBytes, &state.DestinationPixel(first, y), last - first);
       continue;
@@ -157,7 +203,7 @@ void Allocate(TWorkBuffer& b, const TPlaneRequest& r) {
   b.hiPlane = r.hi;
   b.preDummy = r.pre;
   b.postDummy = r.post;
-  b.data = NewBlock(r.rect.bottom - r.rect.top, r.rect.right - r.rect.left, b.ColumnBytes());
+  Reserve(b, r.rect.bottom - r.rect.top, r.rect.right - r.rect.left, b.ColumnBytes());
 }
 
 struct TPlaneFields {
@@ -178,7 +224,7 @@ void Publish(const TWorkBuffer& b, const TRect32& request, const TPlaneFields& f
   *f.planeBytes = 1;
   *f.columnBytes = columnBytes;
   *f.rowBytes = rowBytes;
-  *f.data = b.data.get() + std::int64_t(request.left - b.rect.left) * columnBytes +
+  *f.data = b.data + std::int64_t(request.left - b.rect.left) * columnBytes +
             std::int64_t(request.top - b.rect.top) * rowBytes;
   *f.nonLayerPlanes = std::int16_t(b.hiPlane - b.loPlane + 1);
 }
@@ -188,7 +234,7 @@ void AdvanceInput(FilterRecord& rec, FilterHostState& state) {
                         rec.inHiPlane,      rec.inPreDummyPlanes,  rec.inPostDummyPlanes};
   TWorkBuffer& b = state.input;
   if (!Keeps(b, r)) {
-    b.data.reset();
+    b.data = nullptr;
     if (!r.rect.Empty() && ValidPlanes(r.lo, r.hi, r.pre, r.post)) {
       Allocate(b, r);
       BuildPlanar(b, rec.inputPadding, std::uint8_t(rec.dummyPlaneValue), state.width, state.height, state.source,
@@ -204,7 +250,7 @@ void AdvanceOutput(FilterRecord& rec, FilterHostState& state) {
   TWorkBuffer& b = state.output;
   if (!Keeps(b, r)) {
     if (b.data) WriteBack(b);
-    b.data.reset();
+    b.data = nullptr;
     if (!r.rect.Empty() && ValidPlanes(r.lo, r.hi, r.pre, r.post)) {
       Allocate(b, r);
       // The filter finds the current output there.
@@ -220,14 +266,14 @@ void AdvanceMask(FilterRecord& rec, FilterHostState& state) {
   const std::int32_t rate = RateOf(rec.maskRate);
   TWorkBuffer& b = state.mask;
   if (!(b.data && b.rate == rate && b.rect.Contains(request) && !request.Empty())) {
-    b.data.reset();
+    b.data = nullptr;
     if (!request.Empty()) {
       b.rect = request;
       b.rate = rate;
-      b.data = NewBlock(request.bottom - request.top, request.right - request.left, 1);
+      Reserve(b, request.bottom - request.top, request.right - request.left, 1);
       const TRect32 filter = FromPS(rec.filterRect);
       const bool selection = rec.haveMask && state.maskBit;
-      std::uint8_t* out = b.data.get();
+      std::uint8_t* out = b.data;
       for (std::int32_t row = request.top; row < request.bottom; ++row) {
         const std::int64_t y = std::int64_t(row) * rate;
         const bool rowIn = y >= filter.top && y < filter.bottom && y >= 0 && y < state.height;
@@ -243,8 +289,7 @@ void AdvanceMask(FilterRecord& rec, FilterHostState& state) {
   }
   if (b.data) {
     rec.maskRowBytes = b.rect.right - b.rect.left;
-    rec.maskData =
-        b.data.get() + (request.left - b.rect.left) + std::int64_t(request.top - b.rect.top) * rec.maskRowBytes;
+    rec.maskData = b.data + (request.left - b.rect.left) + std::int64_t(request.top - b.rect.top) * rec.maskRowBytes;
   } else {
     rec.maskRowBytes = 0;
     rec.maskData = nullptr;

@@ -65,7 +65,7 @@ bool WriteSpace(PSColorServicesInfo& info, const TRgb& c) {
 
 std::int16_t ColorServices(PSColorServicesInfo* info) {
   if (!info || info->infoSize < std::int32_t(sizeof(PSColorServicesInfo))) return HostCallFailed;
-  const FilterHostState& state = HostState();
+  FilterHostState& state = HostState();
   TRgb colour;
   switch (info->selector) {
     case PSF_COLOR_CHOOSE: {
@@ -74,7 +74,13 @@ std::int16_t ColorServices(PSColorServicesInfo* info) {
       if (!state.pickColor) return HostCallFailed;
       const std::uint8_t* prompt = info->selectorParameter.pickerPrompt;
       const std::string text = prompt ? std::string(reinterpret_cast<const char*>(prompt + 1), prompt[0]) : "";
-      const std::uint32_t picked = state.pickColor(ToPixel(colour), prompt ? text.c_str() : nullptr);
+      std::uint32_t picked = std::uint32_t(-1);
+      try {
+        picked = state.pickColor(ToPixel(colour), prompt ? text.c_str() : nullptr);
+      } catch (...) {
+        // Never through the filter's frames: the run raises it after its clean-up.
+        if (!HostState().pending) HostState().pending = std::current_exception();
+      }
       if (picked == std::uint32_t(-1)) return HostCallFailed;
       colour = FromPixel(picked);
       break;

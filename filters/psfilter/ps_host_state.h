@@ -44,9 +44,13 @@ struct TRect32 {
   bool operator==(const TRect32&) const = default;
 };
 
-// One of the three working buffers and what it was built for.
+// One of the three working buffers and what it was built for. Its memory
+// stays for the run: the next buffer takes it when it fits, so tile after
+// tile costs no allocation.
 struct TWorkBuffer {
-  std::unique_ptr<std::uint8_t[]> data;
+  std::uint8_t* data = nullptr;  // null: no buffer
+  std::unique_ptr<std::uint8_t[]> storage;
+  std::int64_t capacity = 0;
   TRect32 rect;
   std::int32_t rate = 1;
   std::int32_t loPlane = 0, hiPlane = -1, preDummy = 0, postDummy = 0;

@@ -88,9 +88,11 @@ FilterHostState& HostState() {
 
 void FreeWorkBuffers() {
   FilterHostState& state = HostState();
-  state.input.data.reset();
-  state.output.data.reset();
-  state.mask.data.reset();
+  for (TWorkBuffer* b : {&state.input, &state.output, &state.mask}) {
+    b->data = nullptr;
+    b->storage.reset();
+    b->capacity = 0;
+  }
 }
 
 std::int16_t GetProperty(std::uint32_t signature, std::uint32_t key, std::int32_t index, intptr_t* simpleProperty,

@@ -742,6 +742,7 @@ TEST_F(HostRun, AnInvalidAccessInContinueBecomesAnExceptionAfterTheCleanUp) {
   EXPECT_FALSE(Loaded("Fault"));
   EXPECT_EQ(HostState().handles, nullptr);
   EXPECT_EQ(HostState().output.data, nullptr);
+  EXPECT_EQ(HostState().output.storage, nullptr);
   EXPECT_EQ(Pixels(destination), Pixels(source));
   // The host runs the next filter as before.
   EXPECT_EQ(Run("Invert"), 0);
