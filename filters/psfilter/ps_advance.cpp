@@ -106,7 +106,11 @@ __attribute__((target("ssse3"))) void UnpackRowSsse3(const std::uint8_t* in, std
   UnpackRowScalar(in, out, n - x);
 }
 
-const bool HaveSsse3 = __builtin_cpu_supports("ssse3");
+bool DetectSsse3() {
+  __builtin_cpu_init();  // this may run before libgcc's own set-up
+  return __builtin_cpu_supports("ssse3");
+}
+const bool HaveSsse3 = DetectSsse3();
 
 void PackRow(const std::uint32_t* in, std::uint8_t* out, std::int32_t n) {
   if (HaveSsse3) PackRowSsse3(in, out, n);
