@@ -4,6 +4,7 @@
 #include "filters/convolution/custom_filter.h"
 #include "filters/filter_hosts.h"
 #include "program/palette_wiring.h"
+#include "tools/colour/colour_hooks.h"
 #include "tools/tool_table.h"
 
 namespace pixmora {
@@ -17,6 +18,12 @@ public:
   void ScanComponents() override {
     filters::TFilterHosts::ScanComponents();
     if (MainForm && MainForm->Palette) SyncToolPaletteTables(*MainForm->Palette);
+  }
+  // The filters' colour requests go through the hidden swatch, whose
+  // caption the colour dialog takes from its Tag.
+  void BindCommands(TMainForm& mainForm) override {
+    filters::TFilterHosts::BindCommands(mainForm);
+    tools::ColourHooks().AdobeCol = mainForm.AdobeCol;
   }
 };
 

@@ -52,6 +52,8 @@ public:
   // 0 while an operation runs and may go on; the Cancel button calls Stop.
   bool Running() const { return progressStop_ == 0; }
   void Stop() { progressStop_ = 1; }
+  // A filter's abort test asks anew each time.
+  void ClearStop() { progressStop_ = 0; }
   std::uint8_t ProgressStop() const { return progressStop_; }
   const std::string& ProgressText() const { return progressText_; }
 

@@ -6,6 +6,7 @@
 #include "app/services/lang.h"
 #include "app/services/preference_values.h"
 #include "components/docking/tree_scanner.h"
+#include "filters/psfilter/adobe_command.h"
 #include "filters/psfilter/adobe_enum.h"
 #include "filters/psfilter/adobe_filters.h"
 #include "imaging/base/configdir.h"
@@ -90,8 +91,7 @@ int AddAdobeFilter(const std::string& key, const std::string& category, const st
   }
   item->SetTag(AppendAdobeFilter(key, name));
   item->SetCaption(QStringLiteral("&") + QString::fromStdString(name));
-  // Running a filter comes with its host; until then the item is shown only.
-  item->SetEnabled(false);
+  item->OnClick = AdobeFilterClick;
   if (!AdobeMenu) {
     delete item;
     return 0;

@@ -27,7 +27,7 @@ extern std::unique_ptr<CacheFiles> AdobeCache;
 void ScanAdobePlugIns();
 // The scanner's OnFileFound during a scan.
 void AdobeFileFound(platform::TComponent* Sender);
-// Records one filter: its menu item (disabled until filters can run), its
+// Records one filter: its menu item (which runs it), its
 // cache record and its entry in AdobeFilters. Returns 0 to go on.
 int AddAdobeFilter(const std::string& key, const std::string& category, const std::string& name);
 // Takes the "&Adobe" item out of the Image menu and frees it.

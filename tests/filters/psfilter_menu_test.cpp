@@ -63,9 +63,10 @@ TEST_F(AdobeMenuTest, FollowsTheFirstSeparatorWithItsCategoriesInTheOrderMet) {
   EXPECT_EQ(AdobeFilterKey(9), In("Filters/Blur.8BF") + "#BlurMain") << "the key keeps the path's case";
   EXPECT_EQ(AdobeFilterKey(10), "");
   EXPECT_EQ(AdobeFilterName(-1), "");
-  // Until filters run, their items are only shown.
+  // Every item runs its filter.
   const platform::TMenuItem* alpha = AdobeMenu->Items(IndexOfCaption(AdobeMenu, "&Alpha"));
-  EXPECT_FALSE(alpha->Items(0)->Enabled());
+  EXPECT_TRUE(alpha->Items(0)->Enabled());
+  EXPECT_TRUE(alpha->Items(0)->OnClick);
   ASSERT_TRUE(AdobeFailedFiles);
   EXPECT_EQ(*AdobeFailedFiles, std::vector<std::string>{"Bad"});
 }

@@ -72,6 +72,13 @@ FILES = {
     "legacy_named.pimi": struct.pack("<H", 3) + cstr("Legacy Cat") + b"\0" + struct.pack("<H", 3) + cstr("Named"),
     # Would add a filter if the list of the same file were not read first.
     "other.pimi": struct.pack("<H", 3) + cstr("Legacy Cat") + b"\0" + struct.pack("<H", 3) + cstr("Other Pimi"),
+    # The filters the host runs.
+    "host_invert.pipl": pipl(filt("InvertMain", "Test Host", "Invert")),
+    "host_slow.pipl": pipl(filt("SlowMain", "Test Host", "Slow Invert")),
+    "host_probe.pipl": pipl(filt("ProbeMain", "Test Host", "Probe")),
+    "host_fault.pipl": pipl(filt("FaultMain", "Test Host", "Fault")),
+    "host_divide.pipl": pipl(filt("DivideMain", "Test Host", "Divide")),
+    "host_tint.pipl": pipl(filt("TintMain", "Test Host", "Tint")),
 }
 
 for name, data in FILES.items():

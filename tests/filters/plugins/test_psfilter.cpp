@@ -1,8 +1,10 @@
 // The test filter plug-ins: one source, one variant per build (PSF_TEST_*),
 // each exporting only the entry points its property lists name, so a scan
-// can tell an entry point that is there from one that is not. Running a
-// filter comes with the filter host; until then each entry point answers
-// every call with success and does nothing.
+// can tell an entry point that is there from one that is not. The scan's
+// variants answer every call with success and do nothing; the host's
+// (PSF_TEST_HOST_*) invert, invert slowly, fault, divide by zero, fill with a
+// colour they ask the user for, or do what
+// the test program scripts, and report every selector to it (psf_probe.h).
 #include <cstdint>
 #include <cstdlib>
 
@@ -47,6 +49,9 @@ PSF_ENTRY(Over3)
 PSF_ENTRY(Survivor)
 #elif defined(PSF_TEST_BLUR)
 PSF_ENTRY(BlurMain)
+#elif defined(PSF_TEST_HOST_INVERT) || defined(PSF_TEST_HOST_SLOW) || defined(PSF_TEST_HOST_PROBE) || \
+    defined(PSF_TEST_HOST_FAULT) || defined(PSF_TEST_HOST_DIVIDE) || defined(PSF_TEST_HOST_TINT)
+#include "tests/filters/plugins/psf_host_filter.h"
 #else
 #error "no test filter variant"
 #endif

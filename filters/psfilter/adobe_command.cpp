@@ -1,0 +1,154 @@
+#include "filters/psfilter/adobe_command.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QPointer>
+
+#include "app/document/undo.h"
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
+#include "app/forms/view.h"
+#include "app/services/colour_link.h"
+#include "app/services/lang.h"
+#include "app/services/preference_values.h"
+#include "app/services/progress.h"
+#include "app/services/tool_link.h"
+#include "components/docking/ds_progress.h"
+#include "components/kit/speed_button.h"
+#include "filters/psfilter/adobe_filters.h"
+#include "filters/psfilter/ps_run.h"
+#include "platform/application.h"
+#include "platform/extctrls.h"
+
+namespace filters {
+
+namespace {
+
+const std::string ProcessedKey = "Procin";
+constexpr int ProgressMax = 100;
+
+void CopyPixels(const rasteron::Buffer& from, rasteron::Buffer& to) {
+  const std::size_t row = std::size_t(from.Width()) * sizeof(unsigned);
+  for (int y = 0; y < from.Height(); ++y)
+    std::memcpy(to.pixels + std::ptrdiff_t(y) * to.stride, from.pixels + std::ptrdiff_t(y) * from.stride, row);
+}
+
+std::uint32_t SwatchToPixel(const platform::TShape* swatch) {
+  return pixmora::BSwap(std::uint32_t(swatch->Brush()->Color())) >> 8;
+}
+
+}  // namespace
+
+std::uint8_t AdobeTestAbort() {
+  pixmora::TProgress& progress = pixmora::Progress();
+  progress.ClearStop();
+  if (pixmora::ImageForm) pixmora::ImageForm->CancelProgressBtn->SetVisible(true);
+  platform::Application()->ProcessMessages();
+  return progress.ProgressStop();
+}
+
+void AdobeProgress(std::int32_t done, std::int32_t total) {
+  pixmora::TImageForm* form = pixmora::ImageForm;
+  if (!form) return;
+  // Where the command's progress start placed it, after the Cancel button.
+  form->ProgressBar->SetVisible(true);
+  form->ProgressBar->SetPosition(done);
+  form->ProgressBar->SetMax(total);
+}
+
+std::uint32_t AdobePickColor(std::uint32_t colour, const char* prompt) {
+  platform::TShape* swatch = pixmora::MainForm ? pixmora::MainForm->AdobeCol : nullptr;
+  if (!swatch) return colour;
+  // The colour dialog's caption reads the key through the swatch's Tag.
+  static QString caption;
+  caption = prompt ? QString::fromLocal8Bit(prompt) : QStringLiteral("SelAdobeCol");
+  swatch->SetTag(reinterpret_cast<qintptr>(&caption));
+  swatch->Brush()->SetColor(platform::TColor(pixmora::BSwap(colour & 0xFFFFFF) >> 8));
+  pixmora::Colours().EditColor(swatch);
+  return SwatchToPixel(swatch);
+}
+
+void AdobeFilterClick(platform::TComponent* Sender) {
+  using namespace pixmora;
+  auto* item = dynamic_cast<platform::TMenuItem*>(Sender);
+  UDBuffer* image = CurImage;
+  QPointer<TImageForm> form = ImageForm;
+  if (!item || !image || !form || !MainForm) return;
+  const int index = int(item->Tag());
+  if (image->Width() > MaxFilterImageSide || image->Height() > MaxFilterImageSide) {
+    LangMessageBox("AdobeTooBig", "Err", platform::MB_ICONEXCLAMATION);
+    return;
+  }
+  rasteron::Buffer work;
+  work.Alloc({image->Width(), image->Height()});
+  if (!work.pixels) {
+    LangMessageBox("NoMem", "Err", platform::MB_ICONEXCLAMATION);
+    Tools().ReselectLastTool(true);
+    return;
+  }
+  CopyPixels(*image, work);
+  Tools().SuspendTool();
+
+  TProgress& progress = Progress();
+  form->CancelProgressBtn->SetVisible(true);
+  progress.SetProgressText(ProcessedKey);
+  progress.BeginProgress(ProgressMax);
+  // The filter's first progress call and abort test show them again.
+  form->ProgressBar->SetVisible(false);
+  form->CancelProgressBtn->SetVisible(false);
+
+  rasteron::Rect rect(0, 0, image->Width() - 1, image->Height() - 1);
+  std::uint32_t maskBit = 0;
+  if (!image->SelectionBoxEmpty()) {
+    rect = rasteron::Rect(image->SelLeft, image->SelTop, image->SelRight, image->SelBottom);
+    maskBit = SelectionBit;
+  } else if (ClipView.pixels) {
+    rect = ClipView.clip;
+  }
+  // Only a step made here is dropped afterwards, never an older one.
+  const bool pushed = PushUndo(image, AdobeFilterName(index), nullptr, rect.left, rect.top, rect.right, rect.bottom);
+
+  const auto finish = [&] {
+    if (form) form->CancelProgressBtn->SetVisible(false);
+    progress.EndProgress();
+    Tools().ResumeTool();
+  };
+  TAdobeRunRequest request;
+  request.source = image;
+  request.destination = &work;
+  request.key = AdobeFilterKey(index);
+  request.abortProc = AdobeTestAbort;
+  request.progressProc = AdobeProgress;
+  request.window = MainForm;
+  request.backColour = SwatchToPixel(MainForm->BackCol);
+  request.drawColour = SwatchToPixel(MainForm->DrawCol);
+  request.pickColor = AdobePickColor;
+  request.rect = &rect;
+  request.maskBit = maskBit;
+  int result = arrFailed;
+  try {
+    result = RunAdobeFilter(request);
+  } catch (EFilterFault& e) {
+    if (pushed) DropUndo(image);
+    finish();
+    e.SetMessage(LangText("AdobeFault") + " " + AdobeFilterName(index) + ": " + e.Reason());
+    throw;
+  } catch (...) {
+    if (pushed) DropUndo(image);
+    finish();
+    throw;
+  }
+  if (result == arrDone) {
+    CopyPixels(work, *image);
+    ++image->Modified;
+    if (form) form->ShowBuf->update();
+  } else if (pushed) {
+    DropUndo(image);
+  }
+  work.Free();
+  finish();
+}
+
+}  // namespace filters
