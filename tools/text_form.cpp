@@ -23,6 +23,7 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
+#include "platform/remembered_place.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 #include "tools/colour/color_sel.h"
@@ -338,12 +339,7 @@ void TTextForm::FormShow(TComponent*) {
   if (pixmora::Lang) pixmora::Lang->TranslateForm(QStringLiteral("[TextForm]"));
   Cap->SetActiveEndColor(ColourHooks().CaptionActiveColor);
   Cap->SetInactiveEndColor(ColourHooks().CaptionInactiveColor);
-  if (lastLeft == -1) {
-    const QPoint at = CentredOnWorkArea({Width(), Height()});
-    SetBounds(at.x(), at.y(), Width(), Height());
-  } else {
-    SetBounds(lastLeft, lastTop, Width(), Height());
-  }
+  PlaceAtRememberedPlace(*this, lastLeft, lastTop);
   bool firstTime = false;
   const TextControls c = text_tool.ControlsToShow(firstTime);
   text_tool.Updating = 1;
