@@ -70,7 +70,7 @@ void TMRUFileList::Rebuild() {
 // ---- properties
 
 void TMRUFileList::SetMaximum(int Value) {
-  Value = std::clamp(Value, 0, 255);
+  Value = std::clamp(Value, 0, MaxMaximum);
   if (Value == maximum_) return;
   if (Value < maximum_ && list_->Count() > Value) {
     list_->BeginUpdate();
@@ -288,7 +288,9 @@ void TMRUFileList::Load() {
     read(ini);
   }
   list_->BeginUpdate();
-  for (int i = 0; i < values.Count(); ++i) list_->Add(values.ValueFromIndex(i));
+  // No list is ever longer than the largest Maximum; a store holding more
+  // was not written by a list.
+  for (int i = 0; i < values.Count() && list_->Count() < MaxMaximum; ++i) list_->Add(values.ValueFromIndex(i));
   list_->EndUpdate();
   PopulateMenu();
 }

@@ -53,6 +53,7 @@ public:
   // menu at its next rebuild.
   platform::TStringList* Items() const { return list_.get(); }
 
+  static constexpr int MaxMaximum = 255;
   // The longest list, 0 to 255 (a byte); a smaller one drops entries from
   // the end.
   int Maximum() const { return maximum_; }

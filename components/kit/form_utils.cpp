@@ -140,8 +140,14 @@ void SaveGridLayout(platform::TCustomGrid* Grid, platform::TCustomIniFile* IniFi
 void RestoreGridLayout(platform::TCustomGrid* Grid, platform::TCustomIniFile* IniFile) {
   if (!Grid) return;
   const QString section = GetDefaultSection(Grid);
-  for (int i = 0; i < Grid->ColCount(); ++i)
-    Grid->SetColWidths(i, IniReadInteger(IniFile, section, QStringLiteral("Item%1").arg(i), Grid->ColWidths(i)));
+  // A width no column could have (below 0 or wider than the desktop) is
+  // damage: that column keeps its width.
+  QRect desk;
+  for (const QRect& a : platform::WorkAreas()) desk |= a;
+  for (int i = 0; i < Grid->ColCount(); ++i) {
+    const int width = IniReadInteger(IniFile, section, QStringLiteral("Item%1").arg(i), Grid->ColWidths(i));
+    if (width >= 0 && width <= desk.width()) Grid->SetColWidths(i, width);
+  }
 }
 
 namespace {

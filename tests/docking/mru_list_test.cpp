@@ -210,6 +210,17 @@ TEST_F(MRUTest, LoadKeepsTheStoredOrderAndLengthAndSkipsEmptyValues) {
   EXPECT_EQ(Captions(file_).size(), 2 + 1 + 12);
 }
 
+TEST_F(MRUTest, LoadTakesNoMoreThanTheLongestListCanHold) {
+  QStringList stored;
+  for (int i = 0; i < 300; ++i) stored << QStringLiteral("F%1=/file%1").arg(i);
+  Store(stored);
+  auto list = NewList(true);
+  list->BeginLoad();
+  list->EndLoad();
+  ASSERT_EQ(list->Items()->Count(), TMRUFileList::MaxMaximum);
+  EXPECT_EQ(list->Items()->Get(254), "/file254");
+}
+
 TEST_F(MRUTest, ListSavedByItsDestructorLoadsIntoANewOne) {
   struct Case {
     bool registry;
