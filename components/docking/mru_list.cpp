@@ -38,7 +38,10 @@ private:
 
 TMRUMenuItem::TMRUMenuItem(TComponent* AOwner) : TMenuItem(AOwner) {}
 
-TMRUFileList::TMRUFileList(TComponent* AOwner) : TNonVisualComponent(AOwner), list_(std::make_unique<TStringList>()) {}
+TMRUFileList::TMRUFileList(TComponent* AOwner) : TNonVisualComponent(AOwner), list_(std::make_unique<TStringList>()) {
+  // Paths here name files on a file system that tells letter case apart.
+  list_->SetCaseSensitive(true);
+}
 
 TMRUFileList::~TMRUFileList() {
   if (AutoSave) {

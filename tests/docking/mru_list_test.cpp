@@ -82,18 +82,31 @@ TEST_F(MRUTest, EntriesFollowASeparatorAtTheEndOfTheFileMenu) {
   list->InsertItem(0, "/img/a.png");
   list->InsertItem(0, "/img/b.png");
   EXPECT_EQ(Captions(file_), QStringList({"&Open", "E&xit", "-", "&1 /img/b.png", "&2 /img/a.png"}));
-  list->ClearItem("/IMG/B.PNG");
+  list->ClearItem("/IMG/B.PNG");  // another file
+  EXPECT_EQ(Captions(file_), QStringList({"&Open", "E&xit", "-", "&1 /img/b.png", "&2 /img/a.png"}));
+  list->ClearItem("/img/b.png");
   EXPECT_EQ(Captions(file_), QStringList({"&Open", "E&xit", "-", "&1 /img/a.png"}));
   list->ClearAllItems();
   EXPECT_EQ(Captions(file_), QStringList({"&Open", "E&xit"}));
   EXPECT_EQ(list->Items()->Count(), 0);
 }
 
-TEST_F(MRUTest, ReinsertingAListedPathInOtherCaseMovesItAndKeepsItsCase) {
+// Names that differ only in letter case are two files, each listed, found
+// and replaced as itself; the same name again moves its entry to the top.
+TEST_F(MRUTest, PathsThatDifferInLetterCaseAreTwoEntries) {
   auto list = NewList();
   for (const char* p : {"/img/One.png", "/img/two.png", "/img/three.png"}) list->InsertItem(0, p);
-  list->InsertItem(0, "/IMG/ONE.PNG");
-  EXPECT_EQ(list->Items()->ToStringList(), QStringList({"/img/One.png", "/img/three.png", "/img/two.png"}));
+  list->InsertItem(0, "/img/one.png");
+  EXPECT_EQ(list->Items()->ToStringList(),
+            QStringList({"/img/one.png", "/img/three.png", "/img/two.png", "/img/One.png"}));
+  list->InsertItem(0, "/img/One.png");
+  list->AddItem("/img/TWO.png");
+  EXPECT_EQ(list->Items()->ToStringList(),
+            QStringList({"/img/One.png", "/img/one.png", "/img/three.png", "/img/two.png", "/img/TWO.png"}));
+  list->ReplaceItem("/img/ONE.png", "/img/x.png");  // no such entry
+  list->ReplaceItem("/img/one.png", "/img/y.png");
+  EXPECT_EQ(list->Items()->Get(1), "/img/y.png");
+  EXPECT_EQ(list->Items()->Get(0), "/img/One.png");
 }
 
 TEST_F(MRUTest, MaximumDropsEntriesFromTheEnd) {
