@@ -344,9 +344,12 @@ void TTextForm::FormShow(TComponent*) {
   const TextControls c = text_tool.ControlsToShow(firstTime);
   text_tool.Updating = 1;
   LoadControls(c);
-  // The first time the font is the default one, when the system has it;
-  // otherwise none is chosen and the text font keeps its name.
-  if (firstTime) SelectFont("Times New Roman");
+  // The first time the font is the default one, or the face fontconfig
+  // puts in its place where the system lacks it.
+  if (firstTime) {
+    SelectFont("Times New Roman");
+    if (FontType->ItemIndex() < 0) SelectFont(MatchedFontFamily("Times New Roman"));
+  }
   text_tool.Updating = 0;
   const bool novice = pixmora::Level == 0;
   for (TControl* expert :
@@ -390,15 +393,10 @@ void TTextForm::Close() { TCustomForm::Close(); }
 
 std::vector<int> TTextForm::FontCharsets(const std::string& name) { return FontFamilyCharsets(name); }
 
-std::string TTextForm::InputLanguage() {
-  // The input method answers for the focused editor: the text box's.
-  QWidget* focus = QApplication::focusWidget();
-  const bool moved = focus != TextBox && isActiveWindow();
-  if (moved) TextBox->setFocus();
-  const std::string code = InputLanguageCode();
-  if (moved && focus) focus->setFocus();
-  return code;
-}
+// Asked while the user types in any field of the dialog: the input method's
+// language is the application's, so the focus stays where it is (moving it
+// away and back would end the field's edit and select its text).
+std::string TTextForm::InputLanguage() { return InputLanguageCode(); }
 
 void TTextForm::FontChanged(TComponent* Sender) {
   if (text_tool.Dialog() != this) return;
