@@ -4,9 +4,11 @@
 
 #include "components/kit/apputils.h"
 #include "components/kit/placement.h"
+#include "components/kit/win_utils.h"
 #include "platform/application.h"
 #include "platform/exceptions.h"
 #include "platform/screen.h"
+#include "platform/taskbar.h"
 
 namespace kit {
 
@@ -128,6 +130,17 @@ QString GetUniqueFileNameInDir(const QString& Path, const QString& FileNameMask)
 void AppBroadcast(unsigned Msg, std::uintptr_t WParam, std::intptr_t LParam) {
   platform::TScreen* screen = platform::Screen();
   for (int i = 0; i < screen->FormCount(); ++i) platform::SendMessage(screen->Forms(i), Msg, WParam, LParam);
+}
+
+void AppTaskbarIcons(bool AppOnly) {
+  platform::TScreen* screen = platform::Screen();
+  const platform::TApplication* app = platform::Application();
+  TCustomForm* main = app ? app->MainForm() : nullptr;
+  for (int i = 0; i < screen->FormCount(); ++i) {
+    TCustomForm* form = screen->Forms(i);
+    platform::SetTaskbarEntry(form, !AppOnly || form == main);
+  }
+  if (AppOnly && main) SwitchToWindow(main, false);
 }
 
 void SaveGridLayout(platform::TCustomGrid* Grid, platform::TCustomIniFile* IniFile) {
