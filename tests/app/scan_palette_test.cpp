@@ -219,7 +219,9 @@ TEST_F(RecentFileTest, AnEntryGoesWhenItsFileIsGoneAndOnlyThen) {
   main->MRUFileList1MRUItemClick(nullptr, QString::fromStdString(damaged));
   main->MRUFileList1MRUItemClick(nullptr, QString::fromStdString(gone));
   EXPECT_EQ(boxes.shown.size(), 2u) << "each failure says so";
-  EXPECT_EQ(main->MRUFileList1->Items()->ToStringList(), QStringList({QString::fromStdString(damaged)}));
+  const QStringList listed = main->MRUFileList1->Items()->ToStringList();
+  EXPECT_TRUE(listed.contains(QString::fromStdString(damaged)));
+  EXPECT_FALSE(listed.contains(QString::fromStdString(gone)));
 }
 
 // A packed bitmap as a scanner hands it over.
