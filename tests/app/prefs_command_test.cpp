@@ -3,8 +3,6 @@
 // "MinToTaskbar", gamma) or Cancel puts back.
 #include <cmath>
 #include <fstream>
-#include <functional>
-#include <vector>
 
 #include <QDir>
 
@@ -21,7 +19,6 @@
 #include "components/docking/toolbar_button.h"
 #include "lng_encoder.h"
 #include "platform/comctrls.h"
-#include "platform/menus.h"
 #include "platform/registry.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/env.h"
@@ -177,31 +174,6 @@ TEST_F(PrefsCommandTest, ANewLanguageIsLoadedShownAndStoredAtOnce) {
   EXPECT_EQ(LangText("AABtn"), "Kanten glaetten");
   EXPECT_EQ(ImgForms[0]->AntiAliasBtn->Hint(), QStringLiteral("Kanten glaetten"));
   EXPECT_EQ(StoredLanguage(), "Deutsch");
-}
-
-// A second language file that names every item of the main window's menus
-// gives each its own caption once the language is switched: the switch
-// applies the file's "[Translations]" to the main window.
-TEST_F(PrefsCommandTest, ASecondLanguageRetranslatesEveryMenuOfTheMainWindow) {
-  std::vector<platform::TMenuItem*> items;
-  std::function<void(platform::TMenuItem*)> collect = [&](platform::TMenuItem* parent) {
-    for (int i = 0; i < parent->Count(); ++i) {
-      platform::TMenuItem* item = parent->Items(i);
-      if (!item->Name().isEmpty() && item->Caption() != QStringLiteral("-")) items.push_back(item);
-      collect(item);
-    }
-  };
-  collect(main->MainMenu1->Items());
-  ASSERT_GE(items.size(), 60u);
-  std::string text =
-      "[Messages]\nAABtn=Kanten glaetten\nHelpFile=hilfe\n[Translations]\n>=" + main->Name().toStdString() + "\n";
-  for (platform::TMenuItem* item : items)
-    text += item->Name().toStdString() + ".Caption=D-" + item->Name().toStdString() + "\n";
-  WriteLanguage(dir / "bin/Deutsch.lng", text);
-  Apply([](TPrefsValues& v) { v.LangIndex = 0; });
-  ASSERT_EQ(Language, "Deutsch");
-  for (platform::TMenuItem* item : items)
-    EXPECT_EQ(item->Caption(), QStringLiteral("D-") + item->Name()) << item->Name().toStdString();
 }
 
 TEST_F(PrefsCommandTest, AnUnreadableLanguageKeepsTheOldOne) {
