@@ -8,10 +8,12 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 
 #include "platform/application.h"
 
@@ -158,6 +160,11 @@ bool TOpenDialog::Run() {
       DoFolderChange(folder);
       DoSelectionChange(QString());  // nothing of the new folder is selected yet
     });
+  // The detail view's columns (size, type, date) fit their texts in every
+  // folder rather than cutting them; the name takes what is left.
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+    for (int column = 1; column < details->header()->count(); ++column)
+      details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   // The combo box shows the filters without their patterns: its index counts.
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, &dialog](const QString&) {
     if (const QComboBox* box = TypeBox(&dialog)) DoTypeChange(box->currentIndex() + 1);

@@ -19,6 +19,7 @@
 #include "components/docking/friendly_status_bar.h"
 #include "components/docking/toolbar_button.h"
 #include "platform/comctrls.h"
+#include "platform/menus.h"
 #include "platform/resources.h"
 #include "platform/screen.h"
 #include "program/palette_wiring.h"
@@ -52,6 +53,17 @@ void QtToolHost::SetStatusText(int panel, const std::string& text) {
   TImageForm* w = ActiveImageWindow();
   if (!w || !w->StatusBar) return;
   if (platform::TStatusPanel* item = w->StatusBar->Panels()->Items(panel)) item->SetText(QString::fromStdString(text));
+}
+
+// The tools name a menu item by its English caption; a language file may
+// have changed the caption, so the items are found by that name here.
+void QtToolHost::CheckMenuItem(const std::string& name, bool checked) {
+  if (!MainForm) return;
+  platform::TMenuItem* item = nullptr;
+  if (name == "&Paint") item = MainForm->Paint1;
+  else if (name == "&Color") item = MainForm->Color1;
+  else if (name == "&Replace") item = MainForm->Replace1;
+  if (item) item->SetChecked(checked);
 }
 
 void QtToolHost::InvalidateView(int left, int top, int right, int bottom) {

@@ -18,6 +18,7 @@ TImageForm* ActiveImageWindow();
 class QtToolHost : public tools::ToolHost {
 public:
   void SetStatusText(int panel, const std::string& text) override;
+  void CheckMenuItem(const std::string& name, bool checked) override;
   void InvalidateView(int left, int top, int right, int bottom) override;
   void RepaintViewNow(int left, int top, int right, int bottom) override;
   void WarpPointer(int viewX, int viewY) override;

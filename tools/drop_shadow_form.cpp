@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/keys.h"
+#include "platform/remembered_place.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 #include "tools/drop_shadow.h"
@@ -105,12 +106,7 @@ TDropShForm::TDropShForm(TComponent* AOwner) : TForm(AOwner) {
   Cap->SetActiveEndColor(ColorToRGB(pixmora::CaptionActiveColor));
   Cap->SetInactiveEndColor(ColorToRGB(pixmora::CaptionInactiveColor));
 
-  if (lastLeft == -1) {
-    const QPoint at = CentredOnWorkArea({Width(), Height()});
-    SetBounds(at.x(), at.y(), Width(), Height());
-  } else {
-    SetBounds(lastLeft, lastTop, Width(), Height());
-  }
+  PlaceAtRememberedPlace(*this, lastLeft, lastTop);
   DropShForm = this;
 }
 

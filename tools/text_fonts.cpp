@@ -64,6 +64,23 @@ std::vector<int> FontFamilyCharsets(const std::string& family) {
   return charsets;
 }
 
+std::string MatchedFontFamily(const std::string& family) {
+  FcPattern* pattern =
+      FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, reinterpret_cast<const FcChar8*>(family.c_str()), nullptr);
+  if (!pattern) return {};
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  std::string name;
+  FcChar8* text = nullptr;
+  if (match && FcPatternGetString(match, FC_FAMILY, 0, &text) == FcResultMatch)
+    name = reinterpret_cast<const char*>(text);
+  if (match) FcPatternDestroy(match);
+  return name;
+}
+
 std::string InputLanguageCode() {
   const QInputMethod* method = QGuiApplication::inputMethod();
   if (!method) return {};

@@ -15,6 +15,9 @@ namespace tools {
 // The family names, sorted without case, each once.
 QStringList SystemFontFamilies();
 std::vector<int> FontFamilyCharsets(const std::string& family);
+// The family fontconfig gives for a requested one (the family itself when
+// installed, else its configured substitute); empty when there is none.
+std::string MatchedFontFamily(const std::string& family);
 // ISO 639 code of the input method's language; empty when not known.
 std::string InputLanguageCode();
 

@@ -23,6 +23,7 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
+#include "platform/remembered_place.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 #include "tools/colour/color_sel.h"
@@ -338,19 +339,17 @@ void TTextForm::FormShow(TComponent*) {
   if (pixmora::Lang) pixmora::Lang->TranslateForm(QStringLiteral("[TextForm]"));
   Cap->SetActiveEndColor(ColourHooks().CaptionActiveColor);
   Cap->SetInactiveEndColor(ColourHooks().CaptionInactiveColor);
-  if (lastLeft == -1) {
-    const QPoint at = CentredOnWorkArea({Width(), Height()});
-    SetBounds(at.x(), at.y(), Width(), Height());
-  } else {
-    SetBounds(lastLeft, lastTop, Width(), Height());
-  }
+  PlaceAtRememberedPlace(*this, lastLeft, lastTop);
   bool firstTime = false;
   const TextControls c = text_tool.ControlsToShow(firstTime);
   text_tool.Updating = 1;
   LoadControls(c);
-  // The first time the font is the default one, when the system has it;
-  // otherwise none is chosen and the text font keeps its name.
-  if (firstTime) SelectFont("Times New Roman");
+  // The first time the font is the default one, or the face fontconfig
+  // puts in its place where the system lacks it.
+  if (firstTime) {
+    SelectFont("Times New Roman");
+    if (FontType->ItemIndex() < 0) SelectFont(MatchedFontFamily("Times New Roman"));
+  }
   text_tool.Updating = 0;
   const bool novice = pixmora::Level == 0;
   for (TControl* expert :
@@ -394,15 +393,10 @@ void TTextForm::Close() { TCustomForm::Close(); }
 
 std::vector<int> TTextForm::FontCharsets(const std::string& name) { return FontFamilyCharsets(name); }
 
-std::string TTextForm::InputLanguage() {
-  // The input method answers for the focused editor: the text box's.
-  QWidget* focus = QApplication::focusWidget();
-  const bool moved = focus != TextBox && isActiveWindow();
-  if (moved) TextBox->setFocus();
-  const std::string code = InputLanguageCode();
-  if (moved && focus) focus->setFocus();
-  return code;
-}
+// Asked while the user types in any field of the dialog: the input method's
+// language is the application's, so the focus stays where it is (moving it
+// away and back would end the field's edit and select its text).
+std::string TTextForm::InputLanguage() { return InputLanguageCode(); }
 
 void TTextForm::FontChanged(TComponent* Sender) {
   if (text_tool.Dialog() != this) return;

@@ -284,7 +284,12 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
   return result;
 }
 
-int SaveImageFile(const std::string& fileName, UDBuffer& buffer, rasteron::GFXSaveParams& params, bool quiet) {
+namespace {
+
+enum TSaveKind { skDocument, skCopy };
+
+int SaveImage(const std::string& fileName, UDBuffer& buffer, rasteron::GFXSaveParams& params, bool quiet,
+              TSaveKind kind) {
   Hourglass wait;
   const std::string name = Trimmed(fileName);
   const bool brush = &buffer == &PaintBrush;
@@ -320,7 +325,9 @@ int SaveImageFile(const std::string& fileName, UDBuffer& buffer, rasteron::GFXSa
     result = srWriteError;
   }
   if (!quiet) {
-    if (result == srWritten) {
+    if (result == srWritten && kind == skCopy) {
+      // Written beside the document: it stays what it was.
+    } else if (result == srWritten) {
       const std::string full = FullFileName(name);
       if (!brush) {
         if (AddRecentFile) AddRecentFile(full);
@@ -338,6 +345,16 @@ int SaveImageFile(const std::string& fileName, UDBuffer& buffer, rasteron::GFXSa
     }
   }
   return done(result);
+}
+
+}  // namespace
+
+int SaveImageFile(const std::string& fileName, UDBuffer& buffer, rasteron::GFXSaveParams& params, bool quiet) {
+  return SaveImage(fileName, buffer, params, quiet, skDocument);
+}
+
+int SaveImageCopy(const std::string& fileName, UDBuffer& buffer, rasteron::GFXSaveParams& params) {
+  return SaveImage(fileName, buffer, params, false, skCopy);
 }
 
 }  // namespace pixmora

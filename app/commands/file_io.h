@@ -44,6 +44,10 @@ int LoadImageFile(UDBuffer* target, const std::string& name, int image, bool qui
 // shows nothing and records nothing. A failed save leaves the old file as it
 // was. Exceptions other than the library's refusal and stream errors pass.
 int SaveImageFile(const std::string& name, UDBuffer& buffer, rasteron::GFXSaveParams& params, bool quiet);
+// SaveImageFile of a copy (the desktop's pictures): the backup and the
+// messages, but the buffer keeps its name and changes, and neither the
+// recent files nor the save panel's recent folders take the file.
+int SaveImageCopy(const std::string& name, UDBuffer& buffer, rasteron::GFXSaveParams& params);
 
 // The full path of a name (relative names from the current folder), in the
 // case given.

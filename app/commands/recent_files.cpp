@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include <QFileInfo>
+
 #include "app/commands/file_io.h"
 #include "app/forms/main_form.h"
 #include "app/services/tool_link.h"
@@ -21,8 +23,12 @@ TRecentEntry SplitRecentEntry(const std::string& text) {
 void TMainForm::MRUFileList1MRUItemClick(platform::TComponent*, const QString& AFilename) {
   const TRecentEntry entry = SplitRecentEntry(AFilename.toStdString());
   Tools().SuspendTool();
-  LoadImageFile(nullptr, entry.FileName, entry.Image, false);
+  const int result = LoadImageFile(nullptr, entry.FileName, entry.Image, false);
   Tools().ResumeTool();
+  // A file that is gone is offered no more; one that is there but failed to
+  // load may load another time.
+  if (result != lrLoaded && !QFileInfo::exists(QString::fromStdString(entry.FileName)))
+    MRUFileList1->ClearItem(AFilename);
 }
 
 void TMainForm::BindRecentFiles() {

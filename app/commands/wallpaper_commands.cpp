@@ -85,7 +85,7 @@ void ExportScreen(const std::string& file, const char* questionKey) {
   rasteron::GFXSaveParams params = CurImage->SaveParams;
   params.format = rasteron::GFXFile::GetDefaultFormat("*.bmp");
   params.bits = 8;
-  SaveImageFile(file, screen, params, false);
+  SaveImageCopy(file, screen, params);
 }
 
 void TMainForm::Desktop1Click(platform::TComponent*) {
@@ -111,15 +111,7 @@ void TMainForm::Export1Click(platform::TComponent*) {
   params.format = rasteron::GFXFile::GetDefaultFormat(file);
   // A copy of the image is written: the document keeps its name, and its
   // changes still ask to be saved.
-  UDBuffer& doc = *CurImage;
-  const std::string name = doc.FileName;
-  const auto needsSaveAs = doc.NeedsSaveAs, untouched = doc.Untouched;
-  const auto modified = doc.Modified;
-  const int saved = SaveImageFile(file, doc, params, false);
-  doc.FileName = name;
-  doc.NeedsSaveAs = needsSaveAs;
-  doc.Modified = modified;
-  doc.Untouched = untouched;
+  const int saved = SaveImageCopy(file, *CurImage, params);
   // A file that was not written is not offered to the desktop.
   if (saved != srWritten) return;
   const unsigned tell = platform::MB_OK | platform::MB_ICONEXCLAMATION;

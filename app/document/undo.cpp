@@ -51,6 +51,14 @@ void Step(UDBuffer& buffer, bool fromRedo, bool makeCopy) {
   UndoHooks& hooks = CurrentUndoHooks();
   UndoEntry* head = fromRedo ? buffer.RedoSteps : buffer.UndoSteps;
   if (!head) return;
+  if (!head->whole && (head->right >= buffer.Width() || head->bottom >= buffer.Height())) {
+    // A part of a larger image than this one (it shrank without a step):
+    // it cannot go back, and kept it would block every older step.
+    DropHead(buffer, fromRedo);
+    (fromRedo ? hooks.RedoHint : hooks.UndoHint)();
+    hooks.Message("UndoStale");
+    return;
+  }
   const bool copyRedo = !fromRedo;
   if (makeCopy) {
     UndoEntry* copy = MakeUndoEntry(buffer, *head, buffer);

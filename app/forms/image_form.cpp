@@ -22,9 +22,11 @@
 #include "components/docking/toolbar_button.h"
 #include "components/kit/speed_button.h"
 #include "components/kit/timerlist.h"
+#include "platform/bitmaps.h"
 #include "platform/colors.h"
 #include "platform/extctrls.h"
 #include "platform/messages.h"
+#include "platform/resources.h"
 #include "platform/taskbar.h"
 
 namespace pixmora {
@@ -34,10 +36,16 @@ namespace {
 constexpr unsigned WS_EX_APPWINDOW = 0x40000u;
 constexpr int ToggleSize = 14, CancelWidth = 50;
 
-docking::TToolbarButtonEx* Toggle(TImageForm* form, QWidget* parent, const QString& name, int group, bool down) {
+// A status-bar toggle with its picture (resources/palette's script): its
+// frame sinks while the option is on.
+docking::TToolbarButtonEx* Toggle(TImageForm* form, QWidget* parent, const QString& name, const QString& picture,
+                                  int group, bool down) {
   auto* b = new docking::TToolbarButtonEx(form, parent);
   b->SetName(name);
   b->SetBounds(0, 0, ToggleSize, ToggleSize);
+  platform::TBitmap glyph;
+  glyph.LoadFromResourceName(platform::HInstance, picture);
+  b->SetGlyph(&glyph);
   b->SetGroupIndex(group);
   b->SetAllowAllUp(true);
   b->SetDown(down);
@@ -75,9 +83,9 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   CancelProgressBtn->SetCaption(QStringLiteral("Cancel"));
   CancelProgressBtn->SetVisible(false);
   CancelProgressBtn->OnClick = [this](platform::TComponent* s) { CancelProgressBtnClick(s); };
-  AntiAliasBtn = Toggle(this, StatusBar, "AntiAliasBtn", 1, AntiAlias);
+  AntiAliasBtn = Toggle(this, StatusBar, "AntiAliasBtn", "AABTN", 1, AntiAlias);
   AntiAliasBtn->OnClick = [this](platform::TComponent* s) { AntiAliasBtnClick(s); };
-  InstBrushBtn = Toggle(this, StatusBar, "InstBrushBtn", 2, InstBrush);
+  InstBrushBtn = Toggle(this, StatusBar, "InstBrushBtn", "IBBTN", 2, InstBrush);
   InstBrushBtn->OnClick = [this](platform::TComponent* s) { InstBrushBtnClick(s); };
   ProgressBar = new docking::TDSProgress(this, StatusBar);
   ProgressBar->SetName("ProgressBar");
@@ -284,7 +292,10 @@ void TImageForm::FormCloseQuery(platform::TComponent*, bool& CanClose) {
 
 void TImageForm::AntiAliasBtnClick(platform::TComponent*) {
   AntiAlias = !AntiAlias;
-  for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->AntiAliasBtn->SetDown(AntiAlias);
+  // What Ctrl+T does: the text tool's preview follows, with every button.
+  if (MainForm) MainForm->ApplyAntiAliasSetting();
+  else
+    for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->AntiAliasBtn->SetDown(AntiAlias);
 }
 
 void TImageForm::InstBrushBtnClick(platform::TComponent*) {

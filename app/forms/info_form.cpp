@@ -15,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/keys.h"
+#include "platform/remembered_place.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 
@@ -109,12 +110,7 @@ TInfoForm::TInfoForm(TComponent* AOwner) : TForm(AOwner) {
   Cap->SetActiveEndColor(ColorToRGB(CaptionActiveColor));
   Cap->SetInactiveEndColor(ColorToRGB(CaptionInactiveColor));
 
-  if (infoLeft == -1) {
-    const QPoint at = CentredOnWorkArea({Width(), Height()});
-    SetBounds(at.x(), at.y(), Width(), Height());
-  } else {
-    SetBounds(infoLeft, infoTop, Width(), Height());
-  }
+  PlaceAtRememberedPlace(*this, infoLeft, infoTop);
 
   // The name from 4 pixels right of the Name label to the panel's margin.
   Name->SetWidth(Name->fontMetrics().horizontalAdvance(Name->Caption()));

@@ -10,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/keys.h"
+#include "platform/remembered_place.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 
@@ -98,12 +99,7 @@ TNewForm::TNewForm(TComponent* AOwner) : TForm(AOwner) {
   Cap->SetActiveEndColor(ColorToRGB(clGradientActiveCaption));
   Cap->SetInactiveEndColor(ColorToRGB(clGradientInactiveCaption));
 
-  if (lastLeft == -1) {
-    const QPoint at = CentredOnWorkArea({Width(), Height()});
-    SetBounds(at.x(), at.y(), Width(), Height());
-  } else {
-    SetBounds(lastLeft, lastTop, Width(), Height());
-  }
+  PlaceAtRememberedPlace(*this, lastLeft, lastTop);
 }
 
 // The form's OnDestroy would run once this class is gone: remembered here.

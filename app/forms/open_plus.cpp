@@ -192,6 +192,11 @@ void TOpenPlus::LoadPreviewImage() {
         OpenPreviewView.Scale(OpenPreviewImage, {w, h}, {0, 0}, 0xFFFFFFFFu, -1);
         PreviewBuf->SetBuffer(&OpenPreviewView);
         PreviewBuf->SetBounds(PreviewLeft + (PreviewWidth - w) / 2, PreviewTop + (PreviewHeight - h) / 2, w, h);
+      } else {
+        // Nothing to show: the last file's picture must not stand beside
+        // this file's labels.
+        PreviewBuf->SetBuffer(nullptr);
+        PreviewBuf->SetWidth(0);
       }
     }
   }

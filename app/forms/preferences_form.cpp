@@ -24,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "platform/radio_group.h"
+#include "platform/remembered_place.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 
@@ -156,14 +157,7 @@ void TPreferences::BuildGammaPatterns() {
   }
 }
 
-void TPreferences::PlaceOnScreen() {
-  if (closedLeft != -1) {
-    SetBounds(closedLeft, closedTop, Width(), Height());
-    return;
-  }
-  const QPoint at = CentredOnWorkArea({Width(), Height()});
-  SetBounds(at.x(), at.y(), Width(), Height());
-}
+void TPreferences::PlaceOnScreen() { PlaceAtRememberedPlace(*this, closedLeft, closedTop); }
 
 void TPreferences::FormDestroy(TComponent*) {
   shownPage = std::max(0, PageControl->ActivePageIndex());

@@ -20,6 +20,7 @@
 #include "platform/extctrls.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
+#include "platform/remembered_place.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 
@@ -195,12 +196,7 @@ TTipForm::TTipForm(TComponent* AOwner) : TForm(AOwner) {
   ShowTipsCB->SetChecked(ShowTOD);
   NextTipBtnClick(this);
 
-  if (tipLeft == -1) {
-    const QPoint at = CentredOnWorkArea({Width(), Height()});
-    SetBounds(at.x(), at.y(), Width(), Height());
-  } else {
-    SetBounds(tipLeft, tipTop, Width(), Height());
-  }
+  PlaceAtRememberedPlace(*this, tipLeft, tipTop);
 }
 
 // The form's OnDestroy would run once this class is gone: done here.

@@ -287,9 +287,63 @@ void TGradientForm::FillRectSolid(QPainter& DC, const QRect& R, TColor InactiveC
   FillRect(DC, R, Active ? ActiveColor : InactiveColor);
 }
 
-void TGradientForm::FillRectGradient(QPainter& DC, const QRect& R, bool Active, bool) {
-  // The dithered blend needs two mask bitmaps that are not at hand; a
-  // dithered request is drawn as the plain gradient below.
+namespace {
+
+// The dither masks, as ordered dither over an 8 x 8 Bayer matrix: column dx
+// of a tile T wide lets the new colour through at a share of (dx + 1/2) / T
+// of its pixels, from almost none at the left to almost all at the right.
+constexpr int kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                              {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                              {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                              {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+
+bool NewColourShows(int dx, int y, int tileWidth) {
+  return (2 * kBayer[y & 7][dx & 7] + 1) * tileWidth < (2 * dx + 1) * 64;
+}
+
+// a * b / c rounded half away from zero, as the system's MulDiv.
+int MulDiv(int a, int b, int c) {
+  const long long p = static_cast<long long>(a) * b;
+  return int((p >= 0 ? p + c / 2 : p - c / 2) / c);
+}
+
+}  // namespace
+
+void TGradientForm::FillRectGradient(QPainter& DC, const QRect& R, bool Active, bool Dithered) {
+  const TColor b = ColorToRGB(Active ? startColor_ : inactiveStartColor_);
+  const TColor e = ColorToRGB(Active ? stopColor_ : inactiveStopColor_);
+  const int distance = std::abs(GetRValue(e) - GetRValue(b)) + std::abs(GetGValue(e) - GetGValue(b)) +
+                       std::abs(GetBValue(e) - GetBValue(b));
+  // The fine tile for gentle gradients (distance / width below 5/7).
+  const bool gentle = R.width() > 0 && 7 * distance < 5 * R.width();
+  const int tileW = gentle ? 69 : 14, tileH = gentle ? 30 : 28;
+  if (Dithered && R.height() > 0 && R.width() >= 2 * tileW) {
+    const int wd = R.width(), h = R.height();
+    const int steps = wd / tileW + 1, rem = wd % tileW;
+    QImage picture(wd, h, QImage::Format_RGB32);
+    int x = 0;
+    QRgb previous = ColorToQColor(b).rgb();
+    auto channel = [steps](int from, int to, int i) {
+      return std::clamp(from + MulDiv(i, to - from, steps - 1), 0, 255);
+    };
+    for (int i = 1; i <= steps && x < wd; ++i) {
+      const QRgb c = qRgb(channel(GetRValue(b), GetRValue(e), i), channel(GetGValue(b), GetGValue(e), i),
+                          channel(GetBValue(b), GetBValue(e), i));
+      // The column dissolves from the previous colour into this one.
+      for (int dx = 0; dx < tileW && x + dx < wd; ++dx)
+        for (int y = 0; y < h; ++y) picture.setPixel(x + dx, y, NewColourShows(dx, y % tileH, tileW) ? c : previous);
+      x += tileW;
+      if (rem != 0) {
+        const int extra = rem / (steps - 2) + (rem % (steps - 2) > i ? 1 : 0);
+        for (int dx = 0; dx < extra && x + dx < wd; ++dx)
+          for (int y = 0; y < h; ++y) picture.setPixel(x + dx, y, c);
+        x += extra;
+      }
+      previous = c;
+    }
+    DC.drawImage(R.topLeft(), picture);
+    return;
+  }
   const int wd = R.width(), n = gradientColors_;
   if (wd <= 0 || R.height() <= 0) return;
   const auto& table = colors_[Active ? 1 : 0];

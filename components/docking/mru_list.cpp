@@ -38,7 +38,10 @@ private:
 
 TMRUMenuItem::TMRUMenuItem(TComponent* AOwner) : TMenuItem(AOwner) {}
 
-TMRUFileList::TMRUFileList(TComponent* AOwner) : TNonVisualComponent(AOwner), list_(std::make_unique<TStringList>()) {}
+TMRUFileList::TMRUFileList(TComponent* AOwner) : TNonVisualComponent(AOwner), list_(std::make_unique<TStringList>()) {
+  // Paths here name files on a file system that tells letter case apart.
+  list_->SetCaseSensitive(true);
+}
 
 TMRUFileList::~TMRUFileList() {
   if (AutoSave) {
@@ -70,7 +73,7 @@ void TMRUFileList::Rebuild() {
 // ---- properties
 
 void TMRUFileList::SetMaximum(int Value) {
-  Value = std::clamp(Value, 0, 255);
+  Value = std::clamp(Value, 0, MaxMaximum);
   if (Value == maximum_) return;
   if (Value < maximum_ && list_->Count() > Value) {
     list_->BeginUpdate();
@@ -288,7 +291,9 @@ void TMRUFileList::Load() {
     read(ini);
   }
   list_->BeginUpdate();
-  for (int i = 0; i < values.Count(); ++i) list_->Add(values.ValueFromIndex(i));
+  // No list is ever longer than the largest Maximum; a store holding more
+  // was not written by a list.
+  for (int i = 0; i < values.Count() && list_->Count() < MaxMaximum; ++i) list_->Add(values.ValueFromIndex(i));
   list_->EndUpdate();
   PopulateMenu();
 }

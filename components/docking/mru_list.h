@@ -53,6 +53,7 @@ public:
   // menu at its next rebuild.
   platform::TStringList* Items() const { return list_.get(); }
 
+  static constexpr int MaxMaximum = 255;
   // The longest list, 0 to 255 (a byte); a smaller one drops entries from
   // the end.
   int Maximum() const { return maximum_; }
@@ -87,8 +88,8 @@ public:
 
   TMRUClick OnMRUItemClick;
 
-  // A listed path (compared ignoring case) moves to Index and keeps its
-  // spelling; a new one is inserted there, and entries are dropped from the
+  // A listed path (compared exactly: letter case tells files apart) moves
+  // to Index; a new one is inserted there, and entries are dropped from the
   // end while the list is longer than Maximum.
   void InsertItem(int Index, const QString& Path);
   // The new path takes the old one's place when the old one is listed.

@@ -125,7 +125,8 @@ void TCustomToolWindowEx::DrawDockedNCArea(QPainter& p) {
   } else {
     FillRect(p, r, Color());
   }
-  if (borderStyle_ == bsSingle) DrawEdge(p, r, BDR_RAISEDINNER | BDR_RAISEDOUTER, BF_RECT);
+  // One raised ring; the next one in is the dock's colour or background.
+  if (borderStyle_ == bsSingle) DrawEdge(p, r, BDR_RAISEDINNER, BF_RECT);
   if (DockAllowsDrag()) {
     const bool lr = GetDockTypeOf(dockedTo_) == dtLeftRight;
     const int c = lr ? client.width() : client.height();

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QStyle>
 
+#include "components/kit/text_entry_gate.h"
 #include "platform/drawing.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
@@ -153,6 +154,7 @@ TCustomComboEdit::TCustomComboEdit(TComponent* AOwner, QWidget* AParent) : TCust
   SetHeight(21);
   UpdateBtnBounds();
   UpdateTextColor();
+  new TTextEntryGate(this, [this] { return directInput_ && !GetReadOnly(); });
 }
 
 TCustomComboEdit::~TCustomComboEdit() {

@@ -50,8 +50,7 @@ void ShellCopyMove(const QString& FileName, const QString& DestName, bool Move, 
   op.SetSourceList({FileName});
   op.SetDestinationList({DestName});
   if (Move) {
-    const bool sameFolder =
-        QFileInfo(FileName).absolutePath().compare(QFileInfo(DestName).absolutePath(), Qt::CaseInsensitive) == 0;
+    const bool sameFolder = QFileInfo(FileName).absolutePath() == QFileInfo(DestName).absolutePath();
     op.SetOperation(sameFolder ? foRename : foMove);
   } else {
     op.SetOperation(foCopy);

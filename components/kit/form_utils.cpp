@@ -4,9 +4,11 @@
 
 #include "components/kit/apputils.h"
 #include "components/kit/placement.h"
+#include "components/kit/win_utils.h"
 #include "platform/application.h"
 #include "platform/exceptions.h"
 #include "platform/screen.h"
+#include "platform/taskbar.h"
 
 namespace kit {
 
@@ -130,6 +132,17 @@ void AppBroadcast(unsigned Msg, std::uintptr_t WParam, std::intptr_t LParam) {
   for (int i = 0; i < screen->FormCount(); ++i) platform::SendMessage(screen->Forms(i), Msg, WParam, LParam);
 }
 
+void AppTaskbarIcons(bool AppOnly) {
+  platform::TScreen* screen = platform::Screen();
+  const platform::TApplication* app = platform::Application();
+  TCustomForm* main = app ? app->MainForm() : nullptr;
+  for (int i = 0; i < screen->FormCount(); ++i) {
+    TCustomForm* form = screen->Forms(i);
+    platform::SetTaskbarEntry(form, !AppOnly || form == main);
+  }
+  if (AppOnly && main) SwitchToWindow(main, false);
+}
+
 void SaveGridLayout(platform::TCustomGrid* Grid, platform::TCustomIniFile* IniFile) {
   if (!Grid) return;
   const QString section = GetDefaultSection(Grid);
@@ -140,8 +153,14 @@ void SaveGridLayout(platform::TCustomGrid* Grid, platform::TCustomIniFile* IniFi
 void RestoreGridLayout(platform::TCustomGrid* Grid, platform::TCustomIniFile* IniFile) {
   if (!Grid) return;
   const QString section = GetDefaultSection(Grid);
-  for (int i = 0; i < Grid->ColCount(); ++i)
-    Grid->SetColWidths(i, IniReadInteger(IniFile, section, QStringLiteral("Item%1").arg(i), Grid->ColWidths(i)));
+  // A width no column could have (below 0 or wider than the desktop) is
+  // damage: that column keeps its width.
+  QRect desk;
+  for (const QRect& a : platform::WorkAreas()) desk |= a;
+  for (int i = 0; i < Grid->ColCount(); ++i) {
+    const int width = IniReadInteger(IniFile, section, QStringLiteral("Item%1").arg(i), Grid->ColWidths(i));
+    if (width >= 0 && width <= desk.width()) Grid->SetColWidths(i, width);
+  }
 }
 
 namespace {

@@ -38,6 +38,13 @@ QString GetUniqueFileNameInDir(const QString& Path, const QString& FileNameMask)
 // Sends the message to every form of the screen, in screen order.
 void AppBroadcast(unsigned Msg, std::uintptr_t WParam, std::intptr_t LParam);
 
+// The program's presence in the desktop's taskbar (the window manager's
+// skip-taskbar state): AppOnly gives the program one entry, its main form's,
+// which then comes to the front without leaving its state; otherwise every
+// form of the screen has an entry of its own. Without a taskbar (the
+// offscreen platform) nothing changes.
+void AppTaskbarIcons(bool AppOnly);
+
 // The column widths of a grid as "Item0", "Item1", ... in the section
 // GetDefaultSection(Grid); restoring keeps a width that is not stored.
 void SaveGridLayout(platform::TCustomGrid* Grid, platform::TCustomIniFile* IniFile);

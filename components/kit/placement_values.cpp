@@ -41,6 +41,16 @@ QStringList Words(const QString& text) {
   return text.split(delims, Qt::SkipEmptyParts);
 }
 
+// A stored window rectangle that could be a window on this desktop: not
+// empty, and no wider or taller than all the work areas together. Computed
+// in 64 bits, since damaged corners may be anywhere.
+bool PlausibleRect(const platform::TRect& r) {
+  QRect desk;
+  for (const QRect& a : platform::WorkAreas()) desk |= a;
+  const qint64 w = qint64(r.Right) - r.Left, h = qint64(r.Bottom) - r.Top;
+  return w > 0 && h > 0 && w <= desk.width() && h <= desk.height();
+}
+
 // The text under the sized name, else under the plain one.
 QString ReadPosition(TCustomIniFile* ini, const QString& section, const QString& name) {
   QString text = IniReadString(ini, section, name + ScreenSizeSuffix(), QString());
@@ -108,7 +118,8 @@ void ReadFormPlacement(TCustomForm* Form, TCustomIniFile* IniFile, const QString
         r.Right = r.Left + Form->Width();
         r.Bottom = r.Top + Form->Height();
       }
-      if (r.Right > r.Left) {
+      // A damaged rectangle leaves the form where it is.
+      if (PlausibleRect(r)) {
         r = TRect::FromQRect(MoveOntoWorkArea(r.ToQRect(), WorkAreas()));
         if (Form->Position() == poScreenCenter || Form->Position() == poDesktopCenter) Form->SetPosition(poDesigned);
         Form->SetWindowPlacement(p);

@@ -23,6 +23,8 @@ namespace {
 const QString sNull = QStringLiteral("(null)");
 const QString sCount = QStringLiteral("Count");
 const QString sItem = QStringLiteral("Item%1");
+// The default of a read that tells a missing value from an empty one.
+const QString sMissing = QString(QChar(0xFFFF));
 
 int IntOrZero(const QString& text) {
   try {
@@ -407,8 +409,22 @@ void TPropsStorage::LoadStrings(const QMetaProperty& P) {
   const int count = IntOrZero(TrimText(ReadString(section, sCount, QStringLiteral("0"))));
   if (count <= 0) return;
   QStringList lines;
-  for (int i = 0; i < count; ++i) lines << ReadString(section, sItem.arg(i), QString());
+  for (int i = 0; i < count; ++i) {
+    const QString line = ReadString(section, sItem.arg(i), sMissing);
+    // A count beyond the stored lines is damage: the property keeps its value.
+    if (line == sMissing) return;
+    lines << line;
+  }
   P.write(Target, lines);
+}
+
+bool TPropsStorage::CollectionItemStored(const QString& section, int index, const QObject* sample) {
+  std::unique_ptr<TPropsStorage> s =
+      Nested(const_cast<QObject*>(sample), section, sItem.arg(index) + sPropNameDelimiter);
+  const TPropInfoList props(sample, tkProperties);
+  for (int k = 0; k < props.Count(); ++k)
+    if (s->ReadString(section, s->GetItemName(Name(props.Get(k))), sMissing) != sMissing) return true;
+  return false;
 }
 
 void TPropsStorage::LoadCollection(const QMetaProperty& P, QObject* Collection) {
@@ -420,6 +436,17 @@ void TPropsStorage::LoadCollection(const QMetaProperty& P, QObject* Collection) 
   try {
     count = platform::StrToInt(stored);
   } catch (const platform::EConvertError&) {
+  }
+  if (count < 0) return;
+  if (count > collection->Count()) {
+    // Each item the count adds must be stored, or the count is damage and
+    // the collection stays as it is: never billions of items from one number.
+    const bool empty = collection->Count() == 0;
+    QObject* sample = empty ? collection->Add() : collection->Items(0);
+    int found = collection->Count() - (empty ? 1 : 0);
+    while (found < count && CollectionItemStored(section, found, sample)) ++found;
+    if (empty) collection->Delete(0);
+    if (found < count) return;
   }
   collection->BeginUpdate();
   try {

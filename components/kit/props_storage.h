@@ -96,6 +96,8 @@ private:
   // Runs Action on every listed property of Root's components.
   void ForEachListedProperty(platform::TComponent* Root, platform::TStrings* List,
                              void (TPropsStorage::*Action)(const QMetaProperty&));
+  // Whether any property of the collection's item at index is stored.
+  bool CollectionItemStored(const QString& section, int index, const QObject* sample);
   QString StoreText(const QMetaProperty& P);
   QString StoreComponentText(const QMetaProperty& P);
   void StoreStrings(const QMetaProperty& P);

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 
+#include "components/kit/text_entry_gate.h"
 #include "platform/convert.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
@@ -64,6 +65,7 @@ TKitSpinEdit::TKitSpinEdit(TComponent* AOwner, QWidget* AParent) : TEdit(AOwner,
   RecreateButton();
   ResizeButton();
   SetEditRect();
+  new TTextEntryGate(this, [this] { return PasteAllowed(); });
 }
 
 TKitSpinEdit::~TKitSpinEdit() {

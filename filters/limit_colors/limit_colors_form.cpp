@@ -16,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/keys.h"
 #include "platform/radio_group.h"
+#include "platform/remembered_place.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 
@@ -114,12 +115,7 @@ TLimitColorsForm::TLimitColorsForm(TComponent* AOwner) : TForm(AOwner) {
   ColorLimit->SetValue(remembered.ColorLimit);
   Operation->SetItemIndex(remembered.Operation);
 
-  if (remembered.Left == -1) {
-    const QPoint at = CentredOnWorkArea({Width(), Height()});
-    SetBounds(at.x(), at.y(), Width(), Height());
-  } else {
-    SetBounds(remembered.Left, remembered.Top, Width(), Height());
-  }
+  PlaceAtRememberedPlace(*this, remembered.Left, remembered.Top);
 }
 
 // The form's OnDestroy would run once this class is gone: remembered here.

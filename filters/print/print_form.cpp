@@ -12,6 +12,7 @@
 #include "platform/keys.h"
 #include "platform/printers.h"
 #include "platform/radio_group.h"
+#include "platform/remembered_place.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 
@@ -158,12 +159,7 @@ TPrintForm::TPrintForm(TComponent* AOwner) : TForm(AOwner) {
   Cap->SetActiveEndColor(ColorToRGB(clGradientActiveCaption));
   Cap->SetInactiveEndColor(ColorToRGB(clGradientInactiveCaption));
 
-  if (lastLeft == -1) {
-    const QPoint at = CentredOnWorkArea({Width(), Height()});
-    SetBounds(at.x(), at.y(), Width(), Height());
-  } else {
-    SetBounds(lastLeft, lastTop, Width(), Height());
-  }
+  PlaceAtRememberedPlace(*this, lastLeft, lastTop);
 }
 
 // The form's OnDestroy would run once this class is gone: remembered here.

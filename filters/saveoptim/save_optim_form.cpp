@@ -14,6 +14,7 @@
 #include "platform/extctrls.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
+#include "platform/remembered_place.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 #include "platform/tab_control.h"
@@ -81,12 +82,7 @@ TSaveOptimForm::TSaveOptimForm(TComponent* AOwner) : TForm(AOwner) {
   ProgressBar->SetVisible(false);
 
   // 2. The place of the run, first centred on the work area.
-  if (lastLeft == -1) {
-    const QPoint at = CentredOnWorkArea({Width(), Height()});
-    SetBounds(at.x(), at.y(), Width(), Height());
-  } else {
-    SetBounds(lastLeft, lastTop, Width(), Height());
-  }
+  PlaceAtRememberedPlace(*this, lastLeft, lastTop);
 
   // 3. The writable formats as the save dialog lists them.
   std::string filter;

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the tool palette's 43 button pictures: 28 x 28, 24-bit BMP, one file
 per variant in bitmap/, named as the palette loads them (BRUSH1.bmp ...),
-and the standard bar's Undo and Redo pictures (UNDOBTN, REDOBTN, 16 x 16).
+the standard bar's Undo and Redo pictures (UNDOBTN, REDOBTN, 16 x 16) and
+the image window's status-bar toggles (AABTN anti-alias, IBBTN instant
+brush, 10 x 10).
 Magenta is see-through: the buttons take the bottom-left pixel's colour as
 their transparent colour, so every picture leaves that pixel magenta.
 Plain Python, no imaging package needed. Run it from anywhere; the files are
@@ -410,6 +412,36 @@ BAR_GLYPHS = {
 }
 
 
+TOGGLE_SIZE = 10
+
+
+def anti_alias_toggle():
+    # A slanted stroke whose edges fade to grey: smoothed drawing.
+    g = Glyph()
+    for i in range(8):
+        x, y = 1 + i, 8 - i
+        g.put(x, y, BLACK)
+        g.put(x + 1, y, GREY)
+        g.put(x, y - 1, LIGHT)
+    return g
+
+
+def instant_brush_toggle():
+    # An outline cut straight into a brush: a dashed box with a filled corner.
+    g = Glyph()
+    g.poly([(1, 1), (8, 1), (8, 8), (1, 8)], BLACK, dash=2)
+    for y in range(5, 8):
+        for x in range(5, 8):
+            g.put(x, y, BLUE)
+    return g
+
+
+TOGGLE_GLYPHS = {
+    "AABTN": anti_alias_toggle,
+    "IBBTN": instant_brush_toggle,
+}
+
+
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bitmap")
     os.makedirs(out, exist_ok=True)
@@ -421,6 +453,10 @@ def main():
         g = make()
         g.put(0, BAR_SIZE - 1, KEY)
         g.write(os.path.join(out, name + ".bmp"), BAR_SIZE)
+    for name, make in TOGGLE_GLYPHS.items():
+        g = make()
+        g.put(0, TOGGLE_SIZE - 1, KEY)
+        g.write(os.path.join(out, name + ".bmp"), TOGGLE_SIZE)
 
 
 if __name__ == "__main__":

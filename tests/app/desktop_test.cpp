@@ -10,9 +10,12 @@
 #include "app/commands/wallpaper_commands.h"
 #include "app/services/desktop.h"
 #include "app/services/lang.h"
+#include "components/docking/mru_list.h"
 #include "imaging/gfxfile.h"
 #include "platform/menus.h"
 #include "platform/registry.h"
+#include "platform/stringlist.h"
+#include "tests/app/file_dialog_fakes.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
@@ -237,6 +240,25 @@ TEST_F(DesktopCommands, TheWallpaperIsSavedThenSetAndTheDocumentKeepsItsName) {
   main->Import1->Click();
   EXPECT_EQ(ImageForm->Doc.FileName, bmp);
   EXPECT_EQ(ImageForm->Doc.Width(), 120);
+}
+
+// The desktop's pictures are the system's files, not the user's: exporting
+// one lists it neither in File's recent files nor in the save panel.
+TEST_F(DesktopCommands, AnExportTouchesNoRecentList) {
+  shell_test::ScriptedSaveDialog panel;
+  TImageForm* w = Open({120, 90});
+  w->Doc.FileName = "/pictures/mine.png";
+  w->Doc.Untouched = 1;
+  const QStringList before = main->MRUFileList1->Items()->ToStringList();
+  boxes.answer = platform::IDYES;
+  main->Export1->Click();
+  main->Export3->Click();
+  ASSERT_TRUE(std::filesystem::exists(settings / "pixmora.bmp"));
+  ASSERT_TRUE(std::filesystem::exists(settings / "logow.sys"));
+  EXPECT_EQ(main->MRUFileList1->Items()->ToStringList(), before);
+  EXPECT_TRUE(panel.recentFolders.empty());
+  EXPECT_EQ(w->Doc.FileName, "/pictures/mine.png");
+  EXPECT_EQ(w->Doc.Untouched, 1);
 }
 
 TEST_F(DesktopCommands, AWallpaperThatWasNotSavedIsNotSet) {

@@ -2,6 +2,8 @@
 // widgets: the host's controls in the dialog and back, the events, the open
 // panel's preview and facts, the recent folders, and the save panel's
 // format controls.
+#include <fstream>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -261,6 +263,30 @@ TEST_F(OpenPanelTest, UnknownFileClearsTheFacts) {
     EXPECT_TRUE(l->Caption().isEmpty());
   EXPECT_EQ(OpenPreviewValid, 0);
   EXPECT_EQ(panel.PreviewBuf->Width(), 0);
+}
+
+// A file the library recognises but cannot decode keeps the facts of its
+// test, and the last file's picture goes: nothing stands beside the labels
+// that is not this file's.
+TEST_F(OpenPanelTest, ARecognisedFileWithoutPixelsClearsThePreview) {
+  const std::string good = dir / "good.bmp", bad = dir / "bad.bmp";
+  WriteBmp(good, 48, 36);
+  WriteBmp(bad, 20, 10);
+  {
+    // A sound header naming 60000 x 60000 pixels: recognised, but no memory
+    // for its pixels.
+    std::fstream f(bad, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(18);
+    const char size[8] = {char(0x60), char(0xEA), 0, 0, char(0x60), char(0xEA), 0, 0};
+    f.write(size, 8);
+  }
+  Select(good);
+  ASSERT_EQ(panel.PreviewBuf->Width(), 240);
+  Select(bad);
+  EXPECT_TRUE(panel.PicSize->Caption().startsWith("Size: 60000x60000")) << panel.PicSize->Caption().toStdString();
+  EXPECT_EQ(OpenPreviewValid, 0);
+  EXPECT_EQ(panel.PreviewBuf->Width(), 0);
+  EXPECT_EQ(panel.PreviewBuf->GetBuffer(), nullptr);
 }
 
 TEST_F(OpenPanelTest, ASecondShowingDecodesTheSameFileAgain) {

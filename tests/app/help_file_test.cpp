@@ -2,6 +2,8 @@
 // program with its contents page.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QFileInfo>
 
 #include "app/services/help_file.h"
@@ -9,6 +11,8 @@
 #include "app/startup.h"
 #include "platform/application.h"
 #include "platform/help.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/temp_dir.h"
 
 using namespace pixmora;
 
@@ -30,4 +34,53 @@ TEST(HelpFile, TheLanguageNamesTheFolderShippedBesideTheProgram) {
   const QString page = platform::HelpPage(folder, 1110);
   EXPECT_EQ(QFileInfo(page), QFileInfo(QStringLiteral(PIXMORA_PROGRAM_DIR "help/index.html")));
   EXPECT_TRUE(QFileInfo(page).isFile());
+}
+
+namespace {
+
+class RefusingViewer : public platform::THelpViewer {
+public:
+  bool Open(const QUrl& page) override {
+    tried.push_back(page.toLocalFile());
+    return false;
+  }
+  std::vector<QString> tried;
+};
+
+}  // namespace
+
+// Help that cannot be shown says so, naming the page the viewer refused or
+// the folder that has no page, rather than doing nothing visible.
+TEST(HelpFile, HelpThatCannotBeShownSaysWhatWasTried) {
+  test_support::TempDir help;
+  std::ofstream(help / "1234.html") << "<p>topic</p>";
+  test_support::TempDir empty;
+  test_support::RecordingBoxes boxes;
+  RefusingViewer viewer;
+  platform::THelpViewer* previousViewer = platform::SetHelpViewer(&viewer);
+  platform::TApplication* app = platform::Application();
+  const QString previousHelp = app->HelpFile();
+  SetMainHelpFile();
+
+  struct Case {
+    std::string folder;
+    const char* key;
+    std::string named;
+  } cases[] = {
+      {help.path(), "NoHelpViewer", help / "1234.html"},
+      {empty.path(), "NoHelpPage", empty.path()},
+  };
+  for (const Case& c : cases) {
+    boxes.shown.clear();
+    app->SetHelpFile(QString::fromStdString(c.folder));
+    app->HelpContext(1234);
+    ASSERT_EQ(boxes.shown.size(), 1u) << c.key;
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(LangText(QString::fromLatin1(c.key)))) << c.key;
+    EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromStdString(c.named))) << c.key;
+  }
+  EXPECT_EQ(viewer.tried.size(), 1u);
+
+  app->OnHelp = nullptr;
+  app->SetHelpFile(previousHelp);
+  platform::SetHelpViewer(previousViewer);
 }

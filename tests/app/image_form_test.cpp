@@ -2,6 +2,8 @@
 // close, switching between them, captions and the close question, fitting a
 // window to its image, the zoom of the active view, and progress in its
 // status bar.
+#include <algorithm>
+
 #include <QScrollBar>
 
 #include "app/forms/view.h"
@@ -15,6 +17,7 @@
 #include "components/kit/speed_button.h"
 #include "components/kit/timerlist.h"
 #include "imaging/base/exception.h"
+#include "platform/bitmaps.h"
 #include "platform/menus.h"
 #include "platform/messages.h"
 #include "platform/stdctrls.h"
@@ -294,6 +297,44 @@ TEST_F(ImageFormTest, NoviceLevelHidesTheTogglesAndMovesPanelAndProgressBy28) {
   EXPECT_EQ(novice->StatusBar->Panels()->Items(0)->Width(), expert->StatusBar->Panels()->Items(0)->Width() - 28);
   EXPECT_EQ(novice->ProgressBar->Tag(), expert->ProgressBar->Tag() - 28);
   EXPECT_EQ(novice->CancelProgressBtn->Left(), expert->CancelProgressBtn->Left() - 28);
+}
+
+// The status-bar toggles carry pictures of their own, sink while their
+// option is on, and a click does what the option's key does (the tools
+// follow, every window's button shows the option).
+TEST_F(ImageFormTest, TheTogglesShowTheirPicturesAndAClickDoesWhatTheKeyDoes) {
+  struct Following : shell_test::RecordingTools {
+    void AntiAliasChanged() override { calls.push_back("AntiAliasChanged"); }
+    void ApplyInstantBrushOption() override { calls.push_back("ApplyInstantBrushOption"); }
+  } link;
+  TToolLink* previous = SetToolLink(&link);
+  const bool antiAlias = AntiAlias, instBrush = InstBrush;
+  AntiAlias = InstBrush = false;
+  TImageForm* a = Open();
+  TImageForm* b = Open();
+  for (docking::TToolbarButtonEx* t : {a->AntiAliasBtn, a->InstBrushBtn}) {
+    ASSERT_FALSE(t->Glyph()->Empty()) << t->Name().toStdString();
+    EXPECT_EQ(t->Glyph()->Width(), 10);
+  }
+  EXPECT_NE(a->AntiAliasBtn->Glyph()->Image(), a->InstBrushBtn->Glyph()->Image());
+
+  a->AntiAliasBtn->Click();
+  EXPECT_TRUE(AntiAlias);
+  a->InstBrushBtn->Click();
+  EXPECT_TRUE(InstBrush);
+  for (const char* call : {"AntiAliasChanged", "ApplyInstantBrushOption"})
+    EXPECT_EQ(std::count(link.calls.begin(), link.calls.end(), call), 1) << call;
+  for (TImageForm* w : {a, b}) {
+    EXPECT_TRUE(w->AntiAliasBtn->Down());
+    EXPECT_TRUE(w->InstBrushBtn->Down());
+  }
+  a->AntiAliasBtn->Click();
+  EXPECT_FALSE(AntiAlias);
+  EXPECT_FALSE(b->AntiAliasBtn->Down());
+
+  AntiAlias = antiAlias;
+  InstBrush = instBrush;
+  SetToolLink(previous);
 }
 
 // ---- zoom of the active view ----

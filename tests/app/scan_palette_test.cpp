@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "app/commands/file_io.h"
@@ -185,6 +186,42 @@ TEST_F(RecentFileTest, AnEntryWhosePathHoldsAColonOpensThatFile) {
   EXPECT_EQ(main->MRUFileList1->Items()->Strings(0).toStdString(), path);
   EXPECT_EQ(tools.calls.front(), "SuspendTool");
   EXPECT_EQ(tools.calls.back(), "ResumeTool");
+}
+
+// Two files whose names differ only in letter case are two entries, and
+// each opens its own file.
+TEST_F(RecentFileTest, NamesThatDifferInLetterCaseAreTwoEntriesThatOpenTheirOwnFiles) {
+  const std::string upper = dir / "A.png", lower = dir / "a.png";
+  rasteron::Buffer b;
+  shell_test::Pattern(b, 6, 4, 1);
+  ASSERT_TRUE(rasteron::GFXFile::Save(b, upper, nullptr, nullptr));
+  shell_test::Pattern(b, 9, 5, 2);
+  ASSERT_TRUE(rasteron::GFXFile::Save(b, lower, nullptr, nullptr));
+  main->MRUFileList1MRUItemClick(nullptr, QString::fromStdString(upper));
+  main->MRUFileList1MRUItemClick(nullptr, QString::fromStdString(lower));
+  const QStringList listed = main->MRUFileList1->Items()->ToStringList();
+  ASSERT_GE(listed.size(), 2);
+  EXPECT_EQ(listed.mid(0, 2), QStringList({QString::fromStdString(lower), QString::fromStdString(upper)}));
+  for (const auto& [path, width] : {std::pair{upper, 6}, std::pair{lower, 9}}) {
+    main->MRUFileList1MRUItemClick(nullptr, QString::fromStdString(path));
+    EXPECT_EQ(ImageForm->Doc.FileName, path);
+    EXPECT_EQ(ImageForm->Doc.Width(), width) << path;
+  }
+}
+
+// An entry goes when its open finds no file, and only then: a file that is
+// there but does not load stays listed.
+TEST_F(RecentFileTest, AnEntryGoesWhenItsFileIsGoneAndOnlyThen) {
+  const std::string gone = dir / "gone.png", damaged = dir / "damaged.png";
+  std::ofstream(damaged) << "not a picture";
+  main->MRUFileList1->InsertItem(0, QString::fromStdString(gone));
+  main->MRUFileList1->InsertItem(0, QString::fromStdString(damaged));
+  main->MRUFileList1MRUItemClick(nullptr, QString::fromStdString(damaged));
+  main->MRUFileList1MRUItemClick(nullptr, QString::fromStdString(gone));
+  EXPECT_EQ(boxes.shown.size(), 2u) << "each failure says so";
+  const QStringList listed = main->MRUFileList1->Items()->ToStringList();
+  EXPECT_TRUE(listed.contains(QString::fromStdString(damaged)));
+  EXPECT_FALSE(listed.contains(QString::fromStdString(gone)));
 }
 
 // A packed bitmap as a scanner hands it over.

@@ -174,8 +174,9 @@ TEST_F(UndoRandom, CountersAndFilesAlwaysMatchTheSteps) {
   // The run went through both places.
   EXPECT_GT(restoredFromDisk, 100);
   EXPECT_GT(restoredFromMemory, 100);
-  // Only pushes of rectangles outside the image fail; no file is ever lost.
-  for (const std::string& m : messages) EXPECT_EQ(m, "NoMem");
+  // Only pushes of rectangles outside the image fail, and steps of areas an
+  // image that shrank no longer holds are dropped; no file is ever lost.
+  for (const std::string& m : messages) EXPECT_TRUE(m == "NoMem" || m == "UndoStale") << m;
   for (UDBuffer* b : All()) b->FreeUndoLists();
   ExpectConsistent(All());
   EXPECT_TRUE(SpillFolders().empty());

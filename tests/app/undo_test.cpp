@@ -85,6 +85,42 @@ TEST_F(UndoSteps, UndoingAWholeImageStepGivesBackTheOldSize) {
   ExpectConsistent({&doc});
 }
 
+// A part of a larger image cannot go back into one that shrank without a
+// step: it is dropped with a message, in either list, and the older steps
+// are still reached in their order.
+TEST_F(UndoSteps, AStepBeyondAShrunkImageIsDroppedAndTheOlderOnesStayReachable) {
+  for (bool redo : {false, true}) {
+    SCOPED_TRACE(redo ? "redo" : "undo");
+    messages.clear();
+    UDBuffer doc;
+    Fill(doc, 40, 30, 7);
+    const auto original = Pixels(doc);
+    ASSERT_TRUE(PushUndo(&doc, "Resize", nullptr, -1, 0, 0, 0));
+    ASSERT_TRUE(PushUndo(&doc, "Pencil", nullptr, 20, 10, 35, 25));
+    if (redo) {
+      UndoStep(&doc, true);  // the pencil step moves to the redo list
+      ASSERT_NE(doc.RedoSteps, nullptr);
+      ASSERT_EQ(doc.RedoSteps->name, "Pencil");
+      while (doc.UndoSteps) DropUndo(&doc);
+    }
+    Fill(doc, 12, 8, 99);  // smaller, by no step of its own
+    if (redo) RedoStep(&doc);
+    else UndoStep(&doc, true);
+    EXPECT_EQ(messages, std::vector<std::string>{"UndoStale"});
+    EXPECT_EQ(doc.Width(), 12);
+    ExpectConsistent({&doc});
+    if (redo) {
+      EXPECT_EQ(doc.RedoSteps, nullptr);
+      continue;
+    }
+    ASSERT_NE(doc.UndoSteps, nullptr);
+    EXPECT_EQ(doc.UndoSteps->name, "Resize");
+    UndoStep(&doc, true);
+    EXPECT_EQ(doc.Width(), 40);
+    EXPECT_EQ(Pixels(doc), original);
+  }
+}
+
 TEST_F(UndoSteps, ARectangleIsClampedAndRestoredWithTheDocumentState) {
   UDBuffer doc;
   Fill(doc, 20, 10, 3);

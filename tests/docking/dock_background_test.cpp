@@ -84,6 +84,25 @@ TEST_F(DockBackgroundTest, TransparentBackgroundRunsOnOverTheBars) {
   EXPECT_EQ(shot.pixel(inBar), want);
 }
 
+// A docked bar's frame is one raised ring; inside it the dock's background
+// runs on, as it does over the bar's client area.
+TEST_F(DockBackgroundTest, ADockedBarsFrameIsOneRaisedRingWithTheBackgroundInside) {
+  form_.Show();
+  dock_->SetBackground(tile_);
+  QApplication::processEvents();
+  const QImage shot = bar_->grab().toImage();
+  const int w = shot.width(), h = shot.height(), mid = h / 2;
+  const QRgb light = ColorToQColor(clBtnHighlight).rgb(), dark = ColorToQColor(clBtnShadow).rgb();
+  EXPECT_EQ(shot.pixel(w / 2, 0), light);
+  EXPECT_EQ(shot.pixel(w - 1, mid), dark);
+  EXPECT_EQ(shot.pixel(w / 2, h - 1), dark);
+  for (const QPoint inner : {QPoint(w - 2, mid), QPoint(w / 2, h - 2), QPoint(w / 2 + 1, h - 2)}) {
+    const QPoint inDock = bar_->mapTo(dock_, inner);
+    const QRgb want = (inDock.x() % 4 == inDock.y() % 4) ? kInk : kKey;
+    EXPECT_EQ(shot.pixel(inner), want) << inner.x() << "," << inner.y();
+  }
+}
+
 TEST_F(DockBackgroundTest, PrintDrawsBoundLinesAndNothingWhenHiddenAndAsked) {
   form_.Show();
   dock_->SetBoundLines(blTop | blBottom);

@@ -98,14 +98,50 @@ TEST(GradientForm, GradientBandsOverTheWidth) {
     for (const QPoint outside : {QPoint(9, 2), QPoint(10 + c.width, 2), QPoint(10, 1), QPoint(10, 4)})
       EXPECT_EQ(image.pixel(outside), qRgb(1, 2, 3)) << c.width;
   }
-  // Asked to dither, it draws the same plain gradient.
-  QImage plain(640, 1, QImage::Format_RGB32), dithered(640, 1, QImage::Format_RGB32);
-  QPainter pp(&plain), pd(&dithered);
+}
+
+// Dithered, each tile-wide column dissolves from the previous step's colour
+// into its own in an ordered pattern: more of the new colour to the right,
+// rows repeating with the tile, the start and stop colours at the ends. Too
+// narrow a rectangle for two tiles is drawn plain.
+TEST(GradientForm, ADitheredGradientBlendsNeighbouringStepsInAPattern) {
+  TGradientForm form(nullptr);
+  struct Case {
+    TColor stop;
+    int tileW, tileH;
+  } cases[] = {{RGB(200, 200, 200), 14, 28}, {RGB(60, 0, 0), 69, 30}};
+  for (const Case& c : cases) {
+    form.SetGradientStartColor(clBlack);
+    form.SetGradientStopColor(c.stop);
+    const int wd = 10 * c.tileW, h = 2 * c.tileH;
+    QImage image(wd, h, QImage::Format_RGB32);
+    image.fill(qRgb(1, 2, 3));
+    QPainter p(&image);
+    form.FillRectGradient(p, image.rect(), true, true);
+    p.end();
+    auto shareOfOthers = [&](int x) {
+      // Of the column's pixels, those unlike its rightmost neighbour in the tile.
+      const int tileStart = x - x % c.tileW, last = std::min(tileStart + c.tileW - 1, wd - 1);
+      int n = 0;
+      for (int y = 0; y < c.tileH; ++y) n += image.pixel(x, y) != image.pixel(last, y);
+      return n;
+    };
+    const int second = c.tileW;  // the second column: from step 1 to step 2
+    EXPECT_GT(shareOfOthers(second), shareOfOthers(second + c.tileW / 2)) << c.tileW;
+    EXPECT_GT(shareOfOthers(second + c.tileW / 2), 0) << c.tileW << ": two colours mix";
+    for (int x : {0, second + 3, wd / 2})
+      for (int y = 0; y < c.tileH; ++y) ASSERT_EQ(image.pixel(x, y), image.pixel(x, y + c.tileH)) << x << "," << y;
+    EXPECT_TRUE(HasColour(image, QRect(0, 0, 1, c.tileH), qRgb(0, 0, 0))) << "the start colour at the left";
+    EXPECT_EQ(image.pixel(wd - 1, 0), Rgb(c.stop));
+    EXPECT_FALSE(HasColour(image, image.rect(), qRgb(1, 2, 3))) << "every pixel drawn";
+  }
+  QImage narrow(27, 1, QImage::Format_RGB32), plain(27, 1, QImage::Format_RGB32);
+  QPainter pn(&narrow), pp(&plain);
+  form.FillRectGradient(pn, narrow.rect(), true, true);
   form.FillRectGradient(pp, plain.rect(), true, false);
-  form.FillRectGradient(pd, dithered.rect(), true, true);
+  pn.end();
   pp.end();
-  pd.end();
-  EXPECT_EQ(plain, dithered);
+  EXPECT_EQ(narrow, plain);
 }
 
 TEST(GradientForm, CaptionButtonsOfEachBorderStyle) {

@@ -82,18 +82,31 @@ TEST_F(MRUTest, EntriesFollowASeparatorAtTheEndOfTheFileMenu) {
   list->InsertItem(0, "/img/a.png");
   list->InsertItem(0, "/img/b.png");
   EXPECT_EQ(Captions(file_), QStringList({"&Open", "E&xit", "-", "&1 /img/b.png", "&2 /img/a.png"}));
-  list->ClearItem("/IMG/B.PNG");
+  list->ClearItem("/IMG/B.PNG");  // another file
+  EXPECT_EQ(Captions(file_), QStringList({"&Open", "E&xit", "-", "&1 /img/b.png", "&2 /img/a.png"}));
+  list->ClearItem("/img/b.png");
   EXPECT_EQ(Captions(file_), QStringList({"&Open", "E&xit", "-", "&1 /img/a.png"}));
   list->ClearAllItems();
   EXPECT_EQ(Captions(file_), QStringList({"&Open", "E&xit"}));
   EXPECT_EQ(list->Items()->Count(), 0);
 }
 
-TEST_F(MRUTest, ReinsertingAListedPathInOtherCaseMovesItAndKeepsItsCase) {
+// Names that differ only in letter case are two files, each listed, found
+// and replaced as itself; the same name again moves its entry to the top.
+TEST_F(MRUTest, PathsThatDifferInLetterCaseAreTwoEntries) {
   auto list = NewList();
   for (const char* p : {"/img/One.png", "/img/two.png", "/img/three.png"}) list->InsertItem(0, p);
-  list->InsertItem(0, "/IMG/ONE.PNG");
-  EXPECT_EQ(list->Items()->ToStringList(), QStringList({"/img/One.png", "/img/three.png", "/img/two.png"}));
+  list->InsertItem(0, "/img/one.png");
+  EXPECT_EQ(list->Items()->ToStringList(),
+            QStringList({"/img/one.png", "/img/three.png", "/img/two.png", "/img/One.png"}));
+  list->InsertItem(0, "/img/One.png");
+  list->AddItem("/img/TWO.png");
+  EXPECT_EQ(list->Items()->ToStringList(),
+            QStringList({"/img/One.png", "/img/one.png", "/img/three.png", "/img/two.png", "/img/TWO.png"}));
+  list->ReplaceItem("/img/ONE.png", "/img/x.png");  // no such entry
+  list->ReplaceItem("/img/one.png", "/img/y.png");
+  EXPECT_EQ(list->Items()->Get(1), "/img/y.png");
+  EXPECT_EQ(list->Items()->Get(0), "/img/One.png");
 }
 
 TEST_F(MRUTest, MaximumDropsEntriesFromTheEnd) {
@@ -208,6 +221,17 @@ TEST_F(MRUTest, LoadKeepsTheStoredOrderAndLengthAndSkipsEmptyValues) {
   for (int i = 0; i < 12; ++i) expected << QStringLiteral("/file%1").arg(i);
   EXPECT_EQ(list->Items()->ToStringList(), expected);  // F10 after F9; more than Maximum
   EXPECT_EQ(Captions(file_).size(), 2 + 1 + 12);
+}
+
+TEST_F(MRUTest, LoadTakesNoMoreThanTheLongestListCanHold) {
+  QStringList stored;
+  for (int i = 0; i < 300; ++i) stored << QStringLiteral("F%1=/file%1").arg(i);
+  Store(stored);
+  auto list = NewList(true);
+  list->BeginLoad();
+  list->EndLoad();
+  ASSERT_EQ(list->Items()->Count(), TMRUFileList::MaxMaximum);
+  EXPECT_EQ(list->Items()->Get(254), "/file254");
 }
 
 TEST_F(MRUTest, ListSavedByItsDestructorLoadsIntoANewOne) {

@@ -253,6 +253,19 @@ TEST(FileUtils, NameWithSeparatorsCopiesAsOne) {
   EXPECT_FALSE(Exists(dir / "dst/b.txt"));
 }
 
+// Folders whose names differ in letter case are two folders: a move from
+// one into a folder inside the other is a move, not a rename in place.
+TEST(FileUtils, ShellMoveTellsFoldersApartByLetterCase) {
+  test_support::TempDir dir;
+  ::mkdir((dir / "Pics").c_str(), 0700);
+  ::mkdir((dir / "pics").c_str(), 0700);
+  ::mkdir((dir / "pics/old").c_str(), 0700);
+  Write(dir / "Pics/a.png", "A");
+  MoveFileEx(Q(dir / "Pics/a.png"), Q(dir / "pics/old"), true);
+  EXPECT_EQ(Read(dir / "pics/old/a.png"), "A");
+  EXPECT_FALSE(Exists(dir / "Pics/a.png"));
+}
+
 TEST(FileUtils, ShellCopyFailureIsASilentAbort) {
   test_support::TempDir dir;
   test_support::RecordingBoxes boxes;

@@ -173,6 +173,12 @@ TEST_F(Forms, GridColumnWidthsAreItemsOfTheGridsSection) {
   EXPECT_EQ(grid->ColWidths(0), 33);
   EXPECT_EQ(grid->ColWidths(1), 55) << "a width that is not stored stays";
   EXPECT_EQ(grid->ColWidths(2), 90);
+  // Damaged widths (negative, wider than any desktop) leave their columns.
+  reg.WriteString(QStringLiteral("TViewerFormGrid1"), QStringLiteral("Item0"), QStringLiteral("-40"));
+  reg.WriteString(QStringLiteral("TViewerFormGrid1"), QStringLiteral("Item2"), QStringLiteral("2000000000"));
+  RestoreGridLayoutReg(grid, &reg);
+  EXPECT_EQ(grid->ColWidths(0), 33);
+  EXPECT_EQ(grid->ColWidths(2), 90);
 }
 
 TEST(UniqueFileName, TheFirstNumberNotTakenInTheFolder) {

@@ -163,6 +163,24 @@ TEST_F(Placement, AWindowStoredOffEveryScreenComesBackOnTheNearestWorkArea) {
   EXPECT_EQ(form.y(), area.top());
 }
 
+// A damaged rectangle (empty, inside out, or larger than any desktop, in
+// ranges that overflow 32 bits) leaves the form where it would be without one.
+TEST_F(Placement, ADamagedRectangleRestoresTheDefaultPlace) {
+  QRect unplaced;
+  {
+    TBrowseForm form(nullptr);
+    form.Show();
+    unplaced = form.geometry();
+  }
+  for (const char* rect :
+       {"50,60,50,260", "350,260,50,60", "-2000000000,0,2000000000,300", "0,0,2000000000,2000000000"}) {
+    Store(QStringLiteral("NormPos"), QLatin1String(rect));
+    TBrowseForm form(nullptr);
+    form.Show();
+    EXPECT_EQ(form.geometry(), unplaced) << rect;
+  }
+}
+
 TEST_F(Placement, ADialogKeepsItsSizeAndACentredFormStaysWhereItWasPut) {
   Store(QStringLiteral("NormPos"), QStringLiteral("50,60,350,260"));
   TBrowseForm form(nullptr, [](TBrowseForm* f) {

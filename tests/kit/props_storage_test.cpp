@@ -222,6 +222,29 @@ TEST_F(PropsStorage, ACollectionKeepsItsCountAndItsItemsInASubsection) {
   EXPECT_EQ(other.StatusBar1->Panels()->Items(1)->Bevel(), pbRaised);
 }
 
+// A damaged count builds nothing it does not find stored: the lines and the
+// collection keep what they had, at once, whatever the number says.
+TEST_F(PropsStorage, ACountBeyondTheStoredItemsKeepsTheProperty) {
+  form.Memo1->SetLines({QStringLiteral("kept")});
+  form.StatusBar1->Panels()->Add()->SetText(QStringLiteral("kept"));
+  values.values[QStringLiteral("Browser.Memo1_Lines|Item0")] = QStringLiteral("one");
+  values.values[QStringLiteral("Browser.StatusBar1_Panels|Item0_Text")] = QStringLiteral("one");
+  values.values[QStringLiteral("Browser.StatusBar1_Panels|Item1_Text")] = QStringLiteral("two");
+  for (const char* count : {"2000000000", "3", "-5"}) {
+    values.values[QStringLiteral("Browser.Memo1_Lines|Count")] = QLatin1String(count);
+    values.values[QStringLiteral("Browser|StatusBar1_Panels.Count")] = QLatin1String(count);
+    Load({"Memo1.Lines", "StatusBar1.Panels"});
+    EXPECT_EQ(form.Memo1->Lines(), QStringList{QStringLiteral("kept")}) << count;
+    ASSERT_EQ(form.StatusBar1->Panels()->Count(), 1) << count;
+    EXPECT_EQ(form.StatusBar1->Panels()->Items(0)->Text(), QStringLiteral("kept")) << count;
+  }
+  // A count the stored items bear out is taken.
+  values.values[QStringLiteral("Browser|StatusBar1_Panels.Count")] = QStringLiteral("2");
+  Load({"StatusBar1.Panels"});
+  ASSERT_EQ(form.StatusBar1->Panels()->Count(), 2);
+  EXPECT_EQ(form.StatusBar1->Panels()->Items(1)->Text(), QStringLiteral("two"));
+}
+
 TEST_F(PropsStorage, AComponentReferenceIsItsNameWithItsFormWhenThatIsAnother) {
   TPropsForm other(nullptr, QStringLiteral("ToolForm"));
   form.Hook1->SetWinControl(other.TreePanel);

@@ -2,12 +2,16 @@
 // dialog's own widgets.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "platform/dialogs.h"
 
@@ -85,4 +89,32 @@ TEST(FileDialogEvents, SelectingATypeActsAsTheUsersChoice) {
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialog.types, std::vector<int>{2});
   EXPECT_EQ(dialog.SelFileName(), "");  // not shown
+}
+
+// The detail view's columns are wide enough for their texts once the folder
+// is read: a size or a date is never cut short.
+TEST(FileDialogEvents, TheDetailColumnsFitTheirTexts) {
+  QTemporaryDir dir;
+  for (const char* name : {"a.png", "long picture name.png"}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(418000, 'x'));
+  }
+  RecordingDialog dialog(nullptr);
+  dialog.SetInitialDir(dir.path());
+  dialog.whileShown = [&] {
+    QFileDialog* d = dialog.ShownDialog();
+    d->setViewMode(QFileDialog::Detail);
+    auto* details = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    auto fits = [details] {
+      if (details->model()->rowCount(details->rootIndex()) < 2) return false;
+      for (int column = 1; column < details->header()->count(); ++column)
+        if (details->columnWidth(column) < static_cast<QAbstractItemView*>(details)->sizeHintForColumn(column))
+          return false;
+      return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(fits, 5000));
+  };
+  dialog.Execute();
 }

@@ -2,6 +2,9 @@
 // host reaches, the overlay drawn in the view's paint, and the shell's link.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QApplication>
 #include <QTest>
 
@@ -13,11 +16,15 @@
 #include "app/forms/view.h"
 #include "app/services/tool_link.h"
 #include "components/docking/event_scroll_box.h"
+#include "components/docking/friendly_status_bar.h"
 #include "platform/application.h"
+#include "platform/comctrls.h"
 #include "platform/extctrls.h"
+#include "platform/menus.h"
 #include "platform/screen.h"
 #include "program/qt_tool_host.h"
 #include "program/tool_wiring.h"
+#include "tools/core/brush.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
@@ -133,6 +140,37 @@ TEST_F(QtToolHostTest, CanvasFeedbackIsDrawnWithXorInTheViewsPaintOnly) {
   shared.FeedbackOnCanvas = false;
   EXPECT_EQ(window->ShowBuf->grab().toImage(), plain);
   context.CurrentTool = &tools::idle_tool;
+}
+
+// The Options menu's tick and status panel 0 follow the mode wherever it
+// changes: the menu's own items, and the brush commands that set a mode.
+TEST_F(QtToolHostTest, TheModeTickFollowsEveryBrushModeChange) {
+  auto window = Window(30, 20, 0x336699);
+  platform::TStatusPanel* letter = window->StatusBar->Panels()->Items(0);
+  auto ticked = [this] {
+    QString t;
+    for (platform::TMenuItem* item : {main->Paint1, main->Color1, main->Replace1})
+      if (item->Checked()) t += item->Name().at(0);
+    return t;
+  };
+  ASSERT_EQ(ticked(), QStringLiteral("P"));
+  context.Brush.Multicolor = 1;
+
+  struct Step {
+    std::function<void()> change;
+    const char* letter;
+  };
+  const std::vector<Step> steps{
+      {[this] { main->Color1->Click(); }, "C"},  {[this] { main->Replace1->Click(); }, "R"},
+      {[this] { main->Paint1->Click(); }, "P"},  {[] { tools::SetBrushModeReplace(); }, "R"},
+      {[] { tools::ResetBrushToPixel(); }, "C"},      // a reset brush is one colour
+      {[this] { main->Paint1->Click(); }, "C"},  // which Paint leaves alone
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(ticked(), QLatin1String(step.letter));
+    EXPECT_EQ(letter->Text(), QLatin1String(step.letter));
+  }
 }
 
 TEST_F(QtToolHostTest, BrushUndoStepsCarryTheBrushRecord) {

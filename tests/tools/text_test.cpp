@@ -3,6 +3,7 @@
 // filled cell), the preview, OK with its undo step and selection, picking
 // the shadow colour, suspension, and writes that cannot be made.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -474,6 +475,29 @@ TEST_F(TextFormTest, ReopeningShowsTheChosenAlignmentAndAnchor) {
   EXPECT_EQ(Form()->AnchorCell(), 8);
   EXPECT_EQ(Form()->TextBox->toPlainText(), QStringLiteral("AB"));
   EXPECT_TRUE(Form()->ShadowBox->isVisibleTo(Form()));
+}
+
+// The size field takes typed digits as any spin edit does, while each one
+// redraws the preview; the font box starts on the default face or, where the
+// system lacks it, on the face fontconfig puts in its place.
+TEST_F(TextFormTest, TheFontSizeIsTypedAndTheFontBoxStartsOnTheDefaultFaceOrItsMatch) {
+  Select(&text_tool);
+  ASSERT_NE(Form(), nullptr);
+  const bool installed = SystemFontFamilies().contains(QStringLiteral("Times New Roman"));
+  const std::string face = installed ? "Times New Roman" : MatchedFontFamily("Times New Roman");
+  ASSERT_FALSE(face.empty());
+  EXPECT_GE(Form()->FontType->ItemIndex(), 0);
+  EXPECT_EQ(Form()->FontType->currentText().toStdString(), face);
+
+  Form()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form()));
+  Form()->FontSize->SetFocus();
+  for (const char* typed : {"36", "72", "100"}) {
+    Form()->FontSize->selectAll();
+    QTest::keyClicks(Form()->FontSize, QLatin1String(typed));
+    EXPECT_EQ(Form()->FontSize->text(), QLatin1String(typed));
+    EXPECT_EQ(Form()->Controls().FontSize, std::atoi(typed));
+  }
 }
 
 TEST_F(TextFormTest, NoviceLevelHidesOutlineShadowAndTheFourBoxes) {

@@ -59,13 +59,21 @@ TEST_F(ToolManager, SwitchingToolsRunsTheStepsInOrder) {
     Log expected = {"CloseUndoForm", "Pen.HideFeedback", "StatusText(2,)", "BeginBarUpdate", "HideOptionBar(Pen,Line)"};
     if (k.takesBack) expected.push_back("UndoStep(no redo)");
     for (const char* s : {"Pen.Deactivate(Line)", "HelpContext(2200)", "ShowOptionBar(Line)", "Line.Activate",
-                          "ViewCursors(-59)", "Line.ShowFeedback", "EndBarUpdate"})
+                          "StatusText(3,)", "ViewCursors(-59)", "Line.ShowFeedback", "EndBarUpdate"})
       expected.push_back(s);
     EXPECT_EQ(log, expected);
     EXPECT_EQ(c.CurrentTool, &line);
     EXPECT_EQ(c.LastTool, &line);
     EXPECT_EQ(c.ClickStage, 0);
   }
+}
+
+// The status bar shows the new tool's hint as soon as it is chosen, not the
+// last tool's until the pointer next crosses an image.
+TEST_F(ToolManager, TheNewToolsHintShowsAtOnce) {
+  text.OnActivate = [this] { text.StatusHint = "Click where the text goes"; };
+  SelectTool(&text, false, -1);
+  EXPECT_EQ(Count("StatusText(3,Click where the text goes)"), 1);
 }
 
 TEST_F(ToolManager, WithoutHideFirstTheOldFeedbackStays) {
@@ -82,7 +90,7 @@ TEST_F(ToolManager, ACommandMidSequenceTakesTheStepBackAndReturnsToTheTool) {
       "CloseUndoForm",           "Line.HideFeedback", "UndoStep(no redo)",   "Line.Deactivate(Preset)",
       "Preset.Activate",         "StatusText(2,)",    "BeginBarUpdate",      "HideOptionBar(Preset,Line)",
       "Preset.Deactivate(Line)", "HelpContext(2200)", "ShowOptionBar(Line)", "Line.Activate",
-      "ViewCursors(-59)",        "Line.ShowFeedback", "EndBarUpdate"};
+      "StatusText(3,)",          "ViewCursors(-59)",  "Line.ShowFeedback",   "EndBarUpdate"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(c.CurrentTool, &line);
   EXPECT_EQ(c.ClickStage, 0);

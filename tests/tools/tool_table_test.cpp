@@ -11,6 +11,7 @@
 #include "tests/support/startup_palette.h"
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool_context.h"
+#include "tools/ellipse.h"
 #include "tools/tool_table.h"
 
 namespace tools {
@@ -122,6 +123,23 @@ TEST(ToolTable, EveryIconNameHasAnEnglishText) {
     if (!*row.iconName) continue;
     EXPECT_TRUE(english.LangKeys.contains(QString::fromLatin1(row.iconName))) << row.iconName;
   }
+}
+
+// The figures keep their status hints' keys as data; each has its text, or
+// the status bar would show the key itself.
+TEST(ToolTable, TheFiguresStatusHintKeysHaveEnglishTexts) {
+  const std::string oldDir = pixmora::ProgramDir;
+  pixmora::ProgramDir = PIXMORA_PROGRAM_DIR;
+  pixmora::TLang english;
+  {
+    test_support::RecordingBoxes boxes;
+    english.Load(QStringLiteral("English"));
+  }
+  pixmora::ProgramDir = oldDir;
+  for (const P_elpse* figure :
+       std::initializer_list<const P_elpse*>{&circle_tool, &circlef_tool, &ellipse_tool, &ellipsef_tool})
+    for (const char* key : {figure->HintBefore, figure->HintAfter})
+      EXPECT_TRUE(english.LangKeys.contains(QString::fromLatin1(key))) << figure->IconName << " " << key;
 }
 
 TEST(ToolTable, EveryObjectIsFoundByTheNameOfItsDefinition) {

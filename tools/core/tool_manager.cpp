@@ -125,6 +125,9 @@ void SelectTool(P_icon* tool, bool hideFirst, int variant) {
     c.ClickStage = csNone;
     host.ShowOptionBar(tool);
     tool->Activate();
+    // The new tool's hint at once: the pointer may not cross an image (a
+    // dialog opens, a palette button was used) before another tool's stays.
+    host.SetStatusText(spToolHint, tool->StatusHint);
     host.SetViewCursors(tool->Cursor);
     ShowToolFeedback();
     host.EndBarUpdate();
