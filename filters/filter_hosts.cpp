@@ -1,5 +1,7 @@
 #include "filters/filter_hosts.h"
 
+#include "filters/components/comp_form.h"
+#include "filters/components/comp_run.h"
 #include "filters/components/comp_scan.h"
 #include "filters/components/comp_table.h"
 #include "filters/components/component_tools.h"
@@ -53,6 +55,16 @@ bool TFilterHosts::IsComponentTool(const pixmora::P_icon* tool) const { return t
 
 bool TFilterHosts::IsComponentBrushTool(const pixmora::P_icon* tool) const {
   return tool && tool == &component_brush_tool;
+}
+
+void TFilterHosts::ComponentParamsChanged() {
+  if (!CompRun.CompForm) return;
+  CompRun.MarkStale();
+  CompRun.CompForm->ParamsChanged(nullptr);
+}
+
+bool TFilterHosts::ComponentSwatchLabel(const platform::TComponent* swatch, QString& label) const {
+  return filters::ComponentSwatchLabel(swatch, label);
 }
 
 void TFilterHosts::BrowseEffects(platform::TComponent* folderItem) {

@@ -28,6 +28,10 @@ public:
   std::string ComponentName(int variant) const override;
   bool IsComponentTool(const pixmora::P_icon* tool) const override;
   bool IsComponentBrushTool(const pixmora::P_icon* tool) const override;
+  // The open parameter dialog re-reads its controls, the previews marked
+  // stale.
+  void ComponentParamsChanged() override;
+  bool ComponentSwatchLabel(const platform::TComponent* swatch, QString& label) const override;
   // Without an item nothing opens.
   void BrowseEffects(platform::TComponent* folderItem) override;
 

@@ -12,6 +12,7 @@
 #include "app/forms/tool_palette.h"
 #include "app/forms/view.h"
 #include "app/services/colour_link.h"
+#include "app/services/tool_link.h"
 #include "components/docking/docktlbr.h"
 #include "components/docking/friendly_status_bar.h"
 #include "components/docking/toolbar_button.h"
@@ -160,7 +161,16 @@ void InstallColourTools(TMainForm& main) {
   hooks.DrawCol = main.DrawCol;
   hooks.BackCol = main.BackCol;
   hooks.CurrentTool = [] {
-    return tools::Context().CurrentTool == &tools::text_tool ? tools::TColourTool::Text : tools::TColourTool::Other;
+    const P_icon* tool = tools::Context().CurrentTool;
+    if (FilterHosts().IsComponentTool(tool) || FilterHosts().IsComponentBrushTool(tool))
+      return tools::TColourTool::Component;
+    return tool == &tools::text_tool ? tools::TColourTool::Text : tools::TColourTool::Other;
+  };
+  // The component dialog's side: its previews go stale and it re-reads its
+  // controls; its colour parameters name the colour dialog.
+  hooks.ComponentColorsChanged = [] { FilterHosts().ComponentParamsChanged(); };
+  hooks.ComponentSwatchLabel = [](platform::TShape* swatch, QString& label) {
+    return FilterHosts().ComponentSwatchLabel(swatch, label);
   };
   hooks.SwatchesChanged = ReadSwatchColours;
   hooks.TextColorsChanged = [] { tools::text_tool.ColorsChanged(); };

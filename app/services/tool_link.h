@@ -138,6 +138,9 @@ public:
   // The colours changed while a component tool is current: its dialog
   // re-reads its controls, its values marked so the next preview runs.
   virtual void ComponentParamsChanged() {}
+  // The caption of the component parameter whose colour swatch this is, for
+  // the colour dialog's title; false when it is none.
+  virtual bool ComponentSwatchLabel(const platform::TComponent* /*swatch*/, QString& /*label*/) const { return false; }
 
   // The plug-in scans, each only while its setting is on; the defaults find
   // nothing. NewAdobeFilterList starts the filter list empty before a scan.

@@ -8,6 +8,7 @@
 #include "app/services/tool_link.h"
 #include "app/startup.h"
 #include "components/docking/tree_scanner.h"
+#include "filters/components/comp_run.h"
 #include "filters/components/comp_table.h"
 #include "filters/components/component_module.h"
 #include "filters/components/component_tools.h"
@@ -142,13 +143,13 @@ bool GetCompDescription(const std::string& path, TComponentModule& module) {
 void CompMenuClick(platform::TComponent* Sender) {
   auto* item = dynamic_cast<platform::TMenuItem*>(Sender);
   if (!item) return;
-  CompParams.CompIndex = std::int32_t(item->Tag());
+  CompRun.CompParams.CompIndex = std::int32_t(item->Tag());
   pixmora::Tools().SelectTool(&component_tool, true, -1);
 }
 
 void SetCompHelpFile() {
   platform::TApplication* app = platform::Application();
-  const int index = CompParams.CompIndex;
+  const int index = CompRun.CompParams.CompIndex;
   if (!app || index < 0 || index >= CompCount) return;
   std::string dir = pixmora::ProgramDir;
   app->SetHelpFile(QString::fromStdString(dir + CompTable[std::size_t(index)].HelpFile));

@@ -14,16 +14,50 @@
 #include "filters/components/pxc_protocol.h"
 #include "platform/resources.h"
 
+namespace kit {
+class TKitSpinEdit;
+}
+namespace pixmora {
+class TBuffer;
+}
 namespace platform {
-class TControl;
+class TButton;
+class TCheckBox;
+class TComboBox;
+class TLabel;
 class TMenuItem;
+class TScrollBar;
+class TShape;
 }  // namespace platform
+namespace rasteron {
+class Buffer;
+}
 
 namespace filters {
 
 constexpr int MaxComponents = 256;
 // The help context of a component whose "Help=" names none.
 constexpr std::int32_t DefaultCompHelpContext = 100;
+
+// The controls of one parameter while the dialog exists, by type: the
+// first control (B button, C check box, F and I spin edit, L list, O swatch,
+// P x spin edit, S slider, G thumbnail view whose Tag is the window number),
+// P's y spin edit, S's value text, and G's window number with its
+// thumbnail's pixels (owned) and the 120 x 90 box they are centred in.
+struct TParamControls {
+  platform::TButton* Button = nullptr;
+  platform::TCheckBox* Check = nullptr;
+  kit::TKitSpinEdit* Spin = nullptr;
+  platform::TComboBox* List = nullptr;
+  platform::TShape* Swatch = nullptr;
+  platform::TScrollBar* Slider = nullptr;
+  pixmora::TBuffer* Thumb = nullptr;
+  kit::TKitSpinEdit* SpinY = nullptr;
+  platform::TLabel* ValueText = nullptr;
+  kit::TKitSpinEdit* WindowNumber = nullptr;
+  rasteron::Buffer* ThumbPixels = nullptr;
+  std::int16_t BoxTop = 0, BoxLeft = 0;
+};
 
 struct PXCDSTR {
   void* Module = nullptr;  // the loaded file while the component runs, else stale
@@ -35,10 +69,9 @@ struct PXCDSTR {
   std::int32_t HelpContext = DefaultCompHelpContext;
   std::string Options;
   std::array<std::string, MaxParams> ParLines;
-  // The parameters' controls while the dialog exists; four words each,
-  // wide enough for a pointer.
-  std::array<platform::TControl*, MaxParams> CaptionLabels{};
-  std::array<std::array<std::uintptr_t, 4>, MaxParams> Controls{};
+  // The parameters' caption labels and controls while the dialog exists.
+  std::array<platform::TLabel*, MaxParams> CaptionLabels{};
+  std::array<TParamControls, MaxParams> Controls{};
   PXCVALUES Values{};  // of the last accepted run; the defaults after the scan
   PXCVALUES Defaults{};
   std::array<std::uint8_t, MaxParams> ParTypes{};

@@ -27,8 +27,6 @@ P_px_component_brush component_brush_tool({.Flags = tools::tfNotRemembered,
                                            .Clicks = 2,
                                            .Cursor = pixmora::crToolCross});
 
-PXCPARAMS CompParams{};
-
 std::string P_px_component_brush::VariantHint(int variant) const { return ComponentGlyphName(variant); }
 
 }  // namespace filters

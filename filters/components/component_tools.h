@@ -1,7 +1,7 @@
 // The two tool objects through which components run: component_tool runs
 // the component chosen in the Image menu on the image, component_brush_tool
 // is selected by every component glyph of the tool palette and paints with
-// the component. The host keeps one parameter block for the running one.
+// the component. The running component's state is CompRun (comp_run.h).
 #pragma once
 
 #include <cstdint>
@@ -30,9 +30,5 @@ public:
 
 extern P_px_component component_tool;
 extern P_px_component_brush component_brush_tool;
-
-// The block passed with PXC_INIT and PXC_PROCESS; its CompIndex names the
-// running component.
-extern PXCPARAMS CompParams;
 
 }  // namespace filters

@@ -35,6 +35,12 @@ void Put32(unsigned char out[8], std::uint32_t v) { std::memcpy(out, &v, 4); }
 
 }  // namespace
 
+bool ParamField(const TParamLine& line, std::size_t index, std::int32_t& value) { return Field(line, index, value); }
+
+bool ParamField(const TParamLine& line, std::size_t index, double& value) {
+  return index < line.Fields.size() && Number(line.Fields[index], value);
+}
+
 int ParamTypeOf(char letter) {
   switch (letter) {
     case 'I': return PXCT_INT;

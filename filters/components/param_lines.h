@@ -27,6 +27,11 @@ int ParamTypeOf(char letter);
 // Splits a line; false when it has no known type letter or no caption.
 bool SplitParamLine(const std::string& line, TParamLine& out);
 
+// A field of a split line as a number, read in the C locale (blanks around
+// it allowed); false when it is missing or is no number.
+bool ParamField(const TParamLine& line, std::size_t index, std::int32_t& value);
+bool ParamField(const TParamLine& line, std::size_t index, double& value);
+
 // The default value of a split line, packed: size bytes at out (8 for F, 0
 // for B, else 4). False when the fields the default needs do not parse.
 bool PackParamDefault(const TParamLine& line, unsigned char out[8], int& size);

@@ -17,6 +17,7 @@
 #include "app/startup.h"
 #include "components/docking/toolbar_button.h"
 #include "components/docking/tree_scanner.h"
+#include "filters/components/comp_run.h"
 #include "filters/components/comp_scan.h"
 #include "filters/components/comp_table.h"
 #include "filters/components/component_tools.h"
@@ -311,7 +312,7 @@ TEST_F(CompScanTest, AnItemsClickRunsItsComponentThroughTheComponentTool) {
   pixmora::FilterHosts().ScanComponents();
   platform::TMenuItem* second = main->Image1->Items(main->Image1->Count() - 1);
   second->Click();
-  EXPECT_EQ(CompParams.CompIndex, 1);
+  EXPECT_EQ(CompRun.CompParams.CompIndex, 1);
   ASSERT_EQ(selecting.selected.size(), 1u);
   EXPECT_EQ(selecting.selected[0].tool, &component_tool);
   EXPECT_TRUE(selecting.selected[0].hideFirst);
@@ -337,7 +338,7 @@ TEST_F(CompScanTest, TheHelpFileSwitchesBetweenTheComponentsAndTheProgramsFolder
   const auto onHelp = app.OnHelp;
   app.OnHelp = nullptr;
 
-  CompParams.CompIndex = 0;
+  CompRun.CompParams.CompIndex = 0;
   SetCompHelpFile();
   EXPECT_TRUE(app.HelpContext(CompTable[0].HelpContext));
   pixmora::SetMainHelpFile();

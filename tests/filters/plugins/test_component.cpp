@@ -96,6 +96,16 @@ void RecordFields(const PXCPARAMS& p) {
 #define DESC "Ver=1.5\rName=Old"
 #elif defined(PXC_TEST_NOPROCESS)
 #define DESC "Ver=2\rName=No Process"
+#elif defined(PXC_TEST_DIALOG)
+// Every parameter type, in the order of their row heights' table, the
+// integer hidden from novices; inverts.
+#define DESC                                                                                                \
+  "Ver=2\rName=All Types\rCopyright=(c) 2026 the Pixmora test components\rContact=tests@pixmora.invalid\r"  \
+  "Help=alltypes,310\rOpt=PW\rPar1=B,Press\rPar2=C,Check,1\rPar3=F,Amount,2,0.5,0,10,1.5\rPar4=G,Image,2\r" \
+  "Par5=I2,Level,1,100,10\rPar6=L,List,3,One,Two,Three,2\rPar7=O,Colour,FF8000\rPar8=P,Point,32768,65535\r" \
+  "Par9=S,Slide,0,255,128"
+#elif defined(PXC_TEST_FAULTDLG)
+#define DESC "Ver=2\rName=Fault Dialog\rOpt=W\rPar1=I,Mode,0,19,0\rPar2=B,Press"
 #elif defined(PXC_TEST_ICONS)
 #define DESC "Ver=2\rName=Icons\rIcon=GlyphA\rOpt=P\rIcon=GlyphB"
 #endif
@@ -140,7 +150,7 @@ __attribute__((visibility("default"))) const char* PXCDESC = DESC;
 
 #if !defined(PXC_TEST_NOPROCESS)
 
-#if defined(PXC_TEST_FAULT)
+#if defined(PXC_TEST_FAULT) || defined(PXC_TEST_FAULTDLG)
 namespace {
 
 void SetControlWords() {
@@ -155,7 +165,8 @@ void WildWrite() { *reinterpret_cast<volatile uint32_t*>(g_wild) = 1; }
 // Modes: 1 a wild write after half the rows, 2 an integer division by zero,
 // 3 an exception, 4 changed control words, 5 changed control words and a
 // wild write, 6 an illegal instruction, 7 a message sent in the middle; 8 and
-// 9 a wild write in PXC_SETPARAMS and in PXC_DONE.
+// 9 a wild write in PXC_SETPARAMS and in PXC_DONE; 10, 11 and 12 (the
+// dialog's variant) in PXC_BUTTON, PXC_PRESET and PXC_CLICK.
 void Fault(PXCPARAMS& p) {
   switch (g_mode) {
     case 1:
@@ -183,8 +194,14 @@ void Fault(PXCPARAMS& p) {
 
 PXC_EXPORT int32_t PXCPROCESS(void* data, int32_t command) {
   RecordCommand(data, command);
-#if defined(PXC_TEST_INVERT)
+#if defined(PXC_TEST_INVERT) || defined(PXC_TEST_DIALOG)
   if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
+#elif defined(PXC_TEST_FAULTDLG)
+  if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
+  if (command == PXC_PROCESS) Fault(*static_cast<PXCPARAMS*>(data));
+  if ((command == PXC_BUTTON && g_mode == 10) || (command == PXC_PRESET && g_mode == 11) ||
+      (command == PXC_CLICK && g_mode == 12))
+    WildWrite();
 #elif defined(PXC_TEST_FAULT)
   if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
   if (command == PXC_PROCESS) Fault(*static_cast<PXCPARAMS*>(data));

@@ -1,0 +1,121 @@
+// TCompForm: the modeless dialog of a running component's parameters, a
+// stay-on-top tool window with a frame of its own. Its rows are built at
+// run time from the component's parameter lines, one row per line; the
+// component tool's dialog adds Preview, Browse, Preset, Help, OK, Cancel,
+// the copyright line and, with the option W, the instant preview; the
+// component brush's is a bare panel of rows. Owned by the application, not
+// the main window, so that a run disabling the main window leaves Stop
+// usable. While it exists it is CompRun.CompForm.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/forms.h"
+
+namespace docking {
+class TCaptionPainter;
+}
+namespace pixmora {
+class TBuffer;
+}
+namespace platform {
+class TButton;
+class TCheckBox;
+class TLabel;
+}  // namespace platform
+
+namespace filters {
+
+struct PXCDSTR;
+
+// The row heights of the parameter types (0 for no type).
+int ParamRowHeight(int typeCode);
+
+class TCompForm : public platform::TForm {
+  Q_OBJECT
+public:
+  // The instant preview's greatest size.
+  static constexpr int PreviewWidth = 120, PreviewHeight = 90;
+
+  explicit TCompForm(platform::TComponent* AOwner);
+  ~TCompForm() override;
+
+  // The change event of every parameter control; Sender may be null.
+  void ParamsChanged(platform::TComponent* Sender);
+  // Off during a run on the image: every parameter control but the B
+  // buttons, the main window and the dialog's buttons but Preview, which
+  // reads "&Stop" meanwhile.
+  void EnableControls(bool enable);
+
+  void FormClose(platform::TComponent* Sender, platform::TCloseAction& Action);
+  void FormKeyDown(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift);
+  void Help2Main(platform::TComponent* Sender);
+  void Help2Comp(platform::TComponent* Sender);
+  void InstPreviewClick(platform::TComponent* Sender);
+  void InstPreviewBufMouseDown(platform::TComponent* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                               int X, int Y);
+  void PresetBtnClick(platform::TComponent* Sender);
+  void HelpBtnClick(platform::TComponent* Sender);
+  void BrowseBtnClick(platform::TComponent* Sender);
+  void ParamButtonClick(platform::TComponent* Sender);
+  void ColorSwatchMouseDown(platform::TComponent* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
+                            int X, int Y);
+  void ImageParamChange(platform::TComponent* Sender);
+  // The component tool carries these out (CompRunner()).
+  void OkBtnClick(platform::TComponent* Sender);
+  void CancelBtnClick(platform::TComponent* Sender);
+  void PreviewBtnClick(platform::TComponent* Sender);
+
+  docking::TCaptionPainter* Cap;
+  platform::TButton* OkBtn;
+  platform::TButton* PreviewBtn;
+  platform::TButton* CancelBtn;
+  platform::TCheckBox* InstPreview;
+  pixmora::TBuffer* InstPreviewBuf;
+  platform::TButton* PresetBtn;
+  platform::TLabel* CopyrightMessage;
+  platform::TButton* HelpBtn;
+  platform::TButton* BrowseBtn;
+
+  // Set when the dialog is being closed by the tool, so that closing does
+  // not select a tool again.
+  std::uint8_t Closing = 0;
+  // Built with the tool's buttons (not the brush's bare panel).
+  bool WithButtons = false;
+};
+
+// Where the dialog last closed (left -1: centred on the work area), and
+// whether the brush's dialog goes beside the image the next time.
+extern int CompFormLeft, CompFormTop;
+extern std::uint8_t CompFormNearImage;
+// The read position in the entry's values while rows are built.
+extern const unsigned char* CompCurrent;
+
+// The running component's table entry (CompRun.CompParams.CompIndex).
+PXCDSTR& CompEntry();
+
+// Lays the dialog out for the running component and creates its rows:
+// with the preview for the component tool, without for the brush.
+void BuildCompForm(TCompForm* form, bool withPreview);
+// The height of the rows of the shown parameter lines.
+int ParamRowsHeight();
+// Creates the row of parameter line i at top (moved on by the row's height
+// when the line is shown), w wide; false when the line has no row.
+bool AddParamControls(int i, int& top, int w);
+// The thumbnail of image parameter i, from the window its view's Tag names.
+void ShowImageParamThumb(int i);
+// The controls' values into CompRun.CompValues.
+void ReadParamControls();
+// Every control set from a value block (the defaults for Preset).
+void SetParamControls(const unsigned char* values);
+// Frees the parameters' caption labels and controls, and forgets them.
+void FreeParamControls();
+
+// The label text of the colour parameter whose swatch this is; false when
+// it is none of the running component's.
+bool ComponentSwatchLabel(const platform::TComponent* swatch, QString& label);
+
+// The state of a fresh run of the program, for tests.
+void ResetCompFormState();
+
+}  // namespace filters

@@ -1,0 +1,152 @@
+// The parameter controls and the value block: reading every control into
+// CompRun.CompValues in the protocol's packing, and setting them from a
+// block.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/document/udbuffer.h"
+#include "app/forms/image_forms.h"
+#include "app/forms/view.h"
+#include "components/kit/spin_edit.h"
+#include "filters/components/comp_form.h"
+#include "filters/components/comp_run.h"
+#include "filters/components/comp_table.h"
+#include "filters/components/component_values.h"
+#include "platform/extctrls.h"
+#include "platform/stdctrls.h"
+
+namespace filters {
+
+using namespace platform;
+
+namespace {
+
+void Put32(unsigned char* at, std::uint32_t v) { std::memcpy(at, &v, 4); }
+
+std::uint32_t Get32(const unsigned char* at) {
+  std::uint32_t v;
+  std::memcpy(&v, at, 4);
+  return v;
+}
+
+QSize ImageSize() {
+  if (!pixmora::CurImage) return {1, 1};
+  return {pixmora::CurImage->Width(), pixmora::CurImage->Height()};
+}
+
+}  // namespace
+
+void ReadParamControls() {
+  PXCDSTR& entry = CompEntry();
+  unsigned char* at = CompRun.CompValues.data();
+  const QSize image = ImageSize();
+  for (int i = 0; i < MaxParams; ++i) {
+    const int type = entry.ParTypes[std::size_t(i)];
+    const TParamControls& slot = entry.Controls[std::size_t(i)];
+    switch (type) {
+      case PXCT_INT:
+        if (slot.Spin) Put32(at, std::uint32_t(std::int32_t(std::trunc(double(slot.Spin->Value())))));
+        break;
+      case PXCT_FLOAT:
+        if (slot.Spin) {
+          const double v = double(slot.Spin->Value());
+          std::memcpy(at, &v, 8);
+        }
+        break;
+      case PXCT_CHECK:
+        if (slot.Check) Put32(at, slot.Check->Checked() ? 1 : 0);
+        break;
+      case PXCT_SLIDER:
+        if (slot.Slider) {
+          Put32(at, std::uint32_t(slot.Slider->Position()));
+          if (slot.ValueText) slot.ValueText->SetCaption(QString::number(slot.Slider->Position()));
+        }
+        break;
+      case PXCT_LIST:
+        if (slot.List) Put32(at, std::uint32_t(slot.List->ItemIndex() + 1));
+        break;
+      case PXCT_COLOR:
+        if (slot.Swatch) Put32(at, SwatchToPixel(std::uint32_t(slot.Swatch->Brush()->Color())));
+        break;
+      case PXCT_POINT:
+        if (slot.Spin && slot.SpinY) {
+          const int x = int(std::trunc(double(slot.Spin->Value())));
+          const int y = int(std::trunc(double(slot.SpinY->Value())));
+          Put32(at, std::uint32_t(PixelToWord(x, image.width())) | std::uint32_t(PixelToWord(y, image.height())) << 16);
+        }
+        break;
+      case PXCT_IMAGE:
+        if (slot.Thumb) Put32(at, std::uint32_t(slot.Thumb->Tag()));
+        break;
+      default: break;
+    }
+    at += ValueSize(type);
+  }
+}
+
+void SetParamControls(const unsigned char* values) {
+  PXCDSTR& entry = CompEntry();
+  const unsigned char* at = values;
+  const QSize image = ImageSize();
+  for (int i = 0; i < MaxParams; ++i) {
+    const int type = entry.ParTypes[std::size_t(i)];
+    const TParamControls& slot = entry.Controls[std::size_t(i)];
+    const std::uint32_t word = ValueSize(type) == 4 ? Get32(at) : 0;
+    switch (type) {
+      case PXCT_INT:
+        if (slot.Spin) slot.Spin->SetValue(std::int32_t(word));
+        break;
+      case PXCT_FLOAT:
+        if (slot.Spin) {
+          double v;
+          std::memcpy(&v, at, 8);
+          slot.Spin->SetValue(v);
+        }
+        break;
+      case PXCT_CHECK:
+        if (slot.Check) slot.Check->SetChecked(word != 0);
+        break;
+      case PXCT_SLIDER:
+        if (slot.Slider) slot.Slider->SetPosition(std::int32_t(word));
+        break;
+      case PXCT_LIST:
+        if (slot.List) slot.List->SetItemIndex(std::int32_t(word) - 1);
+        break;
+      case PXCT_COLOR:
+        if (slot.Swatch) slot.Swatch->Brush()->SetColor(TColor(PixelToSwatch(word)));
+        break;
+      case PXCT_POINT:
+        if (slot.Spin && slot.SpinY) {
+          slot.Spin->SetValue(WordToShownPixel(word & 0xFFFF, image.width()));
+          slot.SpinY->SetValue(WordToShownPixel(word >> 16, image.height()));
+        }
+        break;
+      case PXCT_IMAGE:
+        if (slot.Thumb) {
+          const int number = std::max(1, std::min(std::int32_t(word), pixmora::ImgFormCount));
+          slot.Thumb->SetTag(number);
+          if (slot.WindowNumber) slot.WindowNumber->SetValue(number);
+          ShowImageParamThumb(i);
+          slot.Thumb->Invalidate();
+        }
+        break;
+      default: break;
+    }
+    at += ValueSize(type);
+  }
+}
+
+bool ComponentSwatchLabel(const TComponent* swatch, QString& label) {
+  if (!CompRun.CompForm || !swatch) return false;
+  const PXCDSTR& entry = CompEntry();
+  for (int i = 0; i < MaxParams; ++i) {
+    if (entry.ParTypes[std::size_t(i)] != PXCT_COLOR || entry.Controls[std::size_t(i)].Swatch != swatch) continue;
+    const TLabel* caption = entry.CaptionLabels[std::size_t(i)];
+    label = caption ? caption->Caption() : QString();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace filters

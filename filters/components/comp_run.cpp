@@ -1,0 +1,39 @@
+#include "filters/components/comp_run.h"
+
+#include "app/services/lang.h"
+#include "filters/components/comp_table.h"
+#include "platform/application.h"
+
+namespace filters {
+
+TCompRunState CompRun;
+
+namespace {
+
+TCompRunLink* installed = nullptr;
+
+}  // namespace
+
+TCompRunLink::~TCompRunLink() = default;
+
+TCompRunLink& CompRunner() {
+  static TCompRunLink defaults;
+  return installed ? *installed : defaults;
+}
+
+TCompRunLink* SetCompRunLink(TCompRunLink* link) {
+  TCompRunLink* previous = installed;
+  installed = link;
+  return previous;
+}
+
+void ShowComponentFault() {
+  const int index = CompRun.CompParams.CompIndex;
+  const std::string name = index >= 0 && index < CompCount ? CompTable[std::size_t(index)].Name : std::string();
+  const std::string text = pixmora::LangText("ErrPXC") + " " + name + " " + pixmora::LangText("ErrPXC2");
+  if (platform::TApplication* app = platform::Application())
+    app->MessageBox(QString::fromStdString(text), QString::fromStdString(pixmora::LangText("Err")),
+                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+}  // namespace filters

@@ -1,0 +1,91 @@
+// The component parameter dialog as its tests see it: a main window on a
+// fixed 1920 x 1080 screen, image windows opened by the test, the run side
+// recorded (its commands reach a test component through the platform
+// layer), the tool link's calls and the message boxes recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/forms/image_form.h"
+#include "app/forms/main_form.h"
+#include "app/services/tool_link.h"
+#include "filters/components/comp_form.h"
+#include "filters/components/comp_run.h"
+#include "filters/components/comp_table.h"
+#include "filters/components/component_module.h"
+#include "tests/filters/plugins/recorder_host.h"
+#include "tests/support/message_boxes.h"
+
+namespace comp_form_test {
+
+// The component tool's side of the dialog: every call by name ("Values",
+// "Run <command>", "Send <command>", "Preview", "Ok", "Cancel"); with a
+// test component loaded, the commands go to it.
+class RecordingRunner : public filters::TCompRunLink {
+public:
+  void SendCompValues(const unsigned char* values) override;
+  void RunComponentCommand(std::int32_t command) override;
+  platform::TFault SendCommand(std::int32_t command, void* data) override;
+  void PreviewBtnClick() override { calls.push_back("Preview"); }
+  void OkBtnClick() override { calls.push_back("Ok"); }
+  void CancelBtnClick() override { calls.push_back("Cancel"); }
+  const rasteron::Buffer* SavedImage() const override { return saved; }
+
+  std::vector<std::string> calls;
+  filters::TComponentModule module;
+  const rasteron::Buffer* saved = nullptr;
+};
+
+class RecordingTools : public pixmora::TToolLink {
+public:
+  void ReselectLastTool(bool) override { calls.push_back("ReselectLastTool"); }
+  std::vector<std::string> calls;
+};
+
+class RecordingHosts : public pixmora::TFilterHostLink {
+public:
+  void BrowseEffects(platform::TComponent* item) override { browsed.push_back(item); }
+  std::vector<platform::TComponent*> browsed;
+};
+
+class CompFormTest : public testing::Test {
+protected:
+  static constexpr int ScreenWidth = 1920, ScreenHeight = 1080;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // A window of a new document of the size, filled with a pattern.
+  pixmora::TImageForm* Open(int width, int height);
+  // A table entry for the description, its item in menu (none: no item);
+  // it becomes the running component. Returns its index.
+  int AddComponent(const std::string& desc, platform::TMenuItem* menu = nullptr);
+  // A component folder's submenu in the Image menu: "Browse", "-".
+  platform::TMenuItem* AddFolder();
+  // The test component pxc_NAME loaded and entered, its item in menu.
+  int LoadComponent(const std::string& name, platform::TMenuItem* menu = nullptr);
+  // The dialog for the running component, built and shown.
+  filters::TCompForm* Build(bool withPreview = true);
+  filters::PXCDSTR& Entry() { return filters::CompEntry(); }
+  filters::TParamControls& Slot(int i) { return Entry().Controls[std::size_t(i)]; }
+  // The commands the loaded test component got since the last ClearRecords.
+  std::vector<std::int32_t> Commands() const;
+  // The last record of a command, as the component got it.
+  std::vector<unsigned char> LastData(std::int32_t command) const;
+
+  RecordingRunner runner;
+  RecordingTools tools;
+  test_support::RecordingBoxes boxes;
+  pixmora::TMainForm* main = nullptr;
+  std::string loaded;
+
+private:
+  filters::TCompRunLink* previousRunner_ = nullptr;
+  pixmora::TToolLink* previousTools_ = nullptr;
+  int level_ = 0;
+};
+
+}  // namespace comp_form_test

@@ -1,0 +1,274 @@
+// The component parameter dialog's layout: its size and place, the instant
+// preview's size, the rows of every parameter type, and the value block it
+// packs from its controls.
+#include <cstring>
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "app/forms/image_forms.h"
+#include "app/forms/view.h"
+#include "app/services/preference_values.h"
+#include "components/docking/caption_painter.h"
+#include "components/docking/event_scroll_box.h"
+#include "components/kit/spin_edit.h"
+#include "platform/extctrls.h"
+#include "platform/stdctrls.h"
+#include "tests/filters/comp_form_fixture.h"
+
+namespace comp_form_test {
+namespace {
+
+using namespace filters;
+
+// Every type, in the order of the row heights' table; the integer is for
+// experts only.
+const char* const AllTypes =
+    "Ver=2\rName=All\rOpt=PW\rPar1=B,Press\rPar2=C,Check,1\rPar3=F,Amount,2,0.5,0,10,1.5\rPar4=G,Image,2\r"
+    "Par5=I2,Level,1,100,10\rPar6=L,List,3,One,Two,Three,2\rPar7=O,Colour,FF8000\rPar8=P,Point,32768,65535\r"
+    "Par9=S,Slide,0,255,128";
+
+TEST_F(CompFormTest, TheInstantPreviewsScaleIsSinglePrecisionAndTheDialogWidensForIt) {
+  const struct {
+    int width, height;
+    int previewWidth, previewHeight;
+    int dialogWidth;
+  } cases[] = {
+      {400, 300, 120, 90, 396},  // 264 + 120 + 12
+      {1000, 10, 119, 1, 395},   // 1000 x 0.12f is 119.99999 in double
+      {1, 1, 90, 90, 386},       // at least 122 beside the rows
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    Open(c.width, c.height);
+    AddComponent("Ver=2\rName=W\rOpt=PW\rPar1=I,N,0,9,1");
+    TCompForm* form = Build();
+    EXPECT_EQ(form->Width(), c.dialogWidth);
+    EXPECT_EQ(form->InstPreviewBuf->Width(), c.previewWidth);
+    EXPECT_EQ(form->InstPreviewBuf->Height(), c.previewHeight);
+    EXPECT_EQ(CompRun.PreviewSource.Width(), c.previewWidth);
+    EXPECT_EQ(CompRun.PreviewResult.Height(), c.previewHeight);
+    // One row of 25, the buttons' 65, or the preview's height and 38.
+    EXPECT_EQ(form->ClientHeight(), std::max(25 + 2 + 65, c.previewHeight + 38));
+    EXPECT_EQ(form->InstPreviewBuf->Left(), 260 + (c.dialogWidth - 264 - c.previewWidth) / 2);
+    EXPECT_TRUE(form->InstPreview->Visible());
+    EXPECT_TRUE(form->InstPreviewBuf->Visible());
+    EXPECT_TRUE(form->PreviewBtn->Visible());
+    form->Closing = 1;
+    delete form;
+    delete pixmora::ImgForms[0];
+  }
+}
+
+TEST_F(CompFormTest, PreviewAndBrowseShowOnlyWhereTheyServe) {
+  Open(40, 30);
+  AddComponent("Ver=2\rName=Top\rPar1=I,N,0,9,1", main->Image1);
+  TCompForm* form = Build();
+  EXPECT_FALSE(form->PreviewBtn->Visible());   // no option P
+  EXPECT_FALSE(form->InstPreview->Visible());  // no option W
+  EXPECT_FALSE(form->BrowseBtn->Visible());    // its item lies in the Image menu itself
+  for (platform::TControl* c : std::initializer_list<platform::TControl*>{form->OkBtn, form->CancelBtn, form->PresetBtn,
+                                                                          form->HelpBtn, form->CopyrightMessage})
+    EXPECT_TRUE(c->Visible());
+  EXPECT_EQ(form->Width(), 264);
+  // A tool window on top of the others, no child of the main window: a run
+  // that disables the main window leaves it usable.
+  EXPECT_EQ(form->windowFlags() & Qt::WindowStaysOnTopHint, Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(form->parentWidget(), nullptr);
+  form->Closing = 1;
+  delete form;
+
+  AddComponent("Ver=2\rName=Inside\rOpt=P\rPar1=I,N,0,9,1", AddFolder());
+  form = Build();
+  EXPECT_TRUE(form->BrowseBtn->Visible());
+  EXPECT_TRUE(form->PreviewBtn->Visible());
+  EXPECT_EQ(form->Cap->ApplicationName(), "Inside");
+}
+
+TEST_F(CompFormTest, TheToolsDialogGoesAQuarterIntoTheImageWindowKeptOnTheWorkArea) {
+  pixmora::TImageForm* window = Open(200, 150);
+  AddComponent("Ver=2\rName=Q\rPar1=I,N,0,9,1");
+  TCompForm* form = Build();
+  docking::TEventScrollBox* box = window->MaxSize;
+  const QPoint origin = box->ClientToScreen(QPoint(0, 0));
+  EXPECT_EQ(form->Left(), origin.x() + (box->Width() - form->Width()) / 4);
+  EXPECT_EQ(form->Top(), origin.y() + (box->Height() - form->Height()) / 4);
+  form->Closing = 1;
+  delete form;
+
+  window->SetBounds(ScreenWidth - 60, ScreenHeight - 50, window->Width(), window->Height());
+  QCoreApplication::processEvents();
+  form = Build();
+  EXPECT_EQ(form->Left(), ScreenWidth - form->Width());
+  EXPECT_EQ(form->Top(), ScreenHeight - form->Height());
+}
+
+TEST_F(CompFormTest, ItOpensCentredThenWhereItLastClosed) {
+  AddComponent("Ver=2\rName=C\rPar1=I,N,0,9,1");
+  QPointer<TCompForm> form = new TCompForm(platform::Application());
+  EXPECT_EQ(form->Left(), (ScreenWidth - form->Width()) / 2);
+  EXPECT_EQ(form->Top(), (ScreenHeight - form->Height()) / 2);
+  form->SetBounds(300, 200, form->Width(), form->Height());
+  form->Show();
+  form->Close();  // the user's close: Cancel
+  EXPECT_EQ(tools.calls, std::vector<std::string>{"ReselectLastTool"});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.isNull());
+  EXPECT_EQ(CompFormLeft, 300);
+  EXPECT_EQ(CompFormTop, 200);
+
+  form = new TCompForm(platform::Application());
+  EXPECT_EQ(QPoint(form->Left(), form->Top()), QPoint(300, 200));
+  // The brush's first dialog goes beside the image, a later one stays.
+  pixmora::TImageForm* window = Open(50, 40);
+  CompRun.CompForm = form;
+  BuildCompForm(form, false);
+  const QPoint origin = window->MaxSize->ClientToScreen(QPoint(0, 0));
+  EXPECT_EQ(QPoint(form->Left(), form->Top()), origin + QPoint(4, 4));
+  EXPECT_EQ(CompFormNearImage, 0);
+  // Closed by the tool: no tool selected again.
+  form->Closing = 1;
+  form->Close();
+  EXPECT_EQ(tools.calls.size(), 1u);
+}
+
+TEST_F(CompFormTest, RowsAddUpByTypeAndAHiddenRowLeavesNoGap) {
+  Open(201, 101);
+  Open(30, 20);
+  AddComponent(AllTypes);
+  const int heights[] = {26, 23, 25, 94, 25, 26, 27, 26, 22};
+  int expert = 0;
+  for (int h : heights) expert += h;
+  EXPECT_EQ(ParamRowsHeight(), expert);
+  pixmora::Level = 0;
+  EXPECT_EQ(ParamRowsHeight(), expert - 25);
+
+  for (int level : {1, 0}) {
+    SCOPED_TRACE(level ? "expert" : "novice");
+    pixmora::Level = level;
+    TCompForm* form = Build(false);
+    EXPECT_EQ(form->ClientHeight(), (level ? expert : expert - 25) + 2);
+    // The first control of each row, at the row's top.
+    const int tops[] = {Slot(0).Button->Top(), Slot(1).Check->Top(), Slot(2).Spin->Top(),
+                        Slot(3).BoxTop,        Slot(4).Spin->Top(),  Slot(5).List->Top(),
+                        Slot(6).Swatch->Top(), Slot(7).SpinY->Top(), Slot(8).Slider->Top()};
+    int top = 4;
+    for (int i = 0; i < 9; ++i) {
+      if (i == 4 && level == 0) {
+        EXPECT_FALSE(Slot(4).Spin->Visible());
+        EXPECT_FALSE(Entry().CaptionLabels[4]->Visible());
+        continue;
+      }
+      EXPECT_EQ(tops[i], top) << "row " << i;
+      top += heights[i];
+    }
+    form->Closing = 1;
+    delete form;
+  }
+  // Building said nothing to the component.
+  EXPECT_TRUE(runner.calls.empty());
+}
+
+TEST_F(CompFormTest, SlidersPageByASixteenthOfTheirRange) {
+  AddComponent("Ver=2\rName=S\rPar1=S,Wide,0,255,128\rPar2=S,Narrow,0,10,3\rPar3=S,Odd,-20,15,-7");
+  Build(false);
+  EXPECT_EQ(Slot(0).Slider->LargeChange(), 16);
+  EXPECT_EQ(Slot(1).Slider->LargeChange(), 1);
+  EXPECT_EQ(Slot(2).Slider->LargeChange(), 2);  // 36 positions
+  EXPECT_EQ(Slot(2).Slider->Position(), -7);
+  EXPECT_EQ(Slot(1).ValueText->Caption(), "3");
+  // The slider fills what the caption and the value leave.
+  const platform::TLabel* caption = Entry().CaptionLabels[0];
+  EXPECT_EQ(Slot(0).Slider->Left(), caption->Width() + 6);
+  EXPECT_EQ(Slot(0).Slider->Left() + Slot(0).Slider->Width() + 2, Slot(0).ValueText->Left());
+}
+
+TEST_F(CompFormTest, AnImageParameterShowsAWindowThatIsOpen) {
+  Open(80, 60);
+  Open(40, 60);
+  const struct { int value, shown; } cases[] = {{5, 2}, {0, 1}, {2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    AddComponent("Ver=2\rName=G\rPar1=G,Image," + std::to_string(c.value));
+    TCompForm* form = Build(false);
+    EXPECT_EQ(Slot(0).Thumb->Tag(), c.shown);
+    EXPECT_EQ(Slot(0).WindowNumber->GetAsInteger(), c.shown);
+    EXPECT_EQ(Slot(0).WindowNumber->Tag(), 5);
+    // Window 2 is 40 x 60: 60 x 90 centred in the 120 x 90 box.
+    const int tw = c.shown == 2 ? 60 : 120, th = c.shown == 2 ? 90 : 90;
+    EXPECT_EQ(Slot(0).Thumb->Width(), tw);
+    EXPECT_EQ(Slot(0).Thumb->Height(), th);
+    EXPECT_EQ(Slot(0).Thumb->Left(), Slot(0).BoxLeft + (120 - tw) / 2);
+    form->Closing = 1;
+    delete form;
+  }
+}
+
+// The packing of every type from controls set by hand.
+TEST_F(CompFormTest, ReadingTheControlsPacksEachTypeAsTheProtocolSays) {
+  Open(201, 101);
+  AddComponent(AllTypes);
+  Build(false);
+  Slot(1).Check->SetChecked(false);
+  Slot(2).Spin->SetValue(3.25);
+  Slot(4).Spin->SetText(QStringLiteral("42"));
+  Slot(5).List->SetItemIndex(2);
+  Slot(6).Swatch->Brush()->SetColor(platform::TColor(0x00332211));  // a system colour, blue first
+  Slot(7).Spin->SetValue(100);
+  Slot(7).SpinY->SetValue(50);
+  Slot(8).Slider->SetPosition(200);
+  CompRun.CompValues[96] = 0x5A;
+  ReadParamControls();
+
+  std::vector<unsigned char> want;
+  auto put32 = [&want](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) want.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  };
+  const double amount = 3.25;
+  put32(0);  // C (B has no value)
+  want.insert(want.end(), reinterpret_cast<const unsigned char*>(&amount),
+              reinterpret_cast<const unsigned char*>(&amount) + 8);
+  put32(1);                                   // G: the view's Tag, window 1
+  put32(42);                                  // I
+  put32(3);                                   // L: the index + 1
+  put32(0x112233);                            // O: red first
+  put32(32767 | std::uint32_t(32767) << 16);  // P: 100 * 65535 / 200 and 50 * 65535 / 100
+  put32(200);                                 // S
+  EXPECT_EQ(std::vector<unsigned char>(CompRun.CompValues.begin(), CompRun.CompValues.begin() + long(want.size())),
+            want);
+  EXPECT_EQ(CompRun.CompValues[want.size()], 0);
+  EXPECT_EQ(CompRun.CompValues[96], 0x5A);  // the host's mark is not a value
+  EXPECT_EQ(Slot(8).ValueText->Caption(), "200");
+}
+
+TEST_F(CompFormTest, AOnePixelSidePacksTheWordZero) {
+  Open(1, 1);
+  AddComponent("Ver=2\rName=P\rPar1=P,Point,65535,65535");
+  Build(false);
+  EXPECT_EQ(Slot(0).Spin->GetAsInteger(), 0);
+  CompRun.CompValues.fill(0xFF);
+  ReadParamControls();
+  std::uint32_t words;
+  std::memcpy(&words, CompRun.CompValues.data(), 4);
+  EXPECT_EQ(words, 0u);
+}
+
+TEST_F(CompFormTest, APointShowsTheDefaultsAsPixelsRounded) {
+  Open(101, 51);
+  AddComponent("Ver=2\rName=P\rPar1=P,Point,32768,65535\rPar2=F,Wide,3,0.125,-10,10,0");
+  Build(false);
+  EXPECT_EQ(Slot(0).Spin->GetAsInteger(), 50);  // 100 * 32768 / 65535 + 0.5
+  EXPECT_EQ(Slot(0).SpinY->GetAsInteger(), 50);
+  EXPECT_EQ(Slot(0).Spin->MaxValue(), 100);
+  EXPECT_EQ(Slot(0).SpinY->MaxValue(), 50);
+  EXPECT_EQ(Slot(0).Spin->Left() + Slot(0).Spin->Width() + 3, Slot(0).SpinY->Left());
+  // x 3 digits, y 2: 7 a digit and 29.
+  EXPECT_EQ(Slot(0).Spin->Width(), 50);
+  EXPECT_EQ(Slot(0).SpinY->Width(), 43);
+  // Decimals 3 and "-10" with its point at 4: (3 + 4) * 7 + 27.
+  EXPECT_EQ(Slot(1).Spin->Width(), 76);
+  EXPECT_EQ(Slot(1).Spin->Left(), 259 - 76 - 2);
+}
+
+}  // namespace
+}  // namespace comp_form_test

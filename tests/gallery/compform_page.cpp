@@ -1,0 +1,99 @@
+// The "compform" page: the all-types test component's parameter dialog over
+// tests/data/tools/photo.jpg, its item in a component folder: the gradient
+// caption with the component's name, a row of every parameter type (the
+// image parameter's thumbnail shows the photograph), the instant preview
+// (the component inverts) at the right, the buttons and the copyright line.
+// A second shot, "compform_novice", is the same for a novice: the integer
+// row, for experts only, gone without a gap.
+#include "app/commands/file_io.h"
+#include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
+#include "app/services/preference_values.h"
+#include "filters/components/comp_form.h"
+#include "filters/components/comp_run.h"
+#include "filters/components/comp_table.h"
+#include "filters/components/component_module.h"
+#include "filters/components/host_record.h"
+#include "platform/application.h"
+#include "platform/menus.h"
+#include "tests/gallery/pages.h"
+#include "tests/support/data.h"
+#include "tests/support/gallery_shot.h"
+
+using namespace filters;
+
+namespace {
+
+// The component tool's side, without the tool: the commands go straight to
+// the test component.
+class PageRunner : public TCompRunLink {
+public:
+  void SendCompValues(const unsigned char* values) override {
+    module.Send(PXC_SETPARAMS, const_cast<unsigned char*>(values));
+  }
+  void RunComponentCommand(std::int32_t command) override {
+    CompRun.CompParams.hWnd = MainWindowRecord();
+    module.Send(command, &CompRun.CompParams);
+  }
+  platform::TFault SendCommand(std::int32_t command, void* data) override { return module.Send(command, data); }
+  TComponentModule module;
+};
+
+PageRunner& Runner() {
+  static PageRunner runner;
+  return runner;
+}
+
+TCompForm* BuildForm() {
+  auto* form = new TCompForm(platform::Application());
+  CompRun.CompForm = form;
+  BuildCompForm(form, true);
+  form->ParamsChanged(nullptr);
+  return form;
+}
+
+platform::TCustomForm* CompFormPage() {
+  pixmora::Level = 1;
+  auto* main = new pixmora::TMainForm(platform::Application());
+  main->SetBounds(0, 0, 420, 62);
+  pixmora::LoadImageFile(nullptr, test_support::DataPath("tools/photo.jpg"), 0, true);
+
+  SetCompRunLink(&Runner());
+  Runner().module.Load(PIXMORA_TEST_COMPONENTS_DIR "/pxc_dialog.pxc");
+  // A folder of its own, so that Browse shows.
+  auto* folder = new platform::TMenuItem(main);
+  folder->SetCaption(QStringLiteral("&Tests"));
+  folder->SetTag(1);
+  for (const char* caption : {"Browse", "-"}) {
+    auto* item = new platform::TMenuItem(main);
+    item->SetCaption(QString::fromLatin1(caption));
+    folder->Add(item);
+  }
+  main->Image1->Add(folder);
+  CompMenu = folder;
+  CompCount = 0;
+  CompDescText = Runner().module.Desc();
+  CompTable[0].Path = Runner().module.Path();
+  ParseCompDescription(0);
+  CompMenu = nullptr;
+  CompRun.CompParams.CompIndex = 0;
+  return BuildForm();
+}
+
+bool ShootCompForm(platform::TCustomForm* form, const QString& dir, const QString& name) {
+  bool ok = gallery::SaveShot(form, dir, name);
+  static_cast<TCompForm*>(form)->Closing = 1;
+  delete form;
+  pixmora::Level = 0;
+  TCompForm* novice = BuildForm();
+  novice->Show();
+  gallery::Activate(novice);
+  gallery::WaitFor([] { return false; });
+  novice->UpdateFrame();
+  ok = gallery::SaveShot(novice, dir, name + QStringLiteral("_novice")) && ok;
+  return ok;
+}
+
+const gallery::PageRegistrar registered("compform", CompFormPage, ShootCompForm);
+
+}  // namespace
