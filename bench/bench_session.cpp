@@ -135,8 +135,11 @@ void ResetPeak() {
 
 struct Row {
   const char* name;
-  double shell = 1e30, engine = 1e30;
-  void Shell(double s) { shell = std::min(shell, s); }
+  double shell = 1e30, engine = 1e30, first = -1;
+  void Shell(double s) {
+    shell = std::min(shell, s);
+    if (first < 0) first = s;
+  }
 };
 
 struct Options {
@@ -383,6 +386,11 @@ private:
       bench::Row(name, zoom.row.shell, zoom.row.engine);
     }
     bench::Row(close.name, close.shell, close.engine);
+    // What a user meets the first time: fresh memory, first paints.
+    std::printf("first round (ms):");
+    for (Row* r : {&open, &fill, &undo, &redo, &savePng, &saveJpeg, &close})
+      std::printf(" %s %.1f;", r->name, r->first * 1e3);
+    std::printf("\n");
     const double pixelMB = double(o_.width) * o_.height * 4 / (1024.0 * 1024.0);
     const double usedMB = double(peakKB_ - blankKB_) / 1024.0;
     std::printf("blank program %.1f MB, peak %.1f MB, the image's pixels %.1f MB\n", blankKB_ / 1024.0,
