@@ -254,6 +254,14 @@ private:
     save_.state = {};
     std::filesystem::remove(save_.answer);
     ShotPath = round == 0 && !o_.shotDir.empty() ? o_.shotDir + "/png-save-halfway.png" : std::string();
+    if (!ShotPath.empty()) {
+      // The status bar in the shot: a fitted window can reach past the
+      // bottom of the screen.
+      const QRect frame = window->frameGeometry(), screen = QGuiApplication::primaryScreen()->geometry();
+      if (frame.bottom() >= screen.bottom())
+        window->resize(window->width(), window->height() - (frame.bottom() - screen.bottom()) - 1);
+      Idle();
+    }
     if (!ShotPath.empty())
       rasteron::GFXFile::SetProgFunc(pixmora::ProgressStartProc, ShootingStep, pixmora::ProgressEndProc);
     t0 = Clock::now();
