@@ -44,6 +44,59 @@ void FollowUp(UDBuffer& buffer, const UndoEntry& step) {
   }
 }
 
+// Whether a step's pixels can trade places with the image's: a rectangle in
+// memory, in its own block, lying inside the image as it is now.
+bool CanTrade(const UDBuffer& buffer, const UndoEntry& step) {
+  const rasteron::Buffer& saved = step.saved;
+  return !step.onDisk && !step.whole && saved.pixels && saved.own != 1 && buffer.pixels && step.left >= 0 &&
+         step.top >= 0 && step.right < buffer.Width() && step.bottom < buffer.Height() &&
+         saved.Width() == step.right - step.left + 1 && saved.Height() == step.bottom - step.top + 1;
+}
+
+// The image's pixels of the step's rectangle and the step's saved ones swap
+// places, row by row.
+void TradePixels(UDBuffer& buffer, UndoEntry& step) {
+  const int w = step.right - step.left + 1;
+  for (int y = step.top; y <= step.bottom; ++y)
+    std::swap_ranges(buffer.PixelAt(step.left, y), buffer.PixelAt(step.left, y) + w,
+                     step.saved.PixelAt(step.saved.clip.left, step.saved.clip.top + (y - step.top)));
+}
+
+// MakeUndoEntry; with trade, a step whose pixels can change places with the
+// image's (Step), a copy kept in memory takes no block of its own: it is
+// returned without pixels and the caller trades.
+UndoEntry* NewEntry(UDBuffer& buffer, const UndoEntry& templ, UDBuffer& self, const UndoEntry* trade) {
+  if (!buffer.pixels) return nullptr;
+  const int imageW = buffer.Width(), imageH = buffer.Height();
+  rasteron::Rect r(0, 0, imageW - 1, imageH - 1);
+  if (!templ.whole)
+    r = rasteron::Rect(std::max(templ.left, 0), std::max(templ.top, 0), std::min(templ.right, imageW - 1),
+                       std::min(templ.bottom, imageH - 1));
+  if (r.right < r.left || r.bottom < r.top) return nullptr;
+  std::unique_ptr<UndoEntry> e(new (std::nothrow) UndoEntry);
+  if (!e) return nullptr;
+  e->left = r.left;
+  e->top = r.top;
+  e->right = r.right;
+  e->bottom = r.bottom;
+  e->whole = templ.whole;
+  e->onDisk = ChooseUndoStorage(self, UndoEntrySize(*e));
+  if (!e->onDisk && trade && CanTrade(buffer, *trade) && !templ.whole) {
+    // pixels come from the trade
+  } else if (!e->onDisk) {
+    e->saved.Alloc({r.right - r.left + 1, r.bottom - r.top + 1});
+    if (!e->saved.pixels) return nullptr;
+    rasteron::Buffer view(buffer, r, false);
+    e->saved.Copy(view, {0, 0}, NoKey);
+  } else {
+    std::string path = NewSpillFileName(buffer);
+    if (!WriteSpillFile(buffer, path, r)) return nullptr;
+    e->spillFile = std::move(path);
+  }
+  CopyDocState(e->saved, buffer);
+  return e.release();
+}
+
 // Undo (fromRedo false) or redo: saves the current pixels as a step of the
 // other list, then puts the step back. A failed restore leaves the image and
 // takes back the copy just made.
@@ -60,20 +113,29 @@ void Step(UDBuffer& buffer, bool fromRedo, bool makeCopy) {
     return;
   }
   const bool copyRedo = !fromRedo;
+  bool traded = false;
   if (makeCopy) {
-    UndoEntry* copy = MakeUndoEntry(buffer, *head, buffer);
+    UndoEntry* copy = NewEntry(buffer, *head, buffer, head);
     if (!copy) {
       hooks.Message("NoMem");
       return;
     }
+    traded = !copy->onDisk && !copy->saved.pixels;
     copy->name = head->name;
     hooks.GetBrushInfo(copy->brushState);
     LinkHead(copyRedo ? buffer.RedoSteps : buffer.UndoSteps, copy);
     CountStep(buffer, copyRedo, copy->onDisk, UndoEntrySize(*copy));
     (copyRedo ? hooks.RedoHint : hooks.UndoHint)();
+    if (traded) {
+      // The current pixels go into the step's block and the step's into the
+      // image; the block then belongs to the copy.
+      TradePixels(buffer, *head);
+      static_cast<rasteron::Buffer&>(copy->saved) = head->saved;
+    }
   }
   // The budgets keep each list's newest step, so head is still there.
-  const TRestoreResult result = RestoreUndoEntry(buffer, *head);
+  const TRestoreResult result = traded ? TRestoreResult::Done : RestoreUndoEntry(buffer, *head);
+  if (traded) CopyDocState(buffer, head->saved);
   if (result != TRestoreResult::Done) {
     if (makeCopy) {
       DropHead(buffer, copyRedo);
@@ -90,33 +152,7 @@ void Step(UDBuffer& buffer, bool fromRedo, bool makeCopy) {
 }  // namespace
 
 UndoEntry* MakeUndoEntry(UDBuffer& buffer, const UndoEntry& templ, UDBuffer& self) {
-  if (!buffer.pixels) return nullptr;
-  const int imageW = buffer.Width(), imageH = buffer.Height();
-  rasteron::Rect r(0, 0, imageW - 1, imageH - 1);
-  if (!templ.whole)
-    r = rasteron::Rect(std::max(templ.left, 0), std::max(templ.top, 0), std::min(templ.right, imageW - 1),
-                       std::min(templ.bottom, imageH - 1));
-  if (r.right < r.left || r.bottom < r.top) return nullptr;
-  std::unique_ptr<UndoEntry> e(new (std::nothrow) UndoEntry);
-  if (!e) return nullptr;
-  e->left = r.left;
-  e->top = r.top;
-  e->right = r.right;
-  e->bottom = r.bottom;
-  e->whole = templ.whole;
-  e->onDisk = ChooseUndoStorage(self, UndoEntrySize(*e));
-  if (!e->onDisk) {
-    e->saved.Alloc({r.right - r.left + 1, r.bottom - r.top + 1});
-    if (!e->saved.pixels) return nullptr;
-    rasteron::Buffer view(buffer, r, false);
-    e->saved.Copy(view, {0, 0}, NoKey);
-  } else {
-    std::string path = NewSpillFileName(buffer);
-    if (!WriteSpillFile(buffer, path, r)) return nullptr;
-    e->spillFile = std::move(path);
-  }
-  CopyDocState(e->saved, buffer);
-  return e.release();
+  return NewEntry(buffer, templ, self, nullptr);
 }
 
 bool PushUndo(UDBuffer* source, const std::string& name, UDBuffer* owner, int left, int top, int right, int bottom) {

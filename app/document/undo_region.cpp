@@ -1,6 +1,10 @@
 // Reading and shrinking the newest undo step: TrimUndo, GetUndoRegion and the
 // step's size.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "app/document/undo.h"
@@ -11,7 +15,40 @@ namespace pixmora {
 
 namespace {
 constexpr unsigned AllPixels = 0xFFFFFFFFu;
+
+// Shrinks a step's pixels to the part r (in its own coordinates) within its
+// own block: the rows move down to the block's start, and the whole pages
+// behind them go back to the system. A new block would cost the copy and the
+// first touch of every page again, and, while both live, the memory of both.
+// False (the step unchanged) when a view's pixels find no new block.
+bool TrimInPlace(rasteron::Buffer& saved, const rasteron::Rect& r) {
+  const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+  if (saved.own == 1) {  // a view: the memory is not the step's to rearrange
+    rasteron::Buffer fresh;
+    fresh.Alloc({w, h});
+    if (!fresh.pixels) return false;
+    rasteron::Buffer view(saved, r, false);
+    fresh.Copy(view, {0, 0}, AllPixels);
+    saved = fresh;
+    return true;
+  }
+  const std::size_t oldPixels = std::size_t(saved.stride) * std::size_t(saved.Height());
+  unsigned* const base = saved.pixels;
+  // Each row lands at or before where it came from, and before the rows
+  // still to come: the copy runs top to bottom.
+  for (int i = 0; i < h; ++i)
+    std::memmove(base + std::size_t(i) * w, saved.PixelAt(r.left, r.top + i), std::size_t(w) * 4);
+  saved.stride = w;
+  saved.clip = rasteron::Rect(0, 0, w - 1, h - 1);
+  const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+  if (page == 0 || (page & (page - 1)) != 0) return true;
+  const auto used = reinterpret_cast<std::uintptr_t>(base + std::size_t(w) * h);
+  const auto end = reinterpret_cast<std::uintptr_t>(base + oldPixels);
+  const std::uintptr_t from = (used + page - 1) & ~(page - 1), to = end & ~(page - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  return true;
 }
+}  // namespace
 
 int UndoWidth(UDBuffer* buffer) {
   const UndoEntry* e = buffer->UndoSteps;
@@ -39,12 +76,7 @@ void TrimUndo(UDBuffer* buffer, int left, int top, int right, int bottom) {
     const rasteron::Rect own(n.left - e->left, n.top - e->top, n.right - e->left, n.bottom - e->top);
     const std::int32_t oldKB = UndoEntrySize(*e);
     if (!e->onDisk) {
-      rasteron::Buffer fresh;
-      fresh.Alloc({w, h});
-      if (!fresh.pixels) return;  // the step stays as large as it was
-      rasteron::Buffer view(e->saved, own, false);
-      fresh.Copy(view, {0, 0}, AllPixels);
-      static_cast<rasteron::Buffer&>(e->saved) = fresh;
+      if (!TrimInPlace(e->saved, own)) return;  // the step stays as large as it was
     } else {
       const std::string path = NewSpillFileName(*buffer);
       if (!TrimSpillFile(e->spillFile, oldW, oldH, path, own)) return;

@@ -388,11 +388,17 @@ void TImageForm::ShowProgressBar(int max) {
   ProgressBar->SetMax(max);
   const int left = int(ProgressBar->Tag()) + (CancelProgressBtn->Visible() ? CancelProgressBtn->Width() : 0);
   ProgressBar->SetBounds(left, 2, std::max(0, StatusBar->Width() - left), StatusBar->Height() - 2);
+  // Loads and saves run without the message loop: what the progress shows
+  // is painted as it comes, so the window stays drawn meanwhile.
+  repaint();
 }
 
-void TImageForm::SetProgressPosition(int position) { ProgressBar->SetPosition(position); }
+void TImageForm::SetProgressPosition(int position) {
+  ProgressBar->SetPosition(position);
+  ProgressBar->repaint();
+}
 void TImageForm::HideProgressBar() { ProgressBar->SetVisible(false); }
-void TImageForm::InvalidateView() { ShowBuf->update(); }
+void TImageForm::InvalidateView() { ShowBuf->repaint(); }
 void TImageForm::SetStatusText(const QString& text) { StatusBar->Panels()->Items(spToolHint)->SetText(text); }
 void TImageForm::RepaintStatusBar() { StatusBar->repaint(); }
 bool TImageForm::CancelVisible() const { return CancelProgressBtn->Visible(); }

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -243,10 +244,36 @@ bool TBuffer::PaintStretchPatch(QPainter& painter, const QRect& screen, unsigned
   return true;
 }
 
+bool TBuffer::PaintDirect(QPainter& painter, const QRect& screen) {
+  // Only onto a 32-bit RGB surface (the window's backing store): Qt copies
+  // such pixels as they stand, and the screen ignores the top byte where the
+  // flags live. A surface with alpha would take the flags for transparency,
+  // so it gets the opaque copy.
+  const QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image ||
+      static_cast<const QImage*>(device)->format() != QImage::Format_RGB32)
+    return false;
+  header_.Height = -screen.height();  // one band: every row of the rectangle
+  const QRect image(0, 0, buffer_->Width(), buffer_->Height());
+  const QRect inside = screen & image;
+  if (inside != screen) {
+    const QColor back(QRgb(BackgroundPixel(Color())));
+    for (const QRect& r : QRegion(screen) - QRegion(inside)) painter.fillRect(r, back);
+  }
+  if (!inside.isEmpty()) {
+    const QImage pixels(reinterpret_cast<const uchar*>(buffer_->pixels), image.width(), image.height(),
+                        qsizetype(buffer_->stride) * 4, QImage::Format_RGB32);
+    painter.drawImage(inside.topLeft(), pixels, inside);
+  }
+  return true;
+}
+
 void TBuffer::PaintPixels(QPainter& painter, const QRect& rect, const TGammaTable* gamma) {
   const unsigned f = ZoomNumerator(zoom_), g = ZoomDenominator(zoom_);
   const TZoomCells cells = ZoomCells(rect, f, g, buffer_->Width(), buffer_->Height());
   if (cells.screen.isEmpty()) return;
+  // 1:1 the buffer's memory is shown as it stands, without a copy.
+  if (f == g && !gamma && PaintDirect(painter, cells.screen)) return;
   if (StretchPatch && f != g && std::int64_t(f) <= std::int64_t(g) * StretchPatchMax &&
       std::int64_t(g) <= std::int64_t(f) * StretchPatchMin && PaintStretchPatch(painter, cells.screen, f, g, gamma))
     return;

@@ -136,6 +136,7 @@ private:
   bool PrepareHeader();
   void PaintPixels(QPainter& painter, const QRect& rect, const TGammaTable* gamma);
   bool PaintStretchPatch(QPainter& painter, const QRect& screen, unsigned f, unsigned g, const TGammaTable* gamma);
+  bool PaintDirect(QPainter& painter, const QRect& screen);
   QImage& Scratch(int width, int height);
 
   rasteron::Buffer* buffer_ = nullptr;

@@ -306,3 +306,61 @@ TEST_F(UndoSteps, StepsOfTheBrushAndOfTheCurrentImageHaveTheirFollowUp) {
   EXPECT_EQ(followUps, std::vector<std::string>{"image"});
   ExpectConsistent({&current, &other, &UserBrush});
 }
+
+// Pixel blocks handed out while a test counts them.
+struct BlockCount {
+  static inline int blocks = 0;
+  static void* Allocate(std::size_t bytes) {
+    ++blocks;
+    return std::malloc(bytes);
+  }
+};
+
+// A stroke's step shrinks within its block, and undo and redo of it trade
+// pixels with the image instead of copying them into new blocks; the
+// pixels, the document state, the counters and the follow-ups in their order
+// stay those of the copies. With the redo copy going to disk the step is
+// copied as before.
+TEST_F(UndoSteps, ARectangleStepTradesPixelsWithTheImageAndTakesNoNewBlock) {
+  for (const bool copyOnDisk : {false, true}) {
+    SCOPED_TRACE(copyOnDisk ? "copy on disk" : "copy in memory");
+    UDBuffer doc;
+    Fill(doc, 300, 200, 7);
+    curImage = &doc;
+    followUps.clear();
+    const auto before = Pixels(doc);
+    const rasteron::BufferAllocator old = rasteron::Buffer::SetAllocator({&BlockCount::Allocate, &std::free});
+    BlockCount::blocks = 0;
+    ASSERT_TRUE(PushUndo(&doc, "Fill", nullptr, -1, 0, 0, 0));
+    doc.Box({40, 30, 249, 159}, 0x00FF00);
+    ++doc.Modified;
+    const auto after = Pixels(doc);
+    TrimUndo(&doc, 40, 30, 249, 159);
+    EXPECT_EQ(BlockCount::blocks, 1) << "the step's one block";
+    if (copyOnDisk) undoMem = doc.UndoMemKB;  // no room for a second step in memory
+    UndoStep(&doc, true);
+    EXPECT_EQ(Pixels(doc), before);
+    EXPECT_EQ(doc.Modified, 0);
+    ASSERT_NE(doc.RedoSteps, nullptr);
+    EXPECT_EQ(doc.RedoSteps->onDisk, copyOnDisk);
+    ExpectConsistent({&doc});
+    RedoStep(&doc);
+    EXPECT_EQ(Pixels(doc), after);
+    EXPECT_EQ(doc.Modified, 1);
+    ASSERT_NE(doc.UndoSteps, nullptr);
+    EXPECT_EQ(doc.UndoSteps->left, 40);
+    EXPECT_EQ(doc.UndoSteps->bottom, 159);
+    ExpectConsistent({&doc});
+    UndoStep(&doc, true);
+    EXPECT_EQ(Pixels(doc), before);
+    rasteron::Buffer::SetAllocator(old);
+    if (!copyOnDisk) {
+      EXPECT_EQ(BlockCount::blocks, 1) << "undo and redo take no block of their own";
+    }
+    EXPECT_EQ(followUps, (std::vector<std::string>{"redoHint", "image", "undoHint", "image", "redoHint", "image"}));
+    EXPECT_TRUE(messages.empty());
+    doc.FreeUndoLists();
+    undoMem = 1 << 30;
+    curImage = nullptr;
+  }
+}

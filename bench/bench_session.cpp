@@ -1,0 +1,487 @@
+// One user's work on a 12-megapixel photograph in the real program, run in
+// this process: open a JPEG into a window, a flood fill of about half the
+// image with its undo step, Undo, Redo, Save As PNG, Save As JPEG, a repaint
+// of the whole view at zooms 1, 1/2 and 2, and closing the window. Each row
+// sets the shell's time (command to idle) beside the engine call that does
+// the work in the same run (decoder, fill with its undo copies, encoder,
+// drawImage), and the peak resident memory beside the image's own size.
+//
+//   bench_session [--size WxH] [--rounds N] [--shot DIR]
+//
+// --size: a smaller photograph (for callgrind); --shot DIR: on a real display
+// (Xvfb), a screenshot halfway through the PNG save (progress shown in the
+// status bar, the image drawn) goes to DIR/png-save-halfway.png.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include "app/commands/file_dialogs.h"
+#include "app/document/udbuffer.h"
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
+#include "app/forms/view.h"
+#include "app/services/preference_values.h"
+#include "app/services/progress.h"
+#include "app/services/tool_link.h"
+#include "app/startup.h"
+#include "bench/bench_util.h"
+#include "bench/photo.h"
+#include "components/kit/timerlist.h"
+#include "imaging/gfxfile.h"
+#include "platform/application.h"
+#include "platform/registry.h"
+#include "platform/ticks.h"
+#include "program/run.h"
+#include "tools/core/option_bar_model.h"
+#include "tools/core/tool_context.h"
+#include "tools/fill.h"
+#include "tools/flood/flood.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// The system's clock, moved on by hand past the timers that would make the
+// script wait (the window-change timer swallows presses for 100 ms).
+class SteppedTicks : public platform::TTickSource {
+public:
+  std::uint64_t Milliseconds() override {
+    return std::uint64_t(
+               std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count()) +
+           offset_;
+  }
+  void Advance(std::uint64_t ms) { offset_ += ms; }
+
+private:
+  std::uint64_t offset_ = 0;
+};
+
+// Every question is answered No: nothing the script did is kept.
+class AnswerNo : public platform::TMessageBoxService {
+public:
+  int Show(QWidget*, const QString& text, const QString&, unsigned) override {
+    std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+    return platform::IDNO;
+  }
+};
+
+class ScriptedOpen : public pixmora::TOpenImageDialog {
+public:
+  bool Execute() override {
+    FileName = answer;
+    return true;
+  }
+  std::string answer;
+};
+
+class ScriptedSave : public pixmora::TSaveImageDialog {
+public:
+  bool Execute() override {
+    FileName = answer;
+    ShowAgain = false;
+    return true;
+  }
+  void TypeChange(int) override {}
+  pixmora::TSavePanelState PanelState() const override { return state; }
+  std::string answer;
+  pixmora::TSavePanelState state;
+};
+
+// Until the program is idle: posted events (paints, deferred deletes, the
+// program's own messages) and whatever they post in turn.
+void Idle() {
+  for (int i = 0; i < 4; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+long ProcStatusKB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, n, field) == 0) return std::strtol(line.c_str() + n + 1, nullptr, 10);
+  return 0;
+}
+
+// Peak resident memory starts again from the current one.
+void ResetPeak() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+}
+
+struct Row {
+  const char* name;
+  double shell = 1e30, engine = 1e30, first = -1;
+  void Shell(double s) {
+    shell = std::min(shell, s);
+    if (first < 0) first = s;
+  }
+};
+
+struct Options {
+  int width = 4000, height = 3000, rounds = 3;
+  std::string shotDir;
+};
+
+// The photograph: a sky of gentle gradients over the top half (the fill's
+// region), the synthetic camera picture below.
+std::string WritePhoto(const std::string& dir, int w, int h) {
+  std::vector<std::uint8_t> rgb = bench::SyntheticPhoto(w, h, true);
+  rasteron::Buffer b;
+  b.Alloc({w, h});
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* row = b.PixelAt(0, y);
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* p = &rgb[(std::size_t(y) * w + x) * 3];
+      row[x] = y < h / 2 ? std::uint32_t(110 + 20 * y / h) << 16 | std::uint32_t(160 + 10 * x / w) << 8 | 225u
+                         : std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    }
+  }
+  const std::string path = dir + "/photo.jpg";
+  rasteron::GFXSaveParams params;
+  params.quality = 90;
+  rasteron::GFXFile::Save(b, path, nullptr, &params);
+  return path;
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint at) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+  QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+// The screenshot halfway through the PNG save: the program's own hooks run,
+// then, once past half, the screen is shot.
+std::string ShotPath;
+bool ShotTaken = false;
+bool ShootingStep(int position) {
+  const bool go = pixmora::ProgressStepProc(position);
+  if (!ShotTaken && position >= 50 && !ShotPath.empty()) {
+    ShotTaken = true;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      screen->grabWindow(0).save(QString::fromStdString(ShotPath));
+  }
+  return go;
+}
+
+class Session {
+public:
+  Session(const Options& o, std::string dir, std::string photo)
+      : o_(o), dir_(std::move(dir)), photo_(std::move(photo)) {}
+
+  void Run() {
+    platform::TScopedTickSource ticks(&ticks_);
+    pixmora::TOpenImageDialog* oldOpen = pixmora::SetOpenDialog(&open_);
+    pixmora::TSaveImageDialog* oldSave = pixmora::SetSaveDialog(&save_);
+    Idle();
+    blankKB_ = ProcStatusKB("VmRSS:");
+    ResetPeak();
+    for (int r = 0; r < o_.rounds; ++r) Round(r);
+    peakKB_ = ProcStatusKB("VmHWM:");
+    Engines();
+    pixmora::SetOpenDialog(oldOpen);
+    pixmora::SetSaveDialog(oldSave);
+    Report();
+  }
+
+private:
+  void Round(int round) {
+    pixmora::TMainForm& main = *pixmora::MainForm;
+    open_.answer = photo_;
+    auto t0 = Clock::now();
+    main.OpenImageClick(nullptr);
+    Idle();
+    open.Shell(Since(t0));
+    pixmora::TImageForm* window = pixmora::ImageForm;
+    pixmora::UDBuffer& doc = window->Doc;
+
+    // The fill: a press and release on the sky through the view.
+    pixmora::Tools().SelectTool(&tools::fill_solid_tool, true, -1);
+    tools::SetToolOption(tools::fbTolerance, 24);
+    tools::Context().DrawColor = round % 2 ? 0xC02020 : 0x20A040;
+    main.ImageChangeTimer->SetEnabled(false);
+    ticks_.Advance(1000);
+    pixmora::TBuffer* view = window->ShowBuf;
+    const double z = pixmora::ZoomFactor();
+    const QPoint at(int(o_.width / 2 * z), int(o_.height / 8 * z));
+    SendMouse(view, QEvent::MouseMove, at);
+    t0 = Clock::now();
+    SendMouse(view, QEvent::MouseButtonPress, at);
+    SendMouse(view, QEvent::MouseButtonRelease, at);
+    Idle();
+    fill.Shell(Since(t0));
+    if (round == 0) {
+      filled_ = 0;
+      const std::uint32_t c = tools::Context().DrawColor;
+      for (int y = 0; y < doc.Height(); ++y)
+        for (int x = 0; x < doc.Width(); ++x) filled_ += (*doc.PixelAt(x, y) & 0xFFFFFF) == c;
+    }
+
+    t0 = Clock::now();
+    main.Undo1Click(nullptr);
+    Idle();
+    undo.Shell(Since(t0));
+    t0 = Clock::now();
+    main.Redo1Click(nullptr);
+    Idle();
+    redo.Shell(Since(t0));
+
+    save_.answer = dir_ + "/saved.png";
+    save_.state = {};
+    std::filesystem::remove(save_.answer);
+    ShotPath = round == 0 && !o_.shotDir.empty() ? o_.shotDir + "/png-save-halfway.png" : std::string();
+    if (!ShotPath.empty()) {
+      // The status bar in the shot: a fitted window can reach past the
+      // bottom of the screen.
+      const QRect frame = window->frameGeometry(), screen = QGuiApplication::primaryScreen()->geometry();
+      if (frame.bottom() >= screen.bottom())
+        window->resize(window->width(), window->height() - (frame.bottom() - screen.bottom()) - 1);
+      Idle();
+    }
+    if (!ShotPath.empty())
+      rasteron::GFXFile::SetProgFunc(pixmora::ProgressStartProc, ShootingStep, pixmora::ProgressEndProc);
+    t0 = Clock::now();
+    main.SavePictureAs(nullptr);
+    Idle();
+    savePng.Shell(Since(t0));
+    if (!ShotPath.empty()) pixmora::InstallProgressHooks();
+
+    save_.answer = dir_ + "/saved.jpg";
+    save_.state.QualityEnabled = true;
+    save_.state.Quality = 90;
+    std::filesystem::remove(save_.answer);
+    t0 = Clock::now();
+    main.SavePictureAs(nullptr);
+    Idle();
+    saveJpeg.Shell(Since(t0));
+
+    for (int i = 0; i < 3; ++i) {
+      pixmora::SetZoomFactor(zooms[i].factor);
+      pixmora::ApplyZoom();
+      Idle();
+      if (round == 0) zooms[i].rect = view->visibleRegion().boundingRect();
+      for (int k = 0; k < 5; ++k) {
+        t0 = Clock::now();
+        view->repaint();
+        zooms[i].row.Shell(Since(t0));
+      }
+    }
+
+    t0 = Clock::now();
+    main.Close1Click(nullptr);
+    Idle();
+    close.Shell(Since(t0));
+  }
+
+  // The engine calls the rows stand beside, on the same photograph.
+  void Engines() {
+    rasteron::Buffer image;
+    open.engine = bench::BestSeconds(
+        [&] {
+          rasteron::Buffer b;
+          rasteron::GFXFile::Load(b, photo_, nullptr, 0, nullptr);
+          bench::Consume(b.pixels);
+          if (!image.pixels) image = b;
+        },
+        3);
+    const int w = image.Width(), h = image.Height();
+    // The fill: the whole-image undo copy the press opens, the marking and
+    // painting, and the step trimmed to the changed rectangle.
+    rasteron::Rect box;
+    fill.engine = bench::BestSeconds(
+        [&] {
+          rasteron::Buffer work, step, trimmed;
+          work.Alloc({w, h});
+          work.Copy(image, {0, 0}, 0xFFFFFFFFu);
+          step.Alloc({w, h});
+          step.Copy(work, {0, 0}, 0xFFFFFFFFu);
+          tools::flood::MarkRegion(work, w / 2, h / 8, 24, false);
+          box = tools::flood::FillMarked(work, 0x20A040);
+          trimmed.Alloc({box.right - box.left + 1, box.bottom - box.top + 1});
+          rasteron::Buffer part;
+          part.Alloc(step, box, false);
+          trimmed.Copy(part, {0, 0}, 0xFFFFFFFFu);
+          bench::Consume(trimmed.pixels);
+        },
+        3);
+    // Undo and redo: the current pixels of the step's rectangle saved, the
+    // step's pixels put back.
+    const auto swap = [&] {
+      rasteron::Buffer saved, part;
+      saved.Alloc({box.right - box.left + 1, box.bottom - box.top + 1});
+      part.Alloc(image, box, false);
+      saved.Copy(part, {0, 0}, 0xFFFFFFFFu);
+      image.Copy(saved, {box.left, box.top}, 0xFFFFFFFFu);
+      bench::Consume(image.pixels);
+    };
+    undo.engine = bench::BestSeconds(swap, 3);
+    redo.engine = undo.engine;
+    const std::string png = dir_ + "/engine.png", jpg = dir_ + "/engine.jpg";
+    savePng.engine = bench::BestSeconds(
+        [&] {
+          rasteron::GFXSaveParams p;
+          rasteron::GFXFile::Save(image, png, nullptr, &p);
+        },
+        3);
+    saveJpeg.engine = bench::BestSeconds(
+        [&] {
+          rasteron::GFXSaveParams p;
+          p.quality = 90;
+          rasteron::GFXFile::Save(image, jpg, nullptr, &p);
+        },
+        3);
+    const QImage source(reinterpret_cast<const uchar*>(image.pixels), w, h, qsizetype(image.stride) * 4,
+                        QImage::Format_RGB32);
+    for (auto& zoom : zooms) {
+      const QRect r = zoom.rect;
+      QImage target(std::max(1, r.width()), std::max(1, r.height()), QImage::Format_RGB32);
+      const QRectF src(r.left() / zoom.factor, r.top() / zoom.factor, r.width() / zoom.factor,
+                       r.height() / zoom.factor);
+      zoom.row.engine = bench::BestSeconds([&] {
+        QPainter p(&target);
+        p.drawImage(QRectF(0, 0, r.width(), r.height()), source, src);
+        p.end();
+        bench::Consume(target.constBits());
+      });
+    }
+    close.engine = bench::BestSeconds(
+        [&] {
+          rasteron::Buffer b;
+          b.Alloc({w, h});
+          std::memset(b.pixels, 0, std::size_t(w) * h * 4);
+          const auto t = Clock::now();
+          b.Free();
+          closeFree_ = std::min(closeFree_, Since(t));
+        },
+        3);
+    close.engine = closeFree_;
+  }
+
+  void Report() {
+    char title[160];
+    std::snprintf(title, sizeof title, "%d x %d photograph", o_.width, o_.height);
+    std::printf("One session on a %s (best of %d rounds); %ld pixels filled\n", title, o_.rounds, filled_);
+    bench::Section(std::to_string(o_.width * o_.height / 1000000) + " MP");
+    bench::Header("engine (ms)");
+    for (Row* r : {&open, &fill, &undo, &redo, &savePng, &saveJpeg}) bench::Row(r->name, r->shell, r->engine);
+    for (auto& zoom : zooms) {
+      char name[96];
+      std::snprintf(name, sizeof name, "%s, %d x %d", zoom.row.name, zoom.rect.width(), zoom.rect.height());
+      bench::Row(name, zoom.row.shell, zoom.row.engine);
+    }
+    bench::Row(close.name, close.shell, close.engine);
+    // What a user meets the first time: fresh memory, first paints.
+    std::printf("first round (ms):");
+    for (Row* r : {&open, &fill, &undo, &redo, &savePng, &saveJpeg, &close})
+      std::printf(" %s %.1f;", r->name, r->first * 1e3);
+    std::printf("\n");
+    const double pixelMB = double(o_.width) * o_.height * 4 / (1024.0 * 1024.0);
+    const double usedMB = double(peakKB_ - blankKB_) / 1024.0;
+    std::printf("blank program %.1f MB, peak %.1f MB, the image's pixels %.1f MB\n", blankKB_ / 1024.0,
+                peakKB_ / 1024.0, pixelMB);
+    bench::Header("pixels (MB)");
+    bench::Figure("peak memory above the blank program", "MB", usedMB, pixelMB);
+  }
+
+  struct Zoom {
+    double factor;
+    Row row;
+    QRect rect;
+  };
+
+  Options o_;
+  std::string dir_, photo_;
+  SteppedTicks ticks_;
+  ScriptedOpen open_;
+  ScriptedSave save_;
+  long blankKB_ = 0, peakKB_ = 0, filled_ = 0;
+  double closeFree_ = 1e30;
+
+  Row open{"open JPEG into a window"}, fill{"flood fill with its undo step"}, undo{"undo"}, redo{"redo"},
+      savePng{"Save As PNG"}, saveJpeg{"Save As JPEG"}, close{"close the window"};
+  Zoom zooms[3] = {
+      {1.0, {"view repaint, zoom 1"}, {}}, {0.5, {"view repaint, zoom 1/2"}, {}}, {2.0, {"view repaint, zoom 2"}, {}}};
+};
+
+}  // namespace
+
+// The offscreen platform cannot raise windows; the program asks at every activation.
+QtMessageHandler PreviousHandler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.contains(QLatin1String("does not support raise()"))) return;
+  if (PreviousHandler) PreviousHandler(type, context, text);
+}
+
+int main(int argc, char** argv) {
+  PreviousHandler = qInstallMessageHandler(QuietHandler);
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--size" && i + 1 < argc) {
+      std::sscanf(argv[++i], "%dx%d", &o.width, &o.height);
+    } else if (a == "--rounds" && i + 1 < argc) {
+      o.rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--shot" && i + 1 < argc) {
+      o.shotDir = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: %s [--size WxH] [--rounds N] [--shot DIR]\n", argv[0]);
+      return 2;
+    }
+  }
+  if (o.shotDir.empty() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!o.shotDir.empty()) std::filesystem::create_directories(o.shotDir);
+
+  char pattern[] = "/tmp/bench_session.XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  const std::string dir = pattern;
+  std::filesystem::create_directories(dir + "/settings");
+  qputenv("PIXMORA_CONFIG_DIR", QByteArray::fromStdString(dir + "/settings"));
+  {
+    // A returning user's settings: the novice level, no tip of the day.
+    platform::TRegistry reg;
+    if (reg.OpenKey(QString::fromLatin1(pixmora::PreferencesKey), true)) {
+      reg.WriteInteger(QStringLiteral("Level"), 0);
+      reg.WriteBool(QStringLiteral("ShowTOD"), false);
+    }
+    reg.CloseKey();
+  }
+  const std::string photo = WritePhoto(dir, o.width, o.height);
+
+  AnswerNo boxes;
+  platform::TApplication::OnCreated = [&boxes](platform::TApplication& app) { app.SetMessageBoxService(&boxes); };
+  Session session(o, dir, photo);
+  pixmora::OnMessageLoop = [&session] {
+    session.Run();
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(0);
+  };
+  char* args[] = {argv[0], nullptr};
+  int count = 1;
+  const int code = pixmora::RunPixmora(count, args);
+  std::filesystem::remove_all(dir);
+  return code;
+}
