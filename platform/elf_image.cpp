@@ -62,7 +62,7 @@ TElfImage ParseElfImage(const std::vector<unsigned char>& file) {
   const std::uint64_t size = file.size();
   TElfImage image;
   for (const TElfSection& s : sections.Sections) {
-    if (s.Type != SHT_DYNSYM) continue;
+    if (s.Type != ElfDynSym) continue;
     if (!ElfInside(s.Offset, s.Size, size) || s.Link >= sections.Sections.size())
       return Refuse("dynamic symbols beyond the file");
     const TElfSection& strings = sections.Sections[s.Link];

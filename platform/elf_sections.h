@@ -22,7 +22,8 @@ struct TElfSections {
   std::uint64_t NameTable = 0;
 };
 
-enum : std::uint64_t { SHT_PROGBITS = 1, SHT_DYNSYM = 11 };
+// Section types (named apart from <elf.h>'s macros).
+enum : std::uint64_t { ElfProgBits = 1, ElfDynSym = 11 };
 
 // The little-endian number of 1 to 8 bytes at p.
 std::uint64_t ElfNumber(const unsigned char* p, int bytes);

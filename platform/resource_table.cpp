@@ -48,7 +48,7 @@ TResourceTable ReadResourceSection(const std::vector<unsigned char>& file, const
   std::string reason;
   const TElfSection* s = FindElfSection(file, sections, ResourceSectionName, reason);
   if (s == nullptr) return Refuse(reason.empty() ? "no resource section" : reason);
-  if (s->Type != SHT_PROGBITS) return Refuse("resource section holds no data");
+  if (s->Type != ElfProgBits) return Refuse("resource section holds no data");
   if (!ElfInside(s->Offset, s->Size, file.size())) return Refuse("resource section beyond the end of the file");
   return ParseResourceTable(std::vector<unsigned char>(file.data() + s->Offset, file.data() + s->Offset + s->Size));
 }
