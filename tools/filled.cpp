@@ -130,6 +130,10 @@ void P_filled::CloseOutline() {
 
 void P_filled::CloseAndFill() {
   ToolContext& c = Context();
+  // The image's pixels may have moved since the outline was last drawn (an
+  // undo step restored meanwhile), and a closing segment of no length sets
+  // up no view of its own.
+  SetupClipView();
   CloseOutline();
   ShownFillTool().FillRegion(ShapeColour());
   c.MarkModified();

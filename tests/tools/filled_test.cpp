@@ -288,6 +288,24 @@ TEST_F(FilledTest, AFreehandShapeClosesOnRelease) {
   EXPECT_TRUE(NoFlags());
 }
 
+// A shape closed on its start draws no closing segment; the fill must still
+// work on the image's pixels as they are now, not where they were when the
+// outline was drawn (sanitizer builds saw freed memory here).
+TEST_F(FilledTest, AShapeClosedOnItsStartFillsThePixelsTheImageHasNow) {
+  c.ClickStage = 0;
+  c.ShownCursor = QPoint(5, 5);
+  fill_draw_tool.Click();
+  c.ClickStage = 3;
+  for (const QPoint p : {QPoint(15, 5), QPoint(15, 15), QPoint(5, 15), QPoint(5, 5)}) {
+    c.ShownCursor = p;
+    fill_draw_tool.ShowFeedback();
+  }
+  Image(40, 40);  // new pixels, as a restored undo step leaves them
+  fill_draw_tool.Click();
+  c.ClickStage = 0;
+  EXPECT_TRUE(NoFlags());
+}
+
 TEST_F(FilledTest, AShortPressOnOnePixelFillsThatPixel) {
   c.ClickStage = 0;
   c.ShownCursor = QPoint(7, 8);
