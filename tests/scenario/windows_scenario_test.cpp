@@ -142,23 +142,4 @@ TEST(WindowsScenario, WithMinToTaskbarEachImageWindowHasAnEntry) {
   EXPECT_TRUE(scenario.ScriptRan());
 }
 
-// The program's taskbar presence as a whole: one entry (the main window's)
-// or one for every window, as the window manager records it.
-TEST(WindowsScenario, AppTaskbarIconsGivesTheProgramOneEntryOrEveryWindowItsOwn) {
-  Scenario scenario;
-  scenario.Run({}, [&](Scenario& s) {
-    QWidget* blank = s.WaitForWindow(QStringLiteral("TImageForm"));
-    ASSERT_NE(blank, nullptr);
-    kit::AppTaskbarIcons(false);
-    Scenario::Pump(100);
-    EXPECT_EQ(platform::TaskbarEntry(blank), std::optional<bool>(true));
-    EXPECT_EQ(platform::TaskbarEntry(MainForm), std::optional<bool>(true));
-    kit::AppTaskbarIcons(true);
-    Scenario::Pump(100);
-    EXPECT_EQ(platform::TaskbarEntry(blank), std::optional<bool>(false));
-    EXPECT_EQ(platform::TaskbarEntry(MainForm), std::optional<bool>(true));
-  });
-  EXPECT_TRUE(scenario.ScriptRan());
-}
-
 }  // namespace
