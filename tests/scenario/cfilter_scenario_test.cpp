@@ -21,16 +21,10 @@
 #include "tests/scenario/scenario.h"
 #include "tests/support/data.h"
 
+using scenario::Pixels;
 using scenario::Scenario;
 
 namespace {
-
-std::vector<unsigned> Pixels(const pixmora::UDBuffer& doc) {
-  std::vector<unsigned> v;
-  for (int y = 0; y < doc.Height(); ++y)
-    for (int x = 0; x < doc.Width(); ++x) v.push_back(*doc.PixelAt(x, y));
-  return v;
-}
 
 TEST(CustomFilterScenario, AnEdgeKernelFromAFileIsPreviewedKeptAndUndone) {
   Scenario scenario;

@@ -23,6 +23,7 @@
 #include "tools/core/tool_manager.h"
 #include "tools/tool_table.h"
 
+using scenario::Pixels;
 using scenario::Scenario;
 
 namespace {
@@ -82,13 +83,6 @@ void Click(ActiveWindowStrokes& w, QPoint p) {
   Release(w);
 }
 
-std::vector<std::uint32_t> Pixels(const pixmora::UDBuffer& doc) {
-  std::vector<std::uint32_t> out;
-  for (int y = 0; y < doc.Height(); ++y)
-    for (int x = 0; x < doc.Width(); ++x) out.push_back(*doc.PixelAt(x, y));
-  return out;
-}
-
 // Two colours in quarters: the tiles show where the pattern starts.
 void MakePatternBrush() {
   tools::ToolContext& c = tools::Context();
@@ -112,7 +106,7 @@ TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
     pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
     Scenario::Pump(200);
     ASSERT_EQ(doc.Width(), 200);
-    const std::vector<std::uint32_t> drawing = Pixels(doc);
+    const std::vector<unsigned> drawing = Pixels(doc);
     const auto at = [&](int x, int y) { return *doc.PixelAt(x, y) & 0xFFFFFF; };
     tools::ToolContext& c = tools::Context();
     ActiveWindowStrokes w;

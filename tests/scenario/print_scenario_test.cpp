@@ -21,16 +21,10 @@
 #include "tests/support/data.h"
 #include "tests/support/temp_dir.h"
 
+using scenario::Pixels;
 using scenario::Scenario;
 
 namespace {
-
-std::vector<unsigned> Pixels(const pixmora::UDBuffer& doc) {
-  std::vector<unsigned> v;
-  for (int y = 0; y < doc.Height(); ++y)
-    for (int x = 0; x < doc.Width(); ++x) v.push_back(*doc.PixelAt(x, y));
-  return v;
-}
 
 int DarkPixels(const QImage& page, const QRect& r) {
   int n = 0;

@@ -28,16 +28,10 @@
 #include "tools/core/tool_context.h"
 #include "tools/cut.h"
 
+using scenario::Pixels;
 using scenario::Scenario;
 
 namespace {
-
-std::vector<unsigned> Pixels(const pixmora::UDBuffer& doc) {
-  std::vector<unsigned> v;
-  for (int y = 0; y < doc.Height(); ++y)
-    for (int x = 0; x < doc.Width(); ++x) v.push_back(*doc.PixelAt(x, y));
-  return v;
-}
 
 // Image > &Adobe > &Test Host > the filter, clicked.
 bool RunFilter(const QString& caption) {

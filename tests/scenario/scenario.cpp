@@ -11,10 +11,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include "app/document/udbuffer.h"
 
 #include "app/services/preferences.h"
 #include "app/startup.h"
@@ -358,6 +360,13 @@ bool Scenario::ShootWindow(QWidget* window, const QString& name) {
   if (window->grab().save(path)) return true;
   ADD_FAILURE() << "cannot write " << path.toStdString();
   return false;
+}
+
+std::vector<unsigned> Pixels(const pixmora::UDBuffer& doc) {
+  std::vector<unsigned> v;
+  for (int y = 0; y < doc.Height(); ++y)
+    for (int x = 0; x < doc.Width(); ++x) v.push_back(*doc.PixelAt(x, y));
+  return v;
 }
 
 }  // namespace scenario

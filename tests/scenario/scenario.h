@@ -18,6 +18,10 @@
 #include "platform/application.h"
 #include "tests/support/env.h"
 
+namespace pixmora {
+class UDBuffer;
+}
+
 class QWidget;
 class QObject;
 
@@ -141,5 +145,8 @@ private:
   QString settingsDir_;
   bool scriptRan_ = false;
 };
+
+// Every pixel of a document, row by row: what a step changed or gave back.
+std::vector<unsigned> Pixels(const pixmora::UDBuffer& doc);
 
 }  // namespace scenario
