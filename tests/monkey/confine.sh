@@ -3,7 +3,9 @@
 # reaches the program's file dialogs, which can rename, delete and save
 # anywhere the user may. In a mount namespace of its own the whole file
 # system turns read-only except FOLDER, and /tmp is a fresh, empty tmpfs (the
-# X server's sockets and locks go there).
+# X server's sockets and locks go there). A network namespace of its own
+# keeps its X server's abstract socket apart: outside the fresh /tmp's lock
+# files, another server may take the same display number.
 #   tests/monkey/confine.sh FOLDER COMMAND...
 # Needs mount namespaces: run as root, or where unprivileged user namespaces
 # are allowed. Refuses to run the command unconfined.
@@ -27,6 +29,6 @@ if touch /.pixmora-confine-check 2>/dev/null; then
 fi
 exec "$@"'
 if [ "$(id -u)" = 0 ]; then
-  exec unshare --mount -- bash -c "$inner" confine "$folder" "$@"
+  exec unshare --mount --net -- bash -c "$inner" confine "$folder" "$@"
 fi
-exec unshare --user --map-root-user --mount -- bash -c "$inner" confine "$folder" "$@"
+exec unshare --user --map-root-user --mount --net -- bash -c "$inner" confine "$folder" "$@"
