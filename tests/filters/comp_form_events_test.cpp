@@ -266,10 +266,13 @@ TEST_F(CompFormEventsTest, BrowseOpensTheFoldersEffectBrowserAndNothingForATopLe
   EXPECT_EQ(hosts.browsed, std::vector<platform::TComponent*>{folder->Items(0)});
   EXPECT_EQ(tools.calls, std::vector<std::string>{"ReselectLastTool"});
 
+  const int built = CompRun.CompParams.CompIndex;
   AddComponent("Ver=2\rName=Top\rPar1=I,N,0,9,1", main->Image1);
   form->BrowseBtnClick(form);
   QCoreApplication::processEvents();
   EXPECT_EQ(hosts.browsed.size(), 1u);
+  // The form frees the rows of the component it was built for.
+  CompRun.CompParams.CompIndex = built;
   pixmora::SetFilterHostLink(previous);
 }
 
