@@ -362,8 +362,11 @@ class Monkey:
                     states = [self.x.atom_name(a) for a in self.x.cardinals(w, "_NET_WM_STATE")]
                     f.write("0x%x %r viewable=%s state=%s\n" % (w, self.title(w), self.x.viewable(w), states))
         with open(os.path.join(self.out, "threads.txt"), "w") as f:
-            subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt 30"], stdout=f,
-                           stderr=subprocess.STDOUT, timeout=120, check=False)
+            try:
+                subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt 30"], stdout=f,
+                               stderr=subprocess.STDOUT, timeout=120, check=False)
+            except (OSError, subprocess.TimeoutExpired) as e:
+                f.write("no backtraces: %s\n" % e)
 
     # --- the runs ---
     def run(self):
