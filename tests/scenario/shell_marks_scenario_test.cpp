@@ -87,8 +87,10 @@ TEST(ShellMarksScenario, ModeTickRecentCaseTogglesAndTheOpenPanelsColumns) {
       EXPECT_EQ(ImageForm->Doc.Width(), width);
     }
 
-    // The two toggles, off and then on.
+    // The two toggles, off and then on: the status bar shows them at the
+    // expert level.
     TImageForm* w = ImageForm;
+    w->ApplyLevel(1);
     w->SetBounds(w->Left(), w->Top(), 360, 260);
     Scenario::Pump(200);
     EXPECT_FALSE(w->AntiAliasBtn->Down());
