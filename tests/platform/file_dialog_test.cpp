@@ -11,6 +11,8 @@
 
 #include "platform/dialogs.h"
 
+namespace file_dialog_test {
+
 using namespace platform;
 
 namespace {
@@ -86,3 +88,5 @@ TEST(FileDialogEvents, SelectingATypeActsAsTheUsersChoice) {
   EXPECT_EQ(dialog.types, std::vector<int>{2});
   EXPECT_EQ(dialog.SelFileName(), "");  // not shown
 }
+
+}  // namespace file_dialog_test
