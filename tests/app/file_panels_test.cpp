@@ -26,6 +26,8 @@
 #include "tests/support/data.h"
 #include "tests/support/env.h"
 
+namespace file_panels_test {
+
 using namespace pixmora;
 using platform::TComponent;
 
@@ -497,3 +499,5 @@ TEST_F(SaveAsPanelTest, TypedExtensionShowsTheDialogAgain) {
 }
 
 }  // namespace
+
+}  // namespace file_panels_test

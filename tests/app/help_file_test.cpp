@@ -10,6 +10,8 @@
 #include "platform/application.h"
 #include "platform/help.h"
 
+namespace help_file_test {
+
 using namespace pixmora;
 
 TEST(HelpFile, TheLanguageNamesTheFolderShippedBesideTheProgram) {
@@ -31,3 +33,5 @@ TEST(HelpFile, TheLanguageNamesTheFolderShippedBesideTheProgram) {
   EXPECT_EQ(QFileInfo(page), QFileInfo(QStringLiteral(PIXMORA_PROGRAM_DIR "help/index.html")));
   EXPECT_TRUE(QFileInfo(page).isFile());
 }
+
+}  // namespace help_file_test

@@ -27,6 +27,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace main_startup_test {
+
 using namespace pixmora;
 
 namespace {
@@ -258,3 +260,5 @@ TEST(RunProgram, AShallowDisplayEndsWithItsMessageBeforeAnyWindow) {
 }
 
 }  // namespace
+
+}  // namespace main_startup_test

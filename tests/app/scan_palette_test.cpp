@@ -25,6 +25,8 @@
 #include "tests/app/file_test_support.h"
 #include "tests/app/sane_test_device.h"
 
+namespace scan_palette_test {
+
 using namespace pixmora;
 
 namespace {
@@ -320,3 +322,5 @@ TEST_F(ScanTest, PrinterSetupNeedsAPrinter) {
 }
 
 }  // namespace
+
+}  // namespace scan_palette_test

@@ -3,6 +3,8 @@
 #include "app/shell.h"
 #include "tests/app/undo_fixture.h"
 
+namespace undo_test {
+
 using namespace pixmora;
 using namespace undo_test;
 
@@ -270,3 +272,5 @@ TEST_F(UndoSteps, StepsOfTheBrushAndOfTheCurrentImageHaveTheirFollowUp) {
   EXPECT_EQ(followUps, std::vector<std::string>{"image"});
   ExpectConsistent({&current, &other, &UserBrush});
 }
+
+}  // namespace undo_test
