@@ -13,7 +13,7 @@
 #include "tools/core/tool_context.h"
 #include "tools/tool_table.h"
 
-namespace tools {
+namespace tools::tool_table_test {
 namespace {
 
 struct TableRow {
@@ -219,4 +219,4 @@ TEST(ToolTable, CursorSlotsNameTheirPictures) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::tool_table_test
