@@ -30,6 +30,8 @@
 #include "tests/support/temp_dir.h"
 #include "tools/core/tool_context.h"
 
+namespace comp_scan_test {
+
 namespace fs = std::filesystem;
 using namespace filters;
 
@@ -356,3 +358,5 @@ TEST_F(CompScanTest, BrowseEffectsWithoutAnItemOpensNothing) {
   pixmora::FilterHosts().BrowseEffects(&item);
   EXPECT_EQ(tools::Context().NextToolAfterCommand, nullptr);
 }
+
+}  // namespace comp_scan_test
