@@ -10,6 +10,8 @@
 #include "filters/formula/ff_exec_memory.h"
 #include "tests/filters_engine/ff_test_support.h"
 
+namespace ff_calling_test {
+
 using namespace filters;
 
 // ff_canary_call(routine, first, second, out): loads canaries into RBX, RBP and
@@ -168,3 +170,5 @@ TEST(FormulaCalling, WithoutExecutableMemoryTheEvaluatorRunsAndTheBytesAreStillM
 }
 
 }  // namespace
+
+}  // namespace ff_calling_test
