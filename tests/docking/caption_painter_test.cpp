@@ -18,6 +18,8 @@
 #include "platform/properties.h"
 #include "platform/ticks.h"
 
+namespace caption_painter_test {
+
 using namespace platform;
 using docking::TCaptionPainter;
 
@@ -415,3 +417,5 @@ TEST(CaptionPainter, FreeingItGivesTheFormItsOwnCaption) {
   EXPECT_EQ(form.Caption(), "Picture");
   EXPECT_EQ(form.Perform(WM_NCHITTEST, 0, PointToLParam(form.WindowToScreen(QPoint(285, 12)))), HTCLOSE);
 }
+
+}  // namespace caption_painter_test

@@ -9,6 +9,8 @@
 #include "platform/drawing.h"
 #include "platform/properties.h"
 
+namespace gradient_form_test {
+
 using namespace platform;
 using docking::TGradientForm;
 
@@ -326,3 +328,5 @@ TEST(GradientForm, PublishedDefaultsAndStopColoursStoredOnlyWhenTheirOwn) {
   form.SetGradientInactiveStopColor(clInactiveCaption);
   EXPECT_FALSE(stored("GradientInactiveStopColor"));
 }
+
+}  // namespace gradient_form_test
