@@ -21,6 +21,8 @@
 #include "tests/scenario/scenario.h"
 #include "tests/support/data.h"
 
+namespace cfilter_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -90,3 +92,5 @@ TEST(CustomFilterScenario, AnEdgeKernelFromAFileIsPreviewedKeptAndUndone) {
 }
 
 }  // namespace
+
+}  // namespace cfilter_scenario_test

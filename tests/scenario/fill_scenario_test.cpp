@@ -23,6 +23,8 @@
 #include "tools/core/tool_manager.h"
 #include "tools/tool_table.h"
 
+namespace fill_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -215,3 +217,5 @@ TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
 }
 
 }  // namespace
+
+}  // namespace fill_scenario_test

@@ -21,6 +21,8 @@
 #include "tests/support/data.h"
 #include "tests/support/temp_dir.h"
 
+namespace print_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(PrintScenario, ThePhotographStretchedAcrossThePageWithHeaderAndFooter) {
 }
 
 }  // namespace
+
+}  // namespace print_scenario_test
