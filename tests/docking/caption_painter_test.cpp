@@ -154,7 +154,7 @@ TEST(CaptionPainter, LayoutOfEachBorderStyle) {
         {sbMaximize, QRect(260, 6, 16, 14), true},
         {sbMinimize, QRect(244, 6, 16, 14), true}}},
       // Without maximise the button shows, disabled.
-      {bsSingle,
+      {platform::bsSingle,
        TBorderIcons(biSystemMenu | biMinimize),
        18,
        QRect(247, 5, 50, 14),
