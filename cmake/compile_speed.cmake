@@ -65,15 +65,23 @@ function(pixmora_pch target)
   target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
-# Unity builds: the files of a target compiled a batch at a time. Only for the
+# Unity builds: the files of a target compiled a batch at a time. For the
 # program's Qt libraries, whose files keep their helpers in named namespaces or
-# classes; the imaging library and the test programs have file-local helpers of
-# the same names, and the library's codecs are kept apart on purpose.
-option(PIXMORA_UNITY "Compile the program's Qt libraries in batches" ON)
+# classes, and for the test programs (the suites, the scenarios and the
+# gallery), each of whose files keeps its own code in a namespace named after
+# the file. The imaging library has file-local helpers of the same names, and
+# its codecs are kept apart on purpose.
+option(PIXMORA_UNITY "Compile the program's Qt libraries and the test programs in batches" ON)
 
-# pixmora_unity(TARGET): compiles TARGET in batches when PIXMORA_UNITY is on.
+# pixmora_unity(TARGET [TESTCODE]): compiles TARGET in batches when PIXMORA_UNITY
+# is on. TESTCODE: a test program, whose test classes derive from fixtures in
+# unnamed namespaces; GCC warns of that for every file but the first of a batch
+# (the others count as included), which says nothing about the code.
 function(pixmora_unity target)
   if(PIXMORA_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if("TESTCODE" IN_LIST ARGN)
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
+    endif()
   endif()
 endfunction()

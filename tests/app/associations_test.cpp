@@ -17,6 +17,8 @@
 #include "tests/app/shell_fixture.h"
 #include "tests/support/env.h"
 
+namespace associations_test {
+
 using namespace pixmora;
 
 namespace {
@@ -262,3 +264,5 @@ TEST_F(PrefsAssociations, AGreyLineUncheckedLeavesTheExtensionsOfOtherPrograms) 
 }
 
 }  // namespace
+
+}  // namespace associations_test

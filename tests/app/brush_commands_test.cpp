@@ -9,6 +9,8 @@
 #include "tests/app/shell_fixture.h"
 #include "tests/support/temp_dir.h"
 
+namespace brush_commands_test {
+
 using namespace pixmora;
 
 namespace {
@@ -116,3 +118,5 @@ TEST_F(BrushMenuTest, ItemsReachTheToolsAndTheDropShadowRunsWithTheToolAway) {
 }
 
 }  // namespace
+
+}  // namespace brush_commands_test

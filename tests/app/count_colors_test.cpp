@@ -10,6 +10,8 @@
 #include "app/document/count_colors.h"
 #include "imaging/buffer.h"
 
+namespace count_colors_test {
+
 using namespace pixmora;
 
 namespace {
@@ -99,3 +101,5 @@ TEST(CountColors, AViewCountsOnlyItsOwnPixels) {
 }
 
 }  // namespace
+
+}  // namespace count_colors_test

@@ -20,6 +20,8 @@
 #include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
+namespace desktop_test {
+
 using namespace pixmora;
 
 namespace {
@@ -286,3 +288,5 @@ TEST_F(DesktopCommands, WithoutAWallpaperImportIsOffAndADesktopWithoutAWaySaysSo
 }
 
 }  // namespace
+
+}  // namespace desktop_test

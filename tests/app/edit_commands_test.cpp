@@ -17,6 +17,8 @@
 #include "platform/menus.h"
 #include "tests/app/shell_fixture.h"
 
+namespace edit_commands_test {
+
 using namespace pixmora;
 
 namespace {
@@ -323,3 +325,5 @@ TEST(DibLayout, SizesTheTableAndThePixels) {
 }
 
 }  // namespace
+
+}  // namespace edit_commands_test

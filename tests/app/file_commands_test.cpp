@@ -22,6 +22,8 @@
 #include "platform/stdctrls.h"
 #include "tests/app/file_test_support.h"
 
+namespace file_commands_test {
+
 using namespace pixmora;
 
 namespace {
@@ -362,3 +364,5 @@ TEST_F(FileCommandTest, TheFileMenuCarriesTheCommands) {
 }
 
 }  // namespace
+
+}  // namespace file_commands_test

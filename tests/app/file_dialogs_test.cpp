@@ -5,6 +5,8 @@
 #include "app/commands/file_dialogs.h"
 #include "app/commands/file_io.h"
 
+namespace file_dialogs_test {
+
 using namespace pixmora;
 
 namespace {
@@ -50,3 +52,5 @@ TEST(FileDialogs, TheDepthStartsAtOrAboveTheWantedOneElseBelow) {
 }
 
 }  // namespace
+
+}  // namespace file_dialogs_test

@@ -8,6 +8,8 @@
 #include "tests/app/file_test_support.h"
 #include "tests/support/data.h"
 
+namespace file_load_test {
+
 using namespace pixmora;
 
 namespace {
@@ -237,3 +239,5 @@ TEST_F(FileBrushTest, ABrushTooBigForItsPrintedCopyIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace file_load_test

@@ -28,6 +28,8 @@
 #include "tests/support/data.h"
 #include "tests/support/env.h"
 
+namespace file_panels_test {
+
 using namespace pixmora;
 using platform::TComponent;
 
@@ -523,3 +525,5 @@ TEST_F(SaveAsPanelTest, TypedExtensionShowsTheDialogAgain) {
 }
 
 }  // namespace
+
+}  // namespace file_panels_test

@@ -10,6 +10,8 @@
 #include "app/commands/file_io.h"
 #include "tests/app/file_test_support.h"
 
+namespace file_save_test {
+
 using namespace pixmora;
 using shell_test::Bytes;
 
@@ -234,3 +236,5 @@ TEST(FormatFilter, FindSaveFormatMatchesWholeExtensionsIgnoringCase) {
 }
 
 }  // namespace
+
+}  // namespace file_save_test

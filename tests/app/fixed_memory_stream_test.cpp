@@ -7,6 +7,8 @@
 #include "app/services/fixed_memory_stream.h"
 #include "imaging/base/exception.h"
 
+namespace fixed_memory_stream_test {
+
 using pixmora::TFixedMemoryStream;
 
 TEST(FixedMemoryStream, ReadsTheBlockAndNothingPastIt) {
@@ -46,3 +48,5 @@ TEST(FixedMemoryStream, ANegativeSizeIsAnEmptyBlock) {
   EXPECT_EQ(s.Size(), 0);
   EXPECT_EQ(s.Read(&byte, 1), 0);
 }
+
+}  // namespace fixed_memory_stream_test

@@ -10,6 +10,8 @@
 #include "platform/frame_geometry.h"
 #include "tests/app/shell_fixture.h"
 
+namespace glue_test {
+
 using namespace pixmora;
 
 namespace {
@@ -251,3 +253,5 @@ TEST_F(GlueWindows, AFloatingBarDroppedNearAnImageWindowsRightEdgeSitsAgainstIt)
 }
 
 }  // namespace
+
+}  // namespace glue_test

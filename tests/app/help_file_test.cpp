@@ -14,6 +14,8 @@
 #include "tests/support/message_boxes.h"
 #include "tests/support/temp_dir.h"
 
+namespace help_file_test {
+
 using namespace pixmora;
 
 TEST(HelpFile, TheLanguageNamesTheFolderShippedBesideTheProgram) {
@@ -84,3 +86,4 @@ TEST(HelpFile, HelpThatCannotBeShownSaysWhatWasTried) {
   app->SetHelpFile(previousHelp);
   platform::SetHelpViewer(previousViewer);
 }
+}  // namespace help_file_test

@@ -31,6 +31,8 @@
 #include "tests/app/shell_fixture.h"
 #include "tests/support/startup_palette.h"
 
+namespace hotkeys_test {
+
 using namespace pixmora;
 using namespace platform;
 
@@ -437,3 +439,5 @@ TEST_F(HotKeys, ALabelClickPressesItsFocusControl) {
 }
 
 }  // namespace
+
+}  // namespace hotkeys_test

@@ -15,6 +15,8 @@
 #include "platform/comctrls.h"
 #include "tests/app/shell_fixture.h"
 
+namespace image_form_mouse_test {
+
 using namespace pixmora;
 
 namespace {
@@ -165,3 +167,5 @@ TEST_F(ImageFormMouse, TheMouseBesideTheImageFollowsTheCursorOnlyWhileTheSequenc
 }
 
 }  // namespace
+
+}  // namespace image_form_mouse_test

@@ -24,6 +24,8 @@
 #include "tests/app/file_dialog_fakes.h"
 #include "tests/app/shell_fixture.h"
 
+namespace image_form_test {
+
 using namespace pixmora;
 
 namespace {
@@ -415,3 +417,5 @@ TEST_F(ImageFormTest, TheActiveWindowShowsProgressAfterTheCancelButton) {
   EXPECT_FALSE(ProgressStepProc(11));
   ProgressEndProc();
 }
+
+}  // namespace image_form_test

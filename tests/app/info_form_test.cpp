@@ -16,6 +16,8 @@
 #include "tests/app/shell_fixture.h"
 #include "tests/support/temp_dir.h"
 
+namespace info_form_test {
+
 using namespace pixmora;
 using namespace platform;
 
@@ -103,3 +105,5 @@ TEST_F(InfoForm, OpensCentredThenWhereItWasLeftAndEscapeCloses) {
 }
 
 }  // namespace
+
+}  // namespace info_form_test

@@ -11,6 +11,8 @@
 #include "app/services/lang_decoder.h"
 #include "lng_encoder.h"
 
+namespace lang_codec_test {
+
 using pixmora::lng::DecodeLanguageFile;
 using pixmora::lng::EncodeLanguageText;
 using Bytes = std::vector<std::uint8_t>;
@@ -159,3 +161,5 @@ TEST(LangCodec, BuiltEnglishFileHoldsEnglishText) {
   const std::string text((std::istreambuf_iterator<char>(txt)), std::istreambuf_iterator<char>());
   EXPECT_EQ(Decode(file), text);
 }
+
+}  // namespace lang_codec_test

@@ -19,6 +19,8 @@
 #include "tests/support/message_boxes.h"
 #include "tests/support/temp_dir.h"
 
+namespace lang_test {
+
 using namespace pixmora;
 
 namespace {
@@ -247,3 +249,5 @@ TEST(LangKeys, EveryLiteralKeyOfTheSourcesHasAnEnglishText) {
   EXPECT_GT(found, 3);
   EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
 }
+
+}  // namespace lang_test

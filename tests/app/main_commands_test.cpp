@@ -12,6 +12,8 @@
 #include "platform/menus.h"
 #include "tests/app/shell_fixture.h"
 
+namespace main_commands_test {
+
 using namespace pixmora;
 
 namespace {
@@ -177,3 +179,5 @@ TEST_F(MainCommandTest, TheTipOfTheDayIsCreatedShownAndFreed) {
 }
 
 }  // namespace
+
+}  // namespace main_commands_test

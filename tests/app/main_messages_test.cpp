@@ -19,6 +19,8 @@
 #include "platform/messages.h"
 #include "tests/app/shell_fixture.h"
 
+namespace main_messages_test {
+
 using namespace pixmora;
 
 namespace {
@@ -343,3 +345,5 @@ TEST_F(MainMessagesTest, MinimisedTheImageWindowsHide) {
 }
 
 }  // namespace
+
+}  // namespace main_messages_test

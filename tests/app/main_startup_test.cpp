@@ -33,6 +33,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace main_startup_test {
+
 using namespace pixmora;
 
 namespace {
@@ -273,3 +275,5 @@ TEST(RunProgram, AShallowDisplayEndsWithItsMessageBeforeAnyWindow) {
 }
 
 }  // namespace
+
+}  // namespace main_startup_test

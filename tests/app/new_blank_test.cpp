@@ -9,6 +9,8 @@
 #include "platform/colors.h"
 #include "tests/app/shell_fixture.h"
 
+namespace new_blank_test {
+
 using namespace pixmora;
 
 namespace {
@@ -57,3 +59,5 @@ TEST_F(NewBlankTest, The33rdWindowIsRefusedWithOneMessage) {
 }
 
 }  // namespace
+
+}  // namespace new_blank_test

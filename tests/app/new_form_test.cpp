@@ -14,6 +14,8 @@
 #include "platform/colors.h"
 #include "platform/stdctrls.h"
 
+namespace new_form_test {
+
 using namespace pixmora;
 
 namespace {
@@ -146,3 +148,5 @@ TEST(NewForm, HelpShowsTheDialogsPage) {
 }
 
 }  // namespace
+
+}  // namespace new_form_test

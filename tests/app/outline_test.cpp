@@ -15,6 +15,8 @@
 #include "app/forms/view.h"
 #include "app/shell.h"
 
+namespace outline_test {
+
 using namespace pixmora;
 
 namespace {
@@ -455,3 +457,5 @@ TEST(PaintOutline, UpdateRectanglesCoverTheRunsInView) {
   many.PutTerminator();
   EXPECT_EQ(OutlineUpdateRects(many, QRect(0, 0, 100, 100)), (std::vector<QRect>{QRect(0, 0, 52, 2)}));
 }
+
+}  // namespace outline_test

@@ -29,6 +29,8 @@
 #include "tests/app/shell_fixture.h"
 #include "tests/support/temp_dir.h"
 
+namespace preferences_form_test {
+
 using namespace pixmora;
 
 namespace {
@@ -514,3 +516,5 @@ TEST_F(PreferencesDialogTest, BrowsingPicksAFolderOrAFileAndCancelKeepsTheText) 
 }
 
 }  // namespace
+
+}  // namespace preferences_form_test

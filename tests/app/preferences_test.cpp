@@ -17,6 +17,8 @@
 #include "tests/support/env.h"
 #include "tests/support/message_boxes.h"
 
+namespace preferences_test {
+
 using namespace pixmora;
 using platform::TRegistry;
 
@@ -345,3 +347,5 @@ TEST(SystemInfo, AnswersFromTheSystem) {
     EXPECT_EQ(info.TempFolder(), "/tmp/");
   }
 }
+
+}  // namespace preferences_test

@@ -24,6 +24,8 @@
 #include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
+namespace prefs_command_test {
+
 using namespace pixmora;
 
 namespace {
@@ -301,3 +303,5 @@ TEST_F(PrefsCommandTest, CancelShowsTheRealAntiAliasAndInstantBrushAgain) {
 }
 
 }  // namespace
+
+}  // namespace prefs_command_test

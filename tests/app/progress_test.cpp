@@ -10,6 +10,8 @@
 #include "imaging/gfxfile.h"
 #include "platform/ticks.h"
 
+namespace progress_test {
+
 using namespace pixmora;
 
 namespace {
@@ -176,3 +178,5 @@ TEST(ProgressHooks, InstalledInLibrary) {
   EXPECT_FALSE(Progress().Running());
   rasteron::GFXFile::SetProgFunc(nullptr, nullptr, nullptr);
 }
+
+}  // namespace progress_test

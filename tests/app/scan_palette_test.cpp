@@ -26,6 +26,8 @@
 #include "tests/app/file_test_support.h"
 #include "tests/app/sane_test_device.h"
 
+namespace scan_palette_test {
+
 using namespace pixmora;
 
 namespace {
@@ -357,3 +359,5 @@ TEST_F(ScanTest, PrinterSetupNeedsAPrinter) {
 }
 
 }  // namespace
+
+}  // namespace scan_palette_test

@@ -22,6 +22,8 @@
 #include "tests/app/shell_fixture.h"
 #include "tests/support/temp_dir.h"
 
+namespace shell_services_contract_test {
+
 using namespace pixmora;
 
 namespace {
@@ -178,3 +180,5 @@ TEST_F(ShellContract, TheViewKeepsItsZoomReduced) {
 }
 
 }  // namespace
+
+}  // namespace shell_services_contract_test

@@ -20,6 +20,8 @@
 #include "platform/stdctrls.h"
 #include "tests/app/shell_fixture.h"
 
+namespace small_forms_test {
+
 using namespace pixmora;
 using namespace platform;
 
@@ -202,3 +204,5 @@ TEST_F(SmallForms, TheLevelQuestionSetsTheLevelOnlyByItsButtons) {
 }
 
 }  // namespace
+
+}  // namespace small_forms_test

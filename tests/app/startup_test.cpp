@@ -19,6 +19,8 @@
 #include "tests/support/message_boxes.h"
 #include "tests/support/temp_dir.h"
 
+namespace startup_test {
+
 using namespace pixmora;
 
 namespace {
@@ -97,3 +99,5 @@ TEST_F(StartupTest, WithoutFilesABlankUntitledImage) {
   EXPECT_EQ(doc.NeedsSaveAs, 1);
   EXPECT_EQ(windows[0]->Caption(), "Untitled 1 [100%]");
 }
+
+}  // namespace startup_test

@@ -14,6 +14,8 @@
 #include "platform/forms.h"
 #include "tests/app/undo_fixture.h"
 
+namespace stroke_driver_test {
+
 using namespace pixmora;
 using platform::TShiftState;
 
@@ -519,3 +521,5 @@ TEST(ToolShiftState, CtrlWithShiftStandsForAlt) {
 }
 
 }  // namespace
+
+}  // namespace stroke_driver_test

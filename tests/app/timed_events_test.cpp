@@ -11,6 +11,8 @@
 #include "platform/stdctrls.h"
 #include "platform/ticks.h"
 
+namespace timed_events_test {
+
 using namespace pixmora;
 using namespace platform;
 
@@ -154,3 +156,5 @@ TEST_F(TimedEvents, DragAndImageChangeTimersStopWhenTheyFire) {
 }
 
 }  // namespace
+
+}  // namespace timed_events_test

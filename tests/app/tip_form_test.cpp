@@ -20,6 +20,8 @@
 #include "tests/support/message_boxes.h"
 #include "tests/support/temp_dir.h"
 
+namespace tip_form_test {
+
 using namespace pixmora;
 
 namespace {
@@ -231,3 +233,5 @@ TEST(ShippedTips, EveryTipFitsItsPieceAndItsTopicHasAPage) {
 }
 
 }  // namespace
+
+}  // namespace tip_form_test

@@ -8,6 +8,8 @@
 
 #include "app/services/tool_link.h"
 
+namespace tool_link_test {
+
 using namespace pixmora;
 
 namespace {
@@ -78,3 +80,5 @@ TEST(ToolLink, InstalledSidesGetTheCalls) {
   VisiblePartChanged(true);  // the defaults again: nothing recorded
   EXPECT_TRUE(calls.empty());
 }
+
+}  // namespace tool_link_test

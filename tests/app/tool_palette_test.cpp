@@ -28,6 +28,8 @@
 #include "platform/ticks.h"
 #include "tests/support/startup_palette.h"
 
+namespace tool_palette_test {
+
 using namespace pixmora;
 using namespace platform;
 using docking::TToolbarButtonEx;
@@ -480,3 +482,5 @@ TEST(IconPanelLayout, SizeAndSideFollowTheVariants) {
 }
 
 }  // namespace
+
+}  // namespace tool_palette_test

@@ -12,6 +12,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace udbuffer_test {
+
 using namespace pixmora;
 
 namespace {
@@ -199,3 +201,5 @@ TEST(AdoptOpenPreview, PartialPreviewAsksFirst) {
   }
   OpenPreviewPartial = 0;
 }
+
+}  // namespace udbuffer_test

@@ -4,6 +4,8 @@
 #include "app/document/undo_budget.h"
 #include "tests/app/undo_fixture.h"
 
+namespace undo_budget_test {
+
 using namespace pixmora;
 using namespace undo_test;
 
@@ -127,3 +129,5 @@ TEST_F(UndoBudget, FreeMemoryLimitsLikeTheBudget) {
   EXPECT_EQ(Places(a.UndoSteps), "md");
   ExpectConsistent(All());
 }
+
+}  // namespace undo_budget_test

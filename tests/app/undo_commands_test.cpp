@@ -14,6 +14,8 @@
 #include "tests/app/shell_fixture.h"
 #include "tests/support/temp_dir.h"
 
+namespace undo_commands_test {
+
 using namespace pixmora;
 
 namespace {
@@ -171,3 +173,5 @@ TEST(UndoFormPlace, StaysOnTheWorkArea) {
 }
 
 }  // namespace
+
+}  // namespace undo_commands_test

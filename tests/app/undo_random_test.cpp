@@ -9,6 +9,8 @@
 #include "app/document/undo_budget.h"
 #include "tests/app/undo_fixture.h"
 
+namespace undo_random_test {
+
 using namespace pixmora;
 using namespace undo_test;
 
@@ -183,3 +185,5 @@ TEST_F(UndoRandom, CountersAndFilesAlwaysMatchTheSteps) {
   EXPECT_TRUE(dir.List().empty());
   EXPECT_TRUE(otherDir.List().empty());
 }
+
+}  // namespace undo_random_test

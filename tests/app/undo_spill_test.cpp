@@ -9,6 +9,8 @@
 #include "tests/app/undo_fixture.h"
 #include "tests/support/files.h"
 
+namespace undo_spill_test {
+
 using namespace pixmora;
 using namespace undo_test;
 
@@ -263,3 +265,5 @@ TEST_F(UndoSpill, MovingToAnotherFolderRenamesCopiesOrLeavesTheFile) {
   EXPECT_TRUE(SpillFolders().empty());
   EXPECT_FALSE(std::filesystem::exists(stays));
 }
+
+}  // namespace undo_spill_test

@@ -3,6 +3,8 @@
 #include "app/shell.h"
 #include "tests/app/undo_fixture.h"
 
+namespace undo_test {
+
 using namespace pixmora;
 using namespace undo_test;
 
@@ -364,3 +366,4 @@ TEST_F(UndoSteps, ARectangleStepTradesPixelsWithTheImageAndTakesNoNewBlock) {
     curImage = nullptr;
   }
 }
+}  // namespace undo_test

@@ -12,6 +12,8 @@
 #include "app/forms/view.h"
 #include "platform/properties.h"
 
+namespace view_test {
+
 using namespace pixmora;
 
 namespace {
@@ -335,3 +337,5 @@ TEST(TBuffer, SelectionOutlineOverlay) {
   EXPECT_EQ(AntsPhase, 1);
   AntsPhase = 0;
 }
+
+}  // namespace view_test

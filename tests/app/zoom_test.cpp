@@ -4,6 +4,8 @@
 
 #include "app/forms/zoom.h"
 
+namespace zoom_test {
+
 using namespace pixmora;
 
 TEST(Zoom, PositionsGiveFactorRatioAndLabel) {
@@ -113,3 +115,5 @@ TEST(Zoom, AnchorPointStaysPutWhenZooming) {
   // Zooming out past the box's top-left keeps the scroll at 0.
   EXPECT_EQ(LayoutZoom({-2, {1000, 800}, anchor, {0, 0}, 1}).scroll, QPoint(0, 0));
 }
+
+}  // namespace zoom_test

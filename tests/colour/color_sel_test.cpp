@@ -22,6 +22,8 @@
 #include "tools/colour/colour_models.h"
 #include "tools/colour/colour_tools.h"
 
+namespace color_sel_test {
+
 using namespace platform;
 using namespace tools;
 
@@ -311,3 +313,5 @@ TEST_F(ColorSelTest, TheShellEditsASwatchThroughItsLink) {
 }
 
 }  // namespace
+
+}  // namespace color_sel_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace colour_models_test {
+
 using tools::HSVToRGB;
 using tools::RGBToHSV;
 
@@ -105,3 +107,5 @@ TEST(ColourModels, EveryColourComesBackWithinOneStep) {
         ASSERT_LE(std::abs(back.r - r) + std::abs(back.g - g) + std::abs(back.b - b), 9) << r << "," << g << "," << b;
       }
 }
+
+}  // namespace colour_models_test

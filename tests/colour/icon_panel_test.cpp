@@ -14,6 +14,8 @@
 #include "platform/extctrls.h"
 #include "tests/colour/colour_fixture.h"
 
+namespace icon_panel_test {
+
 using namespace platform;
 using namespace tools;
 
@@ -129,3 +131,5 @@ TEST_F(IconPanelTest, DeactivationClosesUnlessTheFirstStateByteIsClear) {
 }
 
 }  // namespace
+
+}  // namespace icon_panel_test

@@ -13,6 +13,8 @@
 #include "tools/colour/colour_models.h"
 #include "tools/colour/colour_tools.h"
 
+namespace palette_bar_test {
+
 using namespace platform;
 using namespace tools;
 
@@ -190,3 +192,5 @@ TEST_F(PaletteBarTest, TheShellReachesThePaletteThroughItsLink) {
 }
 
 }  // namespace
+
+}  // namespace palette_bar_test

@@ -8,6 +8,8 @@
 #include "components/docking/button_glyph.h"
 #include "platform/exceptions.h"
 
+namespace button_glyph_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -316,3 +318,5 @@ TEST(ButtonLayout, TheArrowIsAFiveThreeOneTriangle) {
 }
 
 }  // namespace
+
+}  // namespace button_glyph_test

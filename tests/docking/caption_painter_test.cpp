@@ -18,6 +18,8 @@
 #include "platform/properties.h"
 #include "platform/ticks.h"
 
+namespace caption_painter_test {
+
 using namespace platform;
 using docking::TCaptionPainter;
 
@@ -152,7 +154,7 @@ TEST(CaptionPainter, LayoutOfEachBorderStyle) {
         {sbMaximize, QRect(260, 6, 16, 14), true},
         {sbMinimize, QRect(244, 6, 16, 14), true}}},
       // Without maximise the button shows, disabled.
-      {bsSingle,
+      {platform::bsSingle,
        TBorderIcons(biSystemMenu | biMinimize),
        18,
        QRect(247, 5, 50, 14),
@@ -415,3 +417,5 @@ TEST(CaptionPainter, FreeingItGivesTheFormItsOwnCaption) {
   EXPECT_EQ(form.Caption(), "Picture");
   EXPECT_EQ(form.Perform(WM_NCHITTEST, 0, PointToLParam(form.WindowToScreen(QPoint(285, 12)))), HTCLOSE);
 }
+
+}  // namespace caption_painter_test

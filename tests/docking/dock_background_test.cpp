@@ -11,6 +11,8 @@
 #include "platform/winmsg.h"
 #include "tests/docking/fixed_bar.h"
 
+namespace dock_background_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -130,3 +132,5 @@ TEST_F(DockBackgroundTest, RightClickPopsUpTheMenu) {
 }
 
 }  // namespace
+
+}  // namespace dock_background_test

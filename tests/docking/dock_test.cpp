@@ -10,6 +10,8 @@
 #include "platform/forms.h"
 #include "tests/docking/fixed_bar.h"
 
+namespace dock_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -225,3 +227,5 @@ TEST_F(DockTest, BackgroundRunsOnOverTheBars) {
 }
 
 }  // namespace
+
+}  // namespace dock_test

@@ -15,6 +15,8 @@
 #include "platform/forms.h"
 #include "platform/winmsg.h"
 
+namespace dockcmn_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -281,3 +283,5 @@ TEST(Dockcnst, TheErrorTexts) {
 }
 
 }  // namespace
+
+}  // namespace dockcmn_test

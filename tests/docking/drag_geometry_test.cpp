@@ -7,6 +7,8 @@
 #include "platform/frame_geometry.h"
 #include "tests/docking/fixed_bar.h"
 
+namespace drag_geometry_test {
+
 using namespace platform;
 using namespace docking;
 using namespace docking::DragGeometry;
@@ -209,3 +211,5 @@ TEST_F(DropRowTest, BoundaryZoneMakesANewRowAndFullSizeGetsTheRowAfter) {
 }
 
 }  // namespace
+
+}  // namespace drag_geometry_test

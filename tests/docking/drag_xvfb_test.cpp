@@ -26,6 +26,8 @@
 #include "tests/support/marked_glyph.h"
 #include "tests/support/x_input.h"
 
+namespace drag_xvfb_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -174,3 +176,5 @@ TEST(DragXvfb, FloatingBarIntoTheImageWindowsLeftDockAndOut) {
 }
 
 }  // namespace
+
+}  // namespace drag_xvfb_test

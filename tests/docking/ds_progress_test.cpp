@@ -7,6 +7,8 @@
 #include "platform/forms.h"
 #include "platform/properties.h"
 
+namespace ds_progress_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -114,3 +116,5 @@ TEST(DSProgress, PublishesItsDefaults) {
 }
 
 }  // namespace
+
+}  // namespace ds_progress_test

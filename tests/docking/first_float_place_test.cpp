@@ -4,6 +4,8 @@
 
 #include "components/docking/first_float_place.h"
 
+namespace first_float_place_test {
+
 using namespace docking;
 
 namespace {
@@ -37,3 +39,5 @@ TEST(FirstFloatingPlace, BesideTheDockingWindowInsideTheAreaAndClearOfTheOwner) 
 }
 
 }  // namespace
+
+}  // namespace first_float_place_test

@@ -9,6 +9,8 @@
 #include "platform/forms.h"
 #include "platform/properties.h"
 
+namespace flat_edit_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -104,3 +106,5 @@ TEST(FlatEdit, DisabledItTakesTheButtonFace) {
 }
 
 }  // namespace
+
+}  // namespace flat_edit_test

@@ -9,6 +9,8 @@
 #include "platform/drawing.h"
 #include "platform/properties.h"
 
+namespace gradient_form_test {
+
 using namespace platform;
 using docking::TGradientForm;
 
@@ -362,3 +364,5 @@ TEST(GradientForm, PublishedDefaultsAndStopColoursStoredOnlyWhenTheirOwn) {
   form.SetGradientInactiveStopColor(clInactiveCaption);
   EXPECT_FALSE(stored("GradientInactiveStopColor"));
 }
+
+}  // namespace gradient_form_test

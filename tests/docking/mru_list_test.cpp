@@ -13,6 +13,8 @@
 #include "tests/support/env.h"
 #include "tests/support/message_boxes.h"
 
+namespace mru_list_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -344,3 +346,5 @@ TEST(MRUFileList, PublishesItsDefaults) {
 }
 
 }  // namespace
+
+}  // namespace mru_list_test

@@ -12,6 +12,8 @@
 #include "tests/docking/page_fakes.h"
 #include "tests/support/temp_dir.h"
 
+namespace page_printer_pdf_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -89,3 +91,5 @@ TEST(PagePrinterPdf, HeaderFooterAndRectangleLandWhereTheirMillimetresSay) {
 }
 
 }  // namespace
+
+}  // namespace page_printer_pdf_test

@@ -12,6 +12,8 @@
 #include "platform/properties.h"
 #include "tests/docking/page_fakes.h"
 
+namespace page_printer_test {
+
 using namespace platform;
 using namespace docking;
 using pagetest::FakePrinter;
@@ -392,3 +394,5 @@ TEST_F(PagePrinterTest, PreviewShowsThePageCentredWithShadowMarginsAndContent) {
 }
 
 }  // namespace
+
+}  // namespace page_printer_test

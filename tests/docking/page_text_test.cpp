@@ -12,6 +12,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace page_text_test {
+
 using namespace platform;
 using namespace docking;
 using pagetest::Drawn;
@@ -334,3 +336,5 @@ TEST_F(PageTextTest, AnAbandonedTextFileLeavesTheOldFile) {
 }
 
 }  // namespace
+
+}  // namespace page_text_test

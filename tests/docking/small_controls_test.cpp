@@ -13,6 +13,8 @@
 #include "platform/forms.h"
 #include "platform/properties.h"
 
+namespace small_controls_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -124,3 +126,5 @@ TEST(FriendlyStatusBar, TakesChildControlsOverItsPanels) {
 }
 
 }  // namespace
+
+}  // namespace small_controls_test

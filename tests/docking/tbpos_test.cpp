@@ -16,6 +16,8 @@
 #include "tests/docking/fixed_bar.h"
 #include "tests/support/env.h"
 
+namespace tbpos_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -335,3 +337,5 @@ TEST_F(TbPosTest, ExVariantsTakeTheStoresRootsOnly) {
 }
 
 }  // namespace
+
+}  // namespace tbpos_test

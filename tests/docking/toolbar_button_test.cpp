@@ -17,6 +17,8 @@
 #include "platform/screen.h"
 #include "platform/winmsg.h"
 
+namespace toolbar_button_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -593,3 +595,5 @@ TEST(ToolbarButtonDefaults, PublishedDefaults) {
 }
 
 }  // namespace
+
+}  // namespace toolbar_button_test

@@ -10,6 +10,8 @@
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 
+namespace toolbar_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -267,3 +269,5 @@ TEST_F(ToolbarTest, PressOnASeparatorIsAPressOnTheToolbar) {
 }
 
 }  // namespace
+
+}  // namespace toolbar_test

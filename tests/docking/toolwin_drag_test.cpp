@@ -13,6 +13,8 @@
 #include "platform/screen.h"
 #include "tests/docking/fixed_bar.h"
 
+namespace toolwin_drag_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -410,3 +412,5 @@ TEST_F(DragTest, FramePressesRouteToTheLoops) {
 }
 
 }  // namespace
+
+}  // namespace toolwin_drag_test

@@ -16,6 +16,8 @@
 #include "platform/screen.h"
 #include "tests/docking/fixed_bar.h"
 
+namespace toolwin_input_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -329,3 +331,5 @@ TEST(ToolWinParams, ToolbarsAskForLessThanToolWindows) {
 }
 
 }  // namespace
+
+}  // namespace toolwin_input_test

@@ -11,6 +11,8 @@
 #include "platform/screen.h"
 #include "tests/docking/fixed_bar.h"
 
+namespace toolwin_test {
+
 using namespace platform;
 using namespace docking;
 
@@ -264,3 +266,5 @@ TEST_F(ToolWinTest, GripPixels) {
 }
 
 }  // namespace
+
+}  // namespace toolwin_test

@@ -16,6 +16,8 @@
 #include "platform/properties.h"
 #include "tests/support/temp_dir.h"
 
+namespace tree_scanner_test {
+
 using namespace docking;
 namespace fs = std::filesystem;
 
@@ -259,3 +261,5 @@ TEST(TreeScanner, PublishesItsDefaults) {
 }
 
 }  // namespace
+
+}  // namespace tree_scanner_test

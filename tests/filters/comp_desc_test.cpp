@@ -13,6 +13,8 @@
 #include "filters/components/param_lines.h"
 #include "platform/convert.h"
 
+namespace comp_desc_test {
+
 using namespace filters;
 
 namespace {
@@ -187,3 +189,5 @@ TEST(ParamLines, SplitGivesLevelCaptionAndFields) {
   EXPECT_FALSE(SplitParamLine("Q,Mode,1", line));
   EXPECT_FALSE(SplitParamLine("I", line));
 }
+
+}  // namespace comp_desc_test

@@ -29,10 +29,11 @@
 #include "tests/tools/fake_tool_host.h"
 #include "tools/colour/colour_hooks.h"
 
-namespace comp_form_test {
+namespace comp_form_events_test {
 namespace {
 
 using namespace filters;
+using namespace comp_form_test;
 
 // The fields of a PXCPARAMS as the component got it.
 PXCPARAMS Params(const std::vector<unsigned char>& data) {
@@ -340,4 +341,4 @@ TEST_F(CompFormEventsTest, AFaultInTheInstantPreviewIsShownOnceAndTheDialogGoesO
 }
 
 }  // namespace
-}  // namespace comp_form_test
+}  // namespace comp_form_events_test

@@ -31,6 +31,8 @@
 #include "tests/support/temp_dir.h"
 #include "tools/core/tool_context.h"
 
+namespace comp_scan_test {
+
 namespace fs = std::filesystem;
 using namespace filters;
 
@@ -357,3 +359,5 @@ TEST_F(CompScanTest, BrowseEffectsWithoutAnItemOpensNothing) {
   pixmora::FilterHosts().BrowseEffects(&item);
   EXPECT_EQ(tools::Context().NextToolAfterCommand, nullptr);
 }
+
+}  // namespace comp_scan_test

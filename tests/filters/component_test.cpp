@@ -12,6 +12,8 @@
 #include "tests/filters/plugins/recorder.h"
 #include "tests/filters/plugins/recorder_host.h"
 
+namespace component_test {
+
 using filters::TComponentModule;
 using test_support::ComponentPath;
 using test_support::ComponentRecords;
@@ -192,3 +194,5 @@ TEST(ComponentGuard, FaultsAreReturnedOrRaisedByCommand) {
   EXPECT_FALSE(component.Send(PXC_SETPARAMS, mode));
   EXPECT_THROW(component.Send(PXC_DONE, nullptr), filters::EComponentFault);
 }
+
+}  // namespace component_test

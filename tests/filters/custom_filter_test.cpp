@@ -30,7 +30,7 @@
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool_manager.h"
 
-namespace filters {
+namespace filters::custom_filter_test {
 namespace {
 
 using tools::testing::ToolTestContext;
@@ -417,4 +417,4 @@ TEST_F(CustomFilterTest, TheHostsAnswerForTheTool) {
 }
 
 }  // namespace
-}  // namespace filters
+}  // namespace filters::custom_filter_test

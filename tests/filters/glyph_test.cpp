@@ -16,6 +16,8 @@
 #include "tests/filters/plugins/recorder_host.h"
 #include "tests/support/data.h"
 
+namespace glyph_test {
+
 using namespace platform;
 
 TEST(ComponentGlyph, TheIconGlyphIsReadFromTheFileAndOutlivesTheModule) {
@@ -53,3 +55,5 @@ TEST(ComponentGlyph, TheIconGlyphIsReadFromTheFileAndOutlivesTheModule) {
   EXPECT_EQ(AddResourceFile(test_support::ComponentPath("notelf"), reason), 0u);
   EXPECT_EQ(reason, "not an ELF file");
 }
+
+}  // namespace glyph_test

@@ -40,6 +40,8 @@
 #include "tools/colour/colour_tools.h"
 #include "tools/colour/palette_bar.h"
 
+namespace limit_colors_test {
+
 using namespace filters;
 using namespace platform;
 
@@ -453,3 +455,5 @@ TEST(LimitColorsCommand, TheColorMenuOffersItAfterSavePaletteOnceBound) {
 }
 
 }  // namespace
+
+}  // namespace limit_colors_test

@@ -13,6 +13,8 @@
 #include "tests/filters/plugins/recorder.h"
 #include "tests/filters/plugins/recorder_host.h"
 
+namespace messages_test {
+
 using namespace pixmora;
 
 namespace {
@@ -78,3 +80,5 @@ TEST(ComponentMessages, WithoutAMainWindowTheAnswerIsZero) {
   ASSERT_EQ(answers.size(), 9u);
   for (const auto& a : answers) EXPECT_EQ(a.second, 0);
 }
+
+}  // namespace messages_test

@@ -24,6 +24,8 @@
 #include "tests/docking/page_fakes.h"
 #include "tests/support/message_boxes.h"
 
+namespace print_command_test {
+
 using namespace filters;
 using namespace platform;
 
@@ -106,3 +108,5 @@ TEST_F(PrintCommandTest, BindsTheMenuItemAndTheButton) {
 }
 
 }  // namespace
+
+}  // namespace print_command_test

@@ -22,6 +22,8 @@
 #include "tests/docking/page_fakes.h"
 #include "tests/support/message_boxes.h"
 
+namespace print_form_test {
+
 using namespace filters;
 using namespace platform;
 
@@ -318,3 +320,5 @@ TEST_F(PrintFormTest, OpensWhereItLastClosedForTheRun) {
 }
 
 }  // namespace
+
+}  // namespace print_form_test

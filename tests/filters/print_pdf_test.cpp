@@ -21,6 +21,8 @@
 #include "tests/support/message_boxes.h"
 #include "tests/support/temp_dir.h"
 
+namespace print_pdf_test {
+
 using namespace filters;
 using namespace platform;
 
@@ -136,3 +138,5 @@ TEST(PrintPdf, TheQuadrantsLandWhereThePlacementSaysWithHeaderAndFooter) {
 }
 
 }  // namespace
+
+}  // namespace print_pdf_test

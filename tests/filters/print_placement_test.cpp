@@ -7,6 +7,8 @@
 #include "platform/printers.h"
 #include "tests/docking/page_fakes.h"
 
+namespace print_placement_test {
+
 using namespace filters;
 
 namespace {
@@ -75,3 +77,5 @@ TEST(PrintPlacement, ReadsTheLandscapeBordersInPortrait) {
 }
 
 }  // namespace
+
+}  // namespace print_placement_test

@@ -16,6 +16,8 @@
 #include "platform/elf_image.h"
 #include "tests/filters/psfilter_support.h"
 
+namespace psfilter_cache_test {
+
 using namespace filters;
 using psf_test::MenuLines;
 using psf_test::ReadBytes;
@@ -209,3 +211,5 @@ TEST_F(AdobeCacheTest, ACacheFileThatCannotBeWrittenStaysAsItWas) {
   for (const auto& e : fs::directory_iterator(settings.path()))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
+
+}  // namespace psfilter_cache_test

@@ -24,6 +24,8 @@
 #include "tools/colour/color_sel.h"
 #include "tools/colour/colour_hooks.h"
 
+namespace psfilter_command_test {
+
 using namespace filters;
 using test_support::HostFilterKey;
 using test_support::ReportedSelectors;
@@ -252,3 +254,5 @@ TEST_F(AdobeCommandTest, AColourRequestOpensTheColourDialogCaptionedWithThePromp
 }
 
 }  // namespace
+
+}  // namespace psfilter_command_test

@@ -11,6 +11,8 @@
 #include "platform/elf_image.h"
 #include "tests/filters/psfilter_support.h"
 
+namespace psfilter_enum_test {
+
 using namespace filters;
 using psf_test::Filter;
 using psf_test::FiltersDir;
@@ -105,3 +107,5 @@ TEST(AdobeEnum, ANonZeroAnswerStopsTheList) {
   const std::string path = FiltersDir() + "/Two.8bf";
   EXPECT_EQ(Enumerate(path, 1), (std::vector<Filter>{{path + "#SharpenMore", "Alpha", "Sharpen More"}}));
 }
+
+}  // namespace psfilter_enum_test

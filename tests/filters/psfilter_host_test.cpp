@@ -21,6 +21,8 @@
 #include "tests/filters/plugins/psf_probe.h"
 #include "tests/filters/plugins/psf_probe_host.h"
 
+namespace psfilter_host_test {
+
 using namespace filters;
 using test_support::FilterReports;
 using test_support::HostFilterKey;
@@ -35,7 +37,7 @@ std::uint32_t Colour(int x, int y) {
   return std::uint32_t(x * 20) << 16 | std::uint32_t(y * 30) << 8 | std::uint32_t(x + y);
 }
 
-class HostRun : public testing::Test {
+class HostRun : public ::testing::Test {
 protected:
   HostRun() {
     source.Alloc({W, H});
@@ -750,3 +752,5 @@ TEST_F(HostRun, AnInvalidAccessInContinueBecomesAnExceptionAfterTheCleanUp) {
 }
 
 }  // namespace
+
+}  // namespace psfilter_host_test

@@ -15,6 +15,8 @@
 #include "platform/menus.h"
 #include "tests/filters/psfilter_support.h"
 
+namespace psfilter_menu_test {
+
 using namespace filters;
 using psf_test::MenuLines;
 
@@ -143,3 +145,5 @@ TEST_F(AdobeMenuTest, ANewFolderFromThePreferencesReplacesTheSubmenu) {
   pixmora::SetPrefsDialogFactory(previous);
   pixmora::SetFilterHostLink(previousHosts);
 }
+
+}  // namespace psfilter_menu_test

@@ -10,6 +10,8 @@
 #include "tests/filters/plugins/recorder_host.h"
 #include "tests/support/data.h"
 
+namespace round_trip_test {
+
 using rasteron::Buffer;
 
 TEST(ComponentRoundTrip, InvertsTheSelectionInsideTheRectangleAndNothingElse) {
@@ -71,3 +73,5 @@ TEST(ComponentRoundTrip, InvertsTheSelectionInsideTheRectangleAndNothingElse) {
   ASSERT_TRUE(
       rasteron::GFXFile::Save(out, std::string(PIXMORA_TEST_OUTPUT_DIR) + "/invert_round_trip.png", nullptr, &save));
 }
+
+}  // namespace round_trip_test

@@ -13,7 +13,7 @@
 #include "platform/tab_control.h"
 #include "tests/filters/saveoptim_fixture.h"
 
-namespace filters::testing {
+namespace filters::testing::saveoptim_configs_test {
 namespace {
 
 const QString Items = QStringLiteral("\\Software\\Dorvain\\PX\\SaveOptim Items");
@@ -168,4 +168,4 @@ TEST_F(ConfigsTest, NameWithASeparatorIsRefused) {
 }
 
 }  // namespace
-}  // namespace filters::testing
+}  // namespace filters::testing::saveoptim_configs_test

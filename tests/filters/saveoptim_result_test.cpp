@@ -14,7 +14,7 @@
 #include "platform/tab_control.h"
 #include "tests/filters/saveoptim_fixture.h"
 
-namespace filters::testing {
+namespace filters::testing::saveoptim_result_test {
 namespace {
 
 // Runs the installed optimiser; once its dialog is up, inside runs with it.
@@ -109,4 +109,4 @@ TEST_F(ResultTest, NoMemoryForThePreviewsSaysSoAndCancels) {
 }
 
 }  // namespace
-}  // namespace filters::testing
+}  // namespace filters::testing::saveoptim_result_test

@@ -7,7 +7,7 @@
 #include "platform/tab_control.h"
 #include "tests/filters/saveoptim_fixture.h"
 
-namespace filters::testing {
+namespace filters::testing::saveoptim_slots_test {
 namespace {
 
 using SlotsTest = SaveOptimTest;
@@ -141,4 +141,4 @@ TEST_F(SlotsTest, TypeChangeTakesLimitTransparencyAndInterlaceFromTheDocument) {
 }
 
 }  // namespace
-}  // namespace filters::testing
+}  // namespace filters::testing::saveoptim_slots_test

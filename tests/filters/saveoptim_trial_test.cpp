@@ -16,7 +16,7 @@
 #include "platform/ticks.h"
 #include "tests/filters/saveoptim_fixture.h"
 
-namespace filters::testing {
+namespace filters::testing::saveoptim_trial_test {
 namespace {
 
 std::int64_t FileSize(const std::string& name) {
@@ -209,4 +209,4 @@ TEST_F(TrialTest, LinkPlantedInTheTemporaryFolderStaysUntouched) {
 }
 
 }  // namespace
-}  // namespace filters::testing
+}  // namespace filters::testing::saveoptim_trial_test

@@ -9,7 +9,7 @@
 #include "platform/tab_control.h"
 #include "tests/filters/saveoptim_fixture.h"
 
-namespace filters::testing {
+namespace filters::testing::saveoptim_view_test {
 namespace {
 
 using ViewTest = SaveOptimTest;
@@ -137,4 +137,4 @@ TEST_F(ViewTest, TwoSlotModeDropsTabsThreeAndFour) {
 }
 
 }  // namespace
-}  // namespace filters::testing
+}  // namespace filters::testing::saveoptim_view_test

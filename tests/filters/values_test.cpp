@@ -4,6 +4,8 @@
 
 #include "filters/components/pxc_protocol.h"
 
+namespace values_test {
+
 using namespace filters;
 
 TEST(ComponentValues, SizesByTypeCode) {
@@ -66,3 +68,5 @@ TEST(ComponentProtocol, CAndCxxAgreeOnTheLayout) {
   EXPECT_EQ(PxcParamsSizeInC(), sizeof(PXCPARAMS));
   EXPECT_EQ(PxcTanTableOffsetInC(), offsetof(PXCPARAMS, TanTable));
 }
+
+}  // namespace values_test

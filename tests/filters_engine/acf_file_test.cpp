@@ -10,6 +10,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace acf_file_test {
+
 using namespace filters;
 
 namespace {
@@ -58,3 +60,5 @@ TEST(ACFFile, AFailedSaveLeavesNoFileBehind) {
 }
 
 }  // namespace
+
+}  // namespace acf_file_test

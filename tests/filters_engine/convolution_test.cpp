@@ -11,6 +11,8 @@
 
 #include "filters/convolution/convolution_rows.h"
 
+namespace convolution_test {
+
 using namespace filters;
 
 namespace {
@@ -211,3 +213,5 @@ TEST(ConvolutionKernels, VectorRowsEqualThePerPixelRoutines) {
 }
 
 }  // namespace
+
+}  // namespace convolution_test

@@ -12,6 +12,8 @@
 #include "filters/formula/ff_exec_memory.h"
 #include "tests/filters_engine/ff_test_support.h"
 
+namespace ff_calling_test {
+
 using namespace filters;
 
 // ff_canary_call(routine, args, out): loads canaries into RBX, RBP and R12 to
@@ -231,3 +233,5 @@ TEST(FormulaCalling, WithoutExecutableMemoryTheEvaluatorRunsAndTheBytesAreStillM
 }
 
 }  // namespace
+
+}  // namespace ff_calling_test

@@ -12,6 +12,8 @@
 #include "filters/formula/ff_eval.h"
 #include "tests/filters_engine/ff_test_support.h"
 
+namespace ff_differential_test {
+
 using namespace filters;
 
 namespace {
@@ -185,3 +187,5 @@ TEST(FormulaDifferential, MachineCodeAgreesWithTheEvaluator) {
 }
 
 }  // namespace
+
+}  // namespace ff_differential_test

@@ -5,6 +5,8 @@
 
 #include "tests/filters_engine/ff_test_support.h"
 
+namespace ff_errors_test {
+
 using namespace filters;
 
 namespace {
@@ -113,3 +115,5 @@ TEST(FormulaErrors, AtMost128PendingOperatorsAndNestedConditionals) {
 }
 
 }  // namespace
+
+}  // namespace ff_errors_test

@@ -10,6 +10,8 @@
 #include "imaging/gfxfile.h"
 #include "tests/support/data.h"
 
+namespace ff_pictures_test {
+
 using namespace filters;
 
 namespace {
@@ -59,3 +61,5 @@ TEST(FormulaPictures, MachineCodeAndEvaluatorPaintTheSamePictures) {
 }
 
 }  // namespace
+
+}  // namespace ff_pictures_test

@@ -7,6 +7,8 @@
 #include "filters/formula/ff_eval.h"
 #include "tests/filters_engine/ff_test_support.h"
 
+namespace ff_setup_test {
+
 using namespace filters;
 
 namespace {
@@ -131,3 +133,5 @@ TEST(FormulaSetup, CnvReplacesMissingNeighboursAtTheEdges) {
 }
 
 }  // namespace
+
+}  // namespace ff_setup_test

@@ -5,6 +5,8 @@
 
 #include "tests/filters_engine/ff_test_support.h"
 
+namespace ff_values_test {
+
 namespace {
 
 struct Case {
@@ -119,3 +121,5 @@ TEST(FormulaValues, ValOfAHugeControlKeepsTheQuotientsLow32Bits) {
 }
 
 }  // namespace
+
+}  // namespace ff_values_test

@@ -5,6 +5,8 @@
 
 #include "tools/core/trig_tables.h"
 
+namespace trig_tables_test {
+
 TEST(TanTable, HoldsTheStoredEntriesAndTheTangentIn1024thsElsewhere) {
   const std::pair<int, int> telling[] = {{0, -6},       {1, 6},   {128, 1024},   {255, 167761},  {256, -167772},
                                          {257, -83463}, {512, 6}, {767, 167772}, {768, -167772}, {1023, -6}};
@@ -15,3 +17,5 @@ TEST(TanTable, HoldsTheStoredEntriesAndTheTangentIn1024thsElsewhere) {
     EXPECT_NEAR(tools::TanTable[i], 1024 * std::tan(2 * M_PI * i / 1024), 1.0) << i;
   }
 }
+
+}  // namespace trig_tables_test

@@ -12,6 +12,8 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/gallery_shot.h"
 
+namespace buttons_page {
+
 using namespace platform;
 using namespace docking;
 
@@ -138,3 +140,5 @@ bool ShootButtons(TCustomForm* form, const QString& dir, const QString& name) {
 const gallery::PageRegistrar registered("buttons", ButtonsPage, ShootButtons);
 
 }  // namespace
+
+}  // namespace buttons_page

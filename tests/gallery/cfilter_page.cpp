@@ -6,6 +6,8 @@
 #include "platform/application.h"
 #include "tests/gallery/pages.h"
 
+namespace cfilter_page {
+
 using namespace platform;
 
 namespace {
@@ -24,3 +26,5 @@ TCustomForm* CFilterPage() {
 const gallery::PageRegistrar registered("cfilter", CFilterPage);
 
 }  // namespace
+
+}  // namespace cfilter_page

@@ -18,6 +18,8 @@
 #include "tools/colour/icon_panel.h"
 #include "tools/colour/palette_bar.h"
 
+namespace colour_page {
+
 using namespace platform;
 
 namespace {
@@ -122,3 +124,5 @@ bool ShootColour(TCustomForm* page, const QString& dir, const QString& name) {
 const gallery::PageRegistrar registered("colour", ColourPage, ShootColour);
 
 }  // namespace
+
+}  // namespace colour_page

@@ -10,6 +10,8 @@
 #include "platform/stdctrls.h"
 #include "tests/gallery/pages.h"
 
+namespace controls_page {
+
 using namespace platform;
 
 namespace {
@@ -106,3 +108,5 @@ TCustomForm* ControlsPage() {
 const gallery::PageRegistrar registered("controls", ControlsPage);
 
 }  // namespace
+
+}  // namespace controls_page

@@ -13,6 +13,8 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/gallery_shot.h"
 
+namespace dates_page {
+
 using namespace platform;
 
 namespace {
@@ -66,3 +68,5 @@ bool ShootDates(TCustomForm* form, const QString& dir, const QString& name) {
 const gallery::PageRegistrar registered("dates", DatesPage, ShootDates);
 
 }  // namespace
+
+}  // namespace dates_page

@@ -17,6 +17,8 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/marked_glyph.h"
 
+namespace docking_page {
+
 using namespace platform;
 using namespace docking;
 
@@ -149,3 +151,5 @@ bool ShootDocking(TCustomForm* form, const QString& dir, const QString& name) {
 const gallery::PageRegistrar registered("docking", DockingPage, ShootDocking);
 
 }  // namespace
+
+}  // namespace docking_page

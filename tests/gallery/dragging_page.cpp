@@ -17,6 +17,8 @@
 #include "platform/stdctrls.h"
 #include "tests/gallery/pages.h"
 
+namespace dragging_page {
+
 using namespace platform;
 using namespace docking;
 
@@ -101,3 +103,5 @@ bool ShootDragging(TCustomForm* form, const QString& dir, const QString& name) {
 const gallery::PageRegistrar registered("dragging", DraggingPage, ShootDragging);
 
 }  // namespace
+
+}  // namespace dragging_page

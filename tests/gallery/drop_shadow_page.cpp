@@ -7,6 +7,8 @@
 #include "tests/support/gallery_shot.h"
 #include "tools/drop_shadow_form.h"
 
+namespace drop_shadow_page {
+
 using namespace platform;
 
 namespace {
@@ -31,3 +33,5 @@ bool ShootDropShadow(TCustomForm* form, const QString& dir, const QString& name)
 const gallery::PageRegistrar registered("dropshadow", DropShadowPage, ShootDropShadow);
 
 }  // namespace
+
+}  // namespace drop_shadow_page

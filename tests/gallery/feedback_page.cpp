@@ -20,6 +20,8 @@
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 
+namespace feedback_page {
+
 using namespace platform;
 
 namespace {
@@ -132,3 +134,5 @@ bool ShootFeedbackPage(TCustomForm* form, const QString& dir, const QString& nam
 const gallery::PageRegistrar registered("feedback", MakeFeedbackPage, ShootFeedbackPage);
 
 }  // namespace
+
+}  // namespace feedback_page

@@ -18,6 +18,8 @@
 #include "tests/support/data.h"
 #include "tests/support/gallery_shot.h"
 
+namespace filedialogs_page {
+
 using namespace platform;
 using namespace pixmora;
 
@@ -87,3 +89,5 @@ bool ShootFileDialogs(TCustomForm*, const QString& dir, const QString& name) {
 const gallery::PageRegistrar registered("filedialogs", FileDialogsPage, ShootFileDialogs);
 
 }  // namespace
+
+}  // namespace filedialogs_page

@@ -10,6 +10,8 @@
 #include "platform/stdctrls.h"
 #include "tests/gallery/pages.h"
 
+namespace files_page {
+
 using namespace platform;
 
 namespace {
@@ -70,3 +72,5 @@ TCustomForm* FilesPage() {
 const gallery::PageRegistrar registered("files", FilesPage);
 
 }  // namespace
+
+}  // namespace files_page

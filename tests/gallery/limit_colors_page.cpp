@@ -5,6 +5,8 @@
 #include "platform/application.h"
 #include "tests/gallery/pages.h"
 
+namespace limit_colors_page {
+
 using namespace platform;
 
 namespace {
@@ -19,3 +21,5 @@ TCustomForm* LimitColorsPage() {
 const gallery::PageRegistrar registered("limitcolors", LimitColorsPage);
 
 }  // namespace
+
+}  // namespace limit_colors_page

@@ -16,6 +16,8 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/gallery_shot.h"
 
+namespace mainform_page {
+
 using namespace pixmora;
 
 namespace {
@@ -61,3 +63,5 @@ bool ShootMainForm(platform::TCustomForm*, const QString& dir, const QString& na
 const gallery::PageRegistrar registered("mainform", MainFormPage, ShootMainForm);
 
 }  // namespace
+
+}  // namespace mainform_page

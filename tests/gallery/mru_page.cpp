@@ -14,6 +14,8 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/gallery_shot.h"
 
+namespace mru_page {
+
 using namespace platform;
 
 namespace {
@@ -77,3 +79,5 @@ bool ShootOpenMenu(TCustomForm* form, const QString& dir, const QString& name) {
 const gallery::PageRegistrar registered("mru", MRUPage, ShootOpenMenu);
 
 }  // namespace
+
+}  // namespace mru_page

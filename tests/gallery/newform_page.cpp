@@ -6,6 +6,8 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/gallery_shot.h"
 
+namespace newform_page {
+
 using namespace platform;
 
 namespace {
@@ -33,3 +35,5 @@ bool ShootNewForm(TCustomForm* form, const QString& dir, const QString& name) {
 const gallery::PageRegistrar registered("newform", NewFormPage, ShootNewForm);
 
 }  // namespace
+
+}  // namespace newform_page

@@ -14,6 +14,8 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/gallery_shot.h"
 
+namespace placement_page {
+
 using namespace platform;
 
 namespace {
@@ -92,5 +94,7 @@ bool ShootPlacement(TCustomForm* form, const QString& dir, const QString& name) 
 const gallery::PageRegistrar registered("placement", MakePlacement, ShootPlacement);
 
 }  // namespace
+
+}  // namespace placement_page
 
 #include "placement_page.moc"

@@ -12,6 +12,8 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/gallery_shot.h"
 
+namespace preferences_page {
+
 using namespace platform;
 
 namespace {
@@ -64,3 +66,5 @@ bool ShootPreferences(TCustomForm* form, const QString& dir, const QString& name
 const gallery::PageRegistrar registered("preferences", PreferencesPage, ShootPreferences);
 
 }  // namespace
+
+}  // namespace preferences_page

@@ -21,6 +21,8 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/gallery_shot.h"
 
+namespace prefs_page {
+
 using namespace platform;
 using namespace kit;
 
@@ -229,3 +231,5 @@ bool ShootPrefs(TCustomForm* form, const QString& dir, const QString& name) {
 const gallery::PageRegistrar registered("prefs", PrefsPage, ShootPrefs);
 
 }  // namespace
+
+}  // namespace prefs_page

@@ -15,6 +15,8 @@
 #include "tests/support/data.h"
 #include "tests/support/gallery_shot.h"
 
+namespace print_page {
+
 using namespace platform;
 
 namespace {
@@ -59,3 +61,5 @@ bool ShootPrint(TCustomForm* form, const QString& dir, const QString& name) {
 const gallery::PageRegistrar registered("print", PrintPage, ShootPrint);
 
 }  // namespace
+
+}  // namespace print_page

@@ -17,6 +17,8 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/gallery_shot.h"
 
+namespace printer_page {
+
 using namespace platform;
 using namespace docking;
 
@@ -107,3 +109,5 @@ bool ShootPrinter(TCustomForm* form, const QString& dir, const QString&) {
 const gallery::PageRegistrar registered("printer", PrinterPage, ShootPrinter);
 
 }  // namespace
+
+}  // namespace printer_page

@@ -15,6 +15,8 @@
 #include "tests/support/data.h"
 #include "tests/support/gallery_shot.h"
 
+namespace saveoptim_page {
+
 using namespace platform;
 
 namespace {
@@ -63,3 +65,5 @@ bool ShootSaveOptim(TCustomForm* f, const QString& dir, const QString& name) {
 const gallery::PageRegistrar registered("saveoptim", SaveOptimPage, ShootSaveOptim);
 
 }  // namespace
+
+}  // namespace saveoptim_page

@@ -14,6 +14,8 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/gallery_shot.h"
 
+namespace small_forms_page {
+
 using namespace platform;
 
 namespace {
@@ -76,3 +78,5 @@ const gallery::PageRegistrar askLevel("asklevel", AskLevelPage);
 const gallery::PageRegistrar preview("preview", PreviewPage, ShootPreview);
 
 }  // namespace
+
+}  // namespace small_forms_page

@@ -9,6 +9,8 @@
 #include "tools/text_fonts.h"
 #include "tools/text_form.h"
 
+namespace textform_page {
+
 using namespace platform;
 
 namespace {
@@ -44,3 +46,5 @@ bool ShootTextForm(TCustomForm* form, const QString& dir, const QString& name) {
 const gallery::PageRegistrar registered("textform", TextFormPage, ShootTextForm);
 
 }  // namespace
+
+}  // namespace textform_page

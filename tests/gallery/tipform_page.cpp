@@ -8,6 +8,8 @@
 #include "platform/application.h"
 #include "tests/gallery/pages.h"
 
+namespace tipform_page {
+
 namespace {
 
 platform::TCustomForm* TipFormPage() {
@@ -25,3 +27,5 @@ platform::TCustomForm* TipFormPage() {
 const gallery::PageRegistrar registered("tipform", TipFormPage);
 
 }  // namespace
+
+}  // namespace tipform_page

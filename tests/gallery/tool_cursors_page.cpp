@@ -11,6 +11,8 @@
 #include "tests/gallery/pages.h"
 #include "tools/core/tool_context.h"
 
+namespace tool_cursors_page {
+
 using namespace platform;
 
 namespace {
@@ -54,3 +56,5 @@ TCustomForm* ToolCursorsPage() {
 const gallery::PageRegistrar registered("tool_cursors", ToolCursorsPage);
 
 }  // namespace
+
+}  // namespace tool_cursors_page

@@ -19,6 +19,8 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/startup_palette.h"
 
+namespace toolpalette_page {
+
 using namespace platform;
 using namespace pixmora;
 
@@ -93,3 +95,5 @@ TCustomForm* ToolPalettePage() {
 const gallery::PageRegistrar registered("toolpalette", ToolPalettePage);
 
 }  // namespace
+
+}  // namespace toolpalette_page

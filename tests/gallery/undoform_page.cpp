@@ -6,6 +6,8 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/gallery_shot.h"
 
+namespace undoform_page {
+
 using namespace platform;
 
 namespace {
@@ -22,3 +24,5 @@ TCustomForm* UndoFormPage() {
 const gallery::PageRegistrar registered("undoform", UndoFormPage);
 
 }  // namespace
+
+}  // namespace undoform_page

@@ -9,6 +9,8 @@
 #include "tests/imaging/codec_test_util.h"
 #include "tests/imaging/refused.h"
 
+namespace avi_test {
+
 using namespace rasteron;
 using namespace codec_test;
 using test_support::DataPath;
@@ -323,3 +325,5 @@ TEST(AviFile, DamagedFilesAreSafe) {
     EXPECT_GT(o->invalid, 10);
   }
 }
+
+}  // namespace avi_test

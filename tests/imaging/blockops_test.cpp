@@ -8,6 +8,8 @@
 #include "imaging/buffer.h"
 #include "tests/imaging/buffer_util.h"
 
+namespace blockops_test {
+
 using namespace rasteron;
 using namespace testutil;
 
@@ -231,3 +233,5 @@ TEST(Outline, MatchesTheNeighbourRule) {
             }
       }
 }
+
+}  // namespace blockops_test

@@ -15,6 +15,8 @@
 #include "tests/imaging/codec_test_util.h"
 #include "tests/imaging/refused.h"
 
+namespace bmp_test {
+
 using namespace rasteron;
 using namespace codec_test;
 using test_support::DataPath;
@@ -609,3 +611,5 @@ TEST(BmpWrite, StoppedSaveLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
   }
 }
+
+}  // namespace bmp_test

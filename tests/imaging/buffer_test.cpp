@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace buffer_test {
+
 using namespace rasteron;
 
 namespace {
@@ -274,3 +276,5 @@ TEST(Geometry, Constants) {
   EXPECT_EQ(Buffer::GetDefaultX(), 256);
   EXPECT_EQ(Buffer::GetDefaultY(), 192);
 }
+
+}  // namespace buffer_test

@@ -9,6 +9,8 @@
 #include "imaging/pcx/pcx.h"
 #include "tests/imaging/refused.h"
 
+namespace codec_rle_test {
+
 using namespace rasteron;
 
 namespace {
@@ -141,3 +143,5 @@ TEST(IFFRle, DecodeSkipsNoOpsAndRefusesOverlongControls) {
   }
   EXPECT_THROW(DecodeAll({4, 1, 2}, 5, IFFDecode), EReadError);
 }
+
+}  // namespace codec_rle_test

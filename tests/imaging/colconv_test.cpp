@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace colconv_test {
+
 using namespace rasteron;
 
 namespace {
@@ -298,3 +300,5 @@ TEST(Colconv, BitPlanesRoundTrip) {
   EXPECT_EQ(two, (std::vector<unsigned char>{planes[0], static_cast<unsigned char>(planes[1] & 0x80)}));
   EXPECT_EQ(four, std::vector<unsigned char>(planes.begin(), planes.begin() + 4));
 }
+
+}  // namespace colconv_test

@@ -10,6 +10,8 @@
 #include "tests/support/env.h"
 #include "tests/support/files.h"
 
+namespace config_test {
+
 using namespace rasteron;
 using test_support::ScopedEnv;
 using test_support::SettingsFolder;
@@ -121,3 +123,5 @@ TEST_F(Config, MissingPiecesFallBack) {
   ReadConfiguration("/usr/lib/");
   EXPECT_STREQ(RFont::path, "/usr/lib/");
 }
+
+}  // namespace config_test

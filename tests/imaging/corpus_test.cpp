@@ -17,6 +17,8 @@
 #include "tests/support/data.h"
 #include "tests/support/temp_dir.h"
 
+namespace corpus_test {
+
 using namespace rasteron;
 using test_support::DataDir;
 using test_support::TempDir;
@@ -206,3 +208,5 @@ TEST(Fixtures, EachFolderHasItsScriptAndAManifestOfItsImages) {
 }
 
 }  // namespace
+
+}  // namespace corpus_test

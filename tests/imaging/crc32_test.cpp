@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace crc32_test {
+
 using rasteron::Adler32;
 using rasteron::Crc32;
 
@@ -48,3 +50,5 @@ TEST(Crc32, MatchesZlibChainedOrWhole) {
   std::vector<uint8_t> ones(100000, 0xFF);
   EXPECT_EQ(Adler32(1, ones.data(), int64_t(ones.size())), uint32_t(adler32(1, ones.data(), uInt(ones.size()))));
 }
+
+}  // namespace crc32_test

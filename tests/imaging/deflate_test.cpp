@@ -16,6 +16,8 @@
 #include "tests/imaging/deflate_trace.h"
 #include "tests/support/reference/zlib.h"
 
+namespace deflate_test {
+
 using namespace rasteron;
 using Bytes = std::vector<uint8_t>;
 
@@ -347,3 +349,5 @@ TEST(BuildCodes, OneSymbolGetsOneBitNoneGetNothing) {
   const Lengths none = Build(std::vector<uint32_t>(30, 0), 15);
   for (int x : none.len) EXPECT_EQ(x, 0);
 }
+
+}  // namespace deflate_test

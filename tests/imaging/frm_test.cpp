@@ -8,6 +8,8 @@
 #include "tests/imaging/codec_test_util.h"
 #include "tests/imaging/refused.h"
 
+namespace frm_test {
+
 using namespace rasteron;
 using codec_test::ParamsGuard;
 using test_support::TempDir;
@@ -304,3 +306,5 @@ TEST(FRM, StopsWhenAsked) {
   GFXFile::SetProgFunc(nullptr, nullptr, nullptr);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"s.frm"}));
 }
+
+}  // namespace frm_test

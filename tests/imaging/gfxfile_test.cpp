@@ -10,6 +10,8 @@
 #include "tests/imaging/codec_test_util.h"
 #include "tests/imaging/refused.h"
 
+namespace gfxfile_test {
+
 using namespace rasteron;
 using codec_test::ParamsGuard;
 using test_support::ReadFile;
@@ -616,3 +618,5 @@ TEST(Progress, PercentagesInSixtyFourBits) {
   EXPECT_EQ(seen, (std::vector<int>{50, 99, 50, 100, 100}));
   EXPECT_TRUE(GFXFile::Progress(1, 2));  // no hook: go on
 }
+
+}  // namespace gfxfile_test

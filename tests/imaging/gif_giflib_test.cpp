@@ -10,6 +10,8 @@
 #include "imaging/gfxfile.h"
 #include "tests/support/reference/giflib.h"
 
+namespace gif_giflib_test {
+
 using namespace rasteron;
 
 namespace {
@@ -120,3 +122,5 @@ TEST(GIFGiflib, GiflibDecodesOurFiles) {
       EXPECT_EQ(GiflibDecode(OurEncode(s, interlaced)), s.index);
     }
 }
+
+}  // namespace gif_giflib_test

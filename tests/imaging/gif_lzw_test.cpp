@@ -12,6 +12,8 @@
 #include "imaging/base/exception.h"
 #include "tests/imaging/refused.h"
 
+namespace gif_lzw_test {
+
 using namespace rasteron;
 
 namespace {
@@ -223,3 +225,5 @@ TEST(GIFLZW, FullDictionaryWithoutClearKeepsDecoding) {
   codes.push_back({257, 9});
   EXPECT_EQ(Decode(Pack(codes), 8, px.size(), 100), px);
 }
+
+}  // namespace gif_lzw_test

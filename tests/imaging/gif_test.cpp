@@ -18,6 +18,8 @@
 #include "tests/support/pnm.h"
 #include "tests/support/temp_dir.h"
 
+namespace gif_test {
+
 using namespace rasteron;
 using test_support::ReadFile;
 using test_support::ReadPnm;
@@ -488,3 +490,5 @@ TEST(GIFFile, SaveStopsWhenAsked) {
   EXPECT_EQ(StepHook::seen[0], 0);
   EXPECT_EQ(StepHook::seen[5], 25);
 }
+
+}  // namespace gif_test

@@ -9,6 +9,8 @@
 #include "tests/imaging/codec_test_util.h"
 #include "tests/imaging/refused.h"
 
+namespace ico_test {
+
 using namespace rasteron;
 using namespace codec_test;
 using test_support::DataPath;
@@ -326,3 +328,5 @@ TEST(IcoFile, TruncatedAndDamagedFilesAreSafe) {
     }
   }
 }
+
+}  // namespace ico_test

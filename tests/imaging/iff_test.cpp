@@ -9,6 +9,8 @@
 #include "tests/imaging/codec_test_util.h"
 #include "tests/imaging/refused.h"
 
+namespace iff_test {
+
 using namespace rasteron;
 using codec_test::Fill;
 using codec_test::Image;
@@ -306,3 +308,5 @@ TEST(LBMFile, ProgressHookStopsLoadAndSave) {
   GFXFile::SetProgFunc(nullptr, nullptr, nullptr);
   EXPECT_FALSE(std::filesystem::exists(dir / "s.iff"));
 }
+
+}  // namespace iff_test

@@ -14,6 +14,8 @@
 #include "tests/imaging/refused.h"
 #include "tests/support/reference/zlib.h"
 
+namespace inflate_test {
+
 using namespace rasteron;
 using deflate_test::BitWriter;
 using Bytes = std::vector<uint8_t>;
@@ -415,3 +417,5 @@ TEST(Inflater, TableDecodingMatchesBitByBitDecoding) {
     ASSERT_EQ(ours.ok, ref.ok) << trial;
   }
 }
+
+}  // namespace inflate_test

@@ -8,6 +8,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace inifile_test {
+
 using namespace rasteron;
 using test_support::ReadFile;
 using test_support::TempDir;
@@ -144,3 +146,5 @@ TEST(IniFile, UnwritableFolderRaisesAndLeavesNothing) {
   ini.WriteString("a", "b", "c");
   EXPECT_THROW(ini.UpdateFile(), EFCreateError);
 }
+
+}  // namespace inifile_test

@@ -9,6 +9,8 @@
 #include "tests/imaging/jpeg_test_util.h"
 #include "tests/imaging/refused.h"
 
+namespace jpeg_decoder_test {
+
 using namespace rasteron;
 using namespace jpegtest;
 
@@ -556,3 +558,5 @@ TEST(JPEGDecoder, MutatedFilesStayInBounds) {
     }
   }
 }
+
+}  // namespace jpeg_decoder_test

@@ -20,6 +20,8 @@
 #include "tests/support/reference/libjpeg.h"
 #include "tests/support/temp_dir.h"
 
+namespace jpeg_encoder_test {
+
 using namespace rasteron;
 using jpegtest::Bytes;
 using jpegtest::HookGuard;
@@ -678,3 +680,5 @@ TEST(JPEGWriter, LongEndOfBandRuns) {
   ASSERT_TRUE(Decode(Encode(b, 75, true, false), seq));
   EXPECT_EQ(jpegtest::Hash(ours, kW, kH), jpegtest::Hash(seq, kW, kH));
 }
+
+}  // namespace jpeg_encoder_test

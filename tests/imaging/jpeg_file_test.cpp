@@ -9,6 +9,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace jpeg_file_test {
+
 using namespace rasteron;
 using namespace jpegtest;
 using test_support::TempDir;
@@ -94,3 +96,5 @@ TEST(JPGFile, ProgressHookStopsTheLoad) {
   Buffer s;
   EXPECT_FALSE(GFXFile::Load(s, DataPath("prog_420.jpg"), nullptr, 0, nullptr));
 }
+
+}  // namespace jpeg_file_test

@@ -11,6 +11,8 @@
 #include "tests/imaging/jpeg_test_util.h"
 #include "tests/imaging/refused.h"
 
+namespace jpeg_parts_test {
+
 using namespace rasteron;
 
 namespace {
@@ -171,3 +173,5 @@ TEST(JPEGHuffman, RunningOutOfDataIsReportedWhenBitsAreUsed) {
   m.br.Get(1);
   EXPECT_TRUE(Refused([&] { m.br.Check(); }, "marker 0xD9 inside the scan data"));
 }
+
+}  // namespace jpeg_parts_test

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace large_block_test {
+
 using namespace rasteron::detail;
 
 // Around the size where huge pages start: every byte is usable, large pixel
@@ -34,3 +36,5 @@ TEST(LargeBlock, AlignedUsableAndZeroed) {
   EXPECT_FALSE(z.Alloc(SIZE_MAX / 2, 4));
   EXPECT_EQ(z.Data(), nullptr);
 }
+
+}  // namespace large_block_test

@@ -7,6 +7,8 @@
 
 #include "imaging/buffer.h"
 
+namespace line_test {
+
 using namespace rasteron;
 
 namespace {
@@ -109,3 +111,5 @@ TEST(Line, FarCoordinatesDoNotOverflow) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(*b.PixelAt(i, i), 1u);
   EXPECT_EQ(Drawn(b).size(), 16u);
 }
+
+}  // namespace line_test

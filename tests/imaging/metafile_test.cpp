@@ -17,6 +17,8 @@
 #include "tests/imaging/codec_test_util.h"
 #include "tests/imaging/refused.h"
 
+namespace metafile_test {
+
 using namespace rasteron;
 using namespace codec_test;
 using test_support::DataPath;
@@ -973,3 +975,5 @@ TEST(MetafileDamage, CutAndFlippedFilesAreSafe) {
 }
 
 }  // namespace
+
+}  // namespace metafile_test

@@ -9,6 +9,8 @@
 #include "tests/imaging/codec_test_util.h"
 #include "tests/imaging/refused.h"
 
+namespace pcx_test {
+
 using namespace rasteron;
 using codec_test::Fill;
 using codec_test::Image;
@@ -326,3 +328,5 @@ TEST(PCXFile, ProgressHookStopsLoadAndSave) {
   GFXFile::SetProgFunc(nullptr, nullptr, nullptr);
   EXPECT_FALSE(std::filesystem::exists(dir / "s.pcx"));
 }
+
+}  // namespace pcx_test

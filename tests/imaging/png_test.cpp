@@ -17,6 +17,8 @@
 #include "tests/support/reference/libpng.h"
 #include "tests/support/temp_dir.h"
 
+namespace png_test {
+
 using namespace rasteron;
 using test_support::ReadFile;
 using test_support::ReadPnm;
@@ -634,3 +636,5 @@ TEST(PNG, MutatedFilesLoadOrRaiseAReadOrDataError) {
   EXPECT_GT(invalid, 20);
   EXPECT_GT(cut_short, 20);
 }
+
+}  // namespace png_test

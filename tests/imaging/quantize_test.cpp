@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+namespace quantize_test {
+
 using namespace rasteron;
 
 namespace {
@@ -405,3 +407,5 @@ TEST(QuantizeBuffer, DitherKeepsTheMean) {
   }
   EXPECT_NEAR(sum_out / 4096, sum_in / 4096, 1.0);
 }
+
+}  // namespace quantize_test

@@ -19,6 +19,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace rfont_test {
+
 using namespace rasteron;
 using test_support::ReadFile;
 using test_support::TempDir;
@@ -660,3 +662,5 @@ TEST(BitmapFontsAtExit, AFontReleasedAtExitFindsTheRegistry) {
       },
       testing::ExitedWithCode(0), "");
 }
+
+}  // namespace rfont_test

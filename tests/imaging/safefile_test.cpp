@@ -8,6 +8,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace safefile_test {
+
 using namespace rasteron;
 using test_support::ReadFile;
 using test_support::TempDir;
@@ -61,3 +63,5 @@ TEST(SafeFile, RefusesWhatCannotBeWritten) {
   }
   EXPECT_LE(dir.List().size(), 1u);
 }
+
+}  // namespace safefile_test

@@ -8,6 +8,8 @@
 #include "imaging/buffer.h"
 #include "tests/imaging/buffer_util.h"
 
+namespace scale_test {
+
 using namespace rasteron;
 using namespace testutil;
 
@@ -188,3 +190,5 @@ TEST(Scale, MatchesTheSamplingRule) {
         << pos.y << (average ? " averaged" : " sampled");
   }
 }
+
+}  // namespace scale_test

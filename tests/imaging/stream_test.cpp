@@ -9,6 +9,8 @@
 #include "imaging/base/exception.h"
 #include "tests/support/temp_dir.h"
 
+namespace stream_test {
+
 using namespace rasteron;
 
 TEST(MemoryStream, WriteSeekRead) {
@@ -82,3 +84,5 @@ TEST(FileStream, OpenErrorsAreTyped) {
   EXPECT_EQ(std::string(buf, 5), "world");
   EXPECT_THROW(r.ReadBuffer(buf, 1), EReadError);
 }
+
+}  // namespace stream_test

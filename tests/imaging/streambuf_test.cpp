@@ -6,6 +6,8 @@
 
 #include "imaging/base/exception.h"
 
+namespace streambuf_test {
+
 using namespace rasteron;
 
 namespace {
@@ -73,3 +75,5 @@ TEST(StreamBuf, Skip) {
   b.Skip(50);  // exactly what is left
   EXPECT_THROW(b.Get(), EReadError);
 }
+
+}  // namespace streambuf_test

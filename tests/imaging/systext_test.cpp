@@ -16,6 +16,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace systext_test {
+
 using namespace rasteron;
 using test_support::ScopedEnv;
 using test_support::TempDir;
@@ -396,3 +398,5 @@ TEST(Utf8, EachMalformedByteReadsAsOneReplacement) {
   for (char32_t c : {U'A', U'\u00ff', U'\u20ac', U'\U0001F600'}) detail::AppendUtf8(round, c);
   EXPECT_EQ(round, "A\xC3\xBF\xE2\x82\xAC\xF0\x9F\x98\x80");
 }
+
+}  // namespace systext_test

@@ -13,6 +13,8 @@
 #include "tests/imaging/codec_test_util.h"
 #include "tests/imaging/refused.h"
 
+namespace tga_test {
+
 using namespace rasteron;
 using namespace codec_test;
 using test_support::DataPath;
@@ -385,3 +387,5 @@ TEST(TgaWrite, StoppedSaveLeavesNoFile) {
   EXPECT_FALSE(GFXFile::Save(src, dir / "s.tga", nullptr, nullptr));
   EXPECT_FALSE(std::filesystem::exists(dir / "s.tga"));
 }
+
+}  // namespace tga_test

@@ -9,6 +9,8 @@
 #include "tests/support/pnm.h"
 #include "tests/support/temp_dir.h"
 
+namespace tool_test {
+
 using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::WriteFile;
@@ -172,3 +174,5 @@ TEST(RasteronTool, TextIsCrispTwoColourPng) {
   r = Tool(dir, "text Hello " + dir / "u.png bogus=1");
   EXPECT_EQ(r.code, 1);
 }
+
+}  // namespace tool_test

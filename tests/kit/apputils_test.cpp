@@ -9,6 +9,8 @@
 #include "platform/stdctrls.h"
 #include "tests/support/env.h"
 
+namespace apputils_test {
+
 using namespace kit;
 
 namespace {
@@ -165,5 +167,7 @@ TEST(DefaultNames, IniNameRegistryKeyAndSections) {
 }
 
 }  // namespace
+
+}  // namespace apputils_test
 
 #include "apputils_test.moc"

@@ -12,6 +12,8 @@
 #include "platform/inifiles.h"
 #include "platform/registry.h"
 
+namespace check_listbox_test {
+
 using namespace platform;
 using namespace kit;
 
@@ -236,3 +238,5 @@ TEST_F(CheckListBoxTest, FormStorageSavesAndRestoresTheStates) {
 }
 
 }  // namespace
+
+}  // namespace check_listbox_test

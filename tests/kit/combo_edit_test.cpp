@@ -14,6 +14,8 @@
 #include "platform/winmsg.h"
 #include "tests/support/published_defaults.h"
 
+namespace combo_edit_test {
+
 using namespace platform;
 using namespace kit;
 
@@ -463,3 +465,5 @@ TEST_F(ComboEditTest, PublishesItsDefaults) {
 }
 
 }  // namespace
+
+}  // namespace combo_edit_test

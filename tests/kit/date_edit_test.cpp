@@ -14,6 +14,8 @@
 #include "tests/kit/date_fixture.h"
 #include "tests/support/message_boxes.h"
 
+namespace date_edit_test {
+
 using namespace platform;
 using namespace kit;
 
@@ -197,3 +199,5 @@ TEST_F(DateEditTest, ALocaleChangeRecomputesTheMaskAndKeepsTheDate) {
 }
 
 }  // namespace
+
+}  // namespace date_edit_test

@@ -15,6 +15,8 @@
 #include "platform/stdctrls.h"
 #include "tests/support/env.h"
 
+namespace examples_test {
+
 using namespace kit;
 
 namespace {
@@ -110,5 +112,7 @@ TEST(Examples, EveryWorkedExampleHolds) {
 }
 
 }  // namespace
+
+}  // namespace examples_test
 
 #include "examples_test.moc"

@@ -15,6 +15,8 @@
 #include "platform/forms.h"
 #include "tests/support/temp_dir.h"
 
+namespace file_edit_test {
+
 using namespace platform;
 using namespace kit;
 
@@ -208,3 +210,5 @@ TEST_F(FileEditTest, DialogKindRebuildsTheDialogKeepingItsSettings) {
   EXPECT_EQ(file->DialogTitle(), "Pick");
   EXPECT_TRUE(file->IsDialogTitleStored());
 }
+
+}  // namespace file_edit_test

@@ -27,6 +27,8 @@
 #include "tests/support/message_boxes.h"
 #include "tests/support/temp_dir.h"
 
+namespace file_utils_test {
+
 using namespace kit;
 
 // A progress control of other property names that keeps what it is given
@@ -461,5 +463,7 @@ TEST(ProgressList, RegisteredClassesOnly) {
   kit::RegisterProgressControl(&platform::TProgressBar::staticMetaObject, "Max", "Min", "Position");
   EXPECT_TRUE(kit::SetProgressValue(&bar, 100));
 }
+
+}  // namespace file_utils_test
 
 #include "file_utils_test.moc"

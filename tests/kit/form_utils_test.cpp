@@ -17,6 +17,8 @@
 #include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
+namespace form_utils_test {
+
 using namespace kit;
 using namespace platform;
 
@@ -198,5 +200,7 @@ TEST(UniqueFileName, AMaskWithoutExactlyOneIntegerPlaceholderIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace form_utils_test
 
 #include "form_utils_test.moc"

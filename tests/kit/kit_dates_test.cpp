@@ -6,6 +6,8 @@
 #include "platform/exceptions.h"
 #include "tests/kit/date_fixture.h"
 
+namespace kit_dates_test {
+
 using namespace platform;
 using namespace kit;
 
@@ -205,3 +207,5 @@ TEST_F(KitDatesTest, LongDatesWithAndWithoutTime) {
 }
 
 }  // namespace
+
+}  // namespace kit_dates_test

@@ -13,6 +13,8 @@
 #include "platform/stdctrls.h"
 #include "tests/support/published_defaults.h"
 
+namespace kit_label_test {
+
 using namespace platform;
 using namespace kit;
 
@@ -173,3 +175,5 @@ TEST(KitLabel, PublishesItsDefaults) {
 }
 
 }  // namespace
+
+}  // namespace kit_label_test

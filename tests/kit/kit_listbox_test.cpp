@@ -14,6 +14,8 @@
 #include "platform/screen.h"
 #include "platform/winmsg.h"
 
+namespace kit_listbox_test {
+
 using namespace platform;
 using namespace kit;
 
@@ -221,3 +223,5 @@ TEST(TextListBox, HorizontalRangeFollowsTheWidestItem) {
 }
 
 }  // namespace
+
+}  // namespace kit_listbox_test

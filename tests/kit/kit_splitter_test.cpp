@@ -11,6 +11,8 @@
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
 
+namespace kit_splitter_test {
+
 using namespace platform;
 using namespace kit;
 
@@ -185,3 +187,5 @@ TEST_F(SplitterTest, AlignOnAFreshSplitterLinksTheControlAbove) {
   s->SetControlFirst(form);  // a form is never linked
   EXPECT_EQ(s->ControlFirst(), nullptr);
 }
+
+}  // namespace kit_splitter_test

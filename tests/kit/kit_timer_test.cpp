@@ -11,6 +11,8 @@
 
 #include "components/kit/kit_timer.h"
 
+namespace kit_timer_test {
+
 using namespace kit;
 
 namespace {
@@ -113,3 +115,5 @@ TEST(KitTimer, SynchronizeRunsDirectlyWhenIdle) {
   timer.Synchronize([&] { ran = true; });
   EXPECT_TRUE(ran);
 }
+
+}  // namespace kit_timer_test

@@ -11,6 +11,8 @@
 #include "platform/messages.h"
 #include "platform/screen.h"
 
+namespace kit_utils_test {
+
 using namespace platform;
 using namespace kit;
 
@@ -221,3 +223,5 @@ TEST(Geometry, PointInRectCountsEveryEdge) {
 }
 
 }  // namespace
+
+}  // namespace kit_utils_test

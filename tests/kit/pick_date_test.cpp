@@ -13,6 +13,8 @@
 #include "platform/keys.h"
 #include "tests/kit/date_fixture.h"
 
+namespace pick_date_test {
+
 using namespace platform;
 using namespace kit;
 
@@ -265,3 +267,5 @@ TEST_F(PickDateTest, PopupDateGoesAboveWhenNoRoomIsBelow) {
 }
 
 }  // namespace
+
+}  // namespace pick_date_test

@@ -18,6 +18,8 @@
 #include "tests/support/env.h"
 #include "tests/support/message_boxes.h"
 
+namespace placement_test {
+
 using kit_test::TBrowseForm;
 using namespace platform;
 
@@ -395,3 +397,5 @@ TEST_F(Placement, TheFreeRoutinesKeepAFormInTheSectionOfItsClass) {
 }
 
 }  // namespace
+
+}  // namespace placement_test

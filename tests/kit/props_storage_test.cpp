@@ -14,6 +14,8 @@
 #include "platform/stdctrls.h"
 #include "platform/stringlist.h"
 
+namespace props_storage_test {
+
 using namespace platform;
 using kit::TPropsStorage;
 
@@ -316,3 +318,5 @@ TEST_F(PropsStorage, PropertyListsFindIgnoringCaseAndIntersect) {
 }
 
 }  // namespace
+
+}  // namespace props_storage_test

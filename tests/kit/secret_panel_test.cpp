@@ -7,6 +7,8 @@
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
 
+namespace secret_panel_test {
+
 using namespace platform;
 using namespace kit;
 
@@ -130,3 +132,5 @@ TEST_F(SecretPanelTest, HorizontalScrollCentresTheBlock) {
   EXPECT_EQ(panel->PaintRect().height(), 92 - 2 * ((92 - 2 * lh) / 2));
   EXPECT_GT(panel->ScrollLength(), panel->PaintRect().width());
 }
+
+}  // namespace secret_panel_test

@@ -14,6 +14,8 @@
 #include "platform/screen.h"
 #include "tests/support/published_defaults.h"
 
+namespace speed_button_test {
+
 using namespace platform;
 using namespace kit;
 
@@ -585,3 +587,5 @@ TEST_F(SpeedButtonTest, ClearingTheGlyphLeavesNoGlyphAndNoWarning) {
 }
 
 }  // namespace
+
+}  // namespace speed_button_test

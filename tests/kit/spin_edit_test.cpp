@@ -13,6 +13,8 @@
 #include "platform/screen.h"
 #include "tests/support/published_defaults.h"
 
+namespace spin_edit_test {
+
 using namespace platform;
 using namespace kit;
 
@@ -418,3 +420,5 @@ TEST_F(SpinButtonTest, DrawsTheThreeFaces) {
 }
 
 }  // namespace
+
+}  // namespace spin_edit_test

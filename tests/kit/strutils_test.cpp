@@ -12,6 +12,8 @@
 #include "components/kit/strutils.h"
 #include "platform/exceptions.h"
 
+namespace strutils_test {
+
 using namespace kit;
 
 namespace {
@@ -286,3 +288,5 @@ TEST(KitMinMax, LargestAndSmallestKeepTheEarlierOnTies) {
 }
 
 }  // namespace
+
+}  // namespace strutils_test

@@ -16,6 +16,8 @@
 #include "components/kit/spin_edit.h"
 #include "platform/forms.h"
 
+namespace text_entry_gate_test {
+
 using namespace platform;
 using namespace kit;
 
@@ -86,10 +88,15 @@ TEST(TextEntryGate, TextByMouseEntersOnlyWhereTypingAndPastingMay) {
       const QString before = edit->text();
       Drop(edit, QStringLiteral("12"));
       MiddleClick(edit, QStringLiteral("34"));
-      if (!takes) EXPECT_EQ(edit->text(), before) << c.name << " refuses text by mouse";
-      else if (c.maskFree) EXPECT_NE(edit->text(), before) << c.name << " takes a drop";
+      if (!takes) {
+        EXPECT_EQ(edit->text(), before) << c.name << " refuses text by mouse";
+      } else if (c.maskFree) {
+        EXPECT_NE(edit->text(), before) << c.name << " takes a drop";
+      }
     }
   }
 }
 
 }  // namespace
+
+}  // namespace text_entry_gate_test

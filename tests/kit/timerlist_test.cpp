@@ -13,6 +13,8 @@
 #include "platform/forms.h"
 #include "platform/ticks.h"
 
+namespace timerlist_test {
+
 using namespace kit;
 using platform::TComponent;
 
@@ -313,3 +315,5 @@ TEST_F(TimerList, LoadingKeepsTheListActiveAndTheRealTimerTicks) {
 }
 
 }  // namespace
+
+}  // namespace timerlist_test

@@ -11,6 +11,8 @@
 #include "platform/forms.h"
 #include "tests/support/message_boxes.h"
 
+namespace win_hooks_test {
+
 using namespace platform;
 using kit::TKitWindowHook;
 
@@ -185,3 +187,5 @@ TEST_F(Hooks, AHookOnAFormSeesTheFramesOwnMessages) {
 }
 
 }  // namespace
+
+}  // namespace win_hooks_test

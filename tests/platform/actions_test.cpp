@@ -5,6 +5,8 @@
 #include "platform/actions.h"
 #include "platform/stdctrls.h"
 
+namespace actions_test {
+
 using namespace platform;
 
 namespace {
@@ -75,3 +77,5 @@ TEST(Actions, AssignTakesTheControlsProperties) {
 }
 
 }  // namespace
+
+}  // namespace actions_test

@@ -4,6 +4,8 @@
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
 
+namespace align_test {
+
 using namespace platform;
 
 namespace {
@@ -121,3 +123,5 @@ TEST(Align, DisableAlignDefersToTheOutermostEnable) {
   EXPECT_EQ(b->BoundsRect(), QRect(20, 0, 180, 100));
   EXPECT_EQ(a->Height(), 100);
 }
+
+}  // namespace align_test

@@ -12,6 +12,8 @@
 #include "platform/stdctrls.h"
 #include "tests/support/message_boxes.h"
 
+namespace application_test {
+
 using namespace platform;
 using test_support::RecordingBoxes;
 
@@ -173,3 +175,5 @@ TEST(Application, CloseAsksAndHides) {
   EXPECT_EQ(chosen, caHide);
   EXPECT_FALSE(form.Visible());
 }
+
+}  // namespace application_test

@@ -11,6 +11,8 @@
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 
+namespace bitmaps_test {
+
 using namespace platform;
 
 namespace {
@@ -244,3 +246,5 @@ TEST(Focus, CanFocusNeedsAShownEnabledChainAndTabStopOnlyTab) {
 }
 
 }  // namespace
+
+}  // namespace bitmaps_test

@@ -9,6 +9,8 @@
 
 #include "platform/canvas.h"
 
+namespace canvas_dib_test {
+
 using namespace platform;
 
 namespace {
@@ -83,3 +85,5 @@ TEST(CanvasDib, FailsWithoutATargetOrForABitmapOfAnotherForm) {
 }
 
 }  // namespace
+
+}  // namespace canvas_dib_test

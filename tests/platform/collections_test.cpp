@@ -6,6 +6,8 @@
 #include "platform/comctrls.h"
 #include "platform/exceptions.h"
 
+namespace collections_test {
+
 using namespace platform;
 
 namespace {
@@ -123,5 +125,7 @@ TEST(Collection, StatusPanelsAreACollectionOfTheBar) {
 }
 
 }  // namespace
+
+}  // namespace collections_test
 
 #include "collections_test.moc"

@@ -4,6 +4,8 @@
 
 #include "platform/colors.h"
 
+namespace colors_test {
+
 using namespace platform;
 
 TEST(Colors, SystemColoursResolveThroughTheClassicTable) {
@@ -54,3 +56,5 @@ TEST(Colors, MetricsAreTheClassicOnes) {
   EXPECT_EQ(GetSystemMetrics(9999), 0);
   EXPECT_FALSE(DesktopWorkArea().isEmpty());
 }
+
+}  // namespace colors_test

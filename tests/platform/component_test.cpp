@@ -9,6 +9,8 @@
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
 
+namespace component_test {
+
 using namespace platform;
 
 namespace {
@@ -144,3 +146,5 @@ TEST(Component, ClassNameIsTheClassLibraryName) {
   EXPECT_EQ(ClassName(&form), "TForm");
   EXPECT_EQ(ClassName(nullptr), "");
 }
+
+}  // namespace component_test

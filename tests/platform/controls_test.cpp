@@ -13,6 +13,8 @@
 #include "platform/keys.h"
 #include "platform/stdctrls.h"
 
+namespace controls_test {
+
 using namespace platform;
 
 TEST(Controls, VisibleIsTheControlsOwnFlag) {
@@ -379,3 +381,5 @@ TEST(Controls, TimerTicksByHand) {
   EXPECT_THROW(timer.SetInterval(-1), EInvalidOperation);
   EXPECT_EQ(timer.Interval(), 1000);
 }
+
+}  // namespace controls_test

@@ -10,6 +10,8 @@
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 
+namespace cursor_test {
+
 using namespace platform;
 
 namespace {
@@ -64,3 +66,5 @@ TEST(ControlCursor, ReachesScrollAreaViewport) {
   memo->SetCursor(crDefault);
   EXPECT_EQ(Own(memo->viewport()), before);
 }
+
+}  // namespace cursor_test

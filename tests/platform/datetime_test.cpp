@@ -11,6 +11,8 @@
 #include "platform/exceptions.h"
 #include "platform/maskedit.h"
 
+namespace datetime_test {
+
 using namespace platform;
 
 namespace {
@@ -166,3 +168,5 @@ TEST_F(DateTimeTest, MaskSeparatorsAreTheLocales) {
 }
 
 }  // namespace
+
+}  // namespace datetime_test

@@ -14,6 +14,8 @@
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
 
+namespace drag_test {
+
 using namespace platform;
 
 namespace {
@@ -350,3 +352,5 @@ TEST(DragCursor, StandardNumbersMapToQtShapes) {
 }
 
 }  // namespace
+
+}  // namespace drag_test

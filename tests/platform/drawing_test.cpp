@@ -5,6 +5,8 @@
 
 #include "platform/drawing.h"
 
+namespace drawing_test {
+
 using namespace platform;
 
 namespace {
@@ -139,3 +141,5 @@ TEST(Drawing, CheckerAndTransparency) {
   EXPECT_EQ(recoloured.pixel(1, 0), Rgb(clBtnShadow));
   EXPECT_EQ(recoloured.pixel(0, 0), qRgb(255, 0, 255));
 }
+
+}  // namespace drawing_test

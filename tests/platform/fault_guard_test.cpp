@@ -11,6 +11,8 @@
 #include "tests/filters/plugins/recorder.h"
 #include "tests/filters/plugins/recorder_host.h"
 
+namespace fault_guard_test {
+
 using platform::Guarded;
 using platform::TFault;
 
@@ -165,3 +167,5 @@ TEST(HostGuard, CatchesTheHostsOwnExceptions) {
   EXPECT_EQ(fault.Kind, TFault::Exception);
   EXPECT_EQ(fault.Text, "exception");
 }
+
+}  // namespace fault_guard_test

@@ -15,6 +15,8 @@
 
 #include "platform/dialogs.h"
 
+namespace file_dialog_test {
+
 using namespace platform;
 
 namespace {
@@ -118,3 +120,4 @@ TEST(FileDialogEvents, TheDetailColumnsFitTheirTexts) {
   };
   dialog.Execute();
 }
+}  // namespace file_dialog_test

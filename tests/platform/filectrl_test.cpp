@@ -2,6 +2,8 @@
 
 #include "platform/filectrl.h"
 
+namespace filectrl_test {
+
 using namespace platform;
 
 TEST(MinimizeName, LeadingFoldersGiveWayUntilThePathFits) {
@@ -26,3 +28,5 @@ TEST(MinimizeName, LeadingFoldersGiveWayUntilThePathFits) {
   };
   for (const Case& c : cases) EXPECT_EQ(MinimizeName(c.path, width, c.max), c.shown) << c.path << " " << c.max;
 }
+
+}  // namespace filectrl_test

@@ -7,6 +7,8 @@
 #include "platform/convert.h"
 #include "platform/exceptions.h"
 
+namespace float_text_test {
+
 using namespace platform;
 
 namespace {
@@ -51,3 +53,5 @@ TEST(FloatText, TheLocalesSeparatorBothWays) {
 }
 
 }  // namespace
+
+}  // namespace float_text_test

@@ -6,6 +6,8 @@
 
 #include "platform/font_dialog.h"
 
+namespace font_dialog_test {
+
 using namespace platform;
 
 namespace {
@@ -49,3 +51,5 @@ TEST(FontDialog, ExecuteRunsTheRunnerOnTheDialogsFont) {
 }
 
 }  // namespace
+
+}  // namespace font_dialog_test

@@ -4,6 +4,8 @@
 
 #include "platform/frame_geometry.h"
 
+namespace frame_geometry_test {
+
 using namespace platform;
 
 namespace {
@@ -218,3 +220,5 @@ TEST(FrameGeometry, MaximisedWindowKeepsOnlyWhatLiesOnTheWorkArea) {
     }
   }
 }
+
+}  // namespace frame_geometry_test

@@ -14,6 +14,8 @@
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
 
+namespace frameform_test {
+
 using namespace platform;
 
 namespace {
@@ -382,3 +384,5 @@ TEST(FrameForm, WaylandAsksForXcb) {
   if (wayland.isNull()) qunsetenv("WAYLAND_DISPLAY");
   else qputenv("WAYLAND_DISPLAY", wayland);
 }
+
+}  // namespace frameform_test

@@ -8,6 +8,8 @@
 #include "platform/grids.h"
 #include "platform/keys.h"
 
+namespace grids_test {
+
 using namespace platform;
 
 namespace {
@@ -111,3 +113,5 @@ TEST_F(Grid, DrawCellIsAskedForEveryCellShownWithItsState) {
 }
 
 }  // namespace
+
+}  // namespace grids_test

@@ -11,6 +11,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace help_test {
+
 using namespace platform;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(OpenPage, AnyAddressGoesToTheViewerAndItsFailureIsReported) {
 }
 
 }  // namespace
+
+}  // namespace help_test

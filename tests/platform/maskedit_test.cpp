@@ -6,6 +6,8 @@
 
 #include "platform/maskedit.h"
 
+namespace maskedit_test {
+
 using namespace platform;
 
 namespace {
@@ -55,3 +57,5 @@ TEST(MaskEdit, TextKeepsOrDropsTheLiterals) {
 }
 
 }  // namespace
+
+}  // namespace maskedit_test

@@ -7,6 +7,8 @@
 #include "platform/forms.h"
 #include "platform/menus.h"
 
+namespace menus_test {
+
 using namespace platform;
 
 namespace {
@@ -135,3 +137,5 @@ TEST(Menus, SeparatorsAndShortCuts) {
   undo->SetShortCut(0x2E /* VK_DELETE */ | scShift);
   EXPECT_EQ(undo->Action()->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
 }
+
+}  // namespace menus_test

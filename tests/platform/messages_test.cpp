@@ -11,6 +11,8 @@
 #include "platform/messages.h"
 #include "tests/support/message_boxes.h"
 
+namespace messages_test {
+
 using namespace platform;
 
 namespace {
@@ -94,3 +96,5 @@ TEST(Messages, SendIsADirectCallAndAFailingHandlerIsReported) {
   // Sent, the exception goes to the sender.
   EXPECT_THROW(SendMessage(&form, UM_EFFECTBROWSER), EInvalidOperation);
 }
+
+}  // namespace messages_test

@@ -9,6 +9,8 @@
 
 #include "tests/filters/plugins/recorder_host.h"
 
+namespace module_test {
+
 using platform::TModule;
 using test_support::ComponentPath;
 
@@ -75,3 +77,5 @@ TEST(ForeignText, CopiesUpToAnUnreadablePage) {
   EXPECT_FALSE(platform::CopyForeignText(nullptr, 100, out));
   munmap(block, 2 * page);
 }
+
+}  // namespace module_test

@@ -8,6 +8,8 @@
 #include "platform/frame_geometry.h"
 #include "platform/ncontrol.h"
 
+namespace ncontrol_test {
+
 using namespace platform;
 
 namespace {
@@ -86,3 +88,5 @@ TEST(NonClientControl, FramePaintsAreCoalesced) {
 }
 
 }  // namespace
+
+}  // namespace ncontrol_test

@@ -11,6 +11,8 @@
 #include "platform/forms.h"
 #include "platform/screen.h"
 
+namespace placement_record_test {
+
 using namespace platform;
 
 namespace {
@@ -205,5 +207,7 @@ TEST(WindowProcedure, MessagesSentAndPostedToAControlPassItsWindowProcedure) {
 }
 
 }  // namespace
+
+}  // namespace placement_record_test
 
 #include "placement_record_test.moc"

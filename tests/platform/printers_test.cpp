@@ -14,6 +14,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace printers_test {
+
 using namespace platform;
 
 namespace {
@@ -129,3 +131,5 @@ TEST(ProgressBar, StepsWithinItsRangeAndStartsAgainPastTheEnd) {
 }
 
 }  // namespace
+
+}  // namespace printers_test

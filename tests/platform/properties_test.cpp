@@ -13,6 +13,8 @@
 #include "platform/radio_group.h"
 #include "platform/stdctrls.h"
 
+namespace properties_test {
+
 using namespace platform;
 
 TEST(Properties, SetByNameIgnoresCase) {
@@ -405,3 +407,5 @@ TEST(Properties, PublishedDefaults) {
                                        << " instead of " << c.value.toString().toStdString();
   }
 }
+
+}  // namespace properties_test

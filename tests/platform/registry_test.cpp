@@ -8,6 +8,8 @@
 #include "platform/registry.h"
 #include "tests/support/env.h"
 
+namespace registry_test {
+
 using namespace platform;
 
 namespace {
@@ -383,3 +385,5 @@ TEST_F(Registry, AFailedCloseIsNotReportedAgainWhenTheObjectIsFreed) {
   later.CloseKey();
   EXPECT_TRUE(ReadFile(StoreFile()).contains("Once"));
 }
+
+}  // namespace registry_test

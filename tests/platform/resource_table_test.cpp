@@ -9,6 +9,8 @@
 #include "tests/filters/plugins/recorder_host.h"
 #include "tests/support/data.h"
 
+namespace resource_table_test {
+
 using namespace platform;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(ResourceTable, SurvivesMutatedFiles) {
   }
   EXPECT_GT(read, 0);
 }
+
+}  // namespace resource_table_test

@@ -7,6 +7,8 @@
 #include "platform/stringlist.h"
 #include "tests/support/temp_dir.h"
 
+namespace stringlist_test {
+
 using namespace platform;
 
 namespace {
@@ -285,3 +287,5 @@ TEST(StringList, SavedFileLoadsBackAndAMissingFileRaises) {
   EXPECT_THROW(back.LoadFromFile(QString::fromStdString(dir / "missing.txt")), rasteron::Exception);
   EXPECT_EQ(back.Count(), 4);  // a failed load changes nothing
 }
+
+}  // namespace stringlist_test

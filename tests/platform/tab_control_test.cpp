@@ -8,6 +8,8 @@
 #include "platform/exceptions.h"
 #include "platform/tab_control.h"
 
+namespace tab_control_test {
+
 namespace {
 
 TEST(TabControl, TabsByIndexAndTheSelection) {
@@ -53,3 +55,5 @@ TEST(TabControl, ClickAsksOnChangingThenRaisesOnChange) {
 }
 
 }  // namespace
+
+}  // namespace tab_control_test

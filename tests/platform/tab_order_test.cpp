@@ -9,6 +9,8 @@
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
 
+namespace tab_order_test {
+
 using namespace platform;
 
 namespace {
@@ -117,3 +119,5 @@ TEST(TabOrder, TabEntersAPanelBeforeGoingOn) {
 }
 
 }  // namespace
+
+}  // namespace tab_order_test

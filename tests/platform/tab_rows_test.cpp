@@ -10,6 +10,8 @@
 #include "platform/radio_group.h"
 #include "platform/tab_rows.h"
 
+namespace tab_rows_test {
+
 using namespace platform;
 
 namespace {
@@ -139,3 +141,5 @@ TEST(RadioGroup, ButtonsInColumnsAndTheChosenIndex) {
 }
 
 }  // namespace
+
+}  // namespace tab_rows_test

@@ -8,6 +8,8 @@
 
 #include "platform/termination.h"
 
+namespace termination_test {
+
 using namespace platform;
 
 namespace {
@@ -40,3 +42,5 @@ TEST(TerminationWatch, TheFormerHandlersComeBack) {
 }
 
 }  // namespace
+
+}  // namespace termination_test

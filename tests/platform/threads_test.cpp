@@ -13,6 +13,8 @@
 #include "platform/dialogs.h"
 #include "platform/threads.h"
 
+namespace threads_test {
+
 using namespace platform;
 
 namespace {
@@ -91,3 +93,5 @@ TEST(Dialogs, FilterTextAsNameFilters) {
   EXPECT_EQ(dir, "/chosen");
   SetDialogRunner(old);
 }
+
+}  // namespace threads_test

@@ -2,6 +2,8 @@
 
 #include "platform/ticks.h"
 
+namespace ticks_test {
+
 using namespace platform;
 
 TEST(Ticks, TheTickWrapsAt32Bits) {
@@ -29,3 +31,5 @@ TEST(Ticks, TheScopePutsThePreviousSourceBack) {
   // The system clock is current again.
   EXPECT_EQ(SetTickSource(nullptr), nullptr);
 }
+
+}  // namespace ticks_test

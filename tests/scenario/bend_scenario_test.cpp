@@ -24,6 +24,8 @@
 #include "tools/core/tool_manager.h"
 #include "tools/tool_table.h"
 
+namespace bend_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -138,3 +140,5 @@ TEST(BendScenario, BentAndShearedBrushesStampedThenUndone) {
 }
 
 }  // namespace
+
+}  // namespace bend_scenario_test

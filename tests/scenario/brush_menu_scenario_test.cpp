@@ -30,6 +30,8 @@
 #include "tools/drop_shadow_form.h"
 #include "tools/tool_table.h"
 
+namespace brush_menu_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -183,3 +185,5 @@ TEST(BrushMenuScenario, TakeReshapeStampUndoSaveAndOpenTheBrush) {
 }
 
 }  // namespace
+
+}  // namespace brush_menu_scenario_test

@@ -21,6 +21,8 @@
 #include "tests/scenario/scenario.h"
 #include "tests/support/data.h"
 
+namespace cfilter_scenario_test {
+
 using scenario::Pixels;
 using scenario::Scenario;
 
@@ -84,3 +86,5 @@ TEST(CustomFilterScenario, AnEdgeKernelFromAFileIsPreviewedKeptAndUndone) {
 }
 
 }  // namespace
+
+}  // namespace cfilter_scenario_test

@@ -26,6 +26,8 @@
 #include "tools/core/tool_context.h"
 #include "tools/tool_table.h"
 
+namespace clone_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -139,3 +141,5 @@ TEST(CloneScenario, AnAltClickAndAStrokeRepeatThePatchAtTheOffset) {
 }
 
 }  // namespace
+
+}  // namespace clone_scenario_test

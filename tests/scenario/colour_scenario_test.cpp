@@ -45,6 +45,8 @@
 #include "tools/core/tool_context.h"
 #include "tools/tool_table.h"
 
+namespace colour_scenario_test {
+
 using scenario::Scenario;
 using namespace pixmora;
 
@@ -193,3 +195,5 @@ TEST(ColourScenario, TheWindowManagersCloseHidesThePaletteBar) {
 }
 
 }  // namespace
+
+}  // namespace colour_scenario_test

@@ -27,6 +27,8 @@
 #include "tests/scenario/scenario.h"
 #include "tests/support/data.h"
 
+namespace components_scenario_test {
+
 namespace fs = std::filesystem;
 using scenario::Scenario;
 
@@ -139,3 +141,5 @@ TEST(ComponentsScenario, TheImageMenuAndTheToolsBarOfferTheComponents) {
 }
 
 }  // namespace
+
+}  // namespace components_scenario_test

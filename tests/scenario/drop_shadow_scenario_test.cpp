@@ -29,6 +29,8 @@
 #include "tools/drop_shadow_form.h"
 #include "tools/tool_table.h"
 
+namespace drop_shadow_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -138,3 +140,5 @@ TEST(DropShadowScenario, ASouthEastShadowThroughTheDialogIsStampedAndUndone) {
 }
 
 }  // namespace
+
+}  // namespace drop_shadow_scenario_test

@@ -14,6 +14,8 @@
 #include "tests/scenario/scenario.h"
 #include "tests/support/temp_dir.h"
 
+namespace edit_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(EditScenario, InvertCopyPasteAsNewDeleteAndAcquire) {
 }
 
 }  // namespace
+
+}  // namespace edit_scenario_test

@@ -21,6 +21,8 @@
 #include "tools/core/tool_manager.h"
 #include "tools/tool_table.h"
 
+namespace figure_tools_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -108,3 +110,5 @@ TEST(FigureToolsScenario, EachFigureIsDrawnAndUndoingEveryStepBringsBackTheBlank
 }
 
 }  // namespace
+
+}  // namespace figure_tools_scenario_test

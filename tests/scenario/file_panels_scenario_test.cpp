@@ -28,6 +28,8 @@
 #include "tests/support/data.h"
 #include "tests/support/temp_dir.h"
 
+namespace file_panels_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -133,3 +135,5 @@ TEST(FilePanelsScenario, OpenTheThirdFrameThenSaveAsGifWith256ColoursAndDither) 
 }
 
 }  // namespace
+
+}  // namespace file_panels_scenario_test

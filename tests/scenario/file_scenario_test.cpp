@@ -23,6 +23,8 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
+namespace file_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -203,3 +205,5 @@ TEST(FileScenario, ThePlainOpenDialogOffersAllImagesAndOpensTheFileTyped) {
 }
 
 }  // namespace
+
+}  // namespace file_scenario_test

@@ -23,6 +23,8 @@
 #include "tools/core/tool_manager.h"
 #include "tools/tool_table.h"
 
+namespace fill_scenario_test {
+
 using scenario::Pixels;
 using scenario::Scenario;
 
@@ -209,3 +211,5 @@ TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
 }
 
 }  // namespace
+
+}  // namespace fill_scenario_test

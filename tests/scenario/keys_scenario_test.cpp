@@ -19,6 +19,8 @@
 #include "tests/scenario/scenario.h"
 #include "tests/support/data.h"
 
+namespace keys_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -81,3 +83,5 @@ TEST(KeysScenario, FirstRunAsksTheLevelThenKeysSwitchZoomAndColour) {
 }
 
 }  // namespace
+
+}  // namespace keys_scenario_test

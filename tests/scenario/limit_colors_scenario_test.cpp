@@ -30,6 +30,8 @@
 #include "tests/support/data.h"
 #include "tests/support/temp_dir.h"
 
+namespace limit_colors_scenario_test {
+
 using scenario::Pixels;
 using scenario::Scenario;
 
@@ -128,3 +130,5 @@ TEST(LimitColorsScenario, SixteenColoursOnTheBarUndoneThenTheBarUsedAndSaved) {
 }
 
 }  // namespace
+
+}  // namespace limit_colors_scenario_test

@@ -23,6 +23,8 @@
 #include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
+namespace main_commands_scenario_test {
+
 using scenario::Scenario;
 using namespace pixmora;
 
@@ -162,3 +164,5 @@ TEST(MainCommandsScenario, AssociatingPngMakesTheProgramTheDesktopsDefaultAndGiv
 }
 
 }  // namespace
+
+}  // namespace main_commands_scenario_test

@@ -28,6 +28,8 @@
 #include "tools/grid.h"
 #include "tools/tool_table.h"
 
+namespace optbar_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -178,3 +180,5 @@ TEST(OptionBarScenario, AToolKeyInAnOptionFieldSwitchesTheBar) {
 }
 
 }  // namespace
+
+}  // namespace optbar_scenario_test

@@ -32,6 +32,8 @@
 #include "tools/core/tool_host.h"
 #include "tools/tool_table.h"
 
+namespace pick_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -139,3 +141,5 @@ TEST(PickScenario, APickedRedIsReplacedAcrossThePhotograph) {
 }
 
 }  // namespace
+
+}  // namespace pick_scenario_test

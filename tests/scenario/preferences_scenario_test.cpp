@@ -26,6 +26,8 @@
 #include "tests/scenario/scenario.h"
 #include "tests/support/temp_dir.h"
 
+namespace preferences_scenario_test {
+
 using scenario::Scenario;
 using namespace pixmora;
 
@@ -93,3 +95,5 @@ TEST(PreferencesScenario, ExpertLevelShowsTheStatusBarButtonsInEveryWindow) {
 }
 
 }  // namespace
+
+}  // namespace preferences_scenario_test

@@ -28,6 +28,8 @@
 #include "tools/core/tool_context.h"
 #include "tools/tool_table.h"
 
+namespace preset_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -169,3 +171,5 @@ TEST(PresetScenario, PresetsStampAndStrokeAPhotographAndClearLeavesAnUntitledBac
 }
 
 }  // namespace
+
+}  // namespace preset_scenario_test

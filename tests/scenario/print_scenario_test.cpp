@@ -21,6 +21,8 @@
 #include "tests/support/data.h"
 #include "tests/support/temp_dir.h"
 
+namespace print_scenario_test {
+
 using scenario::Pixels;
 using scenario::Scenario;
 
@@ -97,3 +99,5 @@ TEST(PrintScenario, ThePhotographStretchedAcrossThePageWithHeaderAndFooter) {
 }
 
 }  // namespace
+
+}  // namespace print_scenario_test

@@ -28,6 +28,8 @@
 #include "tools/core/tool_context.h"
 #include "tools/cut.h"
 
+namespace psfilter_run_scenario_test {
+
 using scenario::Pixels;
 using scenario::Scenario;
 
@@ -147,3 +149,5 @@ TEST(PsFilterRunScenario, InvertTheSelectionUndoItThenCancelASlowFilter) {
 }
 
 }  // namespace
+
+}  // namespace psfilter_run_scenario_test

@@ -25,6 +25,8 @@
 #include "platform/tab_rows.h"
 #include "tests/scenario/scenario.h"
 
+namespace psfilter_scenario_test {
+
 using scenario::Scenario;
 using namespace pixmora;
 
@@ -132,3 +134,5 @@ TEST(PsFilterScenario, TheTestFiltersInTheImageMenuAndTheFailedOneInThePreferenc
 }
 
 }  // namespace
+
+}  // namespace psfilter_scenario_test

@@ -21,6 +21,8 @@
 #include "tests/support/data.h"
 #include "tests/support/temp_dir.h"
 
+namespace saveoptim_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -89,3 +91,5 @@ TEST(SaveOptimScenario, PreviewSlotTwoAcceptItAndSaveWhatItReported) {
 }
 
 }  // namespace
+
+}  // namespace saveoptim_scenario_test

@@ -24,6 +24,8 @@
 #include "tools/core/tool_manager.h"
 #include "tools/tool_table.h"
 
+namespace selection_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -134,3 +136,5 @@ TEST(SelectionScenario, SelectionsCombineMoveAndCutIntoTheBrush) {
 }
 
 }  // namespace
+
+}  // namespace selection_scenario_test

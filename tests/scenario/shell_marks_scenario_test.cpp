@@ -31,6 +31,8 @@
 #include "tests/scenario/scenario.h"
 #include "tests/support/temp_dir.h"
 
+namespace shell_marks_scenario_test {
+
 using scenario::Scenario;
 using namespace pixmora;
 
@@ -148,3 +150,5 @@ TEST(ShellMarksScenario, ModeTickRecentCaseTogglesAndTheOpenPanelsColumns) {
 }
 
 }  // namespace
+
+}  // namespace shell_marks_scenario_test

@@ -18,6 +18,8 @@
 #include "tests/scenario/scenario.h"
 #include "tests/support/temp_dir.h"
 
+namespace snap_scenario_test {
+
 using scenario::Scenario;
 using namespace pixmora;
 
@@ -115,3 +117,5 @@ TEST(SnapScenario, TheTipOfTheDayOpensAfterStartUp) {
 }
 
 }  // namespace
+
+}  // namespace snap_scenario_test

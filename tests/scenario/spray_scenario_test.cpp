@@ -23,6 +23,8 @@
 #include "tools/spray.h"
 #include "tools/tool_table.h"
 
+namespace spray_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -141,3 +143,5 @@ TEST(SprayScenario, HeldStillTheSprayAndTheAirbrushKeepPainting) {
 }
 
 }  // namespace
+
+}  // namespace spray_scenario_test

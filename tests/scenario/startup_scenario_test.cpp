@@ -8,6 +8,8 @@
 #include "tests/scenario/scenario.h"
 #include "tests/support/data.h"
 
+namespace startup_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -99,3 +101,5 @@ TEST(StartupScenario, OnAnUnreadableFileSaysWhyAndLeavesABlank) {
 }
 
 }  // namespace
+
+}  // namespace startup_scenario_test

@@ -23,6 +23,8 @@
 #include "tools/core/tool_context.h"
 #include "tools/tool_table.h"
 
+namespace stretch_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -176,3 +178,5 @@ TEST(StretchScenario, TheBrushIsStretchedTurnedAndResizedAndUndoneBack) {
 }
 
 }  // namespace
+
+}  // namespace stretch_scenario_test

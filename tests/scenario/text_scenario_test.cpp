@@ -30,6 +30,8 @@
 #include "tools/text_form.h"
 #include "tools/tool_table.h"
 
+namespace text_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -138,3 +140,5 @@ TEST(TextScenario, TwoOutlinedShadowedLinesAreWrittenSelectedAndTheDialogStaysOp
 }
 
 }  // namespace
+
+}  // namespace text_scenario_test

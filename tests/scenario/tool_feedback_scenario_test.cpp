@@ -22,6 +22,8 @@
 #include "tools/core/tool_manager.h"
 #include "tools/tool_table.h"
 
+namespace tool_feedback_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -92,3 +94,5 @@ TEST(ToolFeedbackScenario, ATestToolShowsItsFeedbackThroughTheQtHost) {
 }
 
 }  // namespace
+
+}  // namespace tool_feedback_scenario_test

@@ -26,6 +26,8 @@
 #include "tools/core/tool_context.h"
 #include "tools/tool_table.h"
 
+namespace tool_palette_scenario_test {
+
 using scenario::Scenario;
 
 namespace {
@@ -109,3 +111,5 @@ TEST(ToolPaletteScenario, TheToolsBarAndTheMouseOfTheImageWindow) {
 }
 
 }  // namespace
+
+}  // namespace tool_palette_scenario_test

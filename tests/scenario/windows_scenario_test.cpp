@@ -23,6 +23,8 @@
 #include "tests/scenario/scenario.h"
 #include "tests/support/temp_dir.h"
 
+namespace windows_scenario_test {
+
 using scenario::Scenario;
 using namespace pixmora;
 
@@ -143,3 +145,5 @@ TEST(WindowsScenario, WithMinToTaskbarEachImageWindowHasAnEntry) {
 }
 
 }  // namespace
+
+}  // namespace windows_scenario_test

@@ -11,7 +11,7 @@
 #include "tests/tools/stroke_fixture.h"
 #include "tools/bend.h"
 
-namespace tools::testing {
+namespace tools::testing::bend_test {
 namespace {
 
 using Brush = std::vector<std::string>;  // rows; '.' see-through, a letter a colour
@@ -317,4 +317,4 @@ TEST_F(BendTest, ANarrowBrushPreviewsPlainAndGoesWithoutATrace) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::bend_test

@@ -6,7 +6,7 @@
 #include "tools/box.h"
 #include "tools/fill.h"
 
-namespace tools::testing {
+namespace tools::testing::box_test {
 namespace {
 
 using BoxTest = StrokeTest;
@@ -178,4 +178,4 @@ TEST_F(BoxTest, ATintedFilledRectangleKeepsTheLightAndDarkOfWhatItCovers) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::box_test

@@ -24,7 +24,7 @@
 #include "tools/core/feedback_shapes.h"
 #include "tools/tool_table.h"
 
-namespace tools::testing {
+namespace tools::testing::brush_commands_test {
 namespace {
 
 using Command = pixmora::TToolLink::TBrushCommand;
@@ -438,4 +438,4 @@ TEST_F(BrushCommandsTest, ASavedBrushTakesATransparentColourNoOpaquePixelHas) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::brush_commands_test

@@ -16,7 +16,7 @@
 #include "tools/core/feedback_shapes.h"
 #include "tools/tool_table.h"
 
-namespace tools::testing {
+namespace tools::testing::brush_files_test {
 namespace {
 
 constexpr unsigned T = TransparentPixel;
@@ -139,4 +139,4 @@ TEST_F(BrushFilesTest, ABlackBrushWithABlackTransparentColourSavesOpaque) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::brush_files_test

@@ -11,7 +11,7 @@
 #include "tests/tools/stroke_fixture.h"
 #include "tools/brush_resize.h"
 
-namespace tools::testing {
+namespace tools::testing::brush_resize_test {
 namespace {
 
 class ResizeTest : public StrokeTest {
@@ -242,4 +242,4 @@ TEST_F(ResizeTest, TheSprayResizerSetsTheSprayRadiusAndLeavesTheBrush) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::brush_resize_test

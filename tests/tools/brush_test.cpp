@@ -16,7 +16,7 @@
 #include "tools/core/feedback_shapes.h"
 #include "tools/tool_table.h"
 
-namespace tools {
+namespace tools::brush_test {
 namespace {
 
 using rasteron::Pair;
@@ -324,4 +324,4 @@ TEST_F(BrushTest, UndoingABrushStepRebuildsThePrintedBrush) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::brush_test

@@ -12,7 +12,7 @@
 #include "tools/core/feedback_canvas.h"
 #include "tools/core/option_bar_model.h"
 
-namespace tools::testing {
+namespace tools::testing::clone_test {
 namespace {
 
 // The pixel the pattern has at (x, y).
@@ -278,4 +278,4 @@ TEST_F(CloneTest, ASuspendedStrokeStandsAsAStepAndASwitchedAwayOneIsTakenBack) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::clone_test

@@ -13,7 +13,7 @@
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
 
-namespace tools {
+namespace tools::contract_test {
 namespace {
 
 template <typename T, typename U>
@@ -97,4 +97,4 @@ TEST(ToolContract, BrushInfoKeepsItsFieldsWhereUndoStepsCarryThem) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::contract_test

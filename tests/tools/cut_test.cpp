@@ -16,7 +16,7 @@
 #include "tools/cut.h"
 #include "tools/cut_region.h"
 
-namespace tools::testing {
+namespace tools::testing::cut_test {
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -421,4 +421,4 @@ TEST_F(CutTest, TheModeSwitchesTheToolsAndTheirSteps) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::cut_test

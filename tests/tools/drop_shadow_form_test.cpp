@@ -28,7 +28,7 @@
 #include "tools/core/brush.h"
 #include "tools/core/feedback_shapes.h"
 
-namespace tools {
+namespace tools::drop_shadow_form_test {
 namespace {
 
 using rasteron::Pair;
@@ -183,4 +183,4 @@ TEST_F(DropShadowFormTest, HelpShowsTheDialogsPage) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::drop_shadow_form_test

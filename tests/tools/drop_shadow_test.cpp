@@ -19,7 +19,7 @@
 #include "tools/core/feedback_shapes.h"
 #include "tools/tool_table.h"
 
-namespace tools {
+namespace tools::drop_shadow_test {
 namespace {
 
 using rasteron::Buffer;
@@ -259,4 +259,4 @@ TEST_F(DropShadowTest, NoBrushNoStep) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::drop_shadow_test

@@ -17,7 +17,7 @@
 #include "tools/fill.h"
 #include "tools/tool_table.h"
 
-namespace tools {
+namespace tools::ellipse_test {
 namespace {
 
 using testing::ToolTestContext;
@@ -268,4 +268,4 @@ TEST_F(EllipseTest, AFilledFigureMarksOnlyTheVisiblePartAndATintKeepsTheColourUn
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::ellipse_test

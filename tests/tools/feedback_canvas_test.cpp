@@ -15,7 +15,7 @@
 #include "app/forms/view.h"
 #include "tests/tools/fake_tool_host.h"
 
-namespace tools {
+namespace tools::feedback_canvas_test {
 namespace {
 
 using testing::Log;
@@ -109,4 +109,4 @@ TEST_F(CanvasFeedback, ThePaintEndsAlsoWhenTheToolThrows) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::feedback_canvas_test

@@ -6,7 +6,7 @@
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/feedback.h"
 
-namespace tools {
+namespace tools::feedback_protocol_test {
 namespace {
 
 using testing::Log;
@@ -60,4 +60,4 @@ TEST(FeedbackProtocol, UpdateShowsTheHintAndLeavesAPressedFirstClickAlone) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::feedback_protocol_test

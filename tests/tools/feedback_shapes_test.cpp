@@ -12,7 +12,7 @@
 #include "tests/tools/ascii_buffer.h"
 #include "tools/core/trig_tables.h"
 
-namespace tools {
+namespace tools::feedback_shapes_test {
 namespace {
 
 using tools_test::Blank;
@@ -182,4 +182,4 @@ TEST(SinTable, HoldsTheSineIn512thsOverOneAndAQuarterTurns) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::feedback_shapes_test

@@ -17,7 +17,7 @@
 #include "tools/core/feedback_view.h"
 #include "tools/core/feedback_xor.h"
 
-namespace tools {
+namespace tools::feedback_test {
 namespace {
 
 using testing::Log;
@@ -211,4 +211,4 @@ TEST_F(FeedbackTest, ACurveInPrintsTrimsTheUndoStepToItsPrintsAndArrowWings) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::feedback_test

@@ -7,7 +7,7 @@
 
 #include "tests/tools/stroke_fixture.h"
 
-namespace tools::testing {
+namespace tools::testing::figure_invariants_test {
 namespace {
 
 struct Gesture {
@@ -146,4 +146,4 @@ INSTANTIATE_TEST_SUITE_P(EveryTool, FigureInvariants, ::testing::Range(0, 11),
                          });
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::figure_invariants_test

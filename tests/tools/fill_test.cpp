@@ -15,7 +15,7 @@
 #include "tools/fill.h"
 #include "tools/tool_table.h"
 
-namespace tools {
+namespace tools::fill_test {
 namespace {
 
 using testing::Log;
@@ -230,4 +230,4 @@ TEST_F(FillTest, FilledShapesUseTheFillThePalettesFillButtonShows) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::fill_test

@@ -17,7 +17,7 @@
 #include "tools/filled.h"
 #include "tools/tool_table.h"
 
-namespace tools {
+namespace tools::filled_test {
 namespace {
 
 using testing::Log;
@@ -392,4 +392,4 @@ TEST_F(FilledTest, WithThePatternFillShownTheShapeIsTiled) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::filled_test

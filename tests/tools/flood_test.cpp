@@ -11,7 +11,7 @@
 
 #include "tools/flood/flood.h"
 
-namespace tools::flood {
+namespace tools::flood::flood_test {
 namespace {
 
 using rasteron::Buffer;
@@ -171,4 +171,4 @@ TEST(FloodTest, ASnakingRegionIsFoundWholeAndMarkedPixelsAreWalls) {
 }
 
 }  // namespace
-}  // namespace tools::flood
+}  // namespace tools::flood::flood_test

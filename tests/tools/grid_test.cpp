@@ -8,7 +8,7 @@
 #include "tools/grid.h"
 #include "tools/tool_table.h"
 
-namespace tools::testing {
+namespace tools::testing::grid_test {
 namespace {
 
 class GridTest : public ::testing::Test {
@@ -100,4 +100,4 @@ TEST_F(GridTest, TheBrushSizeBecomesTheSpacing) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::grid_test

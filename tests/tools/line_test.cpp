@@ -9,7 +9,7 @@
 #include "tests/tools/stroke_fixture.h"
 #include "tools/line.h"
 
-namespace tools::testing {
+namespace tools::testing::line_test {
 namespace {
 
 using LineTest = StrokeTest;
@@ -276,4 +276,4 @@ TEST_F(LineOptions, AContinuousLineWhoseNextStepFailsEndsWithTheEarlierStepsInta
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::line_test

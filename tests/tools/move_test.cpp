@@ -11,7 +11,7 @@
 #include "tests/tools/selection_fixture.h"
 #include "tools/move.h"
 
-namespace tools::testing {
+namespace tools::testing::move_test {
 namespace {
 
 class MoveTest : public SelectionTest {
@@ -135,4 +135,4 @@ TEST_F(MoveTest, WithoutASelectionNothingHappens) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::move_test

@@ -20,7 +20,7 @@
 #include "tools/core/tool_manager.h"
 #include "tools/tool_table.h"
 
-namespace tools::testing {
+namespace tools::testing::option_bar_model_test {
 namespace {
 
 std::string Kinds(const OptionBarModel& m) {
@@ -395,4 +395,4 @@ TEST(EnglishOptionBars, EachHasTheControlsItsToolsRead) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::option_bar_model_test

@@ -26,7 +26,7 @@
 #include "tools/grid.h"
 #include "tools/tool_table.h"
 
-namespace pixmora {
+namespace pixmora::option_bar_view_test {
 namespace {
 
 class OptionBarViewTest : public ::testing::Test {
@@ -212,4 +212,4 @@ TEST_F(OptionBarViewTest, TheGridBarsFieldsAndButtons) {
 }
 
 }  // namespace
-}  // namespace pixmora
+}  // namespace pixmora::option_bar_view_test

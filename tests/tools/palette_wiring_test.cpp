@@ -33,7 +33,7 @@
 #include "tools/text_form.h"
 #include "tools/tool_table.h"
 
-namespace pixmora {
+namespace pixmora::palette_wiring_test {
 namespace {
 
 // The variant panel as a long press would open it, recorded.
@@ -235,4 +235,4 @@ TEST_F(PaletteWiring, TheTextToolOpensItsDialogAndItsFontFollowsAntiAlias) {
 }
 
 }  // namespace
-}  // namespace pixmora
+}  // namespace pixmora::palette_wiring_test

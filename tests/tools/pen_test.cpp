@@ -4,7 +4,7 @@
 #include "app/services/preferences.h"
 #include "tests/tools/stroke_fixture.h"
 
-namespace tools::testing {
+namespace tools::testing::pen_test {
 namespace {
 
 using PenTest = StrokeTest;
@@ -115,4 +115,4 @@ TEST_F(PenTest, LeavingThePenDuringAStrokeTakesItsStepBack) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::pen_test

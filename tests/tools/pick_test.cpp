@@ -13,7 +13,7 @@
 #include "tools/core/option_bar_model.h"
 #include "tools/pick.h"
 
-namespace tools::testing {
+namespace tools::testing::pick_test {
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -274,4 +274,4 @@ TEST_F(PickTest, TheToleranceGoesThroughOptionZero) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::pick_test

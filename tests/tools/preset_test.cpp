@@ -16,7 +16,7 @@
 #include "tests/tools/stroke_fixture.h"
 #include "tools/core/feedback_shapes.h"
 
-namespace tools::testing {
+namespace tools::testing::preset_test {
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -376,4 +376,4 @@ TEST_F(ClearTest, WithoutAnImageNothingHappens) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::preset_test

@@ -30,7 +30,7 @@
 #include "tools/core/tool_manager.h"
 #include "tools/tool_table.h"
 
-namespace pixmora {
+namespace pixmora::qt_host_test {
 namespace {
 
 // Draws an XOR line on the view when asked to repaint its canvas feedback.
@@ -191,4 +191,4 @@ TEST_F(QtToolHostTest, BrushUndoStepsCarryTheBrushRecord) {
 }
 
 }  // namespace
-}  // namespace pixmora
+}  // namespace pixmora::qt_host_test

@@ -15,7 +15,7 @@
 #include "tools/core/option_bar_model.h"
 #include "tools/spray.h"
 
-namespace tools::testing {
+namespace tools::testing::spray_test {
 namespace {
 
 // The two bars as the language file describes them; a test may swap in
@@ -417,4 +417,4 @@ TEST_F(SprayTest, AnAirbrushOutOfSightOrAtRadiusZeroIsSafe) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::spray_test

@@ -11,7 +11,7 @@
 #include "tests/tools/stroke_fixture.h"
 #include "tools/stretch.h"
 
-namespace tools::testing {
+namespace tools::testing::stretch_test {
 namespace {
 
 // Every pixel of the pattern brush says where it came from.
@@ -347,4 +347,4 @@ TEST(AngleText, TwoDecimalsAndTheDegreeMark) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::stretch_test

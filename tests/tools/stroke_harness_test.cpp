@@ -10,7 +10,7 @@
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
 
-namespace tools::testing {
+namespace tools::testing::stroke_harness_test {
 namespace {
 
 bool Inside(QPoint p) {
@@ -60,4 +60,4 @@ TEST(StrokeHarness, CatchesEachBrokenRule) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::stroke_harness_test

@@ -23,7 +23,7 @@
 #include "tools/core/tool_manager.h"
 #include "tools/tool_table.h"
 
-namespace tools::testing {
+namespace tools::testing::stroke_invariants_test {
 namespace {
 
 // The text tool with a fake dialog of two outlined, shadowed lines and exact
@@ -307,4 +307,4 @@ INSTANTIATE_TEST_SUITE_P(Tools, StrokeInvariants, ::testing::ValuesIn(StrokeCase
                          });
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::stroke_invariants_test

@@ -33,7 +33,7 @@
 #include "tools/text_form.h"
 #include "tools/text_metrics.h"
 
-namespace tools::testing {
+namespace tools::testing::text_test {
 namespace {
 
 using rasteron::Pair;
@@ -560,4 +560,4 @@ TEST_F(TextFormTest, TheCloseBoxReturnsToTheLastTool) {
 }
 
 }  // namespace
-}  // namespace tools::testing
+}  // namespace tools::testing::text_test

@@ -11,7 +11,7 @@
 #include "tools/core/tool_manager.h"
 #include "tools/tool_table.h"
 
-namespace tools {
+namespace tools::tool_manager_test {
 namespace {
 
 using testing::Log;
@@ -422,4 +422,4 @@ TEST_F(ToolManager, TheStatusHintIsTranslated) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::tool_manager_test

@@ -14,7 +14,7 @@
 #include "tools/ellipse.h"
 #include "tools/tool_table.h"
 
-namespace tools {
+namespace tools::tool_table_test {
 namespace {
 
 struct TableRow {
@@ -237,4 +237,4 @@ TEST(ToolTable, CursorSlotsNameTheirPictures) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::tool_table_test
