@@ -5,7 +5,7 @@
 # screenshots to OUT/<scenario>-*.png and fails with what it saw.
 #   tests/app/desktop_scenarios.sh PIXMORA PHOTO OUT [SCENARIO...]
 # Scenarios: keys minimise maximised exits sigterm float docks covered smalltools chord
-# Needs xvfb-run, openbox, xdotool and ImageMagick (scripts/deps.sh).
+# Needs Xvfb, openbox, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
 scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord)
@@ -17,7 +17,7 @@ if [ "${1:-}" != --scene ]; then
   mkdir -p "$out"
   status=0
   for s in "$@"; do
-    xvfb-run -a -s "-screen 0 1024x768x24" "$0" --scene "$s" "$pixmora" "$photo" "$out" || {
+    "$(dirname "$0")/../support/xvfb.sh" -s "-screen 0 1024x768x24" "$0" --scene "$s" "$pixmora" "$photo" "$out" || {
       echo "scenario $s failed" >&2
       status=1
     }

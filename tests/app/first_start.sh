@@ -4,7 +4,7 @@
 # the main window's place and every preference
 # in the store.
 #   tests/app/first_start.sh build/test/program/pixmora
-# Needs xvfb-run and xdotool (scripts/deps.sh).
+# Needs Xvfb and xdotool (scripts/deps.sh).
 set -euo pipefail
 
 if [ "${1:-}" = --scene ]; then
@@ -48,7 +48,7 @@ pixmora=$(realpath "$1")
 config=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-first-start.XXXXXX")
 trap 'rm -rf "$config"' EXIT
 export PIXMORA_CONFIG_DIR=$config
-xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --scene "$pixmora"
+"$(dirname "$0")/../support/xvfb.sh" -s "-screen 0 1280x1024x24" "$0" --scene "$pixmora"
 
 store=$config/HKEY_CURRENT_USER.reg
 [ -f "$store" ] || { echo "no settings were written" >&2; exit 1; }

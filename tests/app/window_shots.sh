@@ -6,11 +6,11 @@
 # where the window is: fitted to the photograph, and maximised to the whole
 # screen (its frame cut off, nothing pushed past an edge).
 #   tests/app/window_shots.sh build/test/program/pixmora build/test/window-shots
-# Needs xvfb-run, openbox, xdotool and ImageMagick (scripts/deps.sh).
+# Needs Xvfb, openbox, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
 if [ "${1:-}" = --scene ]; then
-  # One run on the display xvfb-run made: wm, pixmora, photograph, folder.
+  # One run on the display of its own X server: wm, pixmora, photograph, folder.
   wm=$2 pixmora=$3 photo=$4 out=$5
   unset QT_QPA_PLATFORM # the display, not the tests' offscreen one
   pids=()
@@ -57,7 +57,7 @@ photo="$out/photo.jpg"
 convert -seed 25 -size 640x400 plasma:fractal -blur 0x1 -quality 90 "$photo"
 status=0
 for wm in openbox none; do
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --scene "$wm" "$pixmora" "$photo" "$out" || status=1
+  "$(dirname "$0")/../support/xvfb.sh" -s "-screen 0 1280x1024x24" "$0" --scene "$wm" "$pixmora" "$photo" "$out" || status=1
 done
 echo "screens in $out"
 exit $status

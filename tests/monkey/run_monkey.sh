@@ -8,14 +8,14 @@
 # nothing went wrong: no crash, no sanitizer report, no hang (the window
 # manager's ping unanswered for 10 s), no dialog trapped. A fault leaves the
 # run's folder (action log, program output) and prints how to replay it.
-# Needs xvfb-run, openbox and python3 (scripts/deps.sh), and mount namespaces
+# Needs Xvfb, openbox and python3 (scripts/deps.sh), and mount namespaces
 # (confine.sh): the program may change nothing outside the run's folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
 if [ "${1:-}" = --scene ]; then
-  # On the display xvfb-run made: the window manager, then the driver.
+  # On the display of its own X server: the window manager, then the driver.
   shift
   openbox >/dev/null 2>&1 &
   wm=$!
@@ -74,7 +74,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 echo "monkey: $what, $(basename "$program"), folder $dir"
 status=0
 cd "$dir"
-"$here/confine.sh" "$dir" xvfb-run -a -s "-screen 0 1280x1024x24" "$here/run_monkey.sh" --scene "${mode[@]}" --out "$dir" -- \
+"$here/confine.sh" "$dir" "$root/tests/support/xvfb.sh" -s "-screen 0 1280x1024x24" "$here/run_monkey.sh" --scene "${mode[@]}" --out "$dir" -- \
   "$program" "$dir/photo.png" "$dir/grey.png" || status=$?
 cd "$root"
 if [ $status -eq 0 ]; then

@@ -8,4 +8,4 @@ trap 'rm -rf "$dir"' EXIT
 # SANE finds no scanner unless a test names its own configuration: probing
 # the machine's scanners takes seconds.
 SANE_CONFIG_DIR="${SANE_CONFIG_DIR:-$dir}" PIXMORA_CONFIG_DIR="$dir" QT_QPA_PLATFORM=xcb LC_ALL=C \
-  xvfb-run -a -s "-screen 0 ${PIXMORA_SCENARIO_SCREEN:-1280x1024x24}" "$@"
+  "$(dirname "$0")/../support/xvfb.sh" -s "-screen 0 ${PIXMORA_SCENARIO_SCREEN:-1280x1024x24}" "$@"

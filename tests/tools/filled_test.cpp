@@ -106,7 +106,7 @@ TEST_F(FilledTest, AVPolygonFillsTheTriangleWithoutALeakRightOfTheApex) {
 TEST_F(FilledTest, AHorizontalTopEdgeFillsWithoutAStrayLine) {
   Polygon({{5, 5}, {25, 5}, {25, 20}, {5, 20}});
   Rows expected(40, std::string(40, '.'));
-  for (int y = 5; y <= 20; ++y) expected[y] = std::string(5, '.') + std::string(21, '#') + std::string(14, '.');
+  for (int y = 5; y <= 20; ++y) expected[y] = std::string(5, '.').append(21, '#').append(14, '.');
   EXPECT_EQ(Picture(0, 0, 39, 39), expected);
   // Started in the middle of a side, with a notch from the top whose bottom is
   // a horizontal run where the outline turns back.
@@ -283,7 +283,7 @@ TEST_F(FilledTest, AFreehandShapeClosesOnRelease) {
   fill_draw_tool.Click();
   c.ClickStage = 0;
   Rows expected(20, std::string(20, '.'));
-  for (int y = 5; y <= 15; ++y) expected[y] = std::string(5, '.') + std::string(11, '#') + std::string(4, '.');
+  for (int y = 5; y <= 15; ++y) expected[y] = std::string(5, '.').append(11, '#').append(4, '.');
   EXPECT_EQ(Picture(0, 0, 19, 19), expected);
   EXPECT_TRUE(NoFlags());
 }
