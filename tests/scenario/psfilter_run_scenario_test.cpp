@@ -99,8 +99,7 @@ TEST(PsFilterRunScenario, InvertTheSelectionUndoItThenCancelASlowFilter) {
     Scenario::Pump(300);
     const std::vector<unsigned> undone = Pixels(doc);
     ASSERT_EQ(undone.size(), photograph.size());
-    for (std::size_t i = 0; i < photograph.size(); ++i)
-      ASSERT_EQ(undone[i] & 0xFFFFFF, photograph[i] & 0xFFFFFF) << i;
+    for (std::size_t i = 0; i < photograph.size(); ++i) ASSERT_EQ(undone[i] & 0xFFFFFF, photograph[i] & 0xFFFFFF) << i;
     s.ShootWindow(window, QStringLiteral("undone"));
 
     // The slow filter over the whole image, cancelled while it runs.
