@@ -23,6 +23,7 @@
 #include "imaging/gfxfile.h"
 #include "platform/application.h"
 #include "platform/colors.h"
+#include "platform/formclasses.h"
 #include "platform/scanner.h"
 #include "platform/termination.h"
 
@@ -94,7 +95,9 @@ int RunProgram(platform::TApplication& app, const std::vector<std::string>& file
     else QCoreApplication::exit(0);
   };
   try {
-    mainForm = new TMainForm(&app);
+    // Made through the application, which then knows it as its main form
+    // (the one that keeps its taskbar entry, for one).
+    mainForm = static_cast<TMainForm*>(app.CreateForm(platform::FormClassOf<TMainForm>()));
     CreateFilePanels(&app);
     mainForm->StartUp(files);
     if (ImgFormCount > 0) {

@@ -12,7 +12,8 @@ namespace platform {
 
 // Sets or clears the window's skip-taskbar state; false when the platform
 // has no such state. A shown window asks the window manager; a hidden one
-// carries the state into its next mapping.
+// carries the state into its next mapping, and every later one: the window
+// keeps it through being hidden and shown again.
 bool SetTaskbarEntry(QWidget* window, bool entry);
 
 // The window's own record of the state; none without X11.

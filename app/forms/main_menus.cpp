@@ -17,9 +17,18 @@ namespace main_menus {
 constexpr int FileHelp = 1100, BrushHelp = 1200, ImageHelp = 1300, OptionsHelp = 1500, WindowHelp = 1600,
               HelpHelp = 1700;
 
+// The form that owns the menu: its items are the form's components, as the
+// language file's "[Translations]" addresses them ("File1.Caption" under the
+// main window).
+platform::TComponent* FormOf(platform::TMenuItem* parent) {
+  platform::TComponent* owner = parent->Owner();
+  if (auto* menu = dynamic_cast<platform::TMenu*>(owner)) return menu->Owner();
+  return owner;
+}
+
 platform::TMenuItem* Item(platform::TMenuItem* parent, const QString& name, const QString& caption,
                           int shortCut = platform::scNone) {
-  auto* item = new platform::TMenuItem(parent->Owner());
+  auto* item = new platform::TMenuItem(FormOf(parent));
   item->SetName(name);
   item->SetCaption(caption);
   if (shortCut != platform::scNone) item->SetShortCut(shortCut);

@@ -138,6 +138,8 @@ void AppTaskbarIcons(bool AppOnly) {
   TCustomForm* main = app ? app->MainForm() : nullptr;
   for (int i = 0; i < screen->FormCount(); ++i) {
     TCustomForm* form = screen->Forms(i);
+    // A form placed inside another window has no taskbar presence.
+    if (!form->isWindow()) continue;
     platform::SetTaskbarEntry(form, !AppOnly || form == main);
   }
   if (AppOnly && main) SwitchToWindow(main, false);

@@ -4,11 +4,11 @@
 # where it can. Each scenario runs on an X server of its own, writes its
 # screenshots to OUT/<scenario>-*.png and fails with what it saw.
 #   tests/app/desktop_scenarios.sh PIXMORA PHOTO OUT [SCENARIO...]
-# Scenarios: keys minimise maximised exits sigterm float docks covered smalltools chord
+# Scenarios: keys minimise maximised exits sigterm float docks covered smalltools chord taskbar
 # Needs Xvfb, openbox, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
-scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord)
+scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar)
 
 if [ "${1:-}" != --scene ]; then
   pixmora=$(realpath "$1") photo=$(realpath "$2") out=$(realpath -m "$3")
@@ -404,6 +404,35 @@ chord)
   source=$(pixel before $((sx + 12)) $((sy + 4)))
   [ "$(pixel before $((dx + 12)) $((dy + 4)))" != "$source" ] || fail "the photograph is the same at source and target"
   expect "the cloned pixel" "$(pixel cloned $((dx + 12)) $((dy + 4)))" "$source"
+  ;;
+taskbar)
+  # The image windows' taskbar entries ("MinToTaskbar") as openbox keeps
+  # them, also after the main window was minimised by its caption's button
+  # (which hides the image windows) and restored: off, only the main window
+  # is listed; on, every window.
+  # "1" for each window the taskbar lists, main window first.
+  listed() {
+    local w s=""
+    for w in "$main" $(xdotool search --all --onlyvisible --pid "$pid" --name 'photo\.jpg \[' 2>/dev/null); do
+      if xprop -id "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; then s+=0; else s+=1; fi
+    done
+    echo "$s"
+  }
+  for on in 0 1; do
+    settings "\"MinToTaskbar\"=dword:0000000$on"
+    start "$photo" "$photo"
+    expect "windows listed with MinToTaskbar $on" "$(listed)" "1$on$on"
+    geometry "$main"
+    click_in "$main" $((WIDTH - 49)) 11
+    settle
+    expect "image windows while minimised" "$(visible_count 'photo\.jpg \[')" 0
+    xdotool windowactivate --sync "$main"
+    settle 1
+    expect "image windows after the restore" "$(visible_count 'photo\.jpg \[')" 2
+    shot "restored-$on"
+    expect "windows listed with MinToTaskbar $on after the restore" "$(listed)" "1$on$on"
+    kill -TERM "$pid" && ended "SIGTERM"
+  done
   ;;
 *)
   fail "no scenario $scene"

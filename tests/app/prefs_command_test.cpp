@@ -3,8 +3,12 @@
 // "MinToTaskbar", gamma) or Cancel puts back.
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <QDir>
+#include <QFile>
 
 #include "app/commands/prefs_command.h"
 #include "app/document/undo.h"
@@ -19,6 +23,7 @@
 #include "components/docking/toolbar_button.h"
 #include "lng_encoder.h"
 #include "platform/comctrls.h"
+#include "platform/menus.h"
 #include "platform/registry.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/env.h"
@@ -176,6 +181,45 @@ TEST_F(PrefsCommandTest, ANewLanguageIsLoadedShownAndStoredAtOnce) {
   EXPECT_EQ(LangText("AABtn"), "Kanten glaetten");
   EXPECT_EQ(ImgForms[0]->AntiAliasBtn->Hint(), QStringLiteral("Kanten glaetten"));
   EXPECT_EQ(StoredLanguage(), "Deutsch");
+}
+
+// The program's own English file and a second language made from it whose
+// "[Translations]" marks every caption: the switch gives every named item of
+// the main window's menus the second language's caption, and the switch back
+// the English one the window was built with.
+TEST_F(PrefsCommandTest, EveryMenuItemOfTheMainWindowTakesTheNewLanguageAndEnglishBack) {
+  const QString english = QString::fromStdString(dir / "bin/English.lng");
+  ASSERT_TRUE(QFile::remove(english));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PIXMORA_PROGRAM_DIR "English.lng"), english));
+  Lang->Load(QStringLiteral("English"));
+  std::string second = "[Messages]\nAABtn=Kanten glaetten\n";
+  bool translations = false;
+  for (const QString& line : QString::fromStdString(Lang->Text()).split(u'\n')) {
+    if (line.startsWith(u'[')) translations = line.trimmed() == QStringLiteral("[Translations]");
+    if (!translations) continue;
+    const qsizetype eq = line.indexOf(QStringLiteral(".Caption="));
+    second += (eq < 0 ? line : line.left(eq) + QStringLiteral(".Caption=D-") + line.mid(eq + 9)).toStdString() + "\n";
+  }
+  WriteLanguage(dir / "bin/Deutsch.lng", second);
+
+  std::vector<std::pair<platform::TMenuItem*, QString>> items;  // with the caption it was built with
+  std::function<void(platform::TMenuItem*)> collect = [&](platform::TMenuItem* parent) {
+    for (int i = 0; i < parent->Count(); ++i) {
+      platform::TMenuItem* item = parent->Items(i);
+      if (!item->Name().isEmpty() && item->Caption() != QStringLiteral("-")) items.emplace_back(item, item->Caption());
+      collect(item);
+    }
+  };
+  collect(main->MainMenu1->Items());
+  ASSERT_GE(items.size(), 100u);
+
+  Apply([](TPrefsValues& v) { v.LangIndex = 0; });
+  ASSERT_EQ(Language, "Deutsch");
+  for (const auto& [item, built] : items)
+    EXPECT_EQ(item->Caption(), QStringLiteral("D-") + built) << item->Name().toStdString();
+  Apply([](TPrefsValues& v) { v.LangIndex = 1; });
+  ASSERT_EQ(Language, "English");
+  for (const auto& [item, built] : items) EXPECT_EQ(item->Caption(), built) << item->Name().toStdString();
 }
 
 TEST_F(PrefsCommandTest, AnUnreadableLanguageKeepsTheOldOne) {

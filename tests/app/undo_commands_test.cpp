@@ -1,6 +1,9 @@
 // Edit > Undo and Redo, the buttons' hints and captions, and the step list
 // that undoes or redoes several steps at once.
+#include <vector>
+
 #include <QCoreApplication>
+#include <QMouseEvent>
 
 #include "app/document/undo.h"
 #include "app/document/undo_entry.h"
@@ -9,7 +12,9 @@
 #include "app/services/lang.h"
 #include "app/shell.h"
 #include "components/docking/toolbar_button.h"
+#include "platform/extctrls.h"
 #include "platform/menus.h"
+#include "platform/screen.h"
 #include "platform/stdctrls.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -148,14 +153,62 @@ TEST_F(UndoCommandTest, CaptionsNameTheNewestStepAndUndoWaitsForAClickSequence) 
   EXPECT_EQ(tools.calls.back(), "ResumeTool");
 }
 
+// Undo held down, then Redo: one step on the press, the next when the
+// repeat timer first fires (after 400 ms), then one each time it fires again
+// (every 100 ms), none while the pointer is off the button and none on the
+// release. The timer is fired by hand; the steps undone are counted in the
+// image.
 TEST_F(UndoCommandTest, AHeldButtonRepeatsAfter400ThenEvery100Milliseconds) {
-  for (docking::TToolbarButtonEx* b : {main->UndoBtn, main->RedoBtn}) {
-    EXPECT_TRUE(b->Repeating());
-    EXPECT_EQ(b->RepeatDelay(), 400);
-    EXPECT_EQ(b->RepeatInterval(), 100);
-    EXPECT_EQ(b->DropdownMenu(), main->DummyPopup);
-    EXPECT_EQ(b->Width(), 30);
+  UDBuffer& doc = WithSteps({"a", "b", "c", "d", "e", "f"});
+  ASSERT_EQ(*doc.PixelAt(0, 0), 6u);
+  struct Case {
+    docking::TToolbarButtonEx* button;
+    std::vector<unsigned> pixels;  // after the press, then after each tick
+    unsigned released;
+  } cases[] = {
+      {main->UndoBtn, {5, 4, 3, 3, 2}, 2},
+      {main->RedoBtn, {3, 4, 5, 5, 6}, 6},
+  };
+  QPoint cursor;
+  const platform::TCursorPosSource oldCursor = platform::SetCursorPosSource([&cursor] { return cursor; });
+  for (const Case& c : cases) {
+    docking::TToolbarButtonEx* b = c.button;
+    SCOPED_TRACE(b->Name().toStdString());
+    const QPoint inside(5, b->Height() / 2), outside(b->Width() + 20, b->Height() / 2);
+    auto send = [b](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, at, b->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    buttons, Qt::NoModifier);
+      QCoreApplication::sendEvent(b, &e);
+    };
+    b->SetEnabled(true);  // as the activity tick does while there is a step to take
+    cursor = b->ClientToScreen(inside);
+    send(QEvent::MouseButtonPress, inside, Qt::LeftButton);
+    EXPECT_EQ(*doc.PixelAt(0, 0), c.pixels[0]) << "the press";
+    platform::TTimer* timer = b->RepeatTimer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 400);
+    timer->Timer();
+    EXPECT_EQ(*doc.PixelAt(0, 0), c.pixels[1]) << "the first repeat";
+    EXPECT_EQ(timer->Interval(), 100);
+    timer->Timer();
+    EXPECT_EQ(*doc.PixelAt(0, 0), c.pixels[2]) << "the second repeat";
+    // Off the button the repeats pause, and a move back on resumes them.
+    cursor = b->ClientToScreen(outside);
+    send(QEvent::MouseMove, outside, Qt::LeftButton);
+    timer->Timer();
+    EXPECT_EQ(*doc.PixelAt(0, 0), c.pixels[3]) << "off the button";
+    EXPECT_FALSE(timer->Enabled());
+    cursor = b->ClientToScreen(inside);
+    send(QEvent::MouseMove, inside, Qt::LeftButton);
+    EXPECT_TRUE(timer->Enabled());
+    timer->Timer();
+    EXPECT_EQ(*doc.PixelAt(0, 0), c.pixels[4]) << "back on the button";
+    send(QEvent::MouseButtonRelease, inside, Qt::NoButton);
+    EXPECT_EQ(*doc.PixelAt(0, 0), c.released) << "the release";
+    EXPECT_EQ(b->RepeatTimer(), nullptr);
   }
+  platform::SetCursorPosSource(oldCursor);
 }
 
 TEST(UndoFormPlace, StaysOnTheWorkArea) {

@@ -269,7 +269,9 @@ class Monkey:
             if now - since > 120:
                 self.close_dialogs()
                 if w in self.dialogs():
-                    raise Failure("dialog %r stays up for 2 minutes and Escape does not close it" % self.title(w))
+                    self.describe_stuck()
+                    raise Failure("dialog %r stays up for 2 minutes and Escape does not close it (windows.txt, "
+                                  "threads.txt and screen.png in the run's folder)" % self.title(w))
 
     def wakeups(self):
         pid = self.program.pid
@@ -317,6 +319,7 @@ class Monkey:
         for b in (1, 2, 3):
             self.x.button(b, False)
         if not self.close_dialogs():
+            self.describe_stuck()
             raise Failure("trapped dialog: %r does not close with Escape" % [self.title(w) for w in self.dialogs()])
         self.bring_back_main()
         self.x.send_client_message(self.main, "WM_PROTOCOLS", [self.x.atom("WM_DELETE_WINDOW"), 0])
@@ -354,13 +357,19 @@ class Monkey:
             time.sleep(0.1)
 
     def describe_stuck(self):
-        """What a program that does not end shows and does, for the report."""
+        """What a program that does not end or keeps a dialog shows and does,
+        for the report."""
         pid = self.program.pid
         with open(os.path.join(self.out, "windows.txt"), "w") as f:
             for w in self.x.cardinals(self.x.root, "_NET_CLIENT_LIST"):
                 if self.x.cardinals(w, "_NET_WM_PID")[:1] == [pid]:
                     states = [self.x.atom_name(a) for a in self.x.cardinals(w, "_NET_WM_STATE")]
                     f.write("0x%x %r viewable=%s state=%s\n" % (w, self.title(w), self.x.viewable(w), states))
+        try:
+            subprocess.run(["import", "-window", "root", os.path.join(self.out, "screen.png")],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30, check=False)
+        except (OSError, subprocess.TimeoutExpired):
+            pass
         with open(os.path.join(self.out, "threads.txt"), "w") as f:
             try:
                 subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt 30"], stdout=f,

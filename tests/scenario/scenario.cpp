@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <unordered_set>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QAction>
 #include <QApplication>
@@ -102,6 +111,59 @@ std::vector<QObject*> AllObjects() {
   return out;
 }
 
+// Whether a window manager has announced itself on the display: the root
+// window's _NET_SUPPORTING_WM_CHECK.
+bool WindowManagerRuns() {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  bool found = false;
+  if (!xcb_connection_has_error(c)) {
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    if (atom && atom->atom != XCB_ATOM_NONE) {
+      const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+      xcb_get_property_reply_t* check =
+          xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      found = check && xcb_get_property_value_length(check) == 4;
+      std::free(check);
+    }
+    std::free(atom);
+  }
+  xcb_disconnect(c);
+  return found;
+}
+
+// openbox on this display, its output in the log; 0 (with a test failure)
+// when it cannot start or has not taken the screen after 30 seconds, which a
+// machine busy with the rest of the suite can take.
+pid_t StartWindowManager(const QString& log) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  const QByteArray logPath = log.toLocal8Bit();
+  posix_spawn_file_actions_addopen(&files, 1, logPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  char program[] = "openbox", option[] = "--sm-disable";
+  char* argv[] = {program, option, nullptr};
+  pid_t pid = 0;
+  const int failed = posix_spawnp(&pid, program, &files, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (failed) {
+    ADD_FAILURE() << "openbox does not start (scripts/deps.sh installs it)";
+    return 0;
+  }
+  for (int i = 0; i < 300; ++i) {
+    if (WindowManagerRuns()) return pid;
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      ADD_FAILURE() << "openbox ended at once; see " << log.toStdString();
+      return 0;
+    }
+    QThread::msleep(100);
+  }
+  ADD_FAILURE() << "openbox did not take the screen; see " << log.toStdString();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  return 0;
+}
+
 }  // namespace
 
 Scenario::Scenario() : shotDir_(QStringLiteral(PIXMORA_SCENARIO_SHOTS "/") + TestName()) {}
@@ -126,6 +188,12 @@ int Scenario::Run(const QStringList& args, const Script& script) {
     }
   }
   if (Prepare) Prepare();
+  pid_t windowManager = 0;
+  if (WindowManager) {
+    QDir().mkpath(shotDir_);
+    windowManager = StartWindowManager(shotDir_ + QStringLiteral("/openbox.log"));
+    if (!windowManager) return -1;
+  }
   BoxRecorder boxes(*this);
   platform::TApplication::OnCreated = [&boxes](platform::TApplication& app) { app.SetMessageBoxService(&boxes); };
   pixmora::OnMessageLoop = [this, &script] { RunScript(script); };
@@ -140,6 +208,10 @@ int Scenario::Run(const QStringList& args, const Script& script) {
 
   platform::TApplication::OnCreated = nullptr;
   pixmora::OnMessageLoop = nullptr;
+  if (windowManager) {
+    kill(windowManager, SIGTERM);
+    waitpid(windowManager, nullptr, 0);
+  }
   return code;
 }
 

@@ -61,6 +61,10 @@ public:
   // Runs in the new settings folder before the program starts: settings or
   // files a test wants there.
   std::function<void()> Prepare;
+  // openbox manages the display during the run (started before the program,
+  // ended after it): frames, window states and activation as on a desktop.
+  // The run fails when it does not come up.
+  bool WindowManager = false;
 
   // Message boxes are recorded, not shown; each is answered with BoxAnswer
   // (IDOK at first; IDNO while the harness closes what the script left).

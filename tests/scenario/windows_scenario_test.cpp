@@ -3,6 +3,12 @@
 // Window menu, Cascade and the taskbar entries of the image windows.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QProcess>
 #include <QWidget>
 
 #include "app/forms/image_form.h"
@@ -142,6 +148,87 @@ TEST(WindowsScenario, WithMinToTaskbarEachImageWindowHasAnEntry) {
     ImgForms[0]->Doc.Modified = 0;
   });
   EXPECT_TRUE(scenario.ScriptRan());
+}
+
+// Whether the desktop lists the window in its taskbar, as xprop reads the
+// window's state: listed unless the state holds _NET_WM_STATE_SKIP_TASKBAR.
+std::optional<bool> ListedByXprop(QWidget* w) {
+  QProcess xprop;
+  xprop.start(QStringLiteral("xprop"),
+              {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("_NET_WM_STATE")});
+  if (!xprop.waitForFinished(5000) || xprop.exitCode() != 0) return std::nullopt;
+  return !QString::fromLocal8Bit(xprop.readAllStandardOutput()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"));
+}
+
+// Waits until xprop shows each window listed or not as wanted; what it saw
+// last, window by window ("1" listed, "0" not, "?" no answer).
+std::string Listed(const std::vector<std::pair<QWidget*, bool>>& wanted) {
+  std::string want, seen;
+  for (const auto& [w, listed] : wanted) want += listed ? '1' : '0';
+  Scenario::WaitUntil(
+      [&] {
+        seen.clear();
+        for (const auto& [w, listed] : wanted) {
+          const std::optional<bool> state = ListedByXprop(w);
+          seen += state ? (*state ? '1' : '0') : '?';
+        }
+        if (seen == want) return true;
+        Scenario::Pump(100);
+        return false;
+      },
+      10000);
+  return seen;
+}
+
+// Under a window manager, which keeps the states of the windows it shows:
+// with taskbar icons for every window, the main window and each image window
+// are listed; with the program's one entry, only the main window, also after
+// a real click on the main window's minimise button hid the image windows
+// and a restore showed them again.
+TEST(WindowsScenario, UnderAWindowManagerTaskbarIconsListEveryWindowOrOnlyTheMainOne) {
+  test_support::TempDir dir;
+  const std::string first = dir / "first.png", second = dir / "second.png";
+  WritePicture(first, 160, 120);
+  WritePicture(second, 120, 160);
+  Scenario scenario;
+  scenario.WindowManager = true;
+  const int code = scenario.Run({QString::fromStdString(first), QString::fromStdString(second)}, [&](Scenario& s) {
+    ASSERT_TRUE(Scenario::WaitUntil([] { return ImgFormCount == 2 && ImgForms[1]->isVisible(); }));
+    QWidget* main = MainForm;
+    QWidget *a = ImgForms[0], *b = ImgForms[1];
+    Scenario::Pump(300);
+    EXPECT_EQ(Listed({{main, true}, {a, false}, {b, false}}), "100") << "the start: one entry";
+
+    kit::AppTaskbarIcons(false);
+    EXPECT_EQ(Listed({{main, true}, {a, true}, {b, true}}), "111") << "an entry for every window";
+    s.Shoot(QStringLiteral("every-window"));
+    kit::AppTaskbarIcons(true);
+    EXPECT_EQ(Listed({{main, true}, {a, false}, {b, false}}), "100") << "the program's one entry";
+    EXPECT_TRUE(Scenario::WaitUntil([&] { return main->isActiveWindow(); })) << "the main window comes to the front";
+    s.Shoot(QStringLiteral("main-only"));
+
+    // The own caption's minimise button, left of the maximise and close ones.
+    s.RealClick(main, QPoint(main->width() - 49, 11));
+    EXPECT_TRUE(Scenario::WaitUntil([&] { return main->isMinimized() && !a->isVisible() && !b->isVisible(); }));
+    s.Shoot(QStringLiteral("minimised"));
+    main->showNormal();
+    EXPECT_TRUE(Scenario::WaitUntil([&] { return !main->isMinimized() && a->isVisible() && b->isVisible(); }));
+    Scenario::Pump(300);
+    EXPECT_EQ(Listed({{main, true}, {a, false}, {b, false}}), "100") << "after the restore";
+    s.Shoot(QStringLiteral("restored"));
+
+    // And every window listed again, through a second minimise and restore.
+    kit::AppTaskbarIcons(false);
+    EXPECT_EQ(Listed({{main, true}, {a, true}, {b, true}}), "111");
+    s.RealClick(main, QPoint(main->width() - 49, 11));
+    EXPECT_TRUE(Scenario::WaitUntil([&] { return main->isMinimized() && !a->isVisible(); }));
+    main->showNormal();
+    EXPECT_TRUE(Scenario::WaitUntil([&] { return a->isVisible() && b->isVisible(); }));
+    Scenario::Pump(300);
+    EXPECT_EQ(Listed({{main, true}, {a, true}, {b, true}}), "111") << "after the second restore";
+  });
+  EXPECT_TRUE(scenario.ScriptRan());
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace
