@@ -1,6 +1,7 @@
 #include "filters/filter_hosts.h"
 
 #include "filters/components/comp_form.h"
+#include "filters/components/comp_messages.h"
 #include "filters/components/comp_run.h"
 #include "filters/components/comp_scan.h"
 #include "filters/components/comp_table.h"
@@ -15,7 +16,7 @@
 
 namespace filters {
 
-void TFilterHosts::ComponentMessage(platform::TMessage& Message) { Message.Result = 0; }
+void TFilterHosts::ComponentMessage(platform::TMessage& Message) { filters::ComponentMessage(Message); }
 
 void TFilterHosts::BindCommands(pixmora::TMainForm& mainForm) {
   BindPrintCommand(mainForm);
@@ -78,6 +79,9 @@ pixmora::P_icon* TFilterHosts::CustomFilterTool() const { return &custom_filter_
 
 bool TFilterHosts::IsFilterTool(const pixmora::P_icon* tool) const { return tool && tool == &custom_filter_tool; }
 
-void TFilterHosts::MarkPreviewsStale() { custom_filter_tool.ResultCurrent = 0; }
+void TFilterHosts::MarkPreviewsStale() {
+  custom_filter_tool.ResultCurrent = 0;
+  CompRun.MarkStale();
+}
 
 }  // namespace filters

@@ -10,7 +10,7 @@ namespace filters {
 class TFilterHosts : public pixmora::TFilterHostLink {
 public:
   // A running component's messages: the handler acts on them only while a
-  // component tool is current; before that none is, so each answers 0.
+  // component tool is current, else each answers 0.
   void ComponentMessage(platform::TMessage& Message) override;
   // The menu commands the hosts own: File > Print, Color > Limit Colors.
   void BindCommands(pixmora::TMainForm& mainForm) override;
@@ -35,7 +35,8 @@ public:
   // Without an item nothing opens.
   void BrowseEffects(platform::TComponent* folderItem) override;
 
-  // The custom filter: its tool, whose last preview goes stale with the visible part.
+  // The custom filter: its tool. Its last preview, and the component's,
+  // go stale with the visible part.
   pixmora::P_icon* CustomFilterTool() const override;
   bool IsFilterTool(const pixmora::P_icon* tool) const override;
   void MarkPreviewsStale() override;

@@ -118,4 +118,16 @@ bool CopyForeignText(const char* text, std::size_t limit, std::string& out) {
   return ok;
 }
 
+bool CopyForeignBytes(const void* from, std::size_t size, void* out) {
+  if (!from || size > std::size_t(sysconf(_SC_PAGESIZE))) return false;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  // The kernel reads the bytes: an unreadable address fails the write
+  // instead of faulting here.
+  const bool ok = write(fds[1], from, size) == ssize_t(size) && read(fds[0], out, size) == ssize_t(size);
+  close(fds[0]);
+  close(fds[1]);
+  return ok;
+}
+
 }  // namespace platform

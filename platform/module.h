@@ -53,5 +53,8 @@ private:
 // bytes, without trusting its address: an unreadable byte ends the copy and
 // gives false.
 bool CopyForeignText(const char* text, std::size_t limit, std::string& out);
+// Copies size bytes (at most a page) that a plug-in points to, without
+// trusting the address; false, and out untouched, when any is unreadable.
+bool CopyForeignBytes(const void* from, std::size_t size, void* out);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "program/filter_wiring.h"
 
 #include "app/forms/main_form.h"
+#include "filters/components/component_tools.h"
 #include "filters/convolution/custom_filter.h"
 #include "filters/filter_hosts.h"
 #include "program/palette_wiring.h"
@@ -34,6 +35,10 @@ void InstallFilterHosts() {
   SetFilterHostLink(&hosts);
   // The filters' tools join the table by name (once; later calls find it there).
   tools::RegisterTool("custom_filter_tool", &filters::custom_filter_tool);
+  // The component tools run the parameter dialog's commands.
+  filters::SetCompRunLink(&filters::ComponentRunner());
+  tools::RegisterTool("component_tool", &filters::component_tool);
+  tools::RegisterTool("component_brush_tool", &filters::component_brush_tool);
 }
 
 }  // namespace pixmora

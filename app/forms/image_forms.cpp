@@ -231,6 +231,10 @@ void ActivateImageForm(int n) {
   if (n < 0 || n >= ImgFormCount) return;
   TImageForm* window = ImgForms[n];
   if (window == ImageForm) return;
+  // Not while an operation with progress works on the current image: a
+  // component's run pumps messages inside its call, and the switch would
+  // take its tool away under it.
+  if (Progress().Running()) return;
   if (MainForm) MainForm->ActivityTimer->SetEnabled(false);
   Tools().SuspendTool();
   ToolContext().ImageCursor = QPoint(-32768, -32768);

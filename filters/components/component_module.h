@@ -43,6 +43,8 @@ public:
   const std::string& Path() const { return module_.Path(); }
   const std::string& Reason() const { return reason_; }
   const std::string& Desc() const { return desc_; }
+  // The command entry while loaded, else null.
+  PXCPROCESSPROC Process() const { return IsLoaded() ? process_ : nullptr; }
   // The "Name=" value, or the file's name when it has none.
   std::string Name() const;
 

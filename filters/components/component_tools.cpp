@@ -29,4 +29,9 @@ P_px_component_brush component_brush_tool({.Flags = tools::tfNotRemembered,
 
 std::string P_px_component_brush::VariantHint(int variant) const { return ComponentGlyphName(variant); }
 
+TComponentRunner& ComponentRunner() {
+  static TComponentRunner runner;
+  return runner;
+}
+
 }  // namespace filters

@@ -1,24 +1,52 @@
 // The two tool objects through which components run: component_tool runs
 // the component chosen in the Image menu on the image, component_brush_tool
 // is selected by every component glyph of the tool palette and paints with
-// the component. The running component's state is CompRun (comp_run.h).
+// the component. The running component's state is CompRun (comp_run.h);
+// the tools carry out what its dialog asks (TComponentRunner).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "app/document/udbuffer.h"
+#include "filters/components/comp_run.h"
+#include "filters/components/component_module.h"
 #include "filters/components/pxc_protocol.h"
 #include "tools/core/tool.h"
 
 namespace filters {
 
+struct PXCDSTR;
+
 class P_px_component : public tools::P_func {
 public:
   using P_func::P_func;
 
-  std::int32_t Index = 0;      // table index of the running component
-  std::uint8_t Applied = 0;    // 1: the image keeps what the run did
-  std::uint8_t HasParams = 0;  // 1: the component has parameters and its dialog is shown
+  // A click into the image goes to the component, scaled.
+  void Click() override;
+  // Loads the component, keeps the unchanged image, sends PXC_INIT and
+  // either runs it at once (no parameters) or opens its dialog.
+  void Activate() override;
+  // PXC_DONE, the dialog closed, the component unloaded; the image put back
+  // unless the result was accepted.
+  void Deactivate(P_icon* next) override;
+
+  std::int32_t Index = 0;        // table index of the running component
+  pixmora::UDBuffer SavedImage;  // the image as it was: the source of every run
+  std::uint8_t Applied = 0;      // 1: the image keeps what the run did
+  std::uint8_t HasParams = 0;    // 1: the component has parameters and its dialog is shown
+
+  // The component while the tool is current.
+  TComponentModule Module;
+  // The accepted run's undo step was made: a refused step leaves none to
+  // take back, and an older step of the user is not this run's.
+  bool StepMade = false;
+
+protected:
+  // The unchanged copy of the current image and the component loaded, the
+  // entry's Module and Process set; false (the last tool selected again)
+  // when either fails.
+  bool Prepare(PXCDSTR& entry);
 };
 
 class P_px_component_brush : public P_px_component {
@@ -26,9 +54,52 @@ public:
   using P_px_component::P_px_component;
   // Every glyph names this tool; the glyph's variant tells the component.
   std::string VariantHint(int variant) const override;
+  void ShowFeedback() override;
+  void HideFeedback() override;
+  void Click() override;
+  void Activate() override;
 };
 
 extern P_px_component component_tool;
 extern P_px_component_brush component_brush_tool;
+
+// What the effect browser passes to Deactivate after a thumbnail: the
+// dialog and the image table stay, the values are not remembered.
+extern tools::P_icon EffectBrowserMark;
+
+// The component tool whose component runs, or null.
+P_px_component* RunningComponentTool();
+// A run on the image is in progress and was not asked to stop.
+bool ComponentRunGoesOn();
+// A call into the component has not returned yet (its messages come
+// from inside it).
+bool ComponentCallActive();
+
+// Completes CompParams and sends PXC_INIT or PXC_PROCESS with the activity
+// timer paused; a fault is shown and the run goes on.
+void RunComponentCommand(std::int32_t command);
+// PXC_SETPARAMS with a copy of the block, window numbers within the windows
+// open; a fault raises EComponentFault.
+void SendCompValues(const unsigned char* values);
+// Runs the component on the image with progress (Preview, OK, a component
+// without parameters); with Applied, the undo step first.
+void RunComponent();
+// One dab of the brush with its handle at (x, y).
+void ApplyComponentUnderBrush(P_px_component& tool, int x, int y);
+
+// The dialog's run side over the running tool.
+class TComponentRunner : public TCompRunLink {
+public:
+  void SendCompValues(const unsigned char* values) override;
+  void RunComponentCommand(std::int32_t command) override;
+  platform::TFault SendCommand(std::int32_t command, void* data) override;
+  void PreviewBtnClick() override;
+  void OkBtnClick() override;
+  void CancelBtnClick() override;
+  const rasteron::Buffer* SavedImage() const override;
+};
+
+// The program's runner, which program start-up installs.
+TComponentRunner& ComponentRunner();
 
 }  // namespace filters

@@ -108,6 +108,11 @@ void RecordFields(const PXCPARAMS& p) {
 #define DESC "Ver=2\rName=Fault Dialog\rOpt=W\rPar1=I,Mode,0,19,0\rPar2=B,Press"
 #elif defined(PXC_TEST_ICONS)
 #define DESC "Ver=2\rName=Icons\rIcon=GlyphA\rOpt=P\rIcon=GlyphB"
+#elif defined(PXC_TEST_SELECT)
+// Changes the selection and keeps whole-image steps; mode 1 asks for a new
+// image in the middle of its run and writes on through its old Dst; mode 2
+// answers a click with OK.
+#define DESC "Ver=2\rName=Select\rOpt=PSU\rPar1=I,Mode,0,9,0"
 #endif
 
 #if defined(PXC_TEST_NAMED)
@@ -166,7 +171,9 @@ void WildWrite() { *reinterpret_cast<volatile uint32_t*>(g_wild) = 1; }
 // 3 an exception, 4 changed control words, 5 changed control words and a
 // wild write, 6 an illegal instruction, 7 a message sent in the middle; 8 and
 // 9 a wild write in PXC_SETPARAMS and in PXC_DONE; 10, 11 and 12 (the
-// dialog's variant) in PXC_BUTTON, PXC_PRESET and PXC_CLICK.
+// dialog's variant) in PXC_BUTTON, PXC_PRESET and PXC_CLICK; 13 no fault:
+// inverts row by row, sending its progress after each and stopping when
+// told.
 void Fault(PXCPARAMS& p) {
   switch (g_mode) {
     case 1:
@@ -181,6 +188,15 @@ void Fault(PXCPARAMS& p) {
       WildWrite();
       break;
     case 6: __builtin_trap();
+    case 13:
+      // A row at a time, asking after each whether to go on.
+      for (int y = p.Y1; y <= p.Y2; ++y) {
+        PXCPARAMS row = p;
+        row.Y1 = row.Y2 = y;
+        Invert(row, 1);
+        if (PXCSendMessage(p.hWnd, PXCM_PROGRESS, uintptr_t(y - p.Y1 + 1), 0)) break;
+      }
+      break;
     case 7:
       PXCSendMessage(p.hWnd, PXCM_PROGRESS, 1, 0);
       Record(PXC_RECORD_RESUMED, nullptr, 0);
@@ -194,8 +210,30 @@ void Fault(PXCPARAMS& p) {
 
 PXC_EXPORT int32_t PXCPROCESS(void* data, int32_t command) {
   RecordCommand(data, command);
-#if defined(PXC_TEST_INVERT) || defined(PXC_TEST_DIALOG)
+#if defined(PXC_TEST_INVERT) || defined(PXC_TEST_DIALOG) || defined(PXC_TEST_ICONS)
   if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
+#elif defined(PXC_TEST_SELECT)
+  static PXCHOST* host = nullptr;
+  if (command == PXC_INIT) host = static_cast<PXCPARAMS*>(data)->hWnd;
+  if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
+  // Mode 2: a click presses OK from inside the component's call.
+  if (command == PXC_CLICK && g_mode == 2 && host) PXCSendMessage(host, PXCM_OK, 0, 0);
+  if (command == PXC_PROCESS) {
+    PXCPARAMS& p = *static_cast<PXCPARAMS*>(data);
+    if (g_mode == 1) {
+      uint32_t* old = p.Dst;
+      const int64_t answer[2] = {PXCM_NEWIMAGE, PXCSendMessage(p.hWnd, PXCM_NEWIMAGE, 200, 100)};
+      Record(PXC_RECORD_ANSWER, answer, sizeof answer);
+      old[0] = p.Src[0];  // the old pixels are still there
+    } else {
+      // The 3 x 3 pixels at the rectangle's corner become the selection.
+      for (int y = p.Y1; y <= p.Y2; ++y)
+        for (int x = p.X1; x <= p.X2; ++x) {
+          const uint32_t v = p.Src[y * p.Width + x] & ~PXC_SELECTION_BIT;
+          p.Dst[y * p.Width + x] = x < p.X1 + 3 && y < p.Y1 + 3 ? v | PXC_SELECTION_BIT : v;
+        }
+    }
+  }
 #elif defined(PXC_TEST_FAULTDLG)
   if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
   if (command == PXC_PROCESS) Fault(*static_cast<PXCPARAMS*>(data));

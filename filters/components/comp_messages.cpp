@@ -1,0 +1,226 @@
+// The messages a running component sends to its host record (5493..5501):
+// each becomes what the user would do with the dialog, the image or the
+// progress bar.
+#include "filters/components/comp_messages.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
+#include "app/forms/view.h"
+#include "app/services/progress.h"
+#include "components/docking/ds_progress.h"
+#include "components/kit/spin_edit.h"
+#include "filters/components/comp_form.h"
+#include "filters/components/comp_table.h"
+#include "filters/components/component_tools.h"
+#include "filters/components/component_values.h"
+#include "platform/application.h"
+#include "platform/extctrls.h"
+#include "platform/module.h"
+#include "platform/stdctrls.h"
+#include "tools/core/feedback_view.h"
+#include "tools/core/tool_context.h"
+
+namespace filters {
+
+namespace {
+
+using platform::TControl;
+
+// A caption longer than this is no caption.
+constexpr std::size_t MaxCaption = 4096;
+
+// The image's old pixels, which the component's Dst may still point to,
+// live until its call returns.
+std::vector<std::unique_ptr<rasteron::Buffer>>& Retired() {
+  static std::vector<std::unique_ptr<rasteron::Buffer>> retired;
+  return retired;
+}
+
+bool ForeignDouble(std::intptr_t address, double& value) {
+  return platform::CopyForeignBytes(reinterpret_cast<const void*>(address), sizeof value, &value);
+}
+
+// The new pixels first: without them (or with a side of 0) the image stays
+// and the answer is 0.
+std::intptr_t NewImage(int width, int height) {
+  pixmora::UDBuffer* image = tools::Context().CurImage;
+  if (!image || width <= 0 || height <= 0) return 0;
+  auto fresh = std::make_unique<rasteron::Buffer>();
+  fresh->Alloc({width, height});
+  if (!fresh->pixels) return 0;
+  const std::uint32_t back =
+      pixmora::MainForm ? SwatchToPixel(std::uint32_t(pixmora::MainForm->BackCol->Brush()->Color())) : 0xFFFFFF;
+  fresh->Box({0, 0, width - 1, height - 1}, back);
+  // Assignment moves the pixels: the old ones go to the retired list, the
+  // image takes the new ones.
+  auto old = std::make_unique<rasteron::Buffer>();
+  *old = static_cast<rasteron::Buffer&>(*image);
+  static_cast<rasteron::Buffer&>(*image) = *fresh;
+  Retired().push_back(std::move(old));
+  if (pixmora::ImageForm && pixmora::ImageForm->ShowBuf && &pixmora::ImageForm->Doc == image)
+    pixmora::ImageForm->ShowBuf->SetBuffer(image);
+  tools::SetupClipView();
+  return reinterpret_cast<std::intptr_t>(image->pixels);
+}
+
+// The controls a parameter's visible and enabled states take.
+std::vector<TControl*> RowControls(int i) {
+  const PXCDSTR& entry = CompEntry();
+  const TParamControls& s = entry.Controls[std::size_t(i)];
+  std::vector<TControl*> row;
+  for (TControl* c :
+       std::initializer_list<TControl*>{s.Button, s.Check, s.Spin, s.List, s.Swatch, s.Slider, s.Thumb, s.SpinY,
+                                        s.ValueText, s.WindowNumber, entry.CaptionLabels[std::size_t(i)]})
+    if (c) row.push_back(c);
+  return row;
+}
+
+void SetValue(int i, int type, std::intptr_t lParam) {
+  TParamControls& s = CompEntry().Controls[std::size_t(i)];
+  TCompForm* form = CompRun.CompForm;
+  switch (type) {
+    case PXCT_INT:
+      if (s.Spin) s.Spin->SetValue(std::int32_t(lParam));
+      break;
+    case PXCT_FLOAT: {
+      double v;
+      if (s.Spin && ForeignDouble(lParam, v)) s.Spin->SetValue(v);
+      break;
+    }
+    case PXCT_SLIDER:
+      if (s.Slider) s.Slider->SetPosition(std::int32_t(lParam));
+      if (s.ValueText) s.ValueText->SetCaption(QString::number(std::int32_t(lParam)));
+      break;
+    case PXCT_CHECK:
+      if (s.Check) s.Check->SetChecked(lParam != 0);
+      break;
+    case PXCT_LIST:
+      if (s.List) s.List->SetItemIndex(std::int32_t(lParam) - 1);
+      break;
+    case PXCT_COLOR:
+      if (s.Swatch) s.Swatch->Brush()->SetColor(platform::TColor(PixelToSwatch(std::uint32_t(lParam) & 0xFFFFFF)));
+      if (form) form->ParamsChanged(s.Swatch);
+      break;
+    case PXCT_POINT:
+      if (s.Spin && s.SpinY && tools::Context().CurImage) {
+        const pixmora::UDBuffer& image = *tools::Context().CurImage;
+        const std::uint32_t point = PointFromMessage(std::uintptr_t(lParam));
+        s.Spin->SetValue(WordToPixel(point & 0xFFFF, image.Width()));
+        s.SpinY->SetValue(WordToPixel(point >> 16, image.Height()));
+      }
+      break;
+    case PXCT_IMAGE:
+      if (s.Thumb) {
+        s.Thumb->SetTag(std::clamp(int(lParam), 1, std::max(1, pixmora::ImgFormCount)));
+        ShowImageParamThumb(i);
+        s.Thumb->Invalidate();
+      }
+      if (form) form->ParamsChanged(s.Thumb);
+      break;
+    default: return;
+  }
+  // The block holds the value even while the automatic preview is off.
+  if (CompRun.CompForm) ReadParamControls();
+}
+
+void SetCaption(int i, int type, std::intptr_t lParam) {
+  std::string text;
+  if (!platform::CopyForeignText(reinterpret_cast<const char*>(lParam), MaxCaption, text)) return;
+  const QString caption = QString::fromStdString(text);
+  const PXCDSTR& entry = CompEntry();
+  const TParamControls& s = entry.Controls[std::size_t(i)];
+  if (type == PXCT_BUTTON && s.Button) s.Button->SetCaption(caption);
+  else if (type == PXCT_CHECK && s.Check) s.Check->SetCaption(caption);
+  else if (platform::TLabel* label = entry.CaptionLabels[std::size_t(i)]) label->SetCaption(caption);
+}
+
+// Minimum (2), maximum (3) and step (4), written as they are: the value is
+// not clamped again and no change event fires.
+void SetLimit(int i, int type, int attribute, std::intptr_t lParam) {
+  TParamControls& s = CompEntry().Controls[std::size_t(i)];
+  if ((type == PXCT_INT || type == PXCT_FLOAT) && s.Spin) {
+    double v = double(std::int32_t(lParam));
+    if (type == PXCT_FLOAT && !ForeignDouble(lParam, v)) return;
+    if (attribute == PXCA_MIN) s.Spin->SetMinValue(v);
+    else if (attribute == PXCA_MAX) s.Spin->SetMaxValue(v);
+    else s.Spin->SetIncrement(v);
+  } else if (type == PXCT_SLIDER && s.Slider) {
+    platform::TScrollBar* bar = s.Slider;
+    const platform::TNotifyEvent change = bar->OnChange;
+    bar->OnChange = nullptr;
+    try {
+      if (attribute == PXCA_MIN) bar->SetMin(std::int32_t(lParam));
+      else if (attribute == PXCA_MAX) bar->SetMax(std::int32_t(lParam));
+      else bar->SetLargeChange(std::int32_t(lParam & 0xFFFF));
+    } catch (...) {
+      // A range the scroll bar refuses leaves it as it was.
+    }
+    bar->OnChange = change;
+  }
+}
+
+void SetParam(int n, int attribute, std::intptr_t lParam) {
+  if (n < 1 || n > MaxParams || !CompRun.CompForm) return;
+  const int i = n - 1;
+  const int type = CompEntry().ParTypes[std::size_t(i)];
+  if (type == PXCT_NONE || RowControls(i).empty()) return;
+  switch (attribute) {
+    case PXCA_VALUE: SetValue(i, type, lParam); break;
+    case PXCA_CAPTION: SetCaption(i, type, lParam); break;
+    case PXCA_MIN:
+    case PXCA_MAX:
+    case PXCA_STEP: SetLimit(i, type, attribute, lParam); break;
+    case PXCA_DECIMALS:
+      if (type == PXCT_FLOAT && CompEntry().Controls[std::size_t(i)].Spin)
+        CompEntry().Controls[std::size_t(i)].Spin->SetDecimal(std::int32_t(lParam));
+      break;
+    case PXCA_VISIBLE:
+    case PXCA_ENABLED:
+      for (TControl* c : RowControls(i))
+        if (attribute == PXCA_VISIBLE) c->SetVisible(lParam != 0);
+        else c->SetEnabled(lParam != 0);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void ReleaseRetiredPixels() { Retired().clear(); }
+
+void ComponentMessage(platform::TMessage& Message) {
+  Message.Result = 0;
+  const tools::P_icon* current = tools::Context().CurrentTool;
+  if (!RunningComponentTool() || (current != &component_tool && current != &component_brush_tool)) return;
+  const int n = int(Message.WParam & 0xFFFF), attribute = int((Message.WParam >> 16) & 0xFFFF);
+  pixmora::TProgress& progress = pixmora::Progress();
+  switch (Message.Msg) {
+    case PXCM_PREVIEW: CompRunner().PreviewBtnClick(); break;
+    case PXCM_OK: CompRunner().OkBtnClick(); break;
+    case PXCM_CANCEL: CompRunner().CancelBtnClick(); break;
+    case PXCM_NEWIMAGE: Message.Result = NewImage(n, int(Message.LParam)); break;
+    case PXCM_SETPARAM: SetParam(n, attribute, Message.LParam); break;
+    case PXCM_PROGRESS:
+      // Only a run on the image can be stopped and lets the queue run; an
+      // instant preview or a dab is told to stop.
+      if (ComponentRunGoesOn()) {
+        progress.StepProgress(n);
+        if (platform::TApplication* app = platform::Application()) app->ProcessMessages();
+      }
+      Message.Result = ComponentRunGoesOn() ? 0 : 1;
+      break;
+    case PXCM_PROGRESSMAX:
+      if (pixmora::ImageForm && pixmora::ImageForm->ProgressBar) pixmora::ImageForm->ProgressBar->SetMax(n);
+      break;
+    case PXCM_AUTOPREVIEW_ON: CompRun.CompAutoPreview = 1; break;
+    case PXCM_AUTOPREVIEW_OFF: CompRun.CompAutoPreview = 0; break;
+    default: break;
+  }
+}
+
+}  // namespace filters

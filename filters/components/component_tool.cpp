@@ -1,0 +1,449 @@
+// The component tool: activation with the unchanged copy of the image, the
+// commands through which every PXC_INIT and PXC_PROCESS goes, the value
+// sender, the run on the image and the dialog's Preview, OK and Cancel.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+#include <QTimer>
+
+#include "app/document/selection_outline.h"
+#include "app/document/undo.h"
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
+#include "app/forms/view.h"
+#include "app/services/colour_link.h"
+#include "app/services/help_file.h"
+#include "app/services/lang.h"
+#include "app/services/preference_values.h"
+#include "app/services/progress.h"
+#include "app/shell.h"
+#include "filters/components/comp_form.h"
+#include "filters/components/comp_messages.h"
+#include "filters/components/comp_table.h"
+#include "filters/components/component_tools.h"
+#include "filters/components/component_values.h"
+#include "filters/components/host_record.h"
+#include "platform/application.h"
+#include "platform/exceptions.h"
+#include "platform/extctrls.h"
+#include "platform/screen.h"
+#include "tools/core/feedback.h"
+#include "tools/core/feedback_view.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_manager.h"
+#include "tools/core/trig_tables.h"
+
+namespace filters {
+
+namespace {
+
+constexpr unsigned NoKey = 0xFFFFFFFF;
+constexpr int PaletteSize = 256;
+
+P_px_component* running = nullptr;
+std::array<std::uint32_t, PaletteSize> paletteColours{};
+// Calls into the component in progress, nested through its messages.
+int callDepth = 0;
+// The run on the image was asked to stop. The progress state stays running
+// until the component's call returns, so that the shell keeps refusing to
+// close the image or the dialog under it.
+bool stopAsked = false;
+
+// One call into the component: the pixels a PXCM_NEWIMAGE replaced live
+// until the outermost call has returned, since the component may still
+// write through its Dst.
+class TComponentCall {
+public:
+  TComponentCall() { ++callDepth; }
+  ~TComponentCall() {
+    if (--callDepth == 0) ReleaseRetiredPixels();
+  }
+  TComponentCall(const TComponentCall&) = delete;
+  TComponentCall& operator=(const TComponentCall&) = delete;
+};
+
+// The image the tools draw into: the active window's document.
+pixmora::UDBuffer* CurrentImage() { return tools::Context().CurImage; }
+
+bool HasSelection(const pixmora::UDBuffer* image) { return image && bool(image->Outline); }
+
+bool HasOption(const PXCDSTR& entry, char option) { return entry.Options.find(option) != std::string::npos; }
+
+std::uint32_t SwatchColour(const platform::TShape* swatch) {
+  return swatch ? SwatchToPixel(std::uint32_t(swatch->Brush()->Color())) : 0;
+}
+
+// The active window's view shows the current image again.
+void ShowCurrentImage() {
+  if (pixmora::ImageForm && pixmora::ImageForm->ShowBuf && &pixmora::ImageForm->Doc == CurrentImage())
+    pixmora::ImageForm->ShowBuf->SetBuffer(CurrentImage());
+}
+
+void RebuildSelection(pixmora::UDBuffer& image) {
+  pixmora::UpdateSelectionBox(image);
+  pixmora::TraceSelection(image, false);
+  pixmora::ZoomSelectionOutline(image);
+}
+
+// The image gets the saved copy's size and pixels back, flag bits too.
+void PutBack(pixmora::UDBuffer& image, const pixmora::UDBuffer& saved) {
+  if (image.Width() != saved.Width() || image.Height() != saved.Height() || !image.pixels)
+    image.Alloc({saved.Width(), saved.Height()});
+  if (!image.pixels) return;
+  image.Copy(saved, {0, 0}, NoKey);
+  tools::SetupClipView();
+  ShowCurrentImage();
+}
+
+void BusyCursor(bool busy) {
+  if (platform::TScreen* screen = platform::Screen())
+    screen->SetCursor(busy ? platform::crAppStart : platform::crDefault);
+}
+
+PXCDSTR& EntryOf(const P_px_component& tool) {
+  return CompTable[std::size_t(std::clamp(tool.Index, 0, MaxComponents - 1))];
+}
+
+}  // namespace
+
+tools::P_icon EffectBrowserMark;
+
+P_px_component* RunningComponentTool() { return running; }
+
+bool ComponentRunGoesOn() { return pixmora::Progress().Running() && !stopAsked; }
+
+bool ComponentCallActive() { return callDepth > 0; }
+
+bool P_px_component::Prepare(PXCDSTR& entry) {
+  entry.Process = nullptr;
+  Applied = 0;
+  HasParams = 0;
+  StepMade = false;
+  Index = CompRun.CompParams.CompIndex;
+  pixmora::UDBuffer* image = CurrentImage();
+  if (!image || !image->pixels) {
+    tools::ReselectLastTool(false);
+    return false;
+  }
+  bool memory = true;
+  try {
+    CompRun.CompImages.assign(std::size_t(pixmora::ImgFormCount), PXCIMAGE{});
+  } catch (const std::bad_alloc&) {
+    memory = false;
+  }
+  if (memory) SavedImage.Alloc({image->Width(), image->Height()});
+  if (!memory || !SavedImage.pixels) {
+    pixmora::LangMessageBox("NoMem", "Err", platform::MB_ICONEXCLAMATION | platform::MB_OK);
+    tools::ReselectLastTool(false);
+    return false;
+  }
+  SavedImage.Copy(*image, {0, 0}, NoKey);
+  pixmora::CopyDocState(SavedImage, *image);
+  CompRun.CompAutoPreview = 1;
+  IconName = TranslateCompName(entry.Name);
+  // A file that went, or is no component: the last tool again, no word.
+  if (!Module.Load(entry.Path)) {
+    SavedImage.Free();
+    tools::ReselectLastTool(false);
+    return false;
+  }
+  running = this;
+  entry.Module = &Module;
+  entry.Process = Module.Process();
+  return true;
+}
+
+void P_px_component::Activate() {
+  PXCDSTR& entry = CompEntry();
+  if (!Prepare(entry)) return;
+  pixmora::UDBuffer* image = CurrentImage();
+  PXCPARAMS& p = CompRun.CompParams;
+  p.Src = SavedImage.pixels;
+  p.Dst = image->pixels;
+  p.Width = image->Width();
+  p.Height = image->Height();
+  const bool selection = HasSelection(image);
+  p.X1 = selection ? image->SelLeft : 0;
+  p.Y1 = selection ? image->SelTop : 0;
+  p.X2 = selection ? image->SelRight : p.Width - 1;
+  p.Y2 = selection ? image->SelBottom : p.Height - 1;
+  p.SelMask = selection ? 1 : 0;
+  p.Preview = 0;
+  RunComponentCommand(PXC_INIT);
+  HasParams = entry.ParLines[0].size() >= 3 ? 1 : 0;
+  CompRun.MarkStale();
+  if (HasParams) {
+    auto* form = new TCompForm(platform::Application());
+    CompRun.CompForm = form;
+    BuildCompForm(form, true);
+    form->ParamsChanged(nullptr);
+    form->Show();
+    StatusHint = entry.Name;
+    return;
+  }
+  std::memcpy(CompRun.CompValues.data(), entry.Values.Bytes, PXC_VALUES_SIZE);
+  filters::SendCompValues(CompRun.CompValues.data());
+  Applied = 1;
+  RunComponent();
+  // The component may have stopped its own run (PXCM_PREVIEW): the image
+  // goes back with the tool, and so does the step.
+  if (pixmora::UDBuffer* now = CurrentImage()) {
+    if (Applied) ++now->Modified;
+    else if (StepMade) pixmora::DropUndo(now);
+  }
+  tools::ReselectLastTool(true);
+  tools::HideToolFeedback();
+}
+
+void P_px_component::Deactivate(P_icon* next) {
+  PXCDSTR& entry = EntryOf(*this);
+  const bool toBrowser = next == &EffectBrowserMark;
+  // An activation that failed leaves nothing to keep or put back.
+  const bool ran = Module.IsLoaded();
+  // A fault in PXC_DONE ends this event with the error box; the tool is
+  // left all the same.
+  if (Module.IsLoaded()) {
+    try {
+      TComponentCall call;
+      Module.Send(PXC_DONE, nullptr);
+    } catch (...) {
+      platform::HandleCurrentException(nullptr);
+    }
+  }
+  if (HasParams) {
+    FreeParamControls();
+    if (TCompForm* form = CompRun.CompForm; form && !toBrowser) {
+      CompRun.CompForm = nullptr;
+      // The name goes with it, so that a dialog opened before this one is
+      // gone (a tool suspended and resumed in one event) can take it.
+      form->SetName(QString());
+      if (!form->Closing) {
+        form->Closing = 1;
+        form->Close();
+      }
+    }
+    CompRun.PreviewSource.Free();
+    CompRun.PreviewResult.Free();
+  }
+  if (!toBrowser) CompRun.CompImages.clear();
+  Module.Unload();
+  entry.Process = nullptr;
+  entry.Module = nullptr;
+  pixmora::UDBuffer* image = CurrentImage();
+  if (ran && SavedImage.pixels && !Applied) {
+    if (image) {
+      PutBack(*image, SavedImage);
+      if (HasOption(entry, 'S')) RebuildSelection(*image);
+      pixmora::ApplyZoom();
+    }
+  } else if (ran && !toBrowser) {
+    std::memcpy(entry.Values.Bytes, CompRun.CompValues.data(), PXC_VALUES_SIZE);
+  }
+  SavedImage.Free();
+  HasParams = 0;
+  if (running == this) running = nullptr;
+  pixmora::SetMainHelpFile();
+}
+
+void P_px_component::Click() {
+  tools::ToolContext& c = tools::Context();
+  pixmora::UDBuffer* image = CurrentImage();
+  // A click while a run pumps would reach the component inside its own call.
+  if (image && Module.IsLoaded() && callDepth == 0) {
+    const int w = image->Width(), h = image->Height();
+    PXCCLICK click{ClickScale(c.ImageCursor.x(), w),
+                   ClickScale(c.ImageCursor.y(), h),
+                   w,
+                   h,
+                   (c.MouseShift & tools::RightButton) ? 1 : 0,
+                   0};
+    TComponentCall call;
+    if (Module.Send(PXC_CLICK, &click)) ShowComponentFault();
+  }
+  c.ClickStage = tools::csNone;
+}
+
+void RunComponentCommand(std::int32_t command) {
+  P_px_component* tool = running;
+  if (!tool || !tool->Module.IsLoaded()) return;
+  // Windows opened since the activation get their entries too.
+  std::vector<PXCIMAGE>& images = CompRun.CompImages;
+  images.resize(std::size_t(pixmora::ImgFormCount));
+  for (int i = 0; i < pixmora::ImgFormCount; ++i) {
+    pixmora::UDBuffer& doc = pixmora::ImgForms[std::size_t(i)]->Doc;
+    const bool current = &doc == CurrentImage() && tool->SavedImage.pixels;
+    images[std::size_t(i)] =
+        current ? PXCIMAGE{tool->SavedImage.pixels, tool->SavedImage.Width(), tool->SavedImage.Height()}
+                : PXCIMAGE{doc.pixels, doc.Width(), doc.Height()};
+  }
+  PXCPARAMS& p = CompRun.CompParams;
+  p.CompIndex = tool->Index;
+  if (pixmora::MainForm) {
+    p.DrawColor = SwatchColour(pixmora::MainForm->DrawCol);
+    p.BackColor = SwatchColour(pixmora::MainForm->BackCol);
+  }
+  p.CosTable = tools::CosTable;
+  p.SinTable = tools::SinTable;
+  p.TanTable = tools::TanTable;
+  p.Images = images.data();
+  p.hWnd = MainWindowRecord();
+  p.Palette = pixmora::Palette;
+  for (int i = 0; i < PaletteSize; ++i) paletteColours[std::size_t(i)] = pixmora::Colours().PaletteColor(i);
+  p.PaletteColors = paletteColours.data();
+  p.ActiveImage = pixmora::ImageForm ? pixmora::ImageForm->WindowIndex + 1 : 0;
+  pixmora::Shell().SetActivityTimer(false);
+  platform::TFault fault;
+  {
+    TComponentCall call;
+    fault = tool->Module.Send(command, &p);
+  }
+  if (fault) ShowComponentFault();
+  pixmora::Shell().SetActivityTimer(true);
+}
+
+void SendCompValues(const unsigned char* values) {
+  P_px_component* tool = running;
+  if (!tool || !tool->Module.IsLoaded()) return;
+  std::array<unsigned char, PXC_HOST_VALUES_SIZE> copy;
+  std::memcpy(copy.data(), values, copy.size());
+  const PXCDSTR& entry = EntryOf(*tool);
+  int at = 0;
+  for (int i = 0; i < MaxParams; ++i) {
+    const int type = entry.ParTypes[std::size_t(i)];
+    if (type == PXCT_IMAGE) {
+      std::int32_t number;
+      std::memcpy(&number, copy.data() + at, 4);
+      if (number > pixmora::ImgFormCount) number = pixmora::ImgFormCount;
+      std::memcpy(copy.data() + at, &number, 4);
+    }
+    at += ValueSize(type);
+  }
+  TComponentCall call;
+  tool->Module.Send(PXC_SETPARAMS, copy.data());
+}
+
+void RunComponent() {
+  P_px_component* tool = running;
+  pixmora::UDBuffer* image = CurrentImage();
+  if (!tool || !image || !tool->SavedImage.pixels) return;
+  const PXCDSTR& entry = EntryOf(*tool);
+  const bool selection = HasSelection(image);
+  if (tool->Applied) {
+    tool->StepMade = pixmora::PushUndo(&tool->SavedImage, tool->IconName, image, -1, 0, 0, 0);
+    if (tool->StepMade && selection && !HasOption(entry, 'U'))
+      pixmora::TrimUndo(image, image->SelLeft, image->SelTop, image->SelRight, image->SelBottom);
+  }
+  // The image shows this result already.
+  if (CompRun.CompValues == CompRun.CompLastValues) return;
+  PutBack(*image, tool->SavedImage);
+  if (!image->pixels) return;
+
+  PXCPARAMS& p = CompRun.CompParams;
+  p.Src = tool->SavedImage.pixels;
+  p.Dst = image->pixels;
+  p.Width = image->Width();
+  p.Height = image->Height();
+  const pixmora::UDBuffer* clip = tools::Context().ClipView;
+  const rasteron::Rect view = clip && clip->pixels ? clip->clip : rasteron::Rect(0, 0, p.Width - 1, p.Height - 1);
+  p.X1 = selection ? image->SelLeft : view.left;
+  p.Y1 = selection ? image->SelTop : view.top;
+  p.X2 = selection ? image->SelRight : view.right;
+  p.Y2 = selection ? image->SelBottom : view.bottom;
+  p.SelMask = selection ? 1 : 0;
+  p.Preview = 0;
+  p.Final = 1;
+
+  pixmora::TProgress& progress = pixmora::Progress();
+  progress.SetProgressText("Procin");
+  progress.BeginProgress(p.Y2 - p.Y1 + 1);
+  TCompForm* form = tool->HasParams ? CompRun.CompForm : nullptr;
+  if (form) form->EnableControls(false);
+  BusyCursor(true);
+  progress.ClearStop();
+  stopAsked = false;
+  RunComponentCommand(PXC_PROCESS);
+  if (HasOption(entry, 'S')) RebuildSelection(*image);
+  pixmora::ApplyZoom();
+  if (pixmora::ImageForm && pixmora::ImageForm->ShowBuf) pixmora::ImageForm->ShowBuf->Invalidate();
+  if (ComponentRunGoesOn()) CompRun.CompLastValues = CompRun.CompValues;
+  BusyCursor(false);
+  if (form && CompRun.CompForm == form) form->EnableControls(true);
+  progress.EndProgress();
+  stopAsked = false;
+}
+
+void TComponentRunner::SendCompValues(const unsigned char* values) { filters::SendCompValues(values); }
+
+void TComponentRunner::RunComponentCommand(std::int32_t command) { filters::RunComponentCommand(command); }
+
+platform::TFault TComponentRunner::SendCommand(std::int32_t command, void* data) {
+  P_px_component* tool = running;
+  if (!tool || !tool->Module.IsLoaded()) return {};
+  TComponentCall call;
+  return tool->Module.Send(command, data);
+}
+
+void TComponentRunner::PreviewBtnClick() {
+  P_px_component* tool = running;
+  if (!tool) return;
+  if (!pixmora::Progress().Running()) {
+    RunComponent();
+    return;
+  }
+  // Stop: an OK run in progress is taken back when it returns.
+  stopAsked = true;
+  tool->Applied = 0;
+}
+
+void TComponentRunner::OkBtnClick() {
+  P_px_component* tool = running;
+  // During a run only Stop acts.
+  if (!tool || pixmora::Progress().Running()) return;
+  // Asked from inside a call (a B button's, a click's): ending the tool
+  // would unload the component under it, so OK waits for the call's end.
+  if (callDepth > 0) {
+    QTimer::singleShot(0, [] { CompRunner().OkBtnClick(); });
+    return;
+  }
+  tool->Applied = 1;
+  tool->StepMade = false;
+  PreviewBtnClick();
+  if (running != tool) return;
+  pixmora::UDBuffer* image = CurrentImage();
+  if (tool->Applied) {
+    if (image) ++image->Modified;
+    tools::ReselectLastTool(true);
+    return;
+  }
+  // Stopped: the image as it was, the dialog stays. Without a step of its
+  // own (refused), an older step of the user is not the one to undo.
+  if (!image) return;
+  // A new image the component asked for has another size than the step.
+  const bool sameSize = image->Width() == tool->SavedImage.Width() && image->Height() == tool->SavedImage.Height();
+  if (tool->StepMade && sameSize) {
+    pixmora::UndoStep(image, false);
+  } else {
+    if (tool->StepMade) pixmora::DropUndo(image);
+    PutBack(*image, tool->SavedImage);
+  }
+  tool->StepMade = false;
+  if (HasOption(EntryOf(*tool), 'S')) RebuildSelection(*image);
+  pixmora::ApplyZoom();
+  CompRun.MarkStale();
+}
+
+void TComponentRunner::CancelBtnClick() {
+  if (!running || pixmora::Progress().Running()) return;
+  if (callDepth > 0) {
+    QTimer::singleShot(0, [] { CompRunner().CancelBtnClick(); });
+    return;
+  }
+  tools::ReselectLastTool(true);
+}
+
+const rasteron::Buffer* TComponentRunner::SavedImage() const { return running ? &running->SavedImage : nullptr; }
+
+}  // namespace filters

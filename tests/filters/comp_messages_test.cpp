@@ -1,0 +1,241 @@
+// The component messages as the handler answers them: the dialog's buttons,
+// a new image, the parameters' attributes, the automatic preview and
+// progress; nothing under another tool.
+#include <cstring>
+
+#include <QApplication>
+
+#include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
+#include "components/docking/ds_progress.h"
+#include "components/kit/spin_edit.h"
+#include "filters/components/comp_form.h"
+#include "filters/components/comp_messages.h"
+#include "filters/components/component_values.h"
+#include "platform/extctrls.h"
+#include "platform/stdctrls.h"
+#include "tests/filters/component_tool_fixture.h"
+#include "tools/core/tool_manager.h"
+
+namespace comp_messages_test {
+namespace {
+
+using namespace filters;
+using component_tool_fixture::ComponentToolTest;
+
+std::intptr_t Send(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
+  platform::TMessage m{};
+  m.Msg = msg;
+  m.WParam = wParam;
+  m.LParam = lParam;
+  ComponentMessage(m);
+  return m.Result;
+}
+
+std::uintptr_t Param(int n, int attribute) { return std::uintptr_t(n) | std::uintptr_t(attribute) << 16; }
+
+std::int32_t Value(int offset) {
+  std::int32_t v;
+  std::memcpy(&v, CompRun.CompValues.data() + offset, 4);
+  return v;
+}
+
+// The "dialog" component's value block: C at 0, F 4, G 12, I 16, L 20, O 24,
+// P 28, S 32.
+constexpr int AtI = 16, AtL = 20, AtO = 24, AtS = 32, AtF = 4;
+
+class CompMessagesTest : public ComponentToolTest {
+protected:
+  int SetParamsSent() const {
+    int n = 0;
+    for (std::int32_t command : test_support::RecordedCommands(loaded)) n += command == PXC_SETPARAMS;
+    return n;
+  }
+};
+
+TEST_F(CompMessagesTest, SetParamChangesValuesAsAUserWouldAndTheBlockFollows) {
+  Window(101, 51);
+  Start("dialog");
+  ASSERT_NE(CompRun.CompForm, nullptr);
+  // A point: x in the high word.
+  Send(PXCM_SETPARAM, Param(8, PXCA_VALUE), 0x8000FFFF);
+  EXPECT_EQ(Slot(7).Spin->GetAsInteger(), 50);
+  EXPECT_EQ(Slot(7).SpinY->GetAsInteger(), 50);
+  // Three changes without the automatic preview: no values reach the
+  // component, the block holds all three.
+  Send(PXCM_AUTOPREVIEW_OFF, 0, 0);
+  test_support::ClearRecords();
+  Send(PXCM_SETPARAM, Param(5, PXCA_VALUE), 77);
+  Send(PXCM_SETPARAM, Param(9, PXCA_VALUE), 3);
+  Send(PXCM_SETPARAM, Param(6, PXCA_VALUE), 1);
+  EXPECT_EQ(SetParamsSent(), 0);
+  Send(PXCM_AUTOPREVIEW_ON, 0, 0);
+  EXPECT_EQ(Value(AtI), 77);
+  EXPECT_EQ(Value(AtS), 3);
+  EXPECT_EQ(Value(AtL), 1);
+  EXPECT_EQ(Slot(8).ValueText->Caption(), QStringLiteral("3"));
+  // With it: the list fires no change, the swatch and the image choice do.
+  const struct {
+    const char* what;
+    int n;
+    std::intptr_t value;
+    int sent;
+  } changes[] = {{"list", 6, 3, 0}, {"colour", 7, 0x123456, 1}, {"image", 4, 1, 1}, {"integer", 5, 12, 1}};
+  for (const auto& k : changes) {
+    SCOPED_TRACE(k.what);
+    test_support::ClearRecords();
+    Send(PXCM_SETPARAM, Param(k.n, PXCA_VALUE), k.value);
+    EXPECT_EQ(SetParamsSent(), k.sent);
+  }
+  EXPECT_EQ(Value(AtL), 3);
+  EXPECT_EQ(std::uint32_t(Value(AtO)), 0x123456u);
+  // A double at lParam.
+  const double amount = 2.25;
+  Send(PXCM_SETPARAM, Param(3, PXCA_VALUE), reinterpret_cast<std::intptr_t>(&amount));
+  double sent;
+  std::memcpy(&sent, CompRun.CompValues.data() + AtF, 8);
+  EXPECT_EQ(sent, 2.25);
+}
+
+TEST_F(CompMessagesTest, SetParamRetitlesLimitsShowsAndEnables) {
+  Start("dialog");
+  const char caption[] = "Retitled";
+  Send(PXCM_SETPARAM, Param(2, PXCA_CAPTION), reinterpret_cast<std::intptr_t>(caption));
+  EXPECT_EQ(Slot(1).Check->Caption(), QStringLiteral("Retitled"));
+  Send(PXCM_SETPARAM, Param(5, PXCA_CAPTION), reinterpret_cast<std::intptr_t>(caption));
+  EXPECT_EQ(Entry().CaptionLabels[4]->Caption(), QStringLiteral("Retitled"));
+  // Limits are written as they come: the value is not clamped again.
+  Send(PXCM_SETPARAM, Param(5, PXCA_MAX), 5);
+  Send(PXCM_SETPARAM, Param(5, PXCA_MIN), 2);
+  Send(PXCM_SETPARAM, Param(5, PXCA_STEP), 3);
+  EXPECT_EQ(double(Slot(4).Spin->MaxValue()), 5.0);
+  EXPECT_EQ(double(Slot(4).Spin->MinValue()), 2.0);
+  EXPECT_EQ(double(Slot(4).Spin->Increment()), 3.0);
+  EXPECT_EQ(Slot(4).Spin->text(), QStringLiteral("10"));
+  const double low = 0.25;
+  Send(PXCM_SETPARAM, Param(3, PXCA_MIN), reinterpret_cast<std::intptr_t>(&low));
+  EXPECT_EQ(double(Slot(2).Spin->MinValue()), 0.25);
+  Send(PXCM_SETPARAM, Param(9, PXCA_STEP), 0x10020);
+  EXPECT_EQ(Slot(8).Slider->LargeChange(), 0x20);
+  // Visible and enabled reach the control and its caption.
+  Send(PXCM_SETPARAM, Param(9, PXCA_VISIBLE), 0);
+  EXPECT_FALSE(Slot(8).Slider->Visible());
+  EXPECT_FALSE(Entry().CaptionLabels[8]->Visible());
+  Send(PXCM_SETPARAM, Param(6, PXCA_ENABLED), 0);
+  EXPECT_FALSE(Slot(5).List->Enabled());
+  // Numbers outside 1..12, a caption nobody can read: nothing.
+  Send(PXCM_SETPARAM, Param(13, PXCA_VISIBLE), 0);
+  Send(PXCM_SETPARAM, Param(0, PXCA_VISIBLE), 0);
+  Send(PXCM_SETPARAM, Param(5, PXCA_CAPTION), 0x40);
+  EXPECT_EQ(Entry().CaptionLabels[4]->Caption(), QStringLiteral("Retitled"));
+}
+
+TEST_F(CompMessagesTest, NewImageOfTheBackgroundColourThatCancelTakesBack) {
+  main->BackCol->Brush()->SetColor(platform::TColor(PixelToSwatch(0x336699)));
+  Start("dialog");
+  EXPECT_EQ(Send(PXCM_NEWIMAGE, 0, 100), 0);
+  EXPECT_EQ(Send(PXCM_NEWIMAGE, 200, 0), 0);
+  const std::intptr_t pixels = Send(PXCM_NEWIMAGE, 200, 100);
+  ReleaseRetiredPixels();
+  EXPECT_EQ(pixels, reinterpret_cast<std::intptr_t>(window->Doc.pixels));
+  ASSERT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(200, 100));
+  for (std::uint32_t p : Pixels()) ASSERT_EQ(p, 0x336699u);
+  // No memory: the image stays.
+  const std::uint64_t limit = rasteron::Buffer::SetAllocLimit(64);
+  EXPECT_EQ(Send(PXCM_NEWIMAGE, 300, 300), 0);
+  rasteron::Buffer::SetAllocLimit(limit);
+  EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(200, 100));
+  CompRun.CompForm->CancelBtn->Click();
+  EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(40, 30));
+  EXPECT_EQ(Pixels(), original);
+  // Under another tool nothing is done.
+  EXPECT_EQ(Send(PXCM_NEWIMAGE, 200, 100), 0);
+  EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(40, 30));
+  EXPECT_EQ(Send(PXCM_PROGRESS, 1, 0), 0);
+}
+
+TEST_F(CompMessagesTest, ANewImageInTheMiddleOfARunKeepsTheOldPixelsTillTheCallReturns) {
+  Start("select");
+  Slot(0).Spin->SetValue(1);
+  CompRun.CompForm->PreviewBtn->Click();
+  ASSERT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(200, 100));
+  const std::vector<unsigned char> answer = LastData(1);  // the recorder's answer record
+  ASSERT_EQ(answer.size(), 16u);
+  std::int64_t pixels;
+  std::memcpy(&pixels, answer.data() + 8, 8);
+  EXPECT_EQ(pixels, reinterpret_cast<std::int64_t>(window->Doc.pixels));
+  CompRun.CompForm->CancelBtn->Click();
+  EXPECT_EQ(Pixels(), original);
+}
+
+TEST_F(CompMessagesTest, ButtonsAndProgressAnswer) {
+  Start("dialog");
+  // Outside a run the answer is "stop".
+  EXPECT_EQ(Send(PXCM_PROGRESS, 1, 0), 1);
+  Send(PXCM_PROGRESSMAX, 77, 0);
+  EXPECT_EQ(window->ProgressBar->Max(), 77);
+  Send(PXCM_PREVIEW, 0, 0);
+  EXPECT_EQ(FinalRuns(), 1);
+  EXPECT_EQ(Pixels(), Inverted());
+  Send(PXCM_OK, 0, 0);
+  EXPECT_EQ(c.CurrentTool, &pen);
+  EXPECT_EQ(Steps(), 1);
+  Start("dialog");
+  Send(PXCM_CANCEL, 0, 0);
+  EXPECT_EQ(c.CurrentTool, &pen);
+}
+
+TEST_F(CompMessagesTest, EveryMessageFromInsideARunIsAnsweredAndTheRunItStoppedLeavesNothing) {
+  // The sender's run sends each message in turn: its Preview stops the run,
+  // OK and Cancel wait for the run, and the image it asked for goes with
+  // the tool.
+  Start("sender");
+  EXPECT_EQ(c.CurrentTool, &pen);
+  std::vector<std::pair<std::int64_t, std::int64_t>> answers;
+  for (const auto& r : test_support::ComponentRecords())
+    if (r.component == "sender" && r.command == 1 && r.data.size() == 16) {
+      std::int64_t a[2];
+      std::memcpy(a, r.data.data(), 16);
+      answers.push_back({a[0], a[1]});
+    }
+  ASSERT_EQ(answers.size(), 9u);
+  for (const auto& [msg, answer] : answers) {
+    SCOPED_TRACE(msg);
+    if (msg == PXCM_NEWIMAGE) EXPECT_NE(answer, 0);
+    else EXPECT_EQ(answer, msg == PXCM_PROGRESS ? 1 : 0);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(c.CurrentTool, &pen);
+  EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(40, 30));
+  EXPECT_EQ(Pixels(), original);
+  EXPECT_EQ(Steps(), 0);
+  EXPECT_FALSE(Loaded("sender"));
+}
+
+TEST_F(CompMessagesTest, OkFromInsideACallWaitsTillTheCallReturns) {
+  Start("select");
+  Slot(0).Spin->SetValue(2);  // a click presses OK
+  component_tool.Click();
+  // The component still ran when it asked: the tool ends after its call.
+  EXPECT_EQ(c.CurrentTool, &component_tool);
+  QApplication::processEvents();
+  EXPECT_EQ(c.CurrentTool, &pen);
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_FALSE(Loaded("select"));
+}
+
+TEST_F(CompMessagesTest, AnInstantPreviewIsToldToStop) {
+  Start("faultdlg");
+  Slot(0).Spin->SetValue(13);  // a row at a time, asking whether to go on
+  const pixmora::UDBuffer& source = CompRun.PreviewSource;
+  const pixmora::UDBuffer& result = CompRun.PreviewResult;
+  ASSERT_TRUE(result.pixels);
+  for (int y = 0; y < source.Height(); ++y)
+    for (int x = 0; x < source.Width(); ++x) {
+      const std::uint32_t s = *source.PixelAt(x, y), r = *result.PixelAt(x, y);
+      ASSERT_EQ(r, y == 0 ? (s & 0xFF000000u) | (~s & 0xFFFFFFu) : s) << x << "," << y;
+    }
+}
+
+}  // namespace
+}  // namespace comp_messages_test

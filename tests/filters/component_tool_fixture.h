@@ -1,0 +1,71 @@
+// The component tools as their tests see them: the dialog's fixture (a main
+// window, image windows opened by the test) with the real run side, the tool
+// core behind the shell's tool link, the component messages handled by the
+// filter hosts, and the activity timer's switches recorded among what the
+// test components report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "filters/components/component_tools.h"
+#include "filters/filter_hosts.h"
+#include "tests/filters/comp_form_fixture.h"
+#include "tests/tools/core_link.h"
+#include "tests/tools/fake_tool_host.h"
+
+namespace component_tool_fixture {
+
+// How CommandsAndTimer shows the activity timer's switches.
+constexpr std::int32_t TimerOff = -1, TimerOn = -2;
+
+// The records of the activity timer's switches: "timer" with command 1 on,
+// 0 off.
+class TimerShell : public pixmora::TShellServices {
+public:
+  void SetActivityTimer(bool enabled) override;
+};
+
+class ComponentToolTest : public comp_form_test::CompFormTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The build's test component pxc_NAME as a table entry, its records
+  // cleared; returns its index.
+  int Use(const std::string& name);
+  // Use, then the component tool selected.
+  void Start(const std::string& name);
+  // A window of the size, the tools' current image.
+  pixmora::TImageForm* Window(int width, int height);
+
+  std::vector<std::uint32_t> Pixels() const;
+  // The picture as it was, inverted where inside is true (flags kept).
+  std::vector<std::uint32_t> Inverted(bool (*inside)(int x, int y) = nullptr) const;
+  int Steps() const;
+  // The PXC_PROCESS records of the component, as it got them.
+  std::vector<PXCPARAMS> Processes() const;
+  int FinalRuns() const;
+  // The component's commands and the timer's switches in order.
+  std::vector<std::int32_t> CommandsAndTimer() const;
+  // The file is loaded into this process.
+  static bool Loaded(const std::string& name);
+
+  tools::testing::ToolTestContext t;
+  tools::ToolContext& c = t.context;
+  tools::testing::RecordingTool pen{t.log, {.IconName = "Pen"}};
+  tools::testing::CoreLink core;
+  filters::TFilterHosts hosts;
+  TimerShell shell;
+  pixmora::TImageForm* window = nullptr;
+  std::vector<std::uint32_t> original;
+
+private:
+  pixmora::TFilterHostLink* previousHosts_ = nullptr;
+  pixmora::TShellServices* previousShell_ = nullptr;
+  bool clipping_ = false;
+};
+
+}  // namespace component_tool_fixture
