@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "imaging/buffer.h"
+#include "imaging/detail/average_run.h"
 #include "imaging/detail/pixel_avg.h"
 
 namespace rasteron {
@@ -196,6 +197,26 @@ i128 FloorDiv(i128 a, i128 b) {  // b > 0
 
 // The k in [k0, k1] for which 0 <= a + k*d <= hi, narrowed in place.
 void Narrow(i128 a, i128 d, i128 hi, int64_t& k0, int64_t& k1) {
+  // Every row asks this for each sub-sample: 64-bit division where it is exact.
+  constexpr i128 kNear = i128{1} << 61;
+  if (a > -kNear && a < kNear && hi < kNear && d != 0 && d > -kNear && d < kNear) {
+    const int64_t a64 = static_cast<int64_t>(a), d64 = static_cast<int64_t>(d), hi64 = static_cast<int64_t>(hi);
+    auto floor_div = [](int64_t x, int64_t y) {  // y > 0
+      const int64_t q = x / y;
+      return (x % y != 0 && x < 0) ? q - 1 : q;
+    };
+    int64_t lo_k, hi_k;
+    if (d64 > 0) {
+      lo_k = -floor_div(a64, d64);
+      hi_k = floor_div(hi64 - a64, d64);
+    } else {
+      lo_k = -floor_div(hi64 - a64, -d64);
+      hi_k = floor_div(a64, -d64);
+    }
+    if (lo_k > k0) k0 = lo_k > k1 ? k1 + 1 : lo_k;
+    if (hi_k < k1) k1 = hi_k < k0 ? k0 - 1 : hi_k;
+    return;
+  }
   i128 lo_k, hi_k;
   if (d == 0) {
     if (a < 0 || a > hi) k1 = k0 - 1;
@@ -366,6 +387,20 @@ void Buffer::XFormLin(const Buffer& src, const Matrix2D& m, Pair<int> offset, un
       auto inside = [&](int64_t k) { blend(k, [&](int q) { return smp.At(px + off_x[q], py + off_y[q]); }); };
       int64_t k = k0;
       for (; k < f0; ++k, px += col_x, py += col_y) inside(k);
+      if (k <= f1) {
+        const detail::AverageRun run{smp.base,
+                                     smp.stride,
+                                     px,
+                                     py,
+                                     col_x,
+                                     col_y,
+                                     {off_x[0], off_x[1], off_x[2], off_x[3]},
+                                     {off_y[0], off_y[1], off_y[2], off_y[3]}};
+        const int64_t done = detail::AverageInterior(d + k, f1 - k + 1, run, key);
+        k += done;
+        px += done * col_x;
+        py += done * col_y;
+      }
       for (; k <= f1; ++k, px += col_x, py += col_y) {
         unsigned v0 = smp.At(px, py), v1 = smp.At(px + off_x[1], py + off_y[1]);
         unsigned v2 = smp.At(px + off_x[2], py + off_y[2]), v3 = smp.At(px + off_x[3], py + off_y[3]);

@@ -374,29 +374,36 @@ void ModelXForm(Buffer& dst, const Buffer& src, const Matrix2D& m, Pair<int> off
 }  // namespace
 
 // Random turns, scales and shears in both modes, with and without a key,
-// against the rule in closed form.
+// against the rule in closed form: small figures that are mostly edge, and
+// wider ones whose rows run through the blocks of the inner run.
 TEST(XFormLin, MatchesTheSamplingRule) {
   std::mt19937 rng(31337);
   std::uniform_real_distribution<double> u(0, 1);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  for (int iter = 0; iter < 300; ++iter) {
-    Owned src(pick(1, 12), pick(1, 12), pick(-6, 4), pick(-6, 4));
-    for (int y = src.buf.clip.top; y <= src.buf.clip.bottom; ++y)
-      for (int x = src.buf.clip.left; x <= src.buf.clip.right; ++x)
-        Set(src.buf, x, y, Hash(x, y) % 6 == 0 ? 0x00C0FFEEu : Hash(x, y));
-    const double a = 2 * M_PI * u(rng), sx = 0.3 + 2.7 * u(rng), sy = 0.3 + 2.7 * u(rng), sh = u(rng) - 0.5;
-    // Scale, shear, then turn.
-    const double xx = sx, xy = 0, yx = sh * sy, yy = sy;
-    const double ca = std::cos(a), sa = std::sin(a);
-    const Matrix2D m(xx * ca - xy * sa, xx * sa + xy * ca, yx * ca - yy * sa, yx * sa + yy * ca);
-    const Pair<int> off(pick(-4, 26), pick(-4, 26));
-    const unsigned key = pick(0, 2) ? kNoKey : 0x00C0FFEEu;
-    const int mode = iter % 2;
-    Owned dst(26, 24, -3, -1), expected(26, 24, -3, -1);
-    FillHash(dst.buf, 8);
-    FillHash(expected.buf, 8);
-    ModelXForm(expected.buf, src.buf, m, off, key, mode);
-    dst.buf.XFormLin(src.buf, m, off, key, mode);
-    ASSERT_EQ(dst.memory, expected.memory) << "iter " << iter << " mode " << mode;
+  struct Case {
+    int iterations, largest_source, target_w, target_h, largest_offset;
+  };
+  for (const Case& c : {Case{300, 12, 26, 24, 26}, Case{60, 70, 120, 100, 100}}) {
+    for (int iter = 0; iter < c.iterations; ++iter) {
+      Owned src(pick(1, c.largest_source), pick(1, c.largest_source), pick(-6, 4), pick(-6, 4));
+      for (int y = src.buf.clip.top; y <= src.buf.clip.bottom; ++y)
+        for (int x = src.buf.clip.left; x <= src.buf.clip.right; ++x)
+          Set(src.buf, x, y, Hash(x, y) % 6 == 0 ? 0x00C0FFEEu : Hash(x, y));
+      const double a = 2 * M_PI * u(rng), sx = 0.3 + 2.7 * u(rng), sy = 0.3 + 2.7 * u(rng), sh = u(rng) - 0.5;
+      // Scale, shear, then turn.
+      const double xx = sx, xy = 0, yx = sh * sy, yy = sy;
+      const double ca = std::cos(a), sa = std::sin(a);
+      const Matrix2D m(xx * ca - xy * sa, xx * sa + xy * ca, yx * ca - yy * sa, yx * sa + yy * ca);
+      const Pair<int> off(pick(-4, c.largest_offset), pick(-4, c.largest_offset));
+      const unsigned key = pick(0, 2) ? kNoKey : 0x00C0FFEEu;
+      const int mode = iter % 2;
+      Owned dst(c.target_w, c.target_h, -3, -1), expected(c.target_w, c.target_h, -3, -1);
+      FillHash(dst.buf, 8);
+      FillHash(expected.buf, 8);
+      ModelXForm(expected.buf, src.buf, m, off, key, mode);
+      dst.buf.XFormLin(src.buf, m, off, key, mode);
+      ASSERT_EQ(dst.memory, expected.memory)
+          << "source up to " << c.largest_source << ", iter " << iter << " mode " << mode;
+    }
   }
 }
