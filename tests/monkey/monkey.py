@@ -261,7 +261,9 @@ class Monkey:
         if not self.responds():
             if self.program.poll() is not None:
                 return self.check_alive()
-            raise Failure("hang: input sent, the main thread not woken within %d s" % HANG_SECONDS)
+            self.describe_stuck()
+            raise Failure("hang: input sent, the main thread not woken within %d s (windows.txt, threads.txt "
+                          "and screen.png in the run's folder)" % HANG_SECONDS)
         now = time.monotonic()
         current = set(self.dialogs())
         self.dialog_since = {w: self.dialog_since.get(w, now) for w in current}
