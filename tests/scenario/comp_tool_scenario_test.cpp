@@ -26,6 +26,7 @@
 #include "filters/components/component_tools.h"
 #include "platform/stdctrls.h"
 #include "tests/app/file_dialog_fakes.h"
+#include "tests/scenario/comps_beside_program.h"
 #include "tests/scenario/scenario.h"
 #include "tests/scenario/stroke_script.h"
 #include "tests/support/data.h"
@@ -36,7 +37,6 @@
 
 namespace comp_tool_scenario_test {
 
-namespace fs = std::filesystem;
 using scenario::Colours;
 using scenario::Mouse;
 using scenario::Pixels;
@@ -44,25 +44,6 @@ using scenario::Repaint;
 using scenario::Scenario;
 
 namespace {
-
-// The "Comps" folder beside the program for one run, removed afterwards.
-class CompsBesideProgram {
-public:
-  CompsBesideProgram() : dir_(fs::path(PIXMORA_SCENARIO_PROGRAM_DIR) / "Comps") {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    for (const char* name : {"invert", "dialog", "icons"})
-      fs::copy_file(fs::path(PIXMORA_SCENARIO_COMPONENTS) / ("pxc_" + std::string(name) + ".pxc"),
-                    dir_ / (std::string(name) + ".pxc"));
-  }
-  ~CompsBesideProgram() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-private:
-  fs::path dir_;
-};
 
 unsigned Invert(unsigned colour) { return ~colour & 0xFFFFFF; }
 
@@ -76,7 +57,8 @@ std::vector<unsigned> InvertedWhere(const std::vector<unsigned>& colours, int wi
 }
 
 TEST(ComponentToolScenario, InvertUndoTheAllTypesDialogSavedAndAStrokeOfTheBrush) {
-  CompsBesideProgram comps;
+  scenario::CompsBesideProgram comps(
+      {{"invert.pxc", "pxc_invert.pxc"}, {"dialog.pxc", "pxc_dialog.pxc"}, {"icons.pxc", "pxc_icons.pxc"}});
   test_support::TempDir dir;
   const std::string saved = dir / "inverted.png";
   Scenario scenario;

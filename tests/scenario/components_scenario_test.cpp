@@ -24,42 +24,15 @@
 #include "platform/bitmaps.h"
 #include "platform/colors.h"
 #include "platform/menus.h"
+#include "tests/scenario/comps_beside_program.h"
 #include "tests/scenario/scenario.h"
 #include "tests/support/data.h"
 
 namespace components_scenario_test {
 
-namespace fs = std::filesystem;
 using scenario::Scenario;
 
 namespace {
-
-// The "Comps" folder beside the program for one run, removed afterwards.
-class CompsBesideProgram {
-public:
-  CompsBesideProgram() : dir_(fs::path(PIXMORA_SCENARIO_PROGRAM_DIR) / "Comps") {
-    fs::remove_all(dir_);
-    Lay("iconic.pxc");
-    Lay("iconbright.pxc");
-    Lay("invert.pxc");
-    Lay("Blur/gaussian.pxc");
-    Lay("Blur/motion.pxc");
-    Lay("Blur/Soft/glow.pxc");
-  }
-  ~CompsBesideProgram() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-private:
-  // Each a copy of the test component named after its file.
-  void Lay(const std::string& relative) {
-    const fs::path to = dir_ / relative;
-    fs::create_directories(to.parent_path());
-    fs::copy_file(fs::path(PIXMORA_SCENARIO_COMPONENTS) / "pxc_named.pxc", to);
-  }
-  fs::path dir_;
-};
 
 QStringList Captions(platform::TMenuItem* menu, int from) {
   QStringList out;
@@ -68,7 +41,13 @@ QStringList Captions(platform::TMenuItem* menu, int from) {
 }
 
 TEST(ComponentsScenario, TheImageMenuAndTheToolsBarOfferTheComponents) {
-  CompsBesideProgram comps;
+  // Each a copy of the test component named after its file.
+  scenario::CompsBesideProgram comps({{"iconic.pxc", "pxc_named.pxc"},
+                                      {"iconbright.pxc", "pxc_named.pxc"},
+                                      {"invert.pxc", "pxc_named.pxc"},
+                                      {"Blur/gaussian.pxc", "pxc_named.pxc"},
+                                      {"Blur/motion.pxc", "pxc_named.pxc"},
+                                      {"Blur/Soft/glow.pxc", "pxc_named.pxc"}});
   Scenario scenario;
   const QString photo = QString::fromStdString(test_support::DataPath("tools/photo.jpg"));
   const int code = scenario.Run({photo}, [](Scenario& s) {

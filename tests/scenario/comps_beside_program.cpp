@@ -1,0 +1,25 @@
+#include "tests/scenario/comps_beside_program.h"
+
+#include <filesystem>
+
+namespace scenario {
+
+namespace fs = std::filesystem;
+
+CompsBesideProgram::CompsBesideProgram(const std::vector<std::pair<std::string, std::string>>& files)
+    : dir_((fs::path(PIXMORA_SCENARIO_PROGRAM_DIR) / "Comps").string()) {
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  for (const auto& [relative, component] : files) {
+    const fs::path to = fs::path(dir_) / relative;
+    fs::create_directories(to.parent_path());
+    fs::copy_file(fs::path(PIXMORA_SCENARIO_COMPONENTS) / component, to);
+  }
+}
+
+CompsBesideProgram::~CompsBesideProgram() {
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+}  // namespace scenario
