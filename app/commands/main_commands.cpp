@@ -60,13 +60,13 @@ void TMainForm::ActivateColorSel(platform::TComponent* Sender) {
 
 void TMainForm::ToolbarVisibClick(platform::TComponent*) {
   Toolbar->SetVisible(!Toolbar->Visible());
-  Toolbar->SetDockedTo(nullptr);
+  UndockBar(Toolbar);
   ToolbarVisib->SetChecked(!ToolbarVisib->Checked());
 }
 
 void TMainForm::PaletteVisibClick(platform::TComponent*) {
   Palettebar->SetVisible(!Palettebar->Visible());
-  Palettebar->SetDockedTo(nullptr);
+  UndockBar(Palettebar);
   PaletteVisib->SetChecked(!PaletteVisib->Checked());
 }
 

@@ -333,8 +333,13 @@ void TMainForm::SetBackColor(platform::TColor color) { BackCol->Brush()->SetColo
 int TMainForm::AskLevel() { return AskUserLevel(); }
 
 void TMainForm::UndockBars() {
-  Palettebar->SetDockedTo(nullptr);
-  Toolbar->SetDockedTo(nullptr);
+  UndockBar(Palettebar);
+  UndockBar(Toolbar);
+}
+
+void TMainForm::UndockBar(docking::TToolbarEx* bar) {
+  if (docking::GetToolWindowParentForm(bar)) bar->SetDockedTo(nullptr);
+  else bar->SetParentComponent(this);
 }
 
 void TMainForm::SaveToolbarPositions(const QString& key) { docking::RegSaveToolbarPositions(this, key); }

@@ -377,6 +377,9 @@ public:
   void SetBackColor(platform::TColor color) override;
   int AskLevel() override;
   void UndockBars() override;
+  // Takes a bar out of its dock to float. A bar whose window went away under
+  // it (it floated on an image window that closed) floats on this window.
+  void UndockBar(docking::TToolbarEx* bar);
   void SaveToolbarPositions(const QString& key) override;
   void HideBars() override;
 

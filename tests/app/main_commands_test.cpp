@@ -159,6 +159,28 @@ TEST_F(MainCommandTest, TheBarsCommandsToggleVisibilityAndCheckMarks) {
   EXPECT_EQ(main->ClientHeight(), height);
 }
 
+TEST_F(MainCommandTest, ABarThatFloatedOnAClosedWindowFloatsOnTheMainWindowWhenToggledOrUndocked) {
+  using Toggle = void (TMainForm::*)(platform::TComponent*);
+  const struct {
+    const char* name;
+    docking::TToolbarEx* TMainForm::*bar;
+    Toggle toggle;
+  } cases[] = {{"tools bar", &TMainForm::Toolbar, &TMainForm::ToolbarVisibClick},
+               {"palette", &TMainForm::Palettebar, &TMainForm::PaletteVisibClick},
+               {"undock", &TMainForm::Toolbar, nullptr}};
+  for (const auto& c : cases) {
+    docking::TToolbarEx* bar = main->*c.bar;
+    auto* other = new platform::TForm(nullptr);
+    bar->SetParentComponent(other);
+    ASSERT_EQ(docking::GetToolWindowParentForm(bar), other) << c.name;
+    delete other;
+    ASSERT_EQ(docking::GetToolWindowParentForm(bar), nullptr) << c.name << ": the bar kept its window";
+    if (c.toggle) EXPECT_NO_THROW((main->*c.toggle)(nullptr)) << c.name;
+    else EXPECT_NO_THROW(main->UndockBars()) << c.name;
+    EXPECT_EQ(docking::GetToolWindowParentForm(bar), main) << c.name;
+  }
+}
+
 TEST_F(MainCommandTest, TheTipOfTheDayIsCreatedShownAndFreed) {
   struct Tip : TTipDialog {
     explicit Tip(int& shown, bool& freed) : shown_(shown), freed_(freed) {}
