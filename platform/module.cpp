@@ -89,45 +89,59 @@ void* TModule::Release() {
   return std::exchange(handle_, nullptr);
 }
 
+namespace {
+
 // Whether a page can be read is asked of the kernel: it copies one byte
 // into a pipe and answers EFAULT for an unmapped page instead of a signal.
 // Protection goes by page, so one byte answers for its page.
+class TForeignReader {
+public:
+  TForeignReader() { ok_ = pipe2(fds_, O_CLOEXEC) == 0; }
+  ~TForeignReader() {
+    if (ok_) {
+      close(fds_[0]);
+      close(fds_[1]);
+    }
+  }
+  TForeignReader(const TForeignReader&) = delete;
+  TForeignReader& operator=(const TForeignReader&) = delete;
+  // size bytes (at most the pipe's buffer) from from into out.
+  bool Read(const void* from, std::size_t size, void* out) {
+    return ok_ && write(fds_[1], from, size) == ssize_t(size) && read(fds_[0], out, size) == ssize_t(size);
+  }
+
+private:
+  int fds_[2] = {-1, -1};
+  bool ok_ = false;
+};
+
+}  // namespace
+
 bool CopyForeignText(const char* text, std::size_t limit, std::string& out) {
   out.clear();
   if (!text) return false;
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  TForeignReader reader;
   const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-  bool ok = false;
   const char* at = text;
   while (out.size() < limit) {
+    // One readable byte makes its whole page readable.
     char probe;
-    if (write(fds[1], at, 1) != 1 || read(fds[0], &probe, 1) != 1) break;
+    if (!reader.Read(at, 1, &probe)) return false;
     std::size_t n = page - reinterpret_cast<std::uintptr_t>(at) % page;
     if (n > limit - out.size()) n = limit - out.size();
     if (const void* nul = std::memchr(at, 0, n)) {
       out.append(at, static_cast<const char*>(nul) - at);
-      ok = true;
-      break;
+      return true;
     }
     out.append(at, n);
     at += n;
   }
-  close(fds[0]);
-  close(fds[1]);
-  return ok;
+  return false;
 }
 
 bool CopyForeignBytes(const void* from, std::size_t size, void* out) {
   if (!from || size > std::size_t(sysconf(_SC_PAGESIZE))) return false;
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  // The kernel reads the bytes: an unreadable address fails the write
-  // instead of faulting here.
-  const bool ok = write(fds[1], from, size) == ssize_t(size) && read(fds[0], out, size) == ssize_t(size);
-  close(fds[0]);
-  close(fds[1]);
-  return ok;
+  return TForeignReader().Read(from, size, out);
 }
 
 }  // namespace platform

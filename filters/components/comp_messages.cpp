@@ -62,8 +62,7 @@ std::intptr_t NewImage(int width, int height) {
   *old = static_cast<rasteron::Buffer&>(*image);
   static_cast<rasteron::Buffer&>(*image) = *fresh;
   Retired().push_back(std::move(old));
-  if (pixmora::ImageForm && pixmora::ImageForm->ShowBuf && &pixmora::ImageForm->Doc == image)
-    pixmora::ImageForm->ShowBuf->SetBuffer(image);
+  ShowImageAgain(image);
   tools::SetupClipView();
   return reinterpret_cast<std::intptr_t>(image->pixels);
 }

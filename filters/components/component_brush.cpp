@@ -21,8 +21,6 @@ namespace filters {
 
 namespace {
 
-constexpr unsigned NoKey = 0xFFFFFFFF;
-
 // The table entry of the glyph the tool's palette button shows, or -1.
 int PressedComponent(const P_px_component_brush& tool) {
   const tools::ToolContext& c = tools::Context();
@@ -40,12 +38,6 @@ void ClearSelectionBits(pixmora::UDBuffer& image, const rasteron::Rect& r) {
       *image.PixelAt(x, y) &= ~pixmora::SelectionBit;
 }
 
-// The copy every dab of the next stroke reads.
-void KeepImage(pixmora::UDBuffer& saved, const pixmora::UDBuffer& image) {
-  if (saved.Width() != image.Width() || saved.Height() != image.Height()) saved.Alloc({image.Width(), image.Height()});
-  if (saved.pixels) saved.Copy(image, {0, 0}, NoKey);
-}
-
 // The end of a stroke: the image counts a change, the step the window
 // opened shrinks to the dabs' extent around their handles, and the next
 // stroke starts from this one's result.
@@ -61,7 +53,8 @@ void EndStroke(P_px_component_brush& tool) {
     pixmora::TrimUndo(image, d.left - handle.x, d.top - handle.y, d.right + (w - 1 - handle.x),
                       d.bottom + (h - 1 - handle.y));
   tools::ResetDirtyRect();
-  KeepImage(tool.SavedImage, *image);
+  // The copy every dab of the next stroke reads.
+  CopyWholeImage(tool.SavedImage, *image);
 }
 
 }  // namespace
@@ -83,17 +76,8 @@ void P_px_component_brush::Activate() {
   HasParams = 1;
   BuildCompForm(form, false);
 
-  PXCPARAMS& p = CompRun.CompParams;
-  p.Src = SavedImage.pixels;
-  p.Dst = image->pixels;
-  p.Width = image->Width();
-  p.Height = image->Height();
-  p.X1 = p.Y1 = 0;
-  p.X2 = p.Width - 1;
-  p.Y2 = p.Height - 1;
-  p.SelMask = 0;
-  p.Final = 0;
-  p.Preview = 0;
+  AimParams(SavedImage, *image, rasteron::Rect(0, 0, image->Width() - 1, image->Height() - 1), false);
+  CompRun.CompParams.Final = 0;
   RunComponentCommand(PXC_INIT);
   if (RunningComponentTool() != this || CompRun.CompForm != form) return;
   form->ParamsChanged(nullptr);
@@ -104,7 +88,7 @@ void P_px_component_brush::Activate() {
   // The tool works with the selection bit: a selection goes, and the copy
   // the dabs read keeps none of its bits.
   pixmora::ClearSelection(*image, true);
-  KeepImage(SavedImage, *image);
+  CopyWholeImage(SavedImage, *image);
   IconName = TranslateCompName(entry.Name);
   tools::ResetDirtyRect();
 }
@@ -167,18 +151,8 @@ void ApplyComponentUnderBrush(P_px_component& tool, int x, int y) {
       for (unsigned* pixel : {tool.SavedImage.PixelAt(px, py), image->PixelAt(px, py)})
         *pixel = shape ? *pixel | pixmora::SelectionBit : *pixel & ~pixmora::SelectionBit;
     }
-  PXCPARAMS& p = CompRun.CompParams;
-  p.Src = tool.SavedImage.pixels;
-  p.Dst = image->pixels;
-  p.Width = image->Width();
-  p.Height = image->Height();
-  p.X1 = r.left;
-  p.Y1 = r.top;
-  p.X2 = r.right;
-  p.Y2 = r.bottom;
-  p.SelMask = 1;
-  p.Preview = 0;
-  p.Final = 0;
+  AimParams(tool.SavedImage, *image, r, true);
+  CompRun.CompParams.Final = 0;
   RunComponentCommand(PXC_PROCESS);
   ClearSelectionBits(tool.SavedImage, r);
   ClearSelectionBits(*image, r);

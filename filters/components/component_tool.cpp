@@ -76,12 +76,6 @@ std::uint32_t SwatchColour(const platform::TShape* swatch) {
   return swatch ? SwatchToPixel(std::uint32_t(swatch->Brush()->Color())) : 0;
 }
 
-// The active window's view shows the current image again.
-void ShowCurrentImage() {
-  if (pixmora::ImageForm && pixmora::ImageForm->ShowBuf && &pixmora::ImageForm->Doc == CurrentImage())
-    pixmora::ImageForm->ShowBuf->SetBuffer(CurrentImage());
-}
-
 void RebuildSelection(pixmora::UDBuffer& image) {
   pixmora::UpdateSelectionBox(image);
   pixmora::TraceSelection(image, false);
@@ -90,12 +84,10 @@ void RebuildSelection(pixmora::UDBuffer& image) {
 
 // The image gets the saved copy's size and pixels back, flag bits too.
 void PutBack(pixmora::UDBuffer& image, const pixmora::UDBuffer& saved) {
-  if (image.Width() != saved.Width() || image.Height() != saved.Height() || !image.pixels)
-    image.Alloc({saved.Width(), saved.Height()});
+  CopyWholeImage(image, saved);
   if (!image.pixels) return;
-  image.Copy(saved, {0, 0}, NoKey);
   tools::SetupClipView();
-  ShowCurrentImage();
+  ShowImageAgain(&image);
 }
 
 void BusyCursor(bool busy) {
@@ -108,6 +100,30 @@ PXCDSTR& EntryOf(const P_px_component& tool) {
 }
 
 }  // namespace
+
+void CopyWholeImage(rasteron::Buffer& to, const rasteron::Buffer& from) {
+  if (to.Width() != from.Width() || to.Height() != from.Height() || !to.pixels) to.Alloc({from.Width(), from.Height()});
+  if (to.pixels) to.Copy(from, {0, 0}, NoKey);
+}
+
+void ShowImageAgain(const pixmora::UDBuffer* image) {
+  if (image && pixmora::ImageForm && pixmora::ImageForm->ShowBuf && &pixmora::ImageForm->Doc == image)
+    pixmora::ImageForm->ShowBuf->SetBuffer(&pixmora::ImageForm->Doc);
+}
+
+void AimParams(const rasteron::Buffer& saved, pixmora::UDBuffer& image, const rasteron::Rect& r, bool selMask) {
+  PXCPARAMS& p = CompRun.CompParams;
+  p.Src = saved.pixels;
+  p.Dst = image.pixels;
+  p.Width = image.Width();
+  p.Height = image.Height();
+  p.X1 = r.left;
+  p.Y1 = r.top;
+  p.X2 = r.right;
+  p.Y2 = r.bottom;
+  p.SelMask = selMask ? 1 : 0;
+  p.Preview = 0;
+}
 
 tools::P_icon EffectBrowserMark;
 
@@ -160,18 +176,11 @@ void P_px_component::Activate() {
   PXCDSTR& entry = CompEntry();
   if (!Prepare(entry)) return;
   pixmora::UDBuffer* image = CurrentImage();
-  PXCPARAMS& p = CompRun.CompParams;
-  p.Src = SavedImage.pixels;
-  p.Dst = image->pixels;
-  p.Width = image->Width();
-  p.Height = image->Height();
   const bool selection = HasSelection(image);
-  p.X1 = selection ? image->SelLeft : 0;
-  p.Y1 = selection ? image->SelTop : 0;
-  p.X2 = selection ? image->SelRight : p.Width - 1;
-  p.Y2 = selection ? image->SelBottom : p.Height - 1;
-  p.SelMask = selection ? 1 : 0;
-  p.Preview = 0;
+  AimParams(SavedImage, *image,
+            selection ? rasteron::Rect(image->SelLeft, image->SelTop, image->SelRight, image->SelBottom)
+                      : rasteron::Rect(0, 0, image->Width() - 1, image->Height() - 1),
+            selection);
   RunComponentCommand(PXC_INIT);
   HasParams = entry.ParLines[0].size() >= 3 ? 1 : 0;
   CompRun.MarkStale();
@@ -341,19 +350,13 @@ void RunComponent() {
   PutBack(*image, tool->SavedImage);
   if (!image->pixels) return;
 
-  PXCPARAMS& p = CompRun.CompParams;
-  p.Src = tool->SavedImage.pixels;
-  p.Dst = image->pixels;
-  p.Width = image->Width();
-  p.Height = image->Height();
   const pixmora::UDBuffer* clip = tools::Context().ClipView;
-  const rasteron::Rect view = clip && clip->pixels ? clip->clip : rasteron::Rect(0, 0, p.Width - 1, p.Height - 1);
-  p.X1 = selection ? image->SelLeft : view.left;
-  p.Y1 = selection ? image->SelTop : view.top;
-  p.X2 = selection ? image->SelRight : view.right;
-  p.Y2 = selection ? image->SelBottom : view.bottom;
-  p.SelMask = selection ? 1 : 0;
-  p.Preview = 0;
+  const rasteron::Rect view =
+      clip && clip->pixels ? clip->clip : rasteron::Rect(0, 0, image->Width() - 1, image->Height() - 1);
+  AimParams(tool->SavedImage, *image,
+            selection ? rasteron::Rect(image->SelLeft, image->SelTop, image->SelRight, image->SelBottom) : view,
+            selection);
+  PXCPARAMS& p = CompRun.CompParams;
   p.Final = 1;
 
   pixmora::TProgress& progress = pixmora::Progress();

@@ -87,6 +87,14 @@ void RunComponent();
 // One dab of the brush with its handle at (x, y).
 void ApplyComponentUnderBrush(P_px_component& tool, int x, int y);
 
+// to gets from's size and pixels, flag bits too (to stays empty without memory).
+void CopyWholeImage(rasteron::Buffer& to, const rasteron::Buffer& from);
+// The active window's view shows image again when it is that window's document
+// (its pixels may have moved).
+void ShowImageAgain(const pixmora::UDBuffer* image);
+// Points CompParams at the unchanged copy and the image, over r.
+void AimParams(const rasteron::Buffer& saved, pixmora::UDBuffer& image, const rasteron::Rect& r, bool selMask);
+
 // The dialog's run side over the running tool.
 class TComponentRunner : public TCompRunLink {
 public:
