@@ -86,26 +86,15 @@ stored() {
 
 start_wm() {
   # openbox manages the screen once it has set the root's check window; on a
-  # machine busy with the rest of the suite that can take many seconds. Now
-  # and then, in a full parallel run, its connection to the fresh server was
-  # refused ("Failed to open the display"): it is tried again, and what the
-  # display answers is printed.
-  local try
-  for try in 1 2 3; do
-    openbox --sm-disable >"$out/$scene-openbox.log" 2>&1 &
-    wm=$!
-    for _ in $(seq 300); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
-      kill -0 "$wm" 2>/dev/null || break
-      sleep 0.1
-    done
-    echo "$scene: openbox ended at its start (try $try): $(tail -3 "$out/$scene-openbox.log");" \
-      "the display: $(xdpyinfo 2>&1 | head -1)" >&2
-    kill "$wm" 2>/dev/null || true
-    wm=""
-    sleep 1
+  # machine busy with the rest of the suite that can take many seconds.
+  openbox --sm-disable >"$out/$scene-openbox.log" 2>&1 &
+  wm=$!
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
   done
-  fail "openbox did not start"
+  fail "openbox did not start: $(tail -3 "$out/$scene-openbox.log")"
   exit 1
 }
 start() { # files...

@@ -134,42 +134,33 @@ bool WindowManagerRuns() {
 
 // openbox on this display, its output in the log; 0 (with a test failure)
 // when it cannot start or has not taken the screen after 30 seconds, which a
-// machine busy with the rest of the suite can take. Now and then, in a full
-// parallel run, its connection to the display was refused at once ("Failed
-// to open the display") while every other client connected: it is tried
-// again.
+// machine busy with the rest of the suite can take.
 pid_t StartWindowManager(const QString& log) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
   const QByteArray logPath = log.toLocal8Bit();
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, logPath.constData(),
-                                     O_WRONLY | O_CREAT | (attempt ? O_APPEND : O_TRUNC), 0644);
-    posix_spawn_file_actions_adddup2(&files, 1, 2);
-    char program[] = "openbox", option[] = "--sm-disable";
-    char* argv[] = {program, option, nullptr};
-    pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, program, &files, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (failed) {
-      ADD_FAILURE() << "openbox does not start (scripts/deps.sh installs it)";
-      return 0;
-    }
-    bool ended = false;
-    for (int i = 0; i < 300 && !ended; ++i) {
-      if (WindowManagerRuns()) return pid;
-      ended = waitpid(pid, nullptr, WNOHANG) == pid;
-      if (!ended) QThread::msleep(100);
-    }
-    if (!ended) {
-      ADD_FAILURE() << "openbox did not take the screen; see " << log.toStdString();
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-      return 0;
-    }
-    QThread::msleep(1000);
+  posix_spawn_file_actions_addopen(&files, 1, logPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  char program[] = "openbox", option[] = "--sm-disable";
+  char* argv[] = {program, option, nullptr};
+  pid_t pid = 0;
+  const int failed = posix_spawnp(&pid, program, &files, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (failed) {
+    ADD_FAILURE() << "openbox does not start (scripts/deps.sh installs it)";
+    return 0;
   }
-  ADD_FAILURE() << "openbox ended at once three times; see " << log.toStdString();
+  for (int i = 0; i < 300; ++i) {
+    if (WindowManagerRuns()) return pid;
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      ADD_FAILURE() << "openbox ended at once; see " << log.toStdString();
+      return 0;
+    }
+    QThread::msleep(100);
+  }
+  ADD_FAILURE() << "openbox did not take the screen; see " << log.toStdString();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
   return 0;
 }
 

@@ -7,7 +7,10 @@
 # clients reached the old server ("Failed to open the display"). Here the
 # server picks a number whose lock file and sockets are all free (-displayfd),
 # and it has ended before this script returns. -nopn: a number one of whose
-# sockets is still taken (a server on its way out) is passed over.
+# sockets is still taken (a server on its way out) is passed over. -noreset:
+# by default the server resets when its last client leaves, and a client
+# connecting during the reset is refused; a window manager starting while a
+# script polls the display for it was refused that way now and then.
 set -uo pipefail
 server_args="-screen 0 1280x1024x24"
 if [ "${1:-}" = -s ]; then
@@ -38,7 +41,7 @@ mkfifo "$dir/ready"
 number=
 for _ in 1 2 3 4 5; do
   # shellcheck disable=SC2086 # the server arguments are words
-  Xvfb -displayfd 3 -nolisten tcp -nopn -auth "$dir/auth" $server_args 3>"$dir/ready" >"$dir/log" 2>&1 &
+  Xvfb -displayfd 3 -nolisten tcp -nopn -noreset -auth "$dir/auth" $server_args 3>"$dir/ready" >"$dir/log" 2>&1 &
   server=$!
   # The number arrives once the server accepts connections; nothing if it ends.
   read -r -t 60 number <"$dir/ready" || number=
