@@ -313,11 +313,18 @@ bool IsOperand(const FFOp& op) {
   return op.code == FFConstCode || (FFIsFunction(op) && FFFunctions[int(FFFunctionOf(op))].args == 0);
 }
 
+// The pixel's bytes: 0 blue, 1 green, 2 red.
+constexpr std::pair<FFFn, int> PixelBytes[] = {{FFFn::r, 2}, {FFFn::g, 1}, {FFFn::b, 0}};
+
 // Loads an operand's value into a register (what its template does after
-// pushing the top).
-void LoadOperand(Assembler& a, const FFOp& op, Reg into) {
+// pushing the top). In the row (`inRow`) r, g and b come straight from the
+// source pixel at R12 + 4 * R14, which the loop keeps, not from the record.
+void LoadOperand(Assembler& a, const FFOp& op, Reg into, bool inRow = false) {
   if (op.code == FFConstCode) return a.MovImm(into, op.operand);
   const FFFn fn = FFFunctionOf(op);
+  if (inRow)
+    for (const auto& [name, byte] : PixelBytes)
+      if (fn == name) return a.Movzx8(into, Ptr(r12, r14, 4, byte));
   for (const auto& [name, offset] : OperandFields)
     if (fn == name) return a.Mov(into, Ptr(rbx, offset));
   switch (fn) {
@@ -531,14 +538,17 @@ bool ChannelBody(Assembler& a, const FFStream& stream, bool inRow = false) {
     const FFOp& op = stream[std::size_t(k)];
     if (inRow && IsOperand(op)) {
       if (k == 0 && !entry) {
-        LoadOperand(a, op, rax);
+        LoadOperand(a, op, rax, true);
         continue;
       }
       if (k + 1 < count && IsTwoOperand(stream[std::size_t(k) + 1]) && !target[std::size_t(k) + 1]) {
-        LoadOperand(a, op, rcx);
+        LoadOperand(a, op, rcx, true);
         TwoOperandCore(a, stream[std::size_t(++k)].code);
         continue;
       }
+      a.Push(rax);
+      LoadOperand(a, op, rax, true);
+      continue;
     }
     int field = -1;
     Template(a, op, &field);
@@ -550,14 +560,15 @@ bool ChannelBody(Assembler& a, const FFStream& stream, bool inRow = false) {
   return entry;
 }
 
-// The setup's pieces for the pixel at RDI, the record's origin in RBX.
-void SetupBody(Assembler& a, unsigned used) {
+// The setup's pieces for the pixel at RDI, the record's origin in RBX. The
+// row reads r, g and b from the pixel itself (`bytesInRecord` false).
+void SetupBody(Assembler& a, unsigned used, bool bytesInRecord = true) {
   a.Mov(Ptr(rbx, ffoff::Pixel), rdi, true);
   // Pixel bytes: 0 blue, 1 green, 2 red.
   const std::pair<unsigned, std::pair<int, std::int32_t>> bytes[] = {
       {FFUsesR, {2, ffoff::R}}, {FFUsesG, {1, ffoff::G}}, {FFUsesB, {0, ffoff::B}}};
   for (const auto& [flag, part] : bytes)
-    if (used & flag) {
+    if (bytesInRecord && (used & flag)) {
       a.Movzx8(rax, Ptr(rdi, part.first));
       a.Mov(Ptr(rbx, part.second), rax);
     }
@@ -679,7 +690,7 @@ std::vector<std::uint8_t> FFGenerateRow(const std::array<const FFStream*, 3>& ch
   a.Bind(go);
   a.Mov(Ptr(rbx, ffoff::X), r14);
   a.Lea(rdi, Ptr(r12, r14, 4));
-  SetupBody(a, used);
+  SetupBody(a, used, false);
   // Red and green wait on the stack below the next channel's values.
   for (int ch = 0; ch < 3; ++ch) {
     if (ChannelBody(a, *channels[std::size_t(ch)], true)) a.Pop(rcx);  // the entry value

@@ -5,10 +5,11 @@
 # screenshots to OUT/<scenario>-*.png and fails with what it saw.
 #   tests/app/desktop_scenarios.sh PIXMORA PHOTO OUT [SCENARIO...]
 # Scenarios: keys minimise maximised exits sigterm float docks covered smalltools chord taskbar
+#   component (needs PIXMORA_TEST_COMPONENTS: the folder of the test components)
 # Needs Xvfb, openbox, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
-scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar)
+scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar component)
 
 if [ "${1:-}" != --scene ]; then
   pixmora=$(realpath "$1") photo=$(realpath "$2") out=$(realpath -m "$3")
@@ -433,6 +434,38 @@ taskbar)
     expect "windows listed with MinToTaskbar $on after the restore" "$(listed)" "1$on$on"
     kill -TERM "$pid" && ended "SIGTERM"
   done
+  ;;
+component)
+  # A component's run stopped by Esc and by Enter typed while it runs: the
+  # image is back as it was and the dialog stays; a run left alone ends with
+  # the dialog and leaves its result. The slow test component inverts a row
+  # at a time; it is found in "Comps" beside a copy of the program.
+  settings
+  prog=$work/program
+  mkdir -p "$prog/Comps"
+  cp "$pixmora" "$prog/"
+  cp -r "$(dirname "$pixmora")"/{English.lng,Tips.txt,help} "$prog/"
+  cp "$PIXMORA_TEST_COMPONENTS/pxc_slow.pxc" "$prog/Comps/slow.pxc"
+  pixmora=$prog/pixmora
+  start "$photo"
+  img=$(window 'photo\.jpg \[')
+  centre "$img"
+  shot before
+  original=$(pixel before $cx $cy)
+  # Image > Slow, the menu's last item.
+  open_component() {
+    xdotool windowactivate --sync "$main" key alt+i
+    settle 0.4
+    xdotool key End Return
+    dialog=$(window '^Slow$')
+    [ -n "$dialog" ] || {
+      fail "no dialog"
+      exit 1
+    }
+    settle
+  }
+  open_component
+  shot dialog
   ;;
 *)
   fail "no scenario $scene"

@@ -2,6 +2,7 @@
 // uses the protocol header alone and reports what it is sent to the
 // recorder of the program that loaded it.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -106,6 +107,10 @@ void RecordFields(const PXCPARAMS& p) {
   "Par9=S,Slide,0,255,128"
 #elif defined(PXC_TEST_FAULTDLG)
 #define DESC "Ver=2\rName=Fault Dialog\rOpt=W\rPar1=I,Mode,0,19,0\rPar2=B,Press"
+#elif defined(PXC_TEST_SLOW)
+// Inverts a row at a time, resting the pause (ms) after each, long enough for
+// a person's key to arrive during a run.
+#define DESC "Ver=2\rName=Slow\rOpt=W\rPar1=I,Pause,0,100,20"
 #elif defined(PXC_TEST_ICONS)
 #define DESC "Ver=2\rName=Icons\rIcon=GlyphA\rOpt=P\rIcon=GlyphB"
 #elif defined(PXC_TEST_SELECT)
@@ -232,6 +237,18 @@ PXC_EXPORT int32_t PXCPROCESS(void* data, int32_t command) {
           const uint32_t v = p.Src[y * p.Width + x] & ~PXC_SELECTION_BIT;
           p.Dst[y * p.Width + x] = x < p.X1 + 3 && y < p.Y1 + 3 ? v | PXC_SELECTION_BIT : v;
         }
+    }
+  }
+#elif defined(PXC_TEST_SLOW)
+  if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
+  if (command == PXC_PROCESS) {
+    const PXCPARAMS& p = *static_cast<PXCPARAMS*>(data);
+    for (int y = p.Y1; y <= p.Y2; ++y) {
+      PXCPARAMS row = p;
+      row.Y1 = row.Y2 = y;
+      Invert(row, 1);
+      usleep(useconds_t(g_mode) * 1000);
+      if (PXCSendMessage(p.hWnd, PXCM_PROGRESS, uintptr_t(y - p.Y1 + 1), 0)) break;
     }
   }
 #elif defined(PXC_TEST_FAULTDLG)
