@@ -318,7 +318,7 @@ constexpr std::pair<FFFn, int> PixelBytes[] = {{FFFn::r, 2}, {FFFn::g, 1}, {FFFn
 
 // Loads an operand's value into a register (what its template does after
 // pushing the top). In the row (`inRow`) r, g and b come straight from the
-// source pixel at R12 + 4 * R14, which the loop keeps, not from the record.
+// source pixel at R12 + 4 * R14, which the loop keeps.
 void LoadOperand(Assembler& a, const FFOp& op, Reg into, bool inRow = false) {
   if (op.code == FFConstCode) return a.MovImm(into, op.operand);
   const FFFn fn = FFFunctionOf(op);
@@ -561,7 +561,8 @@ bool ChannelBody(Assembler& a, const FFStream& stream, bool inRow = false) {
 }
 
 // The setup's pieces for the pixel at RDI, the record's origin in RBX. The
-// row reads r, g and b from the pixel itself (`bytesInRecord` false).
+// row reads r, g and b from the pixel itself and leaves the record's copies
+// alone (`bytesInRecord` false): no template but the operands reads them.
 void SetupBody(Assembler& a, unsigned used, bool bytesInRecord = true) {
   a.Mov(Ptr(rbx, ffoff::Pixel), rdi, true);
   // Pixel bytes: 0 blue, 1 green, 2 red.

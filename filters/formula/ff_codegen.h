@@ -17,7 +17,8 @@ std::vector<std::uint8_t> FFGenerateChannel(const FFStream& stream);
 std::vector<std::uint8_t> FFGenerateSetup(unsigned used);
 // The runner's row: void (uint8_t* origin, const uint32_t* source, uint32_t*
 // target, intptr_t width, intptr_t selectedOnly), the setup and the three
-// channels inline for each pixel, as FFRunRow does with the routines. Only for
+// channels inline for each pixel, as FFRunRow does with the routines, except
+// that r, g and b are read from the pixel and not left in the record. Only for
 // running here: it is no part of what Make copies.
 std::vector<std::uint8_t> FFGenerateRow(const std::array<const FFStream*, 3>& channels, unsigned used);
 

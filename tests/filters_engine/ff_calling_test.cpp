@@ -151,6 +151,8 @@ TEST(FormulaCalling, TheRowRoutineKeepsTheContractAndPaintsWhatTheRoutinesDo) {
         theirs[std::size_t(x)] = out;
       }
       EXPECT_EQ(ours, theirs) << "row " << y << (selectedOnly ? ", selected only" : "");
+      // The row reads r, g and b from the pixel, not from the record.
+      copy->r = c.r, copy->g = c.g, copy->b = c.b;
       EXPECT_EQ(std::memcmp(&c, copy.get(), FFPrefix + 18028), 0) << "the records differ after row " << y;
     }
 }

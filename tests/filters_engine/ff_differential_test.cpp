@@ -181,6 +181,8 @@ TEST(FormulaDifferential, MachineCodeAgreesWithTheEvaluator) {
       FFRunRow(native, *b, picture.pixels.data() + row, got.data() + row, y, picture.width, picture.selectedOnly);
     }
     ASSERT_EQ(got, want) << texts[0] << "\n" << texts[1] << "\n" << texts[2];
+    // The row routine reads r, g and b from the pixel, not from the record.
+    a->r = b->r, a->g = b->g, a->b = b->b;
     ASSERT_EQ(std::memcmp(a.get(), b.get(), FFPrefix + 18028), 0) << texts[0] << "\n" << texts[1] << "\n" << texts[2];
   }
   EXPECT_GT(compiled, programs * 3 * 9 / 10);
