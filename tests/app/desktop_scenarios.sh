@@ -439,7 +439,8 @@ component)
   # A component's run stopped by Esc and by Enter typed while it runs: the
   # image is back as it was and the dialog stays; a run left alone ends with
   # the dialog and leaves its result. The slow test component inverts a row
-  # at a time; it is found in "Comps" beside a copy of the program.
+  # at a time (2.8 s for the photograph); it is found in "Comps" beside a copy
+  # of the program.
   settings
   prog=$work/program
   mkdir -p "$prog/Comps"
@@ -449,23 +450,45 @@ component)
   pixmora=$prog/pixmora
   start "$photo"
   img=$(window 'photo\.jpg \[')
+  # A point of the picture the dialog leaves uncovered.
   centre "$img"
+  px=$cx py=$((cy + 50))
   shot before
-  original=$(pixel before $cx $cy)
-  # Image > Slow, the menu's last item.
-  open_component() {
-    xdotool windowactivate --sync "$main" key alt+i
-    settle 0.4
-    xdotool key End Return
-    dialog=$(window '^Slow$')
-    [ -n "$dialog" ] || {
-      fail "no dialog"
-      exit 1
-    }
-    settle
-  }
-  open_component
+  original=$(pixel before $px $py)
+  # Image > Slow; its instant preview of 90 rows is done after 1.8 s.
+  xdotool windowactivate --sync "$main" key alt+i
+  settle 0.4
+  xdotool key s
+  dialog=$(window '^Slow$')
+  settle 2.5
   shot dialog
+  # OK: the pointer comes from elsewhere each time (a move with --sync to
+  # where it already is waits for a motion that never comes).
+  ok() {
+    xdotool mousemove --sync 600 600
+    click_in "$dialog" 161 120
+  }
+  for key in Escape Return; do
+    # OK, then the key while the run goes on.
+    ok
+    sleep 0.8
+    shot "$key-running"
+    xdotool key $key
+    settle
+    shot "$key-stopped"
+    expect "dialogs after $key during the run" "$(visible_count '^Slow$')" 1
+    expect "the picture after $key during the run" "$(pixel "$key-stopped" $px $py)" "$original"
+  done
+  ok
+  for _ in $(seq 100); do
+    [ "$(visible_count '^Slow$')" = 0 ] && break
+    sleep 0.1
+  done
+  settle
+  shot done
+  expect "dialogs after a whole run" "$(visible_count '^Slow$')" 0
+  inverted=$(printf '#%06X' $((0xFFFFFF ^ 0x${original#\#})))
+  expect "the picture after a whole run" "$(pixel done $px $py)" "$inverted"
   ;;
 *)
   fail "no scenario $scene"
