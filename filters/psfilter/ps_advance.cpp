@@ -106,20 +106,60 @@ __attribute__((target("ssse3"))) void UnpackRowSsse3(const std::uint8_t* in, std
   UnpackRowScalar(in, out, n - x);
 }
 
-bool DetectSsse3() {
-  __builtin_cpu_init();  // this may run before libgcc's own set-up
-  return __builtin_cpu_supports("ssse3");
+// Eight pixels a step: the shuffle works within each 16-byte half, and a
+// move of 32-bit words joins (or splits) the halves' twelve bytes. Stores
+// and loads reach 8 bytes beyond the step's 24, so it runs while sixteen
+// more pixels follow.
+__attribute__((target("avx2"))) void PackRowAvx2(const std::uint32_t* in, std::uint8_t* out, std::int32_t n) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5, 4, 10,
+                                         9, 8, 14, 13, 12, -1, -1, -1, -1);
+  const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+  std::int32_t x = 0;
+  for (; x + 16 <= n; x += 8, in += 8, out += 24) {
+    const __m256i planes = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)), order);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(planes, join));
+  }
+  PackRowSsse3(in, out, n - x);
 }
-const bool HaveSsse3 = DetectSsse3();
+
+__attribute__((target("avx2"))) void UnpackRowAvx2(const std::uint8_t* in, std::uint32_t* out, std::int32_t n) {
+  const __m256i split = _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5);
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1, 2, 1, 0, -1, 5, 4, 3, -1,
+                                         8, 7, 6, -1, 11, 10, 9, -1);
+  const __m256i flags = _mm256_set1_epi32(std::int32_t(0xFF000000u));
+  std::int32_t x = 0;
+  for (; x + 16 <= n; x += 8, in += 24, out += 8) {
+    const __m256i halves = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)), split);
+    const __m256i planes = _mm256_shuffle_epi8(halves, order);
+    const __m256i kept = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out)), flags);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(planes, kept));
+  }
+  UnpackRowSsse3(in, out, n - x);
+}
+
+enum class TRowCode { Scalar, Ssse3, Avx2 };
+
+TRowCode DetectRowCode() {
+  __builtin_cpu_init();  // this may run before libgcc's own set-up
+  if (__builtin_cpu_supports("avx2")) return TRowCode::Avx2;
+  return __builtin_cpu_supports("ssse3") ? TRowCode::Ssse3 : TRowCode::Scalar;
+}
+const TRowCode RowCode = DetectRowCode();
 
 void PackRow(const std::uint32_t* in, std::uint8_t* out, std::int32_t n) {
-  if (HaveSsse3) PackRowSsse3(in, out, n);
-  else PackRowScalar(in, out, n);
+  switch (RowCode) {
+    case TRowCode::Avx2: return PackRowAvx2(in, out, n);
+    case TRowCode::Ssse3: return PackRowSsse3(in, out, n);
+    case TRowCode::Scalar: return PackRowScalar(in, out, n);
+  }
 }
 
 void UnpackRow(const std::uint8_t* in, std::uint32_t* out, std::int32_t n) {
-  if (HaveSsse3) UnpackRowSsse3(in, out, n);
-  else UnpackRowScalar(in, out, n);
+  switch (RowCode) {
+    case TRowCode::Avx2: return UnpackRowAvx2(in, out, n);
+    case TRowCode::Ssse3: return UnpackRowSsse3(in, out, n);
+    case TRowCode::Scalar: return UnpackRowScalar(in, out, n);
+  }
 }
 
 // Fills b (already sized for its rect, rate, planes and dummies) from the

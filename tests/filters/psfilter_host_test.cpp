@@ -621,6 +621,49 @@ TEST_F(HostRun, ChoosingAColourAsksThePickerWithThePrompt) {
 
 // ---- DisplayPixels ----
 
+// The common request (planes 0 to 2, no dummies) takes a faster road through
+// the rows; at every width around its steps of 4, 8 and 16 pixels the planes
+// hold the pixels' bytes, and the written-back planes keep the flag bytes
+// and touch nothing beyond the row.
+TEST(PlainPlanes, PackAndWriteBackAtEveryWidthAroundTheVectorSteps) {
+  for (int width = 1; width <= 41; ++width) {
+    SCOPED_TRACE(width);
+    const int height = 2;
+    // One pixel beyond the last row shows a write past the image.
+    std::vector<std::uint32_t> pixels(std::size_t(width) * height + 1);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint32_t(i * 0x9E3779B1u);
+    const std::vector<std::uint32_t> before = pixels;
+    FilterRecord& rec = FilterRec();
+    std::memset(&rec, 0, sizeof rec);
+    rec.imageSize = {std::int16_t(height), std::int16_t(width)};
+    rec.filterRect = {0, 0, std::int16_t(height), std::int16_t(width)};
+    rec.autoMask = 1;
+    rec.outHiPlane = 2;
+    FilterHostState& state = HostState();
+    state.source = state.destination = pixels.data();
+    state.sourceRowBytes = state.destinationRowBytes = std::int64_t(width) * 4;
+    state.width = width;
+    state.height = height;
+    rec.outRect = {0, 0, std::int16_t(height), std::int16_t(width)};
+    ASSERT_EQ(AdvanceState(), 0);
+    auto* planes = static_cast<std::uint8_t*>(rec.outData);
+    ASSERT_EQ(rec.outRowBytes, width * 3);
+    bool same = true;
+    for (int i = 0; i < width * height; ++i)
+      for (int p = 0; p < 3; ++p) {
+        same = same && planes[i * 3 + p] == std::uint8_t(before[std::size_t(i)] >> (16 - 8 * p));
+        planes[i * 3 + p] = std::uint8_t(~planes[i * 3 + p]);
+      }
+    EXPECT_TRUE(same);
+    rec.outRect = {0, 0, 0, 0};
+    ASSERT_EQ(AdvanceState(), 0);
+    for (int i = 0; i < width * height; ++i)
+      ASSERT_EQ(pixels[std::size_t(i)], before[std::size_t(i)] ^ 0xFFFFFFu) << "pixel " << i;
+    EXPECT_EQ(pixels.back(), before.back());
+    state.output = {};
+  }
+}
+
 TEST(DisplayPixelsBands, BandsHoldWhatFitsIn32KAndAtLeastOneRow) {
   struct Case {
     int width, rows, band;
