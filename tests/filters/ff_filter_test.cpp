@@ -59,6 +59,7 @@ TEST_F(FFFilterTest, FirstOpeningShowsTheInitialTextsAndTheNextWhatWasLeft) {
   form->Sliders[2]->SetPosition(77);
   EXPECT_EQ(form->ValueLabels[2]->Caption(), "77");
   EXPECT_EQ(FFControlValues[2], 77);
+  form->SetBounds(40, 50, form->Width(), form->Height());
   form->CancelBtn->Click();
   EXPECT_EQ(c.CurrentTool, &pen);
   EXPECT_EQ(ff_filter_tool.Form(), nullptr);
@@ -72,6 +73,8 @@ TEST_F(FFFilterTest, FirstOpeningShowsTheInitialTextsAndTheNextWhatWasLeft) {
   EXPECT_EQ(form->NameEdits[2]->Text(), "Blue");
   EXPECT_EQ(form->Sliders[2]->Position(), 77);
   EXPECT_EQ(form->ValueLabels[2]->Caption(), "77");
+  EXPECT_EQ(form->Left(), 40);  // where it closed
+  EXPECT_EQ(form->Top(), 50);
   form->PreviewBtn->Click();
   EXPECT_EQ(Pixels(), Expected([](unsigned p, int, int) { return Rgb(255 - R(p), G(p), 77); }));
 }

@@ -128,6 +128,13 @@ private:
 
 TEST_F(FFMakeTest, TheMadeFileIsTheTemplateWithTheBlockInItsRoom) {
   PutTemplate();
+  {
+    // The template alone is no component.
+    TComponentModule module;
+    ASSERT_TRUE(module.Load(program / "ffpxc.dll")) << module.Reason();
+    EXPECT_FALSE(IsComponentDesc(module.Desc()));
+    EXPECT_EQ(module.Desc().find("Ver="), std::string::npos);
+  }
   TFFactForm* form = Open();
   ASSERT_NE(form, nullptr);
   SetMemo(form->RedCh, "255-r");
