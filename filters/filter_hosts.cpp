@@ -7,6 +7,7 @@
 #include "filters/components/comp_table.h"
 #include "filters/components/component_tools.h"
 #include "filters/convolution/custom_filter.h"
+#include "filters/formula/ff_filter.h"
 #include "filters/limit_colors/limit_colors_command.h"
 #include "filters/print/print_command.h"
 #include "filters/psfilter/adobe_filters.h"
@@ -21,6 +22,7 @@ void TFilterHosts::ComponentMessage(platform::TMessage& Message) { filters::Comp
 void TFilterHosts::BindCommands(pixmora::TMainForm& mainForm) {
   BindPrintCommand(mainForm);
   BindLimitColorsCommand(mainForm);
+  BindFormulaFilterCommand(mainForm);
 }
 
 void TFilterHosts::NewAdobeFilterList() { filters::NewAdobeFilterList(); }
@@ -77,7 +79,9 @@ void TFilterHosts::BrowseEffects(platform::TComponent* folderItem) {
 
 pixmora::P_icon* TFilterHosts::CustomFilterTool() const { return &custom_filter_tool; }
 
-bool TFilterHosts::IsFilterTool(const pixmora::P_icon* tool) const { return tool && tool == &custom_filter_tool; }
+bool TFilterHosts::IsFilterTool(const pixmora::P_icon* tool) const {
+  return tool && (tool == &custom_filter_tool || tool == &ff_filter_tool);
+}
 
 void TFilterHosts::MarkPreviewsStale() {
   custom_filter_tool.ResultCurrent = 0;

@@ -12,7 +12,8 @@ public:
   // A running component's messages: the handler acts on them only while a
   // component tool is current, else each answers 0.
   void ComponentMessage(platform::TMessage& Message) override;
-  // The menu commands the hosts own: File > Print, Color > Limit Colors.
+  // The menu commands the hosts own: File > Print, Color > Limit Colors,
+  // Image > Formula Filter.
   void BindCommands(pixmora::TMainForm& mainForm) override;
   // The Photoshop-compatible filters (psfilter/).
   void NewAdobeFilterList() override;
@@ -36,7 +37,8 @@ public:
   void BrowseEffects(platform::TComponent* folderItem) override;
 
   // The custom filter: its tool. Its last preview, and the component's,
-  // go stale with the visible part.
+  // go stale with the visible part. IsFilterTool: the custom filter's or
+  // the Formula Filter's tool.
   pixmora::P_icon* CustomFilterTool() const override;
   bool IsFilterTool(const pixmora::P_icon* tool) const override;
   void MarkPreviewsStale() override;

@@ -4,6 +4,7 @@
 #include "filters/components/component_tools.h"
 #include "filters/convolution/custom_filter.h"
 #include "filters/filter_hosts.h"
+#include "filters/formula/ff_filter.h"
 #include "program/palette_wiring.h"
 #include "tools/colour/colour_hooks.h"
 #include "tools/tool_table.h"
@@ -35,6 +36,7 @@ void InstallFilterHosts() {
   SetFilterHostLink(&hosts);
   // The filters' tools join the table by name (once; later calls find it there).
   tools::RegisterTool("custom_filter_tool", &filters::custom_filter_tool);
+  tools::RegisterTool("ff_filter_tool", &filters::ff_filter_tool);
   // The component tools run the parameter dialog's commands.
   filters::SetCompRunLink(&filters::ComponentRunner());
   tools::RegisterTool("component_tool", &filters::component_tool);

@@ -8,6 +8,7 @@
 // reserved. Routines get the address of offset 0 (FFOrigin).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -101,8 +102,25 @@ inline std::uint8_t* FFOrigin(FFContext& c) { return reinterpret_cast<std::uint8
 // angle scale.
 void FFFillConstants(FFContext& c);
 
+// The weight tables and the angle scale alone (the template component copies
+// the trigonometric tables from its host). Inline: the template shares no
+// code with the program.
+inline void FFFillWeights(FFContext& c) {
+  constexpr int factor[FFWeightTables] = {76, 150, 29, 19, 37, 56, 78, 65, 13};
+  for (int t = 0; t < FFWeightTables; ++t)
+    for (int k = 0; k < 256; ++k) c.weights[t][k] = static_cast<std::uint16_t>(factor[t] * k);
+  c.scale = FFAngleScale;
+}
+
 // Sets the picture the routines read: its first pixel, stride in pixels, X, Y
 // and M, the distance of a corner.
-void FFSetPicture(FFContext& c, const std::uint32_t* source, int stride, int width, int height);
+inline void FFSetPicture(FFContext& c, const std::uint32_t* source, int stride, int width, int height) {
+  c.source = source;
+  c.stride = stride;
+  c.X = width;
+  c.Y = height;
+  const double w = width, h = height;
+  c.M = static_cast<std::int32_t>(std::trunc(std::sqrt(w * w + h * h) * 0.5));
+}
 
 }  // namespace filters

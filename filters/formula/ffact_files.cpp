@@ -1,0 +1,126 @@
+// The Formula Filter dialog's Load, Save and Make: *.afs sources through the
+// file dialogs, and components written into a copy of the template beside
+// the program.
+#include <QFileInfo>
+#include <QStringList>
+
+#include "app/forms/main_form.h"
+#include "app/startup.h"
+#include "filters/formula/afs_file.h"
+#include "filters/formula/ff_component.h"
+#include "filters/formula/ff_filter.h"
+#include "filters/formula/ffact_form.h"
+#include "platform/dialogs.h"
+#include "platform/stdctrls.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
+
+namespace filters {
+
+using namespace platform;
+
+namespace {
+
+// The file's texts are bytes, one a character, as the memos compile them.
+std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
+QString FromBytes(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
+
+void SetToolbarsFloating() {
+  if (pixmora::MainForm) pixmora::MainForm->SetToolbarsFloatingMode(true);
+}
+
+void Refuse(const char* key) { tools::Host().LangMessageBox(key, "Err", tools::ErrorIcon); }
+
+// Clears FFLoading however the load ends.
+struct LoadingScope {
+  LoadingScope() { FFLoading = 1; }
+  ~LoadingScope() { FFLoading = 0; }
+  LoadingScope(const LoadingScope&) = delete;
+  LoadingScope& operator=(const LoadingScope&) = delete;
+};
+
+}  // namespace
+
+void TFFactForm::LoadBtnClick(TComponent*) {
+  FFLoadDlg->SetInitialDir(QString::fromStdString(FFFolder));
+  if (FFLoadDlg->Execute()) {
+    const QString path = FFLoadDlg->FileName();
+    FFFolder = QFileInfo(path).absolutePath().toStdString();
+    FFSaveDlg->SetFileName(path);
+    TAFSSource source;
+    const TAFSRead read = LoadAFS(path.toStdString(), source);
+    if (read.Result == TAFSResult::CantOpen) {
+      Refuse("CantOpenFilter");
+    } else {
+      // What was read before a fault stays in the dialog.
+      for (int n = 0; n < read.ValuesRead; ++n) {
+        const int value = source.Values[std::size_t(n)];
+        FFControlValues[std::size_t(n)] = value;
+        Sliders[std::size_t(n)]->SetPosition(value);
+      }
+      if (read.TextsRead) {
+        {
+          const LoadingScope loading;
+          const std::array<TMemo*, 3> memos = Channels();
+          for (std::size_t ch = 0; ch < 3; ++ch) {
+            QStringList lines;
+            for (const std::string& line : source.Channels[ch]) lines << FromBytes(line);
+            memos[ch]->SetText(lines.join(u'\n'));
+          }
+          FFExpressions[3] = source.Fourth;
+          TEdit* info[4] = {Category, Title, Author, Copyright};
+          for (std::size_t k = 0; k < 4; ++k) info[k]->SetText(FromBytes(source.Info[k]));
+          for (int n = 0; n < read.NamesRead; ++n)
+            NameEdits[std::size_t(n)]->SetText(FromBytes(source.Names[std::size_t(n)]));
+        }
+        // New texts are compiled and previewed, also when a later line was
+        // refused: the dialog never shows texts other than it runs.
+        ChChange(nullptr);
+      }
+      if (read.Result == TAFSResult::NotValid) Refuse("NotValidFF");
+    }
+  }
+  SetToolbarsFloating();
+}
+
+void TFFactForm::SaveBtnClick(TComponent*) {
+  FFSaveDlg->SetInitialDir(QString::fromStdString(FFFolder));
+  if (FFSaveDlg->Execute()) {
+    const QString path = FFSaveDlg->FileName();
+    FFFolder = QFileInfo(path).absolutePath().toStdString();
+    FFLoadDlg->SetFileName(path);
+    TAFSSource source;
+    const std::array<TMemo*, 3> memos = Channels();
+    for (std::size_t ch = 0; ch < 3; ++ch)
+      for (const QString& line : memos[ch]->Lines()) source.Channels[ch].push_back(Bytes(line));
+    source.Fourth = FFExpressions[3];
+    source.Info = {Bytes(Category->Text()), Bytes(Title->Text()), Bytes(Author->Text()), Bytes(Copyright->Text())};
+    for (int n = 0; n < FFControlCount; ++n) {
+      source.Names[std::size_t(n)] = Bytes(NameEdits[std::size_t(n)]->Text());
+      source.Values[std::size_t(n)] = FFControlValues[std::size_t(n)];
+    }
+    if (!SaveAFS(path.toStdString(), source)) Refuse("CantSaveFilter");
+  }
+  SetToolbarsFloating();
+}
+
+void TFFactForm::MakeBtnClick(TComponent*) {
+  PXCSaveDlg->SetInitialDir(QString::fromStdString(pixmora::ProgramDir + "Comps"));
+  if (PXCSaveDlg->Execute()) {
+    const std::string path = PXCSaveDlg->FileName().toStdString();
+    TFFComponentText text;
+    text.Title = Title->Text().toStdString();
+    text.Copyright = Copyright->Text().toStdString();
+    text.Author = Author->Text().toStdString();
+    for (int n = 0; n < FFControlCount; ++n) {
+      text.Names[std::size_t(n)] = NameEdits[std::size_t(n)]->Text().toStdString();
+      text.Values[std::size_t(n)] = FFControlValues[std::size_t(n)];
+    }
+    const bool made = FFCompiled && FFMakeComponent(pixmora::ProgramDir + "ffpxc.dll", path,
+                                                    FFComponentBlock(*FFCompiled, FFComponentDescription(text)));
+    if (!made) Refuse("CantSaveComp");
+  }
+  SetToolbarsFloating();
+}
+
+}  // namespace filters

@@ -1,0 +1,114 @@
+// TFFactForm: the Formula Filter's dialog, a stay-on-top tool window that
+// exists while the Formula Filter tool is current: the red, green and blue
+// expressions (each with its "!" mark of a syntax error), the four
+// information texts, eight named sliders, the 120 x 90 instant preview, and
+// OK, Preview (Stop while a run goes), Load, Save, Make, Help and Cancel.
+// Owned by the application, so it stays usable while a run disables the
+// main window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "filters/formula/ff_context.h"
+#include "platform/forms.h"
+
+namespace docking {
+class TCaptionPainter;
+}
+namespace pixmora {
+class TBuffer;
+}
+namespace platform {
+class TButton;
+class TCheckBox;
+class TEdit;
+class TLabel;
+class TMemo;
+class TOpenDialog;
+class TSaveDialog;
+class TScrollBar;
+}  // namespace platform
+
+namespace filters {
+
+class TFFactForm : public platform::TForm {
+  Q_OBJECT
+public:
+  static constexpr int HelpContextNumber = 5000;
+
+  explicit TFFactForm(platform::TComponent* AOwner);
+  ~TFFactForm() override;
+
+  // The eight rows of name edit, slider and value label, from the state.
+  void CreateRows();
+  // The memo's text as the compiler gets it: its lines joined with CR LF.
+  static std::string CompileText(const platform::TMemo* memo);
+  // A memo's text as one-byte characters, its line breaks single.
+  static std::string MemoText(const platform::TMemo* memo);
+
+  void ChChange(platform::TComponent* Sender);
+  void SliderChange(platform::TComponent* Sender);
+  void PreviewBtnClick(platform::TComponent* Sender);
+  void OkBtnClick(platform::TComponent* Sender);
+  void CancelBtnClick(platform::TComponent* Sender);
+  void HelpBtnClick(platform::TComponent* Sender);
+  void InstPreviewClick(platform::TComponent* Sender);
+  void ChEditEnter(platform::TComponent* Sender);
+  void ChExit(platform::TComponent* Sender);
+  void RedSyntaxClick(platform::TComponent* Sender);
+  void GreenSyntaxClick(platform::TComponent* Sender);
+  void BlueSyntaxClick(platform::TComponent* Sender);
+  void FormKeyDown(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift);
+  void FormClose(platform::TComponent* Sender, platform::TCloseAction& Action);
+  void EnableControls(bool enable);
+  void LoadBtnClick(platform::TComponent* Sender);
+  void SaveBtnClick(platform::TComponent* Sender);
+  void MakeBtnClick(platform::TComponent* Sender);
+
+  std::array<platform::TMemo*, 3> Channels() const { return {RedCh, GreenCh, BlueCh}; }
+  std::array<platform::TLabel*, 3> SyntaxMarks() const { return {RedSyntax, GreenSyntax, BlueSyntax}; }
+
+  platform::TMemo* RedCh;
+  platform::TMemo* GreenCh;
+  platform::TMemo* BlueCh;
+  platform::TLabel* RedLabel;
+  platform::TLabel* GreenLabel;
+  platform::TLabel* BlueLabel;
+  platform::TLabel* RedSyntax;
+  platform::TLabel* GreenSyntax;
+  platform::TLabel* BlueSyntax;
+  platform::TEdit* Category;
+  platform::TEdit* Title;
+  platform::TEdit* Author;
+  platform::TEdit* Copyright;
+  std::array<platform::TLabel*, 4> InfoLabels{};
+  platform::TCheckBox* InstPreview;
+  pixmora::TBuffer* InstPreviewBuf;
+  platform::TButton* OkBtn;
+  platform::TButton* PreviewBtn;
+  platform::TButton* LoadBtn;
+  platform::TButton* SaveBtn;
+  platform::TButton* MakeBtn;
+  platform::TButton* HelpBtn;
+  platform::TButton* CancelBtn;
+  docking::TCaptionPainter* Cap;
+  platform::TOpenDialog* FFLoadDlg;
+  platform::TSaveDialog* FFSaveDlg;
+  platform::TSaveDialog* PXCSaveDlg;
+  // The run-time rows.
+  std::array<platform::TEdit*, FFControlCount> NameEdits{};
+  std::array<platform::TScrollBar*, FFControlCount> Sliders{};
+  std::array<platform::TLabel*, FFControlCount> ValueLabels{};
+
+  std::uint8_t Running = 0;  // a run on the image goes on; clearing it stops the run
+  std::uint8_t Closing = 0;  // the form is closing: the tool and the form do not close each other twice
+
+private:
+  void SyntaxClick(int channel);
+  // Where the form opens: where it last closed, else centred on the work area.
+  void Place();
+};
+
+}  // namespace filters
