@@ -1,5 +1,6 @@
 #include "filters/filter_hosts.h"
 
+#include "filters/browser/browse_command.h"
 #include "filters/components/comp_form.h"
 #include "filters/components/comp_messages.h"
 #include "filters/components/comp_run.h"
@@ -21,6 +22,7 @@ void TFilterHosts::ComponentMessage(platform::TMessage& Message) { filters::Comp
 void TFilterHosts::BindCommands(pixmora::TMainForm& mainForm) {
   BindPrintCommand(mainForm);
   BindLimitColorsCommand(mainForm);
+  BindBrowseCommand(mainForm);
 }
 
 void TFilterHosts::NewAdobeFilterList() { filters::NewAdobeFilterList(); }
@@ -71,8 +73,7 @@ bool TFilterHosts::ComponentSwatchLabel(const platform::TComponent* swatch, QStr
 void TFilterHosts::BrowseEffects(platform::TComponent* folderItem) {
   if (!folderItem) return;
   tools::Context().NextToolAfterCommand = nullptr;
-  // The effect browser opens here once it exists; until then its items
-  // are disabled.
+  ShowEffectBrowser(folderItem);
 }
 
 pixmora::P_icon* TFilterHosts::CustomFilterTool() const { return &custom_filter_tool; }

@@ -12,7 +12,8 @@ public:
   // A running component's messages: the handler acts on them only while a
   // component tool is current, else each answers 0.
   void ComponentMessage(platform::TMessage& Message) override;
-  // The menu commands the hosts own: File > Print, Color > Limit Colors.
+  // The menu commands the hosts own: File > Print, Color > Limit Colors,
+  // File > Browse.
   void BindCommands(pixmora::TMainForm& mainForm) override;
   // The Photoshop-compatible filters (psfilter/).
   void NewAdobeFilterList() override;
