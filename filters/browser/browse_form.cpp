@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QEvent>
 #include <QFileIconProvider>
 #include <QScrollBar>
 #include <algorithm>
+#include <functional>
 #include <new>
 
 #include "app/commands/file_io.h"
@@ -66,6 +68,24 @@ TButton* MakeButton(TBrowseForm* form, const char* name, const char* caption, in
   b->SetBounds(left, 0, 75, 25);
   return b;
 }
+
+// The scroll box's client area tells when it was resized: its width changes
+// when the vertical bar comes or goes, and the box's own resize arrives
+// before the area is laid out again.
+class TClientResizeWatch : public QObject {
+public:
+  TClientResizeWatch(QWidget* area, std::function<void()> resized) : QObject(area), resized_(std::move(resized)) {
+    area->installEventFilter(this);
+  }
+  void Stop() { resized_ = nullptr; }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::Resize && resized_) resized_();
+    return false;
+  }
+
+private:
+  std::function<void()> resized_;
+};
 
 }  // namespace
 
@@ -145,6 +165,7 @@ TBrowseForm::TBrowseForm(TComponent* AOwner)
   ScrollBox->OnResize = [this](TComponent* s) { ScrollBoxResize(s); };
   QObject::connect(ScrollBox->verticalScrollBar(), &QScrollBar::valueChanged, this,
                    [this] { ScrollBoxResize(ScrollBox); });
+  clientWatch_ = new TClientResizeWatch(ScrollBox->ClientWidget(), [this] { ScrollBoxResize(ScrollBox); });
   EndLoad();
 
   if (pixmora::Lang) pixmora::Lang->TranslateForm(QStringLiteral("[BrowseForm]"));
@@ -209,6 +230,7 @@ TBrowseForm::~TBrowseForm() {
   // The controls outlive this class by a little: nothing of theirs may call
   // back into it.
   QObject::disconnect(ScrollBox->verticalScrollBar(), nullptr, this, nullptr);
+  static_cast<TClientResizeWatch*>(clientWatch_)->Stop();
   ScrollBox->OnResize = nullptr;
   TreeView->OnChanging = nullptr;
   TreeView->OnExpanding = nullptr;

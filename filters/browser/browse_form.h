@@ -158,6 +158,8 @@ private:
   void BuildRoots();
 
   std::uint32_t lastTick_ = 0;
+  // Follows the size of the scroll box's client area.
+  QObject* clientWatch_ = nullptr;
 };
 
 }  // namespace filters
