@@ -1,5 +1,6 @@
 #include "filters/filter_hosts.h"
 
+#include "filters/browser/browse_command.h"
 #include "filters/components/comp_form.h"
 #include "filters/components/comp_messages.h"
 #include "filters/components/comp_run.h"
@@ -23,6 +24,7 @@ void TFilterHosts::BindCommands(pixmora::TMainForm& mainForm) {
   BindPrintCommand(mainForm);
   BindLimitColorsCommand(mainForm);
   BindFormulaFilterCommand(mainForm);
+  BindBrowseCommand(mainForm);
 }
 
 void TFilterHosts::NewAdobeFilterList() { filters::NewAdobeFilterList(); }
@@ -73,8 +75,7 @@ bool TFilterHosts::ComponentSwatchLabel(const platform::TComponent* swatch, QStr
 void TFilterHosts::BrowseEffects(platform::TComponent* folderItem) {
   if (!folderItem) return;
   tools::Context().NextToolAfterCommand = nullptr;
-  // The effect browser opens here once it exists; until then its items
-  // are disabled.
+  ShowEffectBrowser(folderItem);
 }
 
 pixmora::P_icon* TFilterHosts::CustomFilterTool() const { return &custom_filter_tool; }

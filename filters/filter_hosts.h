@@ -13,7 +13,7 @@ public:
   // component tool is current, else each answers 0.
   void ComponentMessage(platform::TMessage& Message) override;
   // The menu commands the hosts own: File > Print, Color > Limit Colors,
-  // Image > Formula Filter.
+  // Image > Formula Filter and File > Browse.
   void BindCommands(pixmora::TMainForm& mainForm) override;
   // The Photoshop-compatible filters (psfilter/).
   void NewAdobeFilterList() override;

@@ -104,8 +104,6 @@ void CompDirFound(platform::TComponent* Sender) {
   };
   // The folder's first component gets this index.
   browse->SetTag(CompCount);
-  // The effect browser is not built yet: nothing to open.
-  browse->SetEnabled(false);
   folder->Add(browse);
   folder->Add(NewItem(folder->Owner(), QStringLiteral("-")));
 }

@@ -129,6 +129,15 @@ tools::P_icon EffectBrowserMark;
 
 P_px_component* RunningComponentTool() { return running; }
 
+bool LoadComponentForThumbnail(P_px_component& tool, PXCDSTR& entry) {
+  entry.Process = nullptr;
+  if (!tool.Module.Load(entry.Path)) return false;
+  running = &tool;
+  entry.Module = &tool.Module;
+  entry.Process = tool.Module.Process();
+  return true;
+}
+
 bool ComponentRunGoesOn() { return pixmora::Progress().Running() && !stopAsked; }
 
 bool ComponentCallActive() { return callDepth > 0; }

@@ -66,6 +66,10 @@ extern P_px_component_brush component_brush_tool;
 // What the effect browser passes to Deactivate after a thumbnail: the
 // dialog and the image table stay, the values are not remembered.
 extern tools::P_icon EffectBrowserMark;
+// The effect browser's load of one component into tool, which then runs it
+// as RunComponentCommand and SendCompValues expect, without the dialog and
+// without a copy of the image; false when it does not load.
+bool LoadComponentForThumbnail(P_px_component& tool, PXCDSTR& entry);
 
 // The component tool whose component runs, or null.
 P_px_component* RunningComponentTool();

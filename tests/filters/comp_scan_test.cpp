@@ -157,22 +157,22 @@ TEST_F(CompScanTest, TheImageMenuMirrorsTheTree) {
             "&first #0\n"
             "&second #1\n"
             "&BLUR #1\n"
-            "  Browse #2 off\n"
+            "  Browse #2\n"
             "  - #0\n"
             "  &blur1 #2\n"
             "&SOFT #2\n"
-            "  Browse #3 off\n"
+            "  Browse #3\n"
             "  - #0\n"
             "  &soft1 #3\n"
             "&EMPTY #3\n"
-            "  Browse #4 off\n"
+            "  Browse #4\n"
             "  - #0\n"
             "&MY #4\n"
-            "  Browse #4 off\n"
+            "  Browse #4\n"
             "  - #0\n"
             "  &mine #4\n"
             "&OUTSIDE #5\n"
-            "  Browse #5 off\n"
+            "  Browse #5\n"
             "  - #0\n"
             "  &linked #5\n");
   EXPECT_EQ(CompCount, 6);
@@ -213,7 +213,7 @@ TEST_F(CompScanTest, FolderNamesAreTranslatedAndRecaptionedAfterALanguageSwitch)
   EXPECT_EQ(Dump(),
             "&alone #0\n"
             "&Blurring #1\n"
-            "  Look #1 off\n"
+            "  Look #1\n"
             "  - #0\n"
             "  &soft #1\n");
 
@@ -222,7 +222,7 @@ TEST_F(CompScanTest, FolderNamesAreTranslatedAndRecaptionedAfterALanguageSwitch)
   EXPECT_EQ(Dump(),
             "&alone #0\n"
             "&Flou #1\n"
-            "  Parcourir #1 off\n"
+            "  Parcourir #1\n"
             "  - #0\n"
             "  &Doux #1\n");
 }

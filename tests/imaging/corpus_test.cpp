@@ -27,9 +27,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Files beside the images that are no images: references, sources, scripts,
-// the custom filter's kernels and the filter plug-ins' property lists.
-const std::set<std::string> kNotImages = {".ppm", ".pnm", ".pgm", ".pam",  ".py",  ".sh",
-                                          ".txt", ".md",  ".acf", ".pipl", ".pimi"};
+// the custom filter's kernels, the filter plug-ins' property lists and the
+// browser's thumbnail cache.
+const std::set<std::string> kNotImages = {".ppm", ".pnm", ".pgm", ".pam",  ".py",   ".sh",
+                                          ".txt", ".md",  ".acf", ".pipl", ".pimi", ".px"};
 
 // Whether a file of a fixture folder (rel: its path in the folder) is an
 // image; reference decodings made by other tools sit in ref/.

@@ -69,11 +69,10 @@ TEST(ComponentsScenario, TheImageMenuAndTheToolsBarOfferTheComponents) {
     Scenario::Pump(200);
     s.Shoot(QStringLiteral("image-menu"));
 
-    // The BLUR submenu: "Browse" (disabled until the effect browser
-    // exists), a separator, its two components.
+    // The BLUR submenu: "Browse", a separator, its two components.
     platform::TMenuItem* blur = image->Items(n3 + 4);
     EXPECT_EQ(Captions(blur, 0), (QStringList{"Browse", "-", "&gaussian", "&motion"}));
-    EXPECT_FALSE(blur->Items(0)->Enabled());
+    EXPECT_TRUE(blur->Items(0)->Enabled());
     menu->setActiveAction(blur->Action());
     QTest::keyClick(menu, Qt::Key_Right);
     QMenu* blurMenu = blur->SubMenu();

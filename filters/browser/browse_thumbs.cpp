@@ -1,0 +1,174 @@
+// The browser's grid and the building of one thumbnail: from the cache or
+// the image file in image mode, through the component in effect mode.
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "app/commands/file_io.h"
+#include "app/forms/main_form.h"
+#include "app/services/lang.h"
+#include "filters/browser/browse_form.h"
+#include "filters/components/comp_run.h"
+#include "filters/components/comp_table.h"
+#include "filters/components/component_tools.h"
+#include "platform/exceptions.h"
+#include "platform/menus.h"
+#include "tools/core/tool_context.h"
+
+namespace filters {
+
+namespace {
+
+constexpr unsigned NoKey = 0xFFFFFFFF;
+
+// Whole thumbnails come from a scale this close to 1 by sampling; further
+// off, each pixel averages 2 x 2 samples.
+int ScaleMode(float s) { return s > 2.0f / 3.0f && s < 1.5f ? 0 : 1; }
+
+float FitScale(int width, int height) {
+  return std::min(float(ThumbMaxWidth) / float(width), float(ThumbMaxHeight) / float(height));
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+QString SizeHint(int width, int height, std::uint64_t bytes) {
+  return QStringLiteral("%1 x %2 %3\r\n%4 %5")
+      .arg(width)
+      .arg(height)
+      .arg(pixmora::LangText(QStringLiteral("Pixels")))
+      .arg((bytes + 1023) / 1024)
+      .arg(pixmora::LangText(QStringLiteral("KBytes")));
+}
+
+}  // namespace
+
+int ThumbColumns(int clientWidth) { return std::max(1, (clientWidth + 7) / ThumbColumnWidth); }
+
+QRect ThumbArea(int k, int cols) {
+  return QRect(k % cols * ThumbColumnWidth + ThumbCellMargin, k / cols * ThumbRowHeight + ThumbCellMargin,
+               ThumbMaxWidth, ThumbMaxHeight);
+}
+
+QPoint ThumbLabelPlace(int k, int cols) {
+  return QPoint(k % cols * ThumbColumnWidth + ThumbCellMargin, k / cols * ThumbRowHeight + ThumbLabelTop);
+}
+
+QSize ThumbSize(int width, int height) {
+  if (width < 1 || height < 1) return QSize();
+  const float s = FitScale(width, height);
+  // A very thin image still gets one row or column.
+  return QSize(std::clamp(int(float(width) * s + 0.5f), 1, ThumbMaxWidth),
+               std::clamp(int(float(height) * s + 0.5f), 1, ThumbMaxHeight));
+}
+
+int TBrowseForm::BuildThumbnail(pixmora::UDBuffer& slotBuffer, const TBrowseItem& item, QString& caption,
+                                QString& hint) {
+  slotBuffer.Free();
+  return Mode == bmEffects ? BuildEffectThumbnail(slotBuffer, item, caption, hint)
+                           : BuildImageThumbnail(slotBuffer, item, caption, hint);
+}
+
+int TBrowseForm::BuildImageThumbnail(pixmora::UDBuffer& slotBuffer, const TBrowseItem& item, QString& caption,
+                                     QString& hint) {
+  struct stat st {};
+  const bool known = ::stat(item.Name.c_str(), &st) == 0;
+  const auto size = known ? std::uint64_t(st.st_size) : 0;
+  const auto time = known ? std::uint32_t(st.st_mtime) : 0;
+  const std::string name = BaseName(item.Name);
+  caption = QString::fromStdString(name);
+
+  int width = 0, height = 0, result = pixmora::lrLoaded;
+  const int n = ThumbCache.HasFile() ? ThumbCache.Find(name) : -1;
+  const ThumbEntry entry = ThumbCache.Entry(n);
+  if (n >= 0 && known && entry.Time == time && entry.Size == std::uint32_t(size) &&
+      ThumbCache.ReadThumb(n, slotBuffer)) {
+    width = entry.ImageWidth;
+    height = entry.ImageHeight;
+  } else {
+    ThumbCache.Invalidate(n);
+    pixmora::UDBuffer image;
+    result = pixmora::LoadImageFile(&image, item.Name, 0, true);
+    ++ImagesLoaded;
+    const bool loaded = result == pixmora::lrLoaded || result == pixmora::lrPartial || result == pixmora::lrReadError;
+    // A load that reports an image but leaves no pixels shows the failed cell.
+    if (loaded && image.pixels) {
+      width = image.Width();
+      height = image.Height();
+      const QSize thumb = ThumbSize(width, height);
+      slotBuffer.Alloc({thumb.width(), thumb.height()});
+      if (slotBuffer.pixels) {
+        slotBuffer.Scale(image, {thumb.width(), thumb.height()}, {0, 0}, NoKey, ScaleMode(FitScale(width, height)));
+        if (known) ThumbCache.Store(name, time, std::uint32_t(size), width, height, slotBuffer);
+        result = pixmora::lrLoaded;
+      } else {
+        result = pixmora::lrOtherError;
+      }
+    } else if (result == pixmora::lrLoaded) {
+      result = pixmora::lrOtherError;
+    }
+  }
+  hint = SizeHint(width, height, size);
+  return result;
+}
+
+int TBrowseForm::BuildEffectThumbnail(pixmora::UDBuffer& slotBuffer, const TBrowseItem& item, QString& caption,
+                                      QString& hint) {
+  tools::ToolContext& c = tools::Context();
+  tools::P_icon* kept = c.CurrentTool;
+  c.CurrentTool = &component_tool;
+  const platform::TMenuItem* browse = pixmora::MainForm ? pixmora::MainForm->BrowserItem : nullptr;
+  const int index = std::clamp(int(browse ? browse->Tag() : 0) + item.Index, 0, MaxComponents - 1);
+  PXCDSTR& entry = CompTable[std::size_t(index)];
+  CompRun.CompParams.CompIndex = index;
+  component_tool.Index = index;
+  pixmora::UDBuffer* image = c.CurImage;
+  if (image && image->pixels)
+    component_tool.SavedImage.Alloc(*image, rasteron::Rect(0, 0, image->Width() - 1, image->Height() - 1), false);
+  CompRun.CompAutoPreview = 1;
+  component_tool.Applied = 1;
+  component_tool.HasParams = 0;
+  caption.clear();
+
+  if (image && image->pixels && LoadComponentForThumbnail(component_tool, entry)) {
+    const QSize size = ThumbSize(image->Width(), image->Height());
+    pixmora::UDBuffer scratch;
+    scratch.Alloc({size.width(), size.height()});
+    slotBuffer.Alloc({size.width(), size.height()});
+    if (scratch.pixels && slotBuffer.pixels) {
+      scratch.Scale(*image, {size.width(), size.height()}, {0, 0}, NoKey, 0);
+      slotBuffer.Copy(scratch, {0, 0}, NoKey);
+      PXCPARAMS& p = CompRun.CompParams;
+      p.Src = scratch.pixels;
+      p.Dst = slotBuffer.pixels;
+      p.Width = size.width();
+      p.Height = size.height();
+      p.X1 = 0;
+      p.Y1 = 0;
+      p.X2 = size.width() - 1;
+      p.Y2 = size.height() - 1;
+      p.SelMask = 0;
+      p.Final = 0;
+      p.Preview = 1;
+      try {
+        RunComponentCommand(PXC_INIT);
+        SendCompValues(entry.Defaults.Bytes);
+        RunComponentCommand(PXC_PROCESS);
+      } catch (...) {
+        platform::HandleCurrentException(nullptr);
+      }
+    } else {
+      slotBuffer.Free();
+    }
+    caption = QString::fromStdString(TranslateCompName(entry.Name));
+  }
+  component_tool.Applied = 1;
+  component_tool.Deactivate(&EffectBrowserMark);
+  hint.clear();
+  c.CurrentTool = kept;
+  return 0;
+}
+
+}  // namespace filters

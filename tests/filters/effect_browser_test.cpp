@@ -1,0 +1,175 @@
+// The effect browser: a folder of twelve test components gives twelve
+// thumbnails, each the component run on the image sampled to the cell,
+// each component unloaded after its thumbnail and the current tool left as
+// it was; one that lost its PXCPROCESS gives an empty cell without caption;
+// a double-click chooses the component that starts when the tool resumes.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "app/forms/view.h"
+#include "filters/components/comp_table.h"
+#include "platform/menus.h"
+#include "platform/stdctrls.h"
+#include "tests/filters/browse_fixture.h"
+
+namespace effect_browser_test {
+
+using namespace filters;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Kind { Inverts, Selects, Keeps };
+
+struct Effect {
+  const char* component;
+  Kind kind;
+};
+
+// In folder order: what each copy does to the picture.
+const Effect Effects[] = {{"invert", Inverts}, {"dialog", Inverts}, {"icons", Inverts}, {"select", Selects},
+                          {"types", Keeps},    {"getdesc", Keeps},  {"both", Keeps},    {"named", Keeps},
+                          {"invert", Inverts}, {"dialog", Inverts}, {"icons", Inverts}, {"types", Keeps}};
+constexpr int EffectCount = int(std::size(Effects));
+
+bool LoadedFile(const std::string& path) {
+  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (h) dlclose(h);
+  return h != nullptr;
+}
+
+class EffectBrowser : public browse_fixture::BrowseTest {
+protected:
+  void SetUp() override {
+    BrowseTest::SetUp();
+    dirs_ = CompDirList;
+    CompDirList = {"Folder"};
+    folder = AddFolder();
+    for (int i = 0; i < EffectCount; ++i) {
+      const std::string copy = dir / ("c" + std::to_string(10 + i) + ".pxc");
+      fs::copy_file(test_support::ComponentPath(Effects[i].component), copy);
+      TComponentModule module;
+      ASSERT_TRUE(module.Load(copy)) << module.Reason();
+      const int index = AddComponent(module.Desc(), folder);
+      ASSERT_EQ(index, i);
+      CompTable[std::size_t(index)].Path = copy;
+      paths.push_back(copy);
+    }
+    ASSERT_EQ(folder->Count(), EffectCount + 2);
+    main->BrowserEffectMode = bmEffects;
+    main->BrowserItem = folder->Items(0);
+    pixmora::Tools().SuspendTool();
+    kept = c.CurrentTool;
+  }
+  void TearDown() override {
+    Close();
+    CompDirList = dirs_;
+    BrowseTest::TearDown();
+  }
+
+  // The image sampled to 120 x 90 (three times its 40 x 30) and run
+  // through the effect.
+  std::vector<std::uint32_t> Expected(Kind kind) const {
+    std::vector<std::uint32_t> v;
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const std::uint32_t p = original[std::size_t(y / 3 * 40 + x / 3)];
+        switch (kind) {
+          case Inverts: v.push_back((p & 0xFF000000u) | (~p & 0xFFFFFFu)); break;
+          case Selects: v.push_back(x < 3 && y < 3 ? p | PXC_SELECTION_BIT : p & ~PXC_SELECTION_BIT); break;
+          case Keeps: v.push_back(p); break;
+        }
+      }
+    return v;
+  }
+  static std::vector<std::uint32_t> Picture(const rasteron::Buffer& b) {
+    std::vector<std::uint32_t> v;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) v.push_back(*b.PixelAt(x, y));
+    return v;
+  }
+
+  platform::TMenuItem* folder = nullptr;
+  std::vector<std::string> paths;
+  tools::P_icon* kept = nullptr;
+
+private:
+  std::vector<std::string> dirs_;
+};
+
+TEST_F(EffectBrowser, TwelveComponentsGiveTwelveThumbnailsOfTheImage) {
+  Open();
+  ASSERT_EQ(form->BrowserItemCount(), EffectCount);
+  EXPECT_EQ(form->TreeView->Selected()->Text(), QStringLiteral("Folder"));
+  for (int k = 0; k < EffectCount; ++k) {
+    SCOPED_TRACE(std::string(Effects[k].component) + " as item " + std::to_string(k));
+    form->ScrollBox->SetVertPosition(k / form->Columns() * 118);
+    Tick();
+    auto* slot = Shown(k);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->Thumb.pixels, nullptr);
+    EXPECT_EQ(slot->Thumb.Width(), 120);
+    EXPECT_EQ(slot->Thumb.Height(), 90);
+    EXPECT_EQ(Picture(slot->Thumb), Expected(Effects[k].kind));
+    EXPECT_EQ(slot->Label->Caption().toStdString(), TranslateCompName(CompTable[std::size_t(k)].Name));
+    EXPECT_TRUE(slot->View->Hint().isEmpty());
+    EXPECT_FALSE(LoadedFile(paths[std::size_t(k)])) << "unloaded after its thumbnail";
+    EXPECT_EQ(c.CurrentTool, kept);
+  }
+  EXPECT_EQ(window->Doc.Width(), 40);
+  EXPECT_EQ(Pixels(), original) << "the image itself is untouched";
+}
+
+TEST_F(EffectBrowser, AComponentWithoutItsEntryGivesAnEmptyCellWithoutCaption) {
+  fs::copy_file(test_support::ComponentPath("noprocess"), paths[0], fs::copy_options::overwrite_existing);
+  Open();
+  Tick(2);
+  auto* slot = Shown(0);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->Thumb.pixels, nullptr);
+  EXPECT_EQ(slot->View->Width(), 120);
+  EXPECT_EQ(slot->View->Height(), 90);
+  EXPECT_TRUE(slot->Label->Caption().isEmpty());
+  ASSERT_NE(Shown(1), nullptr);
+  EXPECT_FALSE(Shown(1)->Label->Caption().isEmpty());
+  EXPECT_EQ(c.CurrentTool, kept);
+}
+
+TEST_F(EffectBrowser, DoubleClickStartsTheComponentOnTheWholeImage) {
+  Open();
+  Tick(2);
+  ASSERT_NE(Shown(1), nullptr);
+  form->ThumbDblClick(Shown(1)->View);
+  EXPECT_EQ(form->ModalResult(), platform::mrOk);
+  EXPECT_EQ(CompRun.CompParams.CompIndex, 1);
+  EXPECT_EQ(c.SuspendedTool, &component_tool);
+  Close();
+  EXPECT_TRUE(CompRun.CompImages.empty());
+
+  test_support::ClearRecords();
+  pixmora::Tools().ResumeTool();
+  EXPECT_EQ(c.CurrentTool, &component_tool);
+  EXPECT_TRUE(LoadedFile(paths[1]));
+  ASSERT_NE(CompRun.CompForm, nullptr) << "the component's dialog";
+  EXPECT_EQ(component_tool.SavedImage.Width(), 40);
+  EXPECT_EQ(component_tool.SavedImage.Height(), 30);
+  // The start, as the component got it: over the whole image.
+  PXCPARAMS p{};
+  for (const auto& r : test_support::ComponentRecords())
+    if (r.component == "dialog" && r.command == PXC_INIT && r.data.size() == sizeof p) {
+      std::memcpy(&p, r.data.data(), sizeof p);
+      break;
+    }
+  EXPECT_EQ(p.Width, 40);
+  EXPECT_EQ(p.Height, 30);
+  EXPECT_EQ(p.X2, 39);
+  EXPECT_EQ(p.Y2, 29);
+}
+
+}  // namespace
+
+}  // namespace effect_browser_test
