@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "app/forms/view.h"
 #include "app/services/preference_values.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
