@@ -4,7 +4,9 @@
 // of the whole view at zooms 1, 1/2 and 2, and closing the window. Each row
 // sets the shell's time (command to idle) beside the engine call that does
 // the work in the same run (decoder, fill with its undo copies, encoder,
-// drawImage), and the peak resident memory beside the image's own size.
+// drawImage, the freeing of the document's blocks), and the peak resident
+// memory beside the image's own size. The blank window the program opens
+// after its last one closes is timed apart, beside no engine call.
 //
 //   bench_session [--size WxH] [--rounds N] [--shot DIR]
 //
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -291,10 +294,16 @@ private:
       }
     }
 
+    // The close itself: the window and its document freed. The blank window
+    // the program opens after its last one closes is a row of its own.
+    stepKB_ = doc.UndoMemKB + doc.RedoMemKB;
     t0 = Clock::now();
     main.Close1Click(nullptr);
-    Idle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     close.Shell(Since(t0));
+    t0 = Clock::now();
+    Idle();
+    blank.Shell(Since(t0));
   }
 
   // The engine calls the rows stand beside, on the same photograph.
@@ -368,17 +377,20 @@ private:
         bench::Consume(target.constBits());
       });
     }
-    close.engine = bench::BestSeconds(
-        [&] {
-          rasteron::Buffer b;
-          b.Alloc({w, h});
-          std::memset(b.pixels, 0, std::size_t(w) * h * 4);
-          const auto t = Clock::now();
-          b.Free();
-          closeFree_ = std::min(closeFree_, Since(t));
-        },
-        3);
-    close.engine = closeFree_;
+    // The close: the image's block and those of the steps the document held
+    // given back.
+    const std::size_t stepBytes = std::size_t(stepKB_) * 1024;
+    for (int i = 0; i < 3; ++i) {
+      rasteron::Buffer b;
+      b.Alloc({w, h});
+      std::memset(b.pixels, 0, std::size_t(w) * h * 4);
+      std::unique_ptr<std::uint8_t[]> steps(stepBytes ? new std::uint8_t[stepBytes] : nullptr);
+      if (steps) std::memset(steps.get(), 1, stepBytes);
+      const auto t = Clock::now();
+      b.Free();
+      steps.reset();
+      close.engine = std::min(close.engine, Since(t));
+    }
   }
 
   void Report() {
@@ -394,9 +406,12 @@ private:
       bench::Row(name, zoom.row.shell, zoom.row.engine);
     }
     bench::Row(close.name, close.shell, close.engine);
+    // No engine call makes a window: the blank one is shown for the whole close's sake.
+    std::printf("%-40s %12.3f\n", blank.name, blank.shell * 1e3);
+    bench::Record(blank.name, "ms", blank.shell * 1e3, "none", 0);
     // What a user meets the first time: fresh memory, first paints.
     std::printf("first round (ms):");
-    for (Row* r : {&open, &fill, &undo, &redo, &savePng, &saveJpeg, &close})
+    for (Row* r : {&open, &fill, &undo, &redo, &savePng, &saveJpeg, &close, &blank})
       std::printf(" %s %.1f;", r->name, r->first * 1e3);
     std::printf("\n");
     const double pixelMB = double(o_.width) * o_.height * 4 / (1024.0 * 1024.0);
@@ -418,11 +433,11 @@ private:
   SteppedTicks ticks_;
   ScriptedOpen open_;
   ScriptedSave save_;
-  long blankKB_ = 0, peakKB_ = 0, filled_ = 0;
-  double closeFree_ = 1e30;
+  long blankKB_ = 0, peakKB_ = 0, filled_ = 0, stepKB_ = 0;
 
   Row open{"open JPEG into a window"}, fill{"flood fill with its undo step"}, undo{"undo"}, redo{"redo"},
-      savePng{"Save As PNG"}, saveJpeg{"Save As JPEG"}, close{"close the window"};
+      savePng{"Save As PNG"}, saveJpeg{"Save As JPEG"}, close{"close the window"},
+      blank{"the blank window after the last close"};
   Zoom zooms[3] = {
       {1.0, {"view repaint, zoom 1"}, {}}, {0.5, {"view repaint, zoom 1/2"}, {}}, {2.0, {"view repaint, zoom 2"}, {}}};
 };

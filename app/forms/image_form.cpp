@@ -203,6 +203,9 @@ void TImageForm::UpdateCaption(int mode) {
     // The window's own factor: the zoom control's while it is the active one.
     text = QString::fromStdString(DisplayName(Doc)) + QStringLiteral(" [%1%]").arg(int(ZoomValue * 100));
   }
+  // Every command ends here (Undo, Redo, a save): the same text again would
+  // only paint the caption and the whole frame once more.
+  if (text == Caption()) return;
   SetCaptionText(text);
 }
 

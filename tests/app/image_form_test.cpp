@@ -141,6 +141,34 @@ TEST_F(ImageFormTest, CaptionIsTheShortNameMinimisedElseThePathAndZoom) {
   EXPECT_EQ(w->Caption(), "/pics/a.png [66%]");
 }
 
+// Every command ends with the caption: only a new text paints the frame.
+TEST_F(ImageFormTest, TheSameCaptionAgainPaintsNothingANewOnePaintsTheFrame) {
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } count;
+  TImageForm* w = Open({20, 20}, "/pics/a.png");
+  w->Doc.FileName = "/pics/a.png";
+  w->UpdateCaption(0);
+  w->Show();
+  QCoreApplication::processEvents();
+  w->installEventFilter(&count);
+  const QString before = w->Caption();
+  w->UpdateCaption(0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(count.paints, 0);
+  EXPECT_EQ(w->Caption(), before);
+  w->Doc.FileName = "/pics/b.png";
+  w->UpdateCaption(0);
+  QCoreApplication::processEvents();
+  EXPECT_GT(count.paints, 0);
+  EXPECT_TRUE(w->Caption().startsWith("/pics/b.png"));
+  w->removeEventFilter(&count);
+}
+
 TEST_F(ImageFormTest, CloseQuestionNamesTheWindowAndAFailedSaveKeepsIt) {
   Open();
   Open();
