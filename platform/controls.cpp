@@ -468,9 +468,11 @@ void TControl::SetTabOrder(int Value) {
     for (QWidget* w = control->nextInFocusChain(); w && w != control; w = w->nextInFocusChain())
       if (control->isAncestorOf(w)) chain.push_back(w);
   }
+  // A widget with a focus proxy (a memo's viewport) hands any policy set on
+  // it to the proxy: it is left alone, or the memo would end without focus.
   std::vector<std::pair<QWidget*, Qt::FocusPolicy>> saved;
   for (QWidget* w : chain)
-    if (w->focusPolicy() == Qt::NoFocus) {
+    if (w->focusPolicy() == Qt::NoFocus && !w->focusProxy()) {
       saved.emplace_back(w, Qt::NoFocus);
       w->setFocusPolicy(Qt::TabFocus);
     }

@@ -5,11 +5,11 @@
 # screenshots to OUT/<scenario>-*.png and fails with what it saw.
 #   tests/app/desktop_scenarios.sh PIXMORA PHOTO OUT [SCENARIO...]
 # Scenarios: keys minimise maximised exits sigterm float docks covered smalltools chord taskbar
-#   component (needs PIXMORA_TEST_COMPONENTS: the folder of the test components)
+#   formula component (the latter needs PIXMORA_TEST_COMPONENTS: the folder of the test components)
 # Needs Xvfb, openbox, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
-scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar component)
+scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar formula component)
 
 if [ "${1:-}" != --scene ]; then
   pixmora=$(realpath "$1") photo=$(realpath "$2") out=$(realpath -m "$3")
@@ -434,6 +434,52 @@ taskbar)
     expect "windows listed with MinToTaskbar $on after the restore" "$(listed)" "1$on$on"
     kill -TERM "$pid" && ended "SIGTERM"
   done
+  ;;
+formula)
+  # The Formula Filter as a user types into it: Ctrl+F opens it and Esc
+  # cancels it; a click into the red memo gives it the keys; Enter there adds
+  # a line; Enter in a slider's name edit runs the filter and closes it.
+  settings
+  start "$photo"
+  img=$(window 'photo\.jpg \[')
+  centre "$img"
+  px=$cx py=$((cy + 50))
+  shot before
+  original=$(pixel before $px $py)
+  # The dialog, looked up once it has settled: its first window can be
+  # replaced while it is made stay on top.
+  open_formula() {
+    xdotool key ctrl+f
+    window '^Formula Filter$' >/dev/null
+    settle
+    dialog=$(window '^Formula Filter$')
+  }
+  # Esc cancels: the picture stays.
+  open_formula
+  xdotool key Escape
+  settle
+  expect "dialogs after Esc" "$(visible_count '^Formula Filter$')" 0
+  open_formula
+  # "r" becomes "255-r".
+  click_in "$dialog" 230 265
+  xdotool key End BackSpace
+  xdotool type --delay 30 '255-r'
+  xdotool key Return
+  settle
+  shot typed
+  expect "dialogs after Enter in the red memo" "$(visible_count '^Formula Filter$')" 1
+  # Enter in the first slider's name edit presses OK.
+  click_in "$dialog" 173 31
+  xdotool key Return
+  for _ in $(seq 50); do
+    [ "$(visible_count '^Formula Filter$')" = 0 ] && break
+    sleep 0.1
+  done
+  settle
+  shot done
+  expect "dialogs after Enter in a name edit" "$(visible_count '^Formula Filter$')" 0
+  o=0x${original#\#}
+  expect "the picture after OK" "$(pixel done $px $py)" "$(printf '#%06X' $((o ^ 0xFF0000)))"
   ;;
 component)
   # A component's run stopped by Esc and by Enter typed while it runs: the

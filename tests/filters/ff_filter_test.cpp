@@ -284,6 +284,18 @@ TEST_F(FFFilterTest, EnterInAMemoAddsALineElsewhereItIsOkAndEscCancels) {
   EXPECT_EQ(c.CurrentTool, &pen);
 }
 
+TEST_F(FFFilterTest, AClickIntoAMemoGivesItTheKeys) {
+  TFFactForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  form->OkBtn->setFocus();
+  QTest::mouseClick(form->RedCh->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+  ASSERT_EQ(QApplication::focusWidget(), form->RedCh);
+  QTest::keyClick(form->RedCh, Qt::Key_End);
+  QTest::keyClick(form->RedCh, Qt::Key_Backspace);
+  QTest::keyClicks(form->RedCh, "255-r");
+  EXPECT_EQ(form->RedCh->Text(), "255-r");
+}
+
 TEST_F(FFFilterTest, TheMarkShowsASyntaxErrorAndSelectsItBackwardsInTheMemo) {
   TFFactForm* form = Open();
   ASSERT_NE(form, nullptr);

@@ -88,6 +88,21 @@ TEST(TabOrder, MovingAControlShiftsTheOthersAndTabFollows) {
   }
 }
 
+TEST(TabOrder, AMemoMovedOrPassedStillTakesTheFocusByAClick) {
+  TForm form(nullptr);
+  auto* memo = new TMemo(&form, &form);
+  auto* edit = new TEdit(&form, &form);
+  edit->SetTabOrder(0);
+  memo->SetTabOrder(0);
+  edit->SetTabOrder(0);
+  form.Show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  edit->setFocus();
+  QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(QApplication::focusWidget(), memo);
+}
+
 TEST(TabOrder, TabEntersAPanelBeforeGoingOn) {
   TForm form(nullptr);
   auto* first = new TEdit(&form, &form);
