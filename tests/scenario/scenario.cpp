@@ -111,8 +111,21 @@ std::vector<QObject*> AllObjects() {
   return out;
 }
 
+// The window a window's _NET_SUPPORTING_WM_CHECK names, or 0.
+xcb_window_t CheckWindow(xcb_connection_t* c, xcb_window_t of, xcb_atom_t atom) {
+  xcb_get_property_reply_t* check =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, of, atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  xcb_window_t window = 0;
+  if (check && xcb_get_property_value_length(check) == 4)
+    window = *static_cast<const xcb_window_t*>(xcb_get_property_value(check));
+  std::free(check);
+  return window;
+}
+
 // Whether a window manager has announced itself on the display: the root
-// window's _NET_SUPPORTING_WM_CHECK.
+// window's _NET_SUPPORTING_WM_CHECK names a window that names itself. The
+// server is not reset between clients, so the root can still name the
+// window of a manager that has ended.
 bool WindowManagerRuns() {
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
   bool found = false;
@@ -121,10 +134,8 @@ bool WindowManagerRuns() {
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
     if (atom && atom->atom != XCB_ATOM_NONE) {
       const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-      xcb_get_property_reply_t* check =
-          xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-      found = check && xcb_get_property_value_length(check) == 4;
-      std::free(check);
+      const xcb_window_t check = CheckWindow(c, root, atom->atom);
+      found = check && CheckWindow(c, check, atom->atom) == check;
     }
     std::free(atom);
   }
