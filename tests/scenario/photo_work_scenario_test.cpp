@@ -1,0 +1,379 @@
+// One whole piece of work in pixmora, driven as a user drives it: the
+// photograph opened; a pen stroke, a line, a filled ellipse, a flood fill, a
+// spray burst and a text, each in a colour taken from the palette bar with
+// the tool taken from the tool palette; a test component on a selection
+// from the Image menu (slider, Preview, OK); the Formula Filter; a 3 x 3
+// sharpen in the custom filter; Limit Colors to 64; then every step undone,
+// each read back from its own spill file, and redone. The undo budget in
+// memory is 0, so every step lives in a 0600 file of the private undo
+// folder until it is undone.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/document/undo.h"
+#include "app/document/undo_entry.h"
+#include "app/document/undo_spill.h"
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
+#include "app/forms/palette_build.h"
+#include "app/forms/tool_palette.h"
+#include "app/forms/view.h"
+#include "app/services/preference_values.h"
+#include "components/docking/toolbar_button.h"
+#include "components/kit/spin_edit.h"
+#include "filters/components/comp_form.h"
+#include "filters/convolution/cfilter_form.h"
+#include "filters/convolution/convolution_rows.h"
+#include "filters/formula/ffact_form.h"
+#include "filters/limit_colors/limit_colors.h"
+#include "filters/limit_colors/limit_colors_form.h"
+#include "platform/comctrls.h"
+#include "platform/extctrls.h"
+#include "platform/radio_group.h"
+#include "platform/registry.h"
+#include "platform/stdctrls.h"
+#include "platform/ticks.h"
+#include "tests/scenario/comps_beside_program.h"
+#include "tests/scenario/scenario.h"
+#include "tests/scenario/stroke_script.h"
+#include "tests/support/data.h"
+#include "tests/support/temp_dir.h"
+#include "tools/colour/color_sel.h"
+#include "tools/colour/icon_panel.h"
+#include "tools/colour/palette_bar.h"
+#include "tools/core/tool_context.h"
+#include "tools/text_form.h"
+#include "tools/tool_table.h"
+
+namespace photo_work_scenario_test {
+
+using scenario::Colour;
+using scenario::Mouse;
+using scenario::Pixels;
+using scenario::Repaint;
+using scenario::Scenario;
+
+namespace {
+
+// The tool taken from its palette button: a click when the button shows it,
+// else a press held until the variant panel opens and a click on its variant.
+void ChooseTool(Scenario& s, platform::TManualTickSource& ticks, tools::P_icon* tool) {
+  pixmora::TToolPalette& palette = *pixmora::MainForm->Palette;
+  for (pixmora::TToolGroup& g : palette.ToolGroups) {
+    if (!g.button) continue;
+    for (int v = g.first; v < g.first + g.count; ++v) {
+      if (palette.ToolVariants[std::size_t(v)].tool != tool) continue;
+      const QPoint middle(pixmora::ToolButtonSize / 2, pixmora::ToolButtonSize / 2);
+      if (g.current == v) {
+        s.Click(g.button, middle);
+      } else {
+        QTest::mousePress(g.button, Qt::LeftButton, {}, middle);
+        // The icon timer runs on the tick source: time moves on while held.
+        ASSERT_TRUE(Scenario::WaitUntil([&ticks] {
+          ticks.Advance(50);
+          return tools::IconPanel && tools::IconPanel->isVisible();
+        }));
+        QTest::mouseRelease(g.button, Qt::LeftButton, {}, middle);
+        s.Click(tools::IconPanel->IconPanelButtons[v - g.first], middle);
+      }
+      ASSERT_TRUE(Scenario::WaitUntil([tool] { return tools::Context().CurrentTool == tool; }));
+      return;
+    }
+  }
+  FAIL() << "no palette button holds the tool";
+}
+
+// The drawing colour taken from palette cell i with a left click.
+unsigned ChooseColour(Scenario& s, int i) {
+  auto* holder =
+      pixmora::MainForm->PalettePanel->ClientWidget()->findChild<pixmora::TBuffer*>(QStringLiteral("PaletteHolder"));
+  EXPECT_NE(holder, nullptr);
+  if (!holder) return 0;
+  const rasteron::Rect cell = tools::PaletteLayout(pixmora::Palette).Cell(i);
+  s.Click(holder, QPoint(cell.left + cell.right + 1, cell.top + cell.bottom + 1));  // the bar is at zoom 2
+  const unsigned colour = tools::PaletteColors[i] & 0xFFFFFF;
+  EXPECT_EQ(tools::Context().DrawColor & 0xFFFFFF, colour);
+  return colour;
+}
+
+std::vector<const pixmora::UndoEntry*> Steps(const pixmora::UndoEntry* list) {
+  std::vector<const pixmora::UndoEntry*> out;
+  for (; list; list = list->next) out.push_back(list);
+  return out;
+}
+
+// The files of the private undo folders, with their modes.
+std::vector<std::pair<std::string, unsigned>> SpillFiles() {
+  std::vector<std::pair<std::string, unsigned>> out;
+  for (const std::string& folder : pixmora::SpillFolders())
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      struct stat st {};
+      ::stat(e.path().c_str(), &st);
+      out.emplace_back(e.path().string(), unsigned(st.st_mode & 07777));
+    }
+  return out;
+}
+
+// A seeded generator in place of the spray's, so its burst is the same each run.
+std::int32_t Seeded() {
+  static std::uint32_t state = 12345;
+  state = state * 1103515245u + 12345u;
+  return std::int32_t(state >> 16 & 0x7FFF);
+}
+
+TEST(PhotoWorkScenario, PaintFiltersUndoAndRedoThroughWhatAUserTouches) {
+  scenario::CompsBesideProgram comps({{"dialog.pxc", "pxc_dialog.pxc"}, {"invert.pxc", "pxc_invert.pxc"}});
+  test_support::TempDir undoDir;
+  platform::TManualTickSource ticks(1000);
+  platform::TScopedTickSource tickScope(&ticks);
+  const tools::SprayRandom oldRandom =
+      tools::SetSprayRandom({Seeded, [] { return std::int32_t(Seeded() << 16 | Seeded()); }});
+  Scenario scenario;
+  scenario.Prepare = [&] {
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(pixmora::PreferencesKey), true));
+    reg.WriteString(QStringLiteral("UndoDir"), QString::fromStdString(undoDir.path() + "/"));
+    reg.WriteInteger(QStringLiteral("UndoMem"), 0);
+    reg.WriteInteger(QStringLiteral("UndoDisk"), 64 * 1024);
+    reg.CloseKey();
+  };
+  const QString photo = QString::fromStdString(test_support::DataPath("tools/photo.jpg"));
+  const int code = scenario.Run({photo}, [&](Scenario& s) {
+    // 1. The photograph.
+    ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
+    pixmora::TImageForm* window = pixmora::ImageForm;
+    pixmora::UDBuffer& doc = window->Doc;
+    ASSERT_EQ(doc.Width(), 210);
+    ASSERT_EQ(doc.Height(), 138);
+    EXPECT_EQ(pixmora::UndoMem, 0);
+    const std::vector<unsigned> photograph = Pixels(doc);
+    window->SetBounds(window->Left(), window->Top(), 600, 420);
+    pixmora::MainForm->Zoom->SetPosition(2);
+    pixmora::ApplyZoom();
+    Scenario::Pump(300);
+    EXPECT_TRUE(s.Shoot(QStringLiteral("01-photograph")));
+
+    // 2. Painting, each figure in a colour of its own from the palette bar.
+    Mouse m;
+    int steps = 0;
+    const auto nextStep = [&](const char* what) {
+      ticks.Advance(1000);
+      // A selection drawn or cleared is a step of its own too.
+      const int now = int(Steps(doc.UndoSteps).size());
+      EXPECT_GT(now, steps) << what;
+      steps = now;
+    };
+    unsigned colour = ChooseColour(s, 1);
+    ChooseTool(s, ticks, &tools::pen_cont_tool);
+    m.Stroke({{10, 10}, {30, 14}, {50, 20}, {70, 16}});
+    EXPECT_EQ(Colour(30, 14), colour);
+    nextStep("pen");
+
+    colour = ChooseColour(s, 4);
+    ChooseTool(s, ticks, &tools::line_tool);
+    m.Clicks({{10, 128}, {200, 110}});
+    EXPECT_EQ(Colour(10, 128), colour);
+    nextStep("line");
+
+    colour = ChooseColour(s, 2);
+    ChooseTool(s, ticks, &tools::ellipsef_tool);
+    m.Stroke({{150, 40}, {165, 50}, {175, 56}});
+    EXPECT_EQ(Colour(150, 40), colour);
+    nextStep("ellipse");
+
+    colour = ChooseColour(s, 6);
+    ChooseTool(s, ticks, &tools::fill_solid_tool);
+    m.Clicks({{150, 40}});
+    EXPECT_EQ(Colour(150, 40), colour);
+    EXPECT_EQ(Colour(130, 40), colour);
+    nextStep("fill");
+
+    colour = ChooseColour(s, 3);
+    ChooseTool(s, ticks, &tools::spray_tool);
+    m.Clicks({{40, 80}});
+    int sprayed = 0;
+    for (int y = 50; y < 110; ++y)
+      for (int x = 10; x < 70; ++x) sprayed += Colour(x, y) == colour;
+    EXPECT_GT(sprayed, 5);
+    nextStep("spray");
+
+    colour = ChooseColour(s, 5);
+    ChooseTool(s, ticks, &tools::text_tool);
+    auto* text = static_cast<tools::TTextForm*>(s.WaitForWindow(QStringLiteral("TextForm")));
+    ASSERT_NE(text, nullptr);
+    s.Click(text->TextBox, {20, 20});
+    s.Type(text->TextBox, QStringLiteral("Pixmora"));
+    s.Click(text->OkBtn, {10, 10});
+    Scenario::Pump(200);
+    int ink = 0;
+    for (int y = 0; y < doc.Height(); ++y)
+      for (int x = 0; x < doc.Width(); ++x) ink += Colour(x, y) == colour;
+    EXPECT_GT(ink, 20);
+    nextStep("text");
+    ChooseTool(s, ticks, &tools::cut_box_tool);
+    EXPECT_TRUE(Scenario::WaitUntil([&] { return s.Windows(QStringLiteral("TextForm")).empty(); }));
+    Repaint();
+    EXPECT_TRUE(s.Shoot(QStringLiteral("02-painted")));
+
+    // 3. A rectangle selected, the test component run on it from the Image menu.
+    m.Stroke({{20, 30}, {60, 50}, {100, 70}});
+    ASSERT_TRUE(doc.Outline);
+    ASSERT_TRUE(s.Trigger(QStringLiteral("All Types")));
+    auto* comp = static_cast<filters::TCompForm*>(s.WaitForWindow(QStringLiteral("CompForm")));
+    ASSERT_NE(comp, nullptr);
+    comp->SetBounds(window->Left() + window->Width() + 8, window->Top(), comp->Width(), comp->Height());
+    auto* slider = comp->findChild<platform::TScrollBar*>();
+    ASSERT_NE(slider, nullptr);
+    const int slidFrom = slider->Position();
+    s.Click(slider, QPoint(slider->width() - 20, slider->height() / 2));
+    EXPECT_GT(slider->Position(), slidFrom);
+    const std::vector<unsigned> beforeComponent = scenario::Colours();
+    s.Click(comp->PreviewBtn, QPoint(10, 10));
+    Scenario::Pump(300);
+    EXPECT_EQ(Colour(60, 50), ~beforeComponent[std::size_t(50 * 210 + 60)] & 0xFFFFFF);
+    EXPECT_EQ(Colour(150, 100), beforeComponent[std::size_t(100 * 210 + 150)]);
+    EXPECT_TRUE(s.Shoot(QStringLiteral("03-component-preview")));
+    s.Click(comp->OkBtn, QPoint(10, 10));
+    ASSERT_TRUE(Scenario::WaitUntil([&] { return s.Windows(QStringLiteral("CompForm")).empty(); }));
+    nextStep("component");
+
+    // 4. The Formula Filter over the whole image (the selection dropped first).
+    ASSERT_TRUE(s.Trigger(QStringLiteral("ClearSel1")));
+    EXPECT_FALSE(doc.Outline);
+    const std::vector<unsigned> beforeFormula = scenario::Colours();
+    ASSERT_TRUE(s.Trigger(QStringLiteral("FilterFactory1")));
+    auto* ff = static_cast<filters::TFFactForm*>(s.WaitForWindow(QStringLiteral("FFactForm")));
+    ASSERT_NE(ff, nullptr);
+    ff->SetBounds(window->Left() + window->Width() + 8, window->Top(), ff->Width(), ff->Height());
+    const std::pair<platform::TMemo*, QString> typed[] = {{ff->RedCh, QStringLiteral("255-r")},
+                                                          {ff->GreenCh, QStringLiteral("g")},
+                                                          {ff->BlueCh, QStringLiteral("(r+g+b)/3")}};
+    for (const auto& [memo, expression] : typed) {
+      s.Click(memo, QPoint(20, 10));
+      memo->selectAll();
+      s.Type(memo, expression);
+      EXPECT_EQ(memo->Text(), expression);
+    }
+    s.Click(ff->PreviewBtn, QPoint(10, 10));
+    ASSERT_TRUE(Scenario::WaitUntil([&] { return !ff->Running; }));
+    std::vector<unsigned> formula = beforeFormula;
+    for (unsigned& p : formula) {
+      const unsigned r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+      p = (255 - r) << 16 | g << 8 | (r + g + b) / 3;
+    }
+    EXPECT_EQ(scenario::Colours(), formula);
+    Scenario::Pump(200);
+    EXPECT_TRUE(s.Shoot(QStringLiteral("04-formula-filter")));
+    s.Click(ff->OkBtn, QPoint(10, 10));
+    ASSERT_TRUE(Scenario::WaitUntil([&] { return s.Windows(QStringLiteral("FFactForm")).empty(); }));
+    EXPECT_EQ(scenario::Colours(), formula);
+    nextStep("formula");
+
+    // 5. A 3 x 3 sharpen in the custom filter, then 64 colours, dithered.
+    ASSERT_TRUE(s.Trigger(QStringLiteral("CustomFilter1")));
+    auto* cf = static_cast<filters::TCFilterForm*>(s.WaitForWindow(QStringLiteral("CFilterForm")));
+    ASSERT_NE(cf, nullptr);
+    filters::TKernelCells sharpen{};
+    for (int i : {7, 11, 13, 17}) sharpen[std::size_t(i)] = -1;
+    sharpen[12] = 5;
+    for (int i = 0; i < filters::KernelCells; ++i) {
+      platform::TEdit* cell = cf->Cells[std::size_t(i)];
+      s.Click(cell, QPoint(5, 5));
+      cell->selectAll();
+      if (sharpen[std::size_t(i)]) s.Type(cell, QString::number(sharpen[std::size_t(i)]));
+      else s.Press(cell, Qt::Key_Delete);
+    }
+    // Every opening starts with the divisor 9: 1 typed for the sharpen.
+    s.Click(cf->DivFactor, QPoint(5, 5));
+    cf->DivFactor->selectAll();
+    s.Type(cf->DivFactor, QStringLiteral("1"));
+    s.Click(cf->Bias, QPoint(5, 5));
+    EXPECT_EQ(cf->Kernel(), sharpen);
+    EXPECT_EQ(cf->Divisor(), 1);
+    EXPECT_EQ(cf->BiasValue(), 0);
+    Scenario::Pump(100);
+    EXPECT_TRUE(s.Shoot(QStringLiteral("05-custom-filter")));
+    const std::vector<unsigned> beforeSharpen = Pixels(doc);
+    s.Click(cf->OkBtn, QPoint(10, 10));
+    ASSERT_TRUE(Scenario::WaitUntil([&] { return s.Windows(QStringLiteral("CFilterForm")).empty(); }));
+    {
+      filters::TConvolver conv(filters::PrepareWeights(sharpen, 1, 0), beforeSharpen.data(), doc.Width(), doc.Height(),
+                               doc.Width());
+      std::vector<unsigned> want(beforeSharpen.size());
+      for (int y = 0; y < doc.Height(); ++y) conv.Row(y, 0, doc.Width() - 1, want.data() + y * doc.Width());
+      EXPECT_EQ(Pixels(doc), want);
+    }
+    nextStep("custom filter");
+
+    s.WhileModal([&] { ASSERT_TRUE(s.Trigger(QStringLiteral("LimitColors1"))); },
+                 [&](QWidget* dialog) {
+                   auto* f = qobject_cast<filters::TLimitColorsForm*>(dialog);
+                   ASSERT_NE(f, nullptr);
+                   f->ColorLimit->setFocus();
+                   f->ColorLimit->selectAll();
+                   s.Type(f->ColorLimit, QStringLiteral("64"));
+                   if (!f->DitherCB->Checked()) s.Click(f->DitherCB, QPoint(6, f->DitherCB->height() / 2));
+                   platform::TRadioButton* put = f->Operation->Buttons(filters::loPutColors);
+                   s.Click(put, QPoint(6, put->height() / 2));
+                   EXPECT_EQ(f->ColorLimit->GetValue(), 64);
+                   s.Click(f->OkBtn, QPoint(10, 10));
+                 });
+    std::set<unsigned> kept;
+    for (unsigned p : scenario::Colours()) kept.insert(p);
+    EXPECT_LE(kept.size(), 64u);
+    EXPECT_GT(kept.size(), 32u);
+    EXPECT_EQ(pixmora::Palette, 64);
+    nextStep("limit colours");
+    Repaint();
+    EXPECT_TRUE(s.Shoot(QStringLiteral("06-limited")));
+
+    // 6. Every step on disk in a file of its own, 0600; undone one by one,
+    // each from its file, then redone.
+    const std::vector<unsigned> worked = Pixels(doc);
+    std::vector<const pixmora::UndoEntry*> undo = Steps(doc.UndoSteps);
+    ASSERT_EQ(int(undo.size()), steps);
+    std::set<std::string> stepFiles;
+    for (const pixmora::UndoEntry* e : undo) {
+      EXPECT_TRUE(e->onDisk) << e->name;
+      stepFiles.insert(e->spillFile);
+    }
+    const auto files = SpillFiles();
+    EXPECT_EQ(files.size(), std::size_t(steps));
+    for (const auto& [path, mode] : files) {
+      EXPECT_EQ(mode, 0600u) << path;
+      EXPECT_EQ(stepFiles.count(path), 1u) << path;
+    }
+    for (int i = 0; i < steps; ++i) {
+      const std::string file = doc.UndoSteps->spillFile;
+      ASSERT_TRUE(s.Trigger(QStringLiteral("Undo1")));
+      ticks.Advance(1000);
+      EXPECT_FALSE(std::filesystem::exists(file)) << "step " << i;
+      EXPECT_EQ(int(Steps(doc.UndoSteps).size()), steps - 1 - i);
+      EXPECT_EQ(int(Steps(doc.RedoSteps).size()), i + 1);
+    }
+    EXPECT_EQ(Pixels(doc), photograph);
+    Repaint();
+    EXPECT_TRUE(s.Shoot(QStringLiteral("07-all-undone")));
+    for (int i = 0; i < steps; ++i) ASSERT_TRUE(s.Trigger(QStringLiteral("Redo1")));
+    EXPECT_EQ(Pixels(doc), worked);
+    EXPECT_EQ(int(Steps(doc.UndoSteps).size()), steps);
+    EXPECT_TRUE(scenario.Boxes().empty());
+  });
+  tools::SetSprayRandom(oldRandom);
+  EXPECT_EQ(code, 0);
+  ASSERT_TRUE(scenario.ScriptRan());
+}
+
+}  // namespace
+
+}  // namespace photo_work_scenario_test
