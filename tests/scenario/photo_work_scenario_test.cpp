@@ -9,6 +9,9 @@
 // folder until it is undone.
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -18,14 +21,18 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
 
+#include "app/commands/format_list.h"
 #include "app/document/undo.h"
 #include "app/document/undo_entry.h"
 #include "app/document/undo_spill.h"
+#include "app/forms/file_dialog_plus.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/forms/palette_build.h"
+#include "app/forms/save_plus.h"
 #include "app/forms/tool_palette.h"
 #include "app/forms/view.h"
 #include "app/services/preference_values.h"
@@ -37,6 +44,8 @@
 #include "filters/formula/ffact_form.h"
 #include "filters/limit_colors/limit_colors.h"
 #include "filters/limit_colors/limit_colors_form.h"
+#include "imaging/buffer.h"
+#include "imaging/gfxfile.h"
 #include "platform/comctrls.h"
 #include "platform/extctrls.h"
 #include "platform/radio_group.h"
@@ -131,9 +140,98 @@ std::int32_t Seeded() {
   return std::int32_t(state >> 16 & 0x7FFF);
 }
 
+// The pixels another program reads from a file: its command writes a binary
+// PPM to standard output. Empty when it fails.
+std::vector<unsigned> ReadWith(const std::string& command, QSize& size) {
+  std::vector<unsigned> out;
+  std::FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return out;
+  std::string data;
+  char chunk[65536];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) data.append(chunk, n);
+  ::pclose(pipe);
+  // "P6", width, height, maximum, each after white space or comments, then one space.
+  std::size_t at = 2;
+  int fields[3] = {};
+  if (data.compare(0, 2, "P6") != 0) return out;
+  for (int& f : fields) {
+    while (at < data.size() && (std::isspace(static_cast<unsigned char>(data[at])) || data[at] == '#')) {
+      if (data[at] == '#')
+        while (at < data.size() && data[at] != '\n') ++at;
+      else ++at;
+    }
+    while (at < data.size() && std::isdigit(static_cast<unsigned char>(data[at]))) f = f * 10 + (data[at++] - '0');
+  }
+  ++at;
+  size = QSize(fields[0], fields[1]);
+  if (fields[2] != 255 || data.size() < at + std::size_t(fields[0]) * std::size_t(fields[1]) * 3) return out;
+  for (std::size_t i = 0; i < std::size_t(fields[0]) * std::size_t(fields[1]); ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at + 3 * i);
+    out.push_back(unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2]);
+  }
+  return out;
+}
+
+double Psnr(const std::vector<unsigned>& a, const std::vector<unsigned>& b) {
+  double sum = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const double d = double(int(a[i] >> shift & 255) - int(b[i] >> shift & 255));
+      sum += d * d;
+    }
+  const double mse = sum / double(a.size() * 3);
+  return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// Our own decoder's pixels of a file.
+std::vector<unsigned> Decoded(const std::string& path, QSize& size) {
+  rasteron::Buffer buf;
+  std::vector<unsigned> out;
+  if (!rasteron::GFXFile::Load(buf, path, nullptr, 0, nullptr)) return out;
+  size = QSize(buf.Width(), buf.Height());
+  for (int y = 0; y < buf.Height(); ++y)
+    for (int x = 0; x < buf.Width(); ++x) out.push_back(*buf.PixelAt(x, y) & 0xFFFFFF);
+  return out;
+}
+
+// How the save panel is set for a format before the name is confirmed.
+struct SaveCase {
+  const char* extension;
+  std::function<void(pixmora::TSavePlus&)> panel;
+};
+
+// File > Save As through the save dialog and its panel: the type chosen, the
+// panel set, the name typed and confirmed.
+void SaveThroughDialog(Scenario& s, const std::string& path, const SaveCase& c) {
+  pixmora::TSavePlus& save = *pixmora::SavePlus;
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    if (!Scenario::WaitUntil(
+            [&] { return save.SavePicDlg->ShownDialog() && save.SavePicDlg->ShownDialog()->isVisible(); }))
+      return;
+    shown = true;
+    int k = 0;
+    pixmora::FindSaveFormat(path, &k);
+    EXPECT_GT(k, 0) << path;
+    save.SavePicDlg->SetSelFilterIndex(k);
+    Scenario::Pump(20);
+    if (c.panel) c.panel(save);
+    save.SavePicDlg->SetSelFileName(QString::fromStdString(path));
+    Scenario::Pump(20);
+    save.SavePicDlg->Confirm();
+    if (save.SavePicDlg->ShownDialog() && save.SavePicDlg->ShownDialog()->isVisible()) {
+      ADD_FAILURE() << "the save dialog stayed for " << path;
+      save.SavePicDlg->Cancel();
+    }
+  });
+  EXPECT_TRUE(s.Trigger(QStringLiteral("SaveAs1")));
+  EXPECT_TRUE(shown) << path;
+}
+
 TEST(PhotoWorkScenario, PaintFiltersUndoAndRedoThroughWhatAUserTouches) {
   scenario::CompsBesideProgram comps({{"dialog.pxc", "pxc_dialog.pxc"}, {"invert.pxc", "pxc_invert.pxc"}});
   test_support::TempDir undoDir;
+  test_support::TempDir outDir;
   platform::TManualTickSource ticks(1000);
   platform::TScopedTickSource tickScope(&ticks);
   const tools::SprayRandom oldRandom =
@@ -367,6 +465,67 @@ TEST(PhotoWorkScenario, PaintFiltersUndoAndRedoThroughWhatAUserTouches) {
     for (int i = 0; i < steps; ++i) ASSERT_TRUE(s.Trigger(QStringLiteral("Redo1")));
     EXPECT_EQ(Pixels(doc), worked);
     EXPECT_EQ(int(Steps(doc.UndoSteps).size()), steps);
+
+    // 7. Saved as every writable format through the save dialog.
+    const std::vector<unsigned> work = scenario::Colours();
+    const SaveCase cases[] = {
+        {"frm", nullptr},
+        {"pcx", nullptr},
+        {"iff", nullptr},
+        {"bmp", nullptr},
+        {"jpg",
+         [](pixmora::TSavePlus& p) {
+           p.Quality->SetPosition(90);
+           EXPECT_EQ(p.QualityVal->Caption(), QStringLiteral("90"));
+         }},
+        {"png", nullptr},
+        {"wmf", nullptr},
+        {"emf", nullptr},
+        {"gif",
+         [&s](pixmora::TSavePlus& p) {
+           platform::TRadioButton* b8 = p.Button(pixmora::B8RB);
+           s.Click(b8, QPoint(6, b8->height() / 2));
+           if (!p.Dither->Checked()) s.Click(p.Dither, QPoint(6, p.Dither->height() / 2));
+           EXPECT_TRUE(b8->Checked());
+           EXPECT_TRUE(p.Dither->Checked());
+         }},
+        {"tga", nullptr},
+    };
+    std::vector<std::string> saved;
+    for (const SaveCase& c : cases) {
+      const std::string path = outDir / (std::string("work.") + c.extension);
+      SaveThroughDialog(s, path, c);
+      EXPECT_TRUE(std::filesystem::exists(path)) << path;
+      saved.push_back(path);
+    }
+    // Nothing but the ten files in their folder.
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(outDir.path())) left.push_back(e.path().string());
+    EXPECT_EQ(left.size(), saved.size());
+
+    // 8. Other programs read them.
+    const QSize docSize(doc.Width(), doc.Height());
+    for (const std::string& path : saved) {
+      const std::string ext = path.substr(path.rfind('.') + 1);
+      QSize size;
+      if (ext == "iff") {
+        EXPECT_EQ(ReadWith("ilbmtoppm '" + path + "'", size), work) << path;
+      } else if (ext == "bmp" || ext == "pcx" || ext == "tga" || ext == "png") {
+        EXPECT_EQ(ReadWith("convert '" + path + "' -depth 8 ppm:-", size), work) << path;
+      } else if (ext == "jpg") {
+        const std::vector<unsigned> read = ReadWith("convert '" + path + "' -depth 8 ppm:-", size);
+        ASSERT_EQ(read.size(), work.size());
+        EXPECT_GE(Psnr(read, work), 30.0);
+      } else if (ext == "gif") {
+        QSize ours;
+        const std::vector<unsigned> decoded = Decoded(path, ours);
+        EXPECT_EQ(ours, docSize);
+        EXPECT_EQ(ReadWith("convert '" + path + "' -depth 8 ppm:-", size), decoded) << path;
+      } else {
+        continue;
+      }
+      EXPECT_EQ(size, docSize) << path;
+    }
     EXPECT_TRUE(scenario.Boxes().empty());
   });
   tools::SetSprayRandom(oldRandom);
