@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -20,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -31,11 +35,13 @@
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
+#include "app/forms/open_plus.h"
 #include "app/forms/palette_build.h"
 #include "app/forms/save_plus.h"
 #include "app/forms/tool_palette.h"
 #include "app/forms/view.h"
 #include "app/services/preference_values.h"
+#include "app/services/progress.h"
 #include "components/docking/toolbar_button.h"
 #include "components/kit/spin_edit.h"
 #include "filters/components/comp_form.h"
@@ -44,10 +50,13 @@
 #include "filters/formula/ffact_form.h"
 #include "filters/limit_colors/limit_colors.h"
 #include "filters/limit_colors/limit_colors_form.h"
+#include "filters/print/print_form.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
 #include "platform/comctrls.h"
+#include "platform/dialogs.h"
 #include "platform/extctrls.h"
+#include "platform/printers.h"
 #include "platform/radio_group.h"
 #include "platform/registry.h"
 #include "platform/stdctrls.h"
@@ -228,10 +237,32 @@ void SaveThroughDialog(Scenario& s, const std::string& path, const SaveCase& c) 
   EXPECT_TRUE(shown) << path;
 }
 
+// File > Open through the open dialog: the name typed and confirmed.
+void OpenThroughDialog(Scenario& s, const std::string& path) {
+  platform::TOpenDialog* dialog = pixmora::OpenPlus->CustomOpenDialog1;
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    if (!Scenario::WaitUntil([&] { return dialog->ShownDialog() && dialog->ShownDialog()->isVisible(); })) return;
+    shown = true;
+    dialog->SetSelFileName(QString::fromStdString(path));
+    Scenario::Pump(20);
+    dialog->Confirm();
+    if (dialog->ShownDialog() && dialog->ShownDialog()->isVisible()) {
+      ADD_FAILURE() << "the open dialog stayed for " << path;
+      dialog->Cancel();
+    }
+  });
+  EXPECT_TRUE(s.Trigger(QStringLiteral("OpenImage")));
+  EXPECT_TRUE(shown) << path;
+}
+
 TEST(PhotoWorkScenario, PaintFiltersUndoAndRedoThroughWhatAUserTouches) {
   scenario::CompsBesideProgram comps({{"dialog.pxc", "pxc_dialog.pxc"}, {"invert.pxc", "pxc_invert.pxc"}});
   test_support::TempDir undoDir;
   test_support::TempDir outDir;
+  test_support::TempDir printDir;
+  const QString pdf = QString::fromStdString(printDir / "work.pdf");
+  filters::TPrintPlacement placement;
   platform::TManualTickSource ticks(1000);
   platform::TScopedTickSource tickScope(&ticks);
   const tools::SprayRandom oldRandom =
@@ -526,11 +557,88 @@ TEST(PhotoWorkScenario, PaintFiltersUndoAndRedoThroughWhatAUserTouches) {
       }
       EXPECT_EQ(size, docSize) << path;
     }
+
+    // 9. Printed to the PDF printer, stretched to fit.
+    platform::TPrinter* printer = platform::Printer();
+    printer->SetPrinterIndex(int(printer->Printers().size()) - 1);
+    ASSERT_TRUE(printer->IsPdfPrinter());
+    printer->SetResolution(100);
+    printer->SetOrientation(platform::poPortrait);
+    printer->SetOutputFileName(pdf);
+    s.WhileModal([&] { ASSERT_TRUE(s.Trigger(QStringLiteral("Print1"))); },
+                 [&](QWidget* dialog) {
+                   auto* f = qobject_cast<filters::TPrintForm*>(dialog);
+                   ASSERT_NE(f, nullptr);
+                   if (!f->Stretch2Fit->Checked()) s.Click(f->Stretch2Fit, QPoint(6, f->Stretch2Fit->height() / 2));
+                   ASSERT_TRUE(f->Stretch2Fit->Checked());
+                   placement = f->PrintPlacement;
+                   s.Click(f->PrintBtn, QPoint(10, 10));
+                 });
+    EXPECT_EQ(scenario::Colours(), work);
+
+    // 10. The ten files opened, shown cascaded, then everything closed.
+    const int before = pixmora::ImgFormCount;
+    for (const std::string& path : saved) OpenThroughDialog(s, path);
+    ASSERT_EQ(pixmora::ImgFormCount, before + int(saved.size()));
+    for (int i = 0; i < int(saved.size()); ++i) {
+      const pixmora::UDBuffer& opened = pixmora::ImgForms[before + i]->Doc;
+      const std::string& path = saved[std::size_t(i)];
+      const std::string ext = path.substr(path.rfind('.') + 1);
+      if (ext == "wmf" || ext == "emf") {
+        // A metafile plays back at its recorded size, give or take a pixel.
+        EXPECT_NEAR(opened.Width(), doc.Width(), 1) << path;
+        EXPECT_NEAR(opened.Height(), doc.Height(), 1) << path;
+        continue;
+      }
+      ASSERT_EQ(opened.Width(), doc.Width()) << path;
+      ASSERT_EQ(opened.Height(), doc.Height()) << path;
+      std::vector<unsigned> read;
+      for (int y = 0; y < opened.Height(); ++y)
+        for (int x = 0; x < opened.Width(); ++x) read.push_back(*opened.PixelAt(x, y) & 0xFFFFFF);
+      if (ext == "jpg") {
+        EXPECT_GE(Psnr(read, work), 30.0) << path;
+      } else if (ext != "gif") {
+        EXPECT_EQ(read, work) << path;
+      }
+    }
+    ASSERT_TRUE(s.Trigger(QStringLiteral("Cascade1")));
+    Scenario::Pump(300);
+    EXPECT_TRUE(s.Shoot(QStringLiteral("09-reopened-cascaded")));
     EXPECT_TRUE(scenario.Boxes().empty());
+    scenario.BoxAnswer = platform::IDNO;
+    ASSERT_TRUE(s.Trigger(QStringLiteral("CloseAll1")));
+    // Windows closed from inside the script go once their deferred deletion runs.
+    ASSERT_TRUE(Scenario::WaitUntil([] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return pixmora::ImgFormCount == 0;
+    }));
+    std::set<QString> asked;
+    for (const scenario::ShownBox& box : scenario.Boxes())
+      EXPECT_TRUE(asked.insert(box.text).second) << box.text.toStdString();
+    EXPECT_TRUE(pixmora::SpillFolders().empty());
   });
   tools::SetSprayRandom(oldRandom);
   EXPECT_EQ(code, 0);
   ASSERT_TRUE(scenario.ScriptRan());
+  // The private undo folder went with the last step.
+  EXPECT_TRUE(std::filesystem::is_empty(undoDir.path()));
+
+  // The printed page: the picture across the printable width.
+  const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+  ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is needed: scripts/deps.sh installs it";
+  const QString png = scenario.ShotDir() + QStringLiteral("/08-printed-page");
+  const std::string command =
+      "'" + pdftoppm.toStdString() + "' -r 50 -png -singlefile '" + pdf.toStdString() + "' '" + png.toStdString() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const QImage page(png + QStringLiteral(".png"));
+  ASSERT_FALSE(page.isNull());
+  const int middle = (placement.Top + placement.Height / 2) / 2;  // 100 dpi printed, 50 rendered
+  int coloured = 0;
+  for (int x = 0; x < page.width(); ++x) {
+    const QRgb p = page.pixel(x, middle);
+    coloured += !(qRed(p) > 245 && qGreen(p) > 245 && qBlue(p) > 245);
+  }
+  EXPECT_GT(coloured, page.width() * 9 / 10);
 }
 
 }  // namespace
