@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QStandardPaths>
@@ -98,7 +99,7 @@ void ChooseTool(Scenario& s, platform::TManualTickSource& ticks, tools::P_icon* 
         QTest::mousePress(g.button, Qt::LeftButton, {}, middle);
         // The icon timer runs on the tick source: time moves on while held.
         ASSERT_TRUE(Scenario::WaitUntil([&ticks] {
-          ticks.Advance(50);
+          ticks.Advance(200);
           return tools::IconPanel && tools::IconPanel->isVisible();
         }));
         QTest::mouseRelease(g.button, Qt::LeftButton, {}, middle);
@@ -415,12 +416,16 @@ TEST(PhotoWorkScenario, PaintFiltersUndoAndRedoThroughWhatAUserTouches) {
     filters::TKernelCells sharpen{};
     for (int i : {7, 11, 13, 17}) sharpen[std::size_t(i)] = -1;
     sharpen[12] = 5;
-    for (int i = 0; i < filters::KernelCells; ++i) {
+    // The cells typed as a user would: the first clicked, the rest reached
+    // with Tab; each opening starts with 1 in the nine middle cells.
+    s.Click(cf->Cells[6], QPoint(5, 5));
+    for (int i = 6; i <= 18; ++i) {
       platform::TEdit* cell = cf->Cells[std::size_t(i)];
-      s.Click(cell, QPoint(5, 5));
+      ASSERT_EQ(QApplication::focusWidget(), cell) << "cell " << i;
       cell->selectAll();
       if (sharpen[std::size_t(i)]) s.Type(cell, QString::number(sharpen[std::size_t(i)]));
       else s.Press(cell, Qt::Key_Delete);
+      s.Press(cell, Qt::Key_Tab);
     }
     // Every opening starts with the divisor 9: 1 typed for the sharpen.
     s.Click(cf->DivFactor, QPoint(5, 5));
