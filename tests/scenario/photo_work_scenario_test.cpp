@@ -52,6 +52,7 @@
 #include "filters/limit_colors/limit_colors.h"
 #include "filters/limit_colors/limit_colors_form.h"
 #include "filters/print/print_form.h"
+#include "filters/saveoptim/save_optim_form.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
 #include "platform/comctrls.h"
@@ -182,6 +183,17 @@ std::vector<unsigned> ReadWith(const std::string& command, QSize& size) {
   return out;
 }
 
+// What a command writes to its standard output.
+std::string Output(const std::string& command) {
+  std::string text;
+  if (std::FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+    char chunk[256];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, n);
+    ::pclose(pipe);
+  }
+  return text;
+}
+
 double Psnr(const std::vector<unsigned>& a, const std::vector<unsigned>& b) {
   double sum = 0;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -209,6 +221,40 @@ struct SaveCase {
   const char* extension;
   std::function<void(pixmora::TSavePlus&)> panel;
 };
+
+// The save panel's Optimize button: the optimiser's first slot set to
+// quality 90, previewed and accepted; the panel then shows JPEG at 90.
+void OptimiseToJpeg90(Scenario& s, pixmora::TSavePlus& p) {
+  ASSERT_TRUE(p.OptimizeBtn->isEnabled());
+  // The optimiser is modal: found by polling, since a wait would hold the
+  // click that opens it.
+  bool came = false;
+  QTimer poll;
+  poll.setInterval(30);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!filters::SaveOptimForm || !filters::SaveOptimForm->isVisible()) return;
+    poll.stop();
+    came = true;
+    filters::TSaveOptimForm& form = *filters::SaveOptimForm;
+    EXPECT_EQ(form.CurrentSlot(), 0);
+    form.QScbar->SetPosition(90);
+    s.Click(form.PrevBtn, form.PrevBtn->rect().center());
+    if (!Scenario::WaitUntil([&] { return form.SlotState(0) == filters::ssPreviewed; })) {
+      ADD_FAILURE() << "slot 1 was not previewed";
+      form.SetModalResult(platform::mrCancel);
+      return;
+    }
+    s.Click(form.PrevBtn, form.PrevBtn->rect().center());
+  });
+  poll.start();
+  s.Click(p.OptimizeBtn, p.OptimizeBtn->rect().center());
+  ASSERT_TRUE(came);
+  int jpeg = 0;
+  pixmora::FindSaveFormat("a.jpg", &jpeg);
+  EXPECT_EQ(p.SavePicDlg->SelFilterIndex(), jpeg);
+  EXPECT_EQ(p.Quality->Position(), 90);
+  EXPECT_EQ(p.QualityVal->Caption(), QStringLiteral("90"));
+}
 
 // File > Save As through the save dialog and its panel: the type chosen, the
 // panel set, the name typed and confirmed.
@@ -509,11 +555,9 @@ TEST(PhotoWorkScenario, PaintFiltersUndoAndRedoThroughWhatAUserTouches) {
         {"pcx", nullptr},
         {"iff", nullptr},
         {"bmp", nullptr},
-        {"jpg",
-         [](pixmora::TSavePlus& p) {
-           p.Quality->SetPosition(90);
-           EXPECT_EQ(p.QualityVal->Caption(), QStringLiteral("90"));
-         }},
+        // JPEG through the save optimiser: its first slot at quality 90,
+        // previewed and accepted.
+        {"jpg", [&s](pixmora::TSavePlus& p) { OptimiseToJpeg90(s, p); }},
         {"png", nullptr},
         {"wmf", nullptr},
         {"emf", nullptr},
@@ -552,6 +596,7 @@ TEST(PhotoWorkScenario, PaintFiltersUndoAndRedoThroughWhatAUserTouches) {
         const std::vector<unsigned> read = ReadWith("convert '" + path + "' -depth 8 ppm:-", size);
         ASSERT_EQ(read.size(), work.size());
         EXPECT_GE(Psnr(read, work), 30.0);
+        EXPECT_EQ(Output("identify -format %Q '" + path + "'"), "90");
       } else if (ext == "gif") {
         QSize ours;
         const std::vector<unsigned> decoded = Decoded(path, ours);
