@@ -6,7 +6,11 @@
 // sharpen in the custom filter; Limit Colors to 64; then every step undone,
 // each read back from its own spill file, and redone. The undo budget in
 // memory is 0, so every step lives in a 0600 file of the private undo
-// folder until it is undone.
+// folder until it is undone. The result is saved through the save dialog in
+// every writable format (the JPEG through the save optimiser) and read back
+// by other programs (ImageMagick, netpbm's ilbmtoppm), printed stretched to
+// the PDF printer, the ten files reopened and everything closed: the private
+// undo folder is gone. Shots of each stage go to the shots folder.
 #include <sys/stat.h>
 
 #include <cctype>
@@ -42,7 +46,6 @@
 #include "app/forms/tool_palette.h"
 #include "app/forms/view.h"
 #include "app/services/preference_values.h"
-#include "app/services/progress.h"
 #include "components/docking/toolbar_button.h"
 #include "components/kit/spin_edit.h"
 #include "filters/components/comp_form.h"
