@@ -25,6 +25,8 @@ packages=(
   libjpeg-turbo-progs
   # the program's windows under a window manager, driven and photographed (tests/app/window_shots.sh)
   openbox xdotool imagemagick
+  # the end-to-end scenario's outside reader of the IFF files it writes (ilbmtoppm)
+  netpbm
   # the random-input test's driver (tests/monkey): an X client of its own in python
   python3
   # scanning: SANE, loaded at run time; its test device stands in for a scanner in the tests
