@@ -9,7 +9,17 @@
 #include <functional>
 #include <string>
 
+namespace pixmora {
+class UDBuffer;
+}
+
 namespace filters {
+
+// The tool's start on the active image: the unchanged copy of it (pixels,
+// flag bytes and selection state) in workCopy. False, with the last tool
+// selected again, when there is no image or no memory for the copy (said in
+// a message).
+bool TakeWorkCopy(pixmora::UDBuffer& workCopy);
 
 // textKey: the message key of the operation shown when it ends. row(y)
 // filters row y and returns the progress position to show after it.

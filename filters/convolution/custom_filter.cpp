@@ -2,6 +2,7 @@
 
 #include "app/document/undo.h"
 #include "filters/convolution/cfilter_form.h"
+#include "filters/filter_run.h"
 #include "platform/application.h"
 #include "platform/stdctrls.h"
 #include "tools/core/feedback_view.h"
@@ -48,20 +49,7 @@ void ResetCustomFilterState() {
 void P_custom_filter::Click() { tools::Context().ClickStage = tools::csNone; }
 
 void P_custom_filter::Activate() {
-  tools::ToolContext& c = tools::Context();
-  pixmora::UDBuffer* image = c.CurImage;
-  if (!image || !image->pixels) {
-    tools::ReselectLastTool(false);
-    return;
-  }
-  WorkCopy.Alloc({image->Width(), image->Height()});
-  if (!WorkCopy.pixels) {
-    tools::Host().LangMessageBox("NoMem", "Err", tools::ErrorIcon);
-    tools::ReselectLastTool(false);
-    return;
-  }
-  WorkCopy.Copy(*image, {0, 0}, 0xFFFFFFFF);
-  pixmora::CopyDocState(WorkCopy, *image);
+  if (!TakeWorkCopy(WorkCopy)) return;
   ResultCurrent = 0;
   form_ = new TCFilterForm(platform::Application());
   TKernelCells cells;

@@ -134,20 +134,8 @@ bool FFRun(const pixmora::UDBuffer& source, pixmora::UDBuffer& target, bool with
 void P_FF_filter::Click() { tools::Context().ClickStage = tools::csNone; }
 
 void P_FF_filter::Activate() {
-  tools::ToolContext& c = tools::Context();
-  pixmora::UDBuffer* image = c.CurImage;
-  if (!image || !image->pixels) {
-    tools::ReselectLastTool(false);
-    return;
-  }
-  WorkCopy.Alloc({image->Width(), image->Height()});
-  if (!WorkCopy.pixels) {
-    tools::Host().LangMessageBox("NoMem", "Err", tools::ErrorIcon);
-    tools::ReselectLastTool(false);
-    return;
-  }
-  WorkCopy.Copy(*image, {0, 0}, 0xFFFFFFFF);
-  pixmora::CopyDocState(WorkCopy, *image);
+  if (!TakeWorkCopy(WorkCopy)) return;
+  const pixmora::UDBuffer* image = tools::Context().CurImage;
   ResultCurrent = 0;
 
   auto* form = new TFFactForm(platform::Application());
