@@ -17,6 +17,7 @@
 #include "filters/convolution/acf_file.h"
 #include "filters/convolution/convolution_rows.h"
 #include "filters/convolution/custom_filter.h"
+#include "filters/filter_file_dialogs.h"
 #include "filters/filter_run.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -129,19 +130,13 @@ TCFilterForm::TCFilterForm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption(QStringLiteral(" "));
 
   // Both cases of the extension: the names of this system's files keep theirs.
-  FilterLoadDlg = new TOpenDialog(this);
-  FilterLoadDlg->SetName(QStringLiteral("FilterLoadDlg"));
-  FilterLoadDlg->SetDefaultExt(QStringLiteral("ACF"));
-  FilterLoadDlg->SetFilter(QStringLiteral("Custom Filter (*.ACF)|*.ACF;*.acf"));
-  FilterLoadDlg->SetTitle(QStringLiteral("Load Custom Filter"));
-  FilterLoadDlg->SetOptions(FilterLoadDlg->Options() | OpenOption(ofFileMustExist));
-  FilterSaveDlg = new TSaveDialog(this);
-  FilterSaveDlg->SetName(QStringLiteral("FilterSaveDlg"));
-  FilterSaveDlg->SetDefaultExt(QStringLiteral("acf"));
-  FilterSaveDlg->SetFilter(QStringLiteral("Custom Filter (*.ACF)|*.acf;*.ACF"));
+  FilterLoadDlg =
+      MakeLoadDialog(this, QStringLiteral("FilterLoadDlg"), QStringLiteral("ACF"),
+                     QStringLiteral("Custom Filter (*.ACF)|*.ACF;*.acf"), QStringLiteral("Load Custom Filter"));
+  FilterSaveDlg =
+      MakeSaveDialog(this, QStringLiteral("FilterSaveDlg"), QStringLiteral("acf"),
+                     QStringLiteral("Custom Filter (*.ACF)|*.acf;*.ACF"), QStringLiteral("Save Custom Filter"));
   FilterSaveDlg->SetInitialDir(QStringLiteral("."));
-  FilterSaveDlg->SetTitle(QStringLiteral("Save Custom Filter"));
-  FilterSaveDlg->SetOptions(FilterSaveDlg->Options() | OpenOption(ofOverwritePrompt));
 
   OnClose = [this](TComponent* s, TCloseAction& a) { FormClose(s, a); };
   OnKeyDown = [this](TComponent* s, std::uint16_t& key, TShiftState shift) { FormKeyDown(s, key, shift); };

@@ -13,6 +13,7 @@
 #include "app/services/lang.h"
 #include "app/startup.h"
 #include "components/docking/caption_painter.h"
+#include "filters/filter_file_dialogs.h"
 #include "filters/formula/ff_filter.h"
 #include "platform/application.h"
 #include "platform/colors.h"
@@ -160,24 +161,13 @@ TFFactForm::TFFactForm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption(QStringLiteral(" "));
 
   // Both cases of the extension: the names of this system's files keep theirs.
-  FFLoadDlg = new TOpenDialog(this);
-  FFLoadDlg->SetName(QStringLiteral("FFLoadDlg"));
-  FFLoadDlg->SetDefaultExt(QStringLiteral("afs"));
-  FFLoadDlg->SetFilter(QStringLiteral("Formula Filter Source (*.AFS)|*.afs;*.AFS"));
-  FFLoadDlg->SetTitle(QStringLiteral("Load Formula Filter"));
-  FFLoadDlg->SetOptions(FFLoadDlg->Options() | OpenOption(ofFileMustExist));
-  FFSaveDlg = new TSaveDialog(this);
-  FFSaveDlg->SetName(QStringLiteral("FFSaveDlg"));
-  FFSaveDlg->SetDefaultExt(QStringLiteral("afs"));
-  FFSaveDlg->SetFilter(QStringLiteral("Formula Filter Source (*.AFS)|*.afs;*.AFS"));
-  FFSaveDlg->SetTitle(QStringLiteral("Save Formula Filter"));
-  FFSaveDlg->SetOptions(FFSaveDlg->Options() | OpenOption(ofOverwritePrompt));
-  PXCSaveDlg = new TSaveDialog(this);
-  PXCSaveDlg->SetName(QStringLiteral("PXCSaveDlg"));
-  PXCSaveDlg->SetDefaultExt(QStringLiteral("pxc"));
-  PXCSaveDlg->SetFilter(QStringLiteral("PXC File (*.PXC)|*.pxc;*.PXC"));
-  PXCSaveDlg->SetTitle(QStringLiteral("Save PXC"));
-  PXCSaveDlg->SetOptions(PXCSaveDlg->Options() | OpenOption(ofOverwritePrompt));
+  const QString sources = QStringLiteral("Formula Filter Source (*.AFS)|*.afs;*.AFS");
+  FFLoadDlg = MakeLoadDialog(this, QStringLiteral("FFLoadDlg"), QStringLiteral("afs"), sources,
+                             QStringLiteral("Load Formula Filter"));
+  FFSaveDlg = MakeSaveDialog(this, QStringLiteral("FFSaveDlg"), QStringLiteral("afs"), sources,
+                             QStringLiteral("Save Formula Filter"));
+  PXCSaveDlg = MakeSaveDialog(this, QStringLiteral("PXCSaveDlg"), QStringLiteral("pxc"),
+                              QStringLiteral("PXC File (*.PXC)|*.pxc;*.PXC"), QStringLiteral("Save PXC"));
 
   OnClose = [this](TComponent* s, TCloseAction& a) { FormClose(s, a); };
   OnKeyDown = [this](TComponent* s, std::uint16_t& key, TShiftState shift) { FormKeyDown(s, key, shift); };

@@ -128,10 +128,38 @@ ended() { # how
   wait "$pid" 2>/dev/null || true
   pid=""
 }
-# Clicks a window at a point of its own (frame included).
+# Clicks a window at a point of its own (frame included). A move with --sync
+# to where the pointer already is waits for a motion that never comes: the
+# pointer is then only clicked.
 click_in() { # window, x, y [button]
   geometry "$1"
-  xdotool mousemove --sync $((X + $2)) $((Y + $3)) click "${4:-1}"
+  local x=$((X + $2)) y=$((Y + $3))
+  if [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" = "x:$x y:$y" ]; then
+    xdotool click "${4:-1}"
+  else
+    xdotool mousemove --sync $x $y click "${4:-1}"
+  fi
+}
+# Sets px, py and original: a point of the image window's picture 50 pixels
+# below its middle (where the filters' dialogs leave it uncovered) and its
+# colour now.
+picture_point() { # window
+  centre "$1"
+  px=$cx py=$((cy + 50))
+  shot before
+  original=$(pixel before $px $py)
+}
+# Waits until no window of pixmora matches the pattern (at most 10 s).
+wait_closed() { # pattern
+  for _ in $(seq 100); do
+    [ "$(visible_count "$1")" = 0 ] && return
+    sleep 0.1
+  done
+}
+# A #RRGGBB colour with the bits of the mask flipped.
+flipped() { # colour, mask
+  local c=0x${1#\#}
+  printf '#%06X' $((c ^ $2))
 }
 # A press, a drag through the points and a release, with keys held.
 drag() { # "keys|-" x0 y0 x1 y1 ...
@@ -441,11 +469,7 @@ formula)
   # a line; Enter in a slider's name edit runs the filter and closes it.
   settings
   start "$photo"
-  img=$(window 'photo\.jpg \[')
-  centre "$img"
-  px=$cx py=$((cy + 50))
-  shot before
-  original=$(pixel before $px $py)
+  picture_point "$(window 'photo\.jpg \[')"
   # The dialog, looked up once it has settled: its first window can be
   # replaced while it is made stay on top.
   open_formula() {
@@ -471,15 +495,11 @@ formula)
   # Enter in the first slider's name edit presses OK.
   click_in "$dialog" 173 31
   xdotool key Return
-  for _ in $(seq 50); do
-    [ "$(visible_count '^Formula Filter$')" = 0 ] && break
-    sleep 0.1
-  done
+  wait_closed '^Formula Filter$'
   settle
-  shot done
+  shot after
   expect "dialogs after Enter in a name edit" "$(visible_count '^Formula Filter$')" 0
-  o=0x${original#\#}
-  expect "the picture after OK" "$(pixel done $px $py)" "$(printf '#%06X' $((o ^ 0xFF0000)))"
+  expect "the picture after OK" "$(pixel after $px $py)" "$(flipped "$original" 0xFF0000)"
   ;;
 component)
   # A component's run stopped by Esc and by Enter typed while it runs: the
@@ -495,12 +515,7 @@ component)
   cp "$PIXMORA_TEST_COMPONENTS/pxc_slow.pxc" "$prog/Comps/slow.pxc"
   pixmora=$prog/pixmora
   start "$photo"
-  img=$(window 'photo\.jpg \[')
-  # A point of the picture the dialog leaves uncovered.
-  centre "$img"
-  px=$cx py=$((cy + 50))
-  shot before
-  original=$(pixel before $px $py)
+  picture_point "$(window 'photo\.jpg \[')"
   # Image > Slow; its instant preview of 90 rows is done after 1.8 s.
   xdotool windowactivate --sync "$main" key alt+i
   settle 0.4
@@ -508,15 +523,9 @@ component)
   dialog=$(window '^Slow$')
   settle 2.5
   shot dialog
-  # OK: the pointer comes from elsewhere each time (a move with --sync to
-  # where it already is waits for a motion that never comes).
-  ok() {
-    xdotool mousemove --sync 600 600
-    click_in "$dialog" 161 120
-  }
   for key in Escape Return; do
     # OK, then the key while the run goes on.
-    ok
+    click_in "$dialog" 161 120
     sleep 0.8
     shot "$key-running"
     xdotool key $key
@@ -525,16 +534,12 @@ component)
     expect "dialogs after $key during the run" "$(visible_count '^Slow$')" 1
     expect "the picture after $key during the run" "$(pixel "$key-stopped" $px $py)" "$original"
   done
-  ok
-  for _ in $(seq 100); do
-    [ "$(visible_count '^Slow$')" = 0 ] && break
-    sleep 0.1
-  done
+  click_in "$dialog" 161 120
+  wait_closed '^Slow$'
   settle
-  shot done
+  shot after
   expect "dialogs after a whole run" "$(visible_count '^Slow$')" 0
-  inverted=$(printf '#%06X' $((0xFFFFFF ^ 0x${original#\#})))
-  expect "the picture after a whole run" "$(pixel done $px $py)" "$inverted"
+  expect "the picture after a whole run" "$(pixel after $px $py)" "$(flipped "$original" 0xFFFFFF)"
   ;;
 *)
   fail "no scenario $scene"
