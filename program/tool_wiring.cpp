@@ -52,6 +52,7 @@ public:
     ReadActiveView();
     tools::SuspendTool();
   }
+  void ImageClosing(UDBuffer* doc) override { pixmora::ImageClosing(doc); }
   void ResumeTool() override {
     ReadActiveView();
     tools::ResumeTool();
@@ -179,14 +180,46 @@ public:
 
 }  // namespace
 
+namespace {
+
+// A tool at work keeps its preview, and what lies under it, in the image it
+// works on.
+bool ToolAtWork(const tools::ToolContext& c) {
+  return c.CurImage && c.ToolSuspendCount >= 0 && c.CurrentTool && c.CurrentTool != &tools::idle_tool;
+}
+
+}  // namespace
+
 void ReadActiveView() {
   tools::ToolContext& c = tools::Context();
   TImageForm* w = ActiveImageWindow();
-  c.CurImage = w ? &w->Doc : nullptr;
-  if (!w) return;
-  const QSize visible = w->MaxSize->VisibleSize();
-  c.View = {w->ShowBuf->GetZoom(), w->MaxSize->HorzPosition(), w->MaxSize->VertPosition(), visible.width(),
-            visible.height()};
+  UDBuffer* const doc = w ? &w->Doc : nullptr;
+  // The tool leaves the image it worked on before it follows another one:
+  // its preview goes back there, not into the new picture.
+  const bool move = doc && doc != c.CurImage && ToolAtWork(c);
+  if (move) tools::SuspendTool();
+  c.CurImage = doc;
+  if (w) {
+    const QSize visible = w->MaxSize->VisibleSize();
+    c.View = {w->ShowBuf->GetZoom(), w->MaxSize->HorzPosition(), w->MaxSize->VertPosition(), visible.width(),
+              visible.height()};
+  }
+  if (move) tools::ResumeTool();
+}
+
+void ImageClosing(UDBuffer* doc) {
+  tools::ToolContext& c = tools::Context();
+  if (c.CurImage != doc) return;
+  // The tool leaves the picture while it is still there, and goes on in the
+  // active window (or waits for one).
+  const bool working = ToolAtWork(c);
+  if (working) tools::SuspendTool();
+  c.SaveUnder.Free();
+  c.CurImage = nullptr;
+  TImageForm* w = ActiveImageWindow();
+  if (!w || &w->Doc == doc) return;
+  ReadActiveView();
+  if (working) tools::ResumeTool();
 }
 
 void InstallToolCore() {

@@ -4,6 +4,7 @@
 
 namespace pixmora {
 
+class UDBuffer;
 struct UndoHooks;
 
 void InstallToolCore();
@@ -13,7 +14,12 @@ void InstallToolCore();
 void InstallBrushUndoHooks(UndoHooks& hooks);
 
 // Reads the active image window into the tool context: the current image and
-// the view's zoom, scroll positions and visible size.
+// the view's zoom, scroll positions and visible size. A tool at work moves
+// to it: it is suspended on the image it leaves and resumed on the new one.
 void ReadActiveView();
+
+// A window's image is going: when the tools work on it they leave it first
+// and go on in the active window.
+void ImageClosing(UDBuffer* doc);
 
 }  // namespace pixmora

@@ -317,6 +317,7 @@ void TImageForm::Sizing(int Edge, QRect& Proposed) { ResizeGluedNeighbours(*this
 void TImageForm::FormDestroy() {
   const bool wasActive = this == ImageForm;
   if (wasActive) Tools().SuspendTool();
+  Tools().ImageClosing(&Doc);
   const int index = WindowIndex;
   const bool listed = index >= 0 && index < ImgFormCount && ImgForms[index] == this;
   if (MainForm) {

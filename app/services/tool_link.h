@@ -30,6 +30,7 @@ class TMenuItem;
 namespace pixmora {
 
 class TMainForm;
+class UDBuffer;
 using tools::P_icon;
 
 class TToolLink {
@@ -73,6 +74,9 @@ public:
 
   // The current tool's Deactivate with no successor, at shut-down.
   virtual void DeactivateCurrentTool() {}
+  // The image of a window that is going: the tools forget it when it is the
+  // one they last worked on (windows switch without telling them).
+  virtual void ImageClosing(UDBuffer* /*doc*/) {}
   // The user brush's record for saving it: hot spot, colour and transparent
   // colour, and whether the brush has colours of its own.
   virtual rasteron::GFXtra32 BrushExtra() const { return {}; }

@@ -44,6 +44,7 @@ public:
     tools::Context().CurrentTool->Click();
   }
   void ResetDirtyRect() override { tools::ResetDirtyRect(); }
+  void ImageClosing(pixmora::UDBuffer* doc) override { base_.ImageClosing(doc); }
   tools::P_icon* CurrentTool() const override { return base_.CurrentTool(); }
   pixmora::TToolAttributes CurrentToolAttributes() const override { return base_.CurrentToolAttributes(); }
 

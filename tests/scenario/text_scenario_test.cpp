@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -134,6 +135,78 @@ TEST(TextScenario, TwoOutlinedShadowedLinesAreWrittenSelectedAndTheDialogStaysOp
     pixmora::Tools().SelectTool(&tools::pen_cont_tool, true, -1);
     Scenario::Pump(50);
     pixmora::SetToolLink(installed);
+  });
+  EXPECT_TRUE(scenario.ScriptRan());
+  EXPECT_EQ(code, 0);
+}
+
+// Closing another window saves it first (Yes to the question), which makes
+// that window the current one for the save and then gives the focus back
+// without telling the tools. The preview must come out of the picture it is
+// in, never be restored into the saved one, and the tools must not keep the
+// closed window's image: typing on draws into the remaining window.
+TEST(TextScenario, ClosingAnotherWindowWithASaveKeepsThePreviewInItsOwnPicture) {
+  test_support::TempDir dir;
+  const QString first = QString::fromStdString(dir.path()) + QStringLiteral("/black.png");
+  const QString second = QString::fromStdString(dir.path()) + QStringLiteral("/white.png");
+  QImage image(160, 120, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  ASSERT_TRUE(image.save(first));
+  image.fill(Qt::white);
+  ASSERT_TRUE(image.save(second));
+
+  Scenario scenario;
+  const int code = scenario.Run({first, second}, [&](Scenario& s) {
+    ASSERT_TRUE(Scenario::WaitUntil([] { return pixmora::ImgFormCount == 2; }));
+    pixmora::TImageForm* black = pixmora::ImgForms[0];
+    pixmora::TImageForm* white = pixmora::ImgForms[1];
+    ASSERT_EQ(black->Doc.FileName.substr(black->Doc.FileName.size() - 9), "black.png");
+    pixmora::ActivateImageForm(1);
+    tools::ToolContext& c = tools::Context();
+    c.DrawColor = 0x2040C0;
+    const auto count = [](const pixmora::UDBuffer& doc, unsigned colour) {
+      int n = 0;
+      for (int y = 0; y < doc.Height(); ++y)
+        for (int x = 0; x < doc.Width(); ++x) n += (*doc.PixelAt(x, y) & 0xFFFFFF) == colour;
+      return n;
+    };
+    const auto type = [&](const QString& text) {
+      auto* form = static_cast<tools::TTextForm*>(s.WaitForWindow(QStringLiteral("TextForm")));
+      ASSERT_NE(form, nullptr);
+      form->FontSize->SetAsInteger(28);
+      s.Click(form->TextBox, {20, 20});
+      s.Type(form->TextBox, text);
+      Scenario::Pump(50);
+    };
+
+    pixmora::Tools().SelectTool(&tools::text_tool, true, -1);
+    type(QStringLiteral("Pix"));
+    ASSERT_GT(count(white->Doc, c.DrawColor), 0) << "the preview shows in the white picture";
+
+    black->Doc.Modified = 1;
+    s.BoxAnswer = platform::IDYES;
+    pixmora::UDBuffer* const closed = &black->Doc;
+    black->Close();
+    // The window is freed once the loop gets to it, as its close box does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Scenario::Pump(50);
+    ASSERT_EQ(pixmora::ImgFormCount, 1);
+    EXPECT_NE(c.CurImage, closed);
+    EXPECT_EQ(c.CurImage, &white->Doc);
+
+    const QImage saved(first);
+    ASSERT_FALSE(saved.isNull());
+    int notBlack = 0;
+    for (int y = 0; y < saved.height(); ++y)
+      for (int x = 0; x < saved.width(); ++x) notBlack += (saved.pixel(x, y) & 0xFFFFFF) != 0;
+    EXPECT_EQ(notBlack, 0) << "the saved picture got pieces of the other one";
+
+    type(QStringLiteral("mora"));
+    EXPECT_GT(count(white->Doc, c.DrawColor), 0) << "typing on shows in the remaining picture";
+    // Leaving the tool takes its preview away: nothing of it stays behind.
+    pixmora::Tools().SelectTool(&tools::pen_cont_tool, true, -1);
+    Scenario::Pump(50);
+    EXPECT_EQ(count(white->Doc, White), white->Doc.Width() * white->Doc.Height());
   });
   EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
