@@ -16,6 +16,7 @@
 #include <QTreeView>
 
 #include "platform/application.h"
+#include "platform/file_icons.h"
 
 namespace platform {
 
@@ -130,6 +131,7 @@ void TOpenDialog::Confirm() {
 bool TOpenDialog::Run() {
   TFileDialogWindow dialog(this, OwnerWindow ? OwnerWindow : ActiveParent(), title_);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setIconProvider(NameOnlyFileIcons());
   dialog.setAcceptMode(IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (IsSave()) {
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -213,6 +215,7 @@ TSelectDirDlg::TSelectDirDlg(TComponent* AOwner) : TCommonDialog(AOwner) {}
 bool TSelectDirDlg::Run() {
   QFileDialog dialog(ActiveParent());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setIconProvider(NameOnlyFileIcons());
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setOption(QFileDialog::ReadOnly, !(Options & SelectDirOpt(sdAllowCreate)));

@@ -5,6 +5,7 @@
 
 #include "app/commands/file_io.h"
 #include "app/document/udbuffer.h"
+#include "platform/file_icons.h"
 
 namespace pixmora {
 
@@ -121,6 +122,7 @@ QStringList NameFilters(const std::string& filter) {
 
 void Prepare(QFileDialog& d, const QStringList& filters, int index, const std::string& defaultExt) {
   d.setOption(QFileDialog::DontUseNativeDialog);
+  d.setIconProvider(platform::NameOnlyFileIcons());
   d.setOption(QFileDialog::HideNameFilterDetails);
   d.setNameFilters(filters);
   if (index >= 1 && index <= filters.size()) d.selectNameFilter(filters[index - 1]);

@@ -6,8 +6,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +120,33 @@ TEST(FileDialogEvents, TheDetailColumnsFitTheirTexts) {
       return true;
     };
     EXPECT_TRUE(QTest::qWaitFor(fits, 5000));
+  };
+  dialog.Execute();
+}
+// A file's type in the list comes from its name: the dialog reads no file it
+// lists (a read of some, under /proc, never returns and froze the program).
+TEST(FileDialogEvents, TheListedTypesComeFromTheNamesNotTheContents) {
+  QTemporaryDir dir;
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(dir.filePath("picture"), "PNG"));
+  ASSERT_TRUE(picture.save(dir.filePath("shown.png"), "PNG"));
+  const QMimeDatabase types;
+  ASSERT_EQ(types.mimeTypeForFile(dir.filePath("picture")).name(), "image/png") << "the contents tell PNG";
+  RecordingDialog dialog(nullptr);
+  dialog.SetInitialDir(dir.path());
+  dialog.whileShown = [&] {
+    QFileDialog* d = dialog.ShownDialog();
+    d->setViewMode(QFileDialog::Detail);
+    auto* model = d->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const auto typeOf = [model, &dir](const char* name) {
+      const QModelIndex at = model->index(dir.filePath(name));
+      return at.isValid() ? model->type(at) : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !typeOf("picture").isEmpty() && !typeOf("shown.png").isEmpty(); }, 5000));
+    EXPECT_EQ(typeOf("picture"), types.mimeTypeForName("application/octet-stream").comment());
+    EXPECT_EQ(typeOf("shown.png"), types.mimeTypeForName("image/png").comment());
   };
   dialog.Execute();
 }
