@@ -47,13 +47,19 @@ TEST(SnapScenario, WindowsSnapAndGlueAndTheStartUpScreenGoesOutAndComesBack) {
     TImageForm* right = ImgForms[1];
     left->SetBounds(100, 300, 400, 300);
     right->SetBounds(700, 320, 400, 300);
+    // A loaded machine places the windows late: each step waits for its result.
+    const auto placed = [](TImageForm* w, QRect r) {
+      return Scenario::WaitUntil([=] { return w->WindowRect() == r; }, 3000);
+    };
+    placed(left, QRect(100, 300, 400, 300));
+    placed(right, QRect(700, 320, 400, 300));
     Scenario::Pump(200);
 
     // The right one by its caption until its left edge is 2 pixels right of
     // the left one's last column (499): it snaps against it.
     const QPoint caption(150, 10);
     s.RealDrag(right, caption, caption + QPoint(501 - 700, -20));
-    Scenario::Pump(100);
+    placed(right, QRect(500, 300, 400, 300));
     EXPECT_EQ(right->WindowRect(), QRect(500, 300, 400, 300));
     s.Shoot(QStringLiteral("touching"));
 
@@ -63,7 +69,8 @@ TEST(SnapScenario, WindowsSnapAndGlueAndTheStartUpScreenGoesOutAndComesBack) {
 
     // The left one's right edge 50 pixels to the right: the right one follows.
     s.RealDrag(left, QPoint(398, 150), QPoint(448, 150));
-    Scenario::Pump(100);
+    placed(left, QRect(100, 300, 450, 300));
+    placed(right, QRect(550, 300, 350, 300));
     EXPECT_EQ(left->WindowRect(), QRect(100, 300, 450, 300));
     EXPECT_EQ(right->WindowRect(), QRect(550, 300, 350, 300));
     s.Shoot(QStringLiteral("resized"));
