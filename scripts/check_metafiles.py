@@ -125,6 +125,7 @@ def main():
         quiet([TOOL, "decode", PICTURE, ref])
         width, height, pixels = read_ppm(ref)
         inch = units_per_inch(wmf)
+        print("picture %d x %d; the WMF records %d units per inch" % (width, height, inch))
         if inch != PIXELS_PER_INCH:
             print("FAIL the WMF records %d units per inch, not %d" % (inch, PIXELS_PER_INCH))
             failures += 1
@@ -151,7 +152,6 @@ def main():
                 lambda png: subprocess.run(["convert", "-density", str(PIXELS_PER_INCH), wmf, png], check=True),
             ),
         }
-        print("picture %d x %d; the WMF records %d units per inch" % (width, height, inch))
         for i, (player, (dpi, draw)) in enumerate(drawings.items()):
             png = os.path.join(tmp, "drawn%d.png" % i)
             want_w, want_h = round(width * dpi / PIXELS_PER_INCH), round(height * dpi / PIXELS_PER_INCH)
