@@ -3,15 +3,16 @@
 draw each file: libwmf's wmf2gd and wmf2svg (the SVG drawn by rsvg-convert)
 for the WMF, emf2svg-conv (drawn by rsvg-convert) for the EMF, and
 ImageMagick's own reading of the WMF. Each drawing must have the size the
-file records, as that player draws it, within SIZE_TOLERANCE pixels and,
-scaled to the picture's size, at least MIN_PSNR dB against the picture as
-rasteron-tool decodes it.
+file records, as that player draws it, within SIZE_TOLERANCE pixels and at
+least MIN_PSNR dB against the picture as rasteron-tool decodes it (see
+compared()).
 
 The WMF's placeable header must record PIXELS_PER_INCH units per inch, so
-that the picture's pixels keep their size on a 96 dpi screen. wmf2gd draws at 72 dots per inch, so its drawing is three quarters of the
-picture; ImageMagick is given a density of 96, and wmf2svg keeps
-the units as SVG pixels. emf2svg-conv takes the EMF's inclusive bounds as
-exclusive and draws a pixel short on each side, inside the tolerance.
+that the picture's pixels keep their size on a 96 dpi screen. wmf2gd draws
+at 72 dots per inch, so its drawing is three quarters of the picture;
+ImageMagick is given a density of 96, and wmf2svg keeps the units as SVG
+pixels. emf2svg-conv takes the EMF's inclusive bounds as exclusive and
+crops a pixel off the right and the bottom, inside the tolerance.
 
 Not part of the test suite: the players pull in large graphics stacks. On
 Debian: libwmf-bin, emf2svg, librsvg2-bin, and libmagickcore-6.q16-6-extra
@@ -31,6 +32,10 @@ TOOL = sys.argv[1]
 PICTURE = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "tests", "data", "tools", "photo.jpg")
 SIZE_TOLERANCE = 1
 MIN_PSNR = 25.0
+# A drawing at another scale resamples the picture its own way: on a dithered
+# picture that alone costs some 10 dB, while a blank, flipped or mirrored
+# drawing stays below 10 dB.
+MIN_PSNR_SCALED = 15.0
 # The metafiles are written at the screen's 96 dots per inch: a pixel a unit.
 PIXELS_PER_INCH = 96
 
@@ -64,6 +69,26 @@ def size_of(path):
 def psnr(a, b):
     mse = sum((x - y) ** 2 for x, y in zip(a, b)) / len(a)
     return 99.0 if mse == 0 else 10 * math.log10(255 * 255 / mse)
+
+
+def compared(png, w, h, ref, width, height, tmp, i):
+    """PSNR of a drawing against the picture. A drawing at the picture's own
+    size, give or take the tolerance, is compared pixel for pixel over the
+    part both cover; one at another scale against the picture scaled by
+    ImageMagick to the drawing's size (a scaled drawing of a dithered
+    picture would not match the picture's own pixels)."""
+    drawn, picture = os.path.join(tmp, "drawn%d.ppm" % i), os.path.join(tmp, "picture%d.ppm" % i)
+    flat = ["-background", "white", "-alpha", "remove", "-depth", "8"]
+    if abs(w - width) <= SIZE_TOLERANCE and abs(h - height) <= SIZE_TOLERANCE:
+        cut = ["-crop", "%dx%d+0+0" % (min(w, width), min(h, height)), "+repage"]
+        subprocess.run(["convert", png] + flat + cut + [drawn], check=True)
+        subprocess.run(["convert", ref] + cut + ["-depth", "8", picture], check=True)
+    else:
+        subprocess.run(["convert", png] + flat + [drawn], check=True)
+        subprocess.run(
+            ["convert", ref, "-filter", "triangle", "-resize", "%dx%d!" % (w, h), "-depth", "8", picture], check=True
+        )
+    return psnr(read_ppm(drawn)[2], read_ppm(picture)[2])
 
 
 def units_per_inch(wmf):
@@ -123,7 +148,7 @@ def main():
         for out in (wmf, emf):
             quiet([TOOL, "convert", PICTURE, out])
         quiet([TOOL, "decode", PICTURE, ref])
-        width, height, pixels = read_ppm(ref)
+        width, height, _ = read_ppm(ref)
         inch = units_per_inch(wmf)
         print("picture %d x %d; the WMF records %d units per inch" % (width, height, inch))
         if inch != PIXELS_PER_INCH:
@@ -158,22 +183,18 @@ def main():
             try:
                 draw(png)
                 w, h = size_of(png)
-                scaled = os.path.join(tmp, "drawn%d.ppm" % i)
-                subprocess.run(
-                    ["convert", png, "-background", "white", "-alpha", "remove", "-resize", "%dx%d!" % (width, height),
-                     "-depth", "8", scaled],
-                    check=True,
-                )
-                value = psnr(read_ppm(scaled)[2], pixels)
+                value = compared(png, w, h, ref, width, height, tmp, i)
             except (subprocess.CalledProcessError, ValueError, OSError) as e:
                 print("FAIL %-28s %s" % (player, e))
                 failures += 1
                 continue
-            ok = abs(w - want_w) <= SIZE_TOLERANCE and abs(h - want_h) <= SIZE_TOLERANCE and value >= MIN_PSNR
+            same_size = abs(w - width) <= SIZE_TOLERANCE and abs(h - height) <= SIZE_TOLERANCE
+            least = MIN_PSNR if same_size else MIN_PSNR_SCALED
+            ok = abs(w - want_w) <= SIZE_TOLERANCE and abs(h - want_h) <= SIZE_TOLERANCE and value >= least
             failures += not ok
             print(
-                "%s %-28s %d x %d at %d dpi (recorded size %d x %d), %.1f dB"
-                % ("ok  " if ok else "FAIL", player, w, h, dpi, want_w, want_h, value)
+                "%s %-28s %d x %d at %d dpi (recorded size %d x %d), %.1f dB (at least %.0f)"
+                % ("ok  " if ok else "FAIL", player, w, h, dpi, want_w, want_h, value, least)
             )
     passed = len(drawings) - min(failures, len(drawings))
     print("%d of %d players within tolerance" % (passed, len(drawings)))
