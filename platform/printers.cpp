@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -27,15 +28,39 @@ constexpr int PdfResolution = 600;
 
 QString PdfPrinterName() { return QStringLiteral("PDF"); }
 
-// A new empty file beside the target, made with exclusive creation.
+// A new empty file beside the target, made with exclusive creation. It gets
+// the permissions the target will keep: a replaced file's own, else the
+// usual 0666 less umask (mkstemp's 0600 would hide the page from others).
 QString CreateTempBeside(const QString& target) {
   const QFileInfo info(target);
   QByteArray pattern = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
   const int fd = mkstemp(pattern.data());
   if (fd < 0)
     throw EPrinter(QStringLiteral("Cannot write to %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+  struct stat st {};
+  if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
+    (void)::fchmod(fd, st.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    (void)::fchmod(fd, 0666 & ~mask);
+  }
   ::close(fd);
   return QFile::decodeName(pattern);
+}
+
+// Where a page goes without a file name: the documents folder, made when a
+// fresh home has none, under the job's title; an earlier print there is
+// kept and the new one numbered after it.
+QString DefaultPdfTarget(const QString& title) {
+  QString name = title.trimmed();
+  name.replace('/', '_');
+  if (name.isEmpty()) name = QStringLiteral("Untitled");
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QDir().mkpath(folder);
+  QString target = folder + "/" + name + ".pdf";
+  for (int n = 2; QFileInfo::exists(target); ++n) target = folder + "/" + name + " " + QString::number(n) + ".pdf";
+  return target;
 }
 
 }  // namespace
@@ -155,13 +180,7 @@ void TPrinter::BeginDoc() {
   CheckPrinter();
   if (printing_) throw EPrinter("Printing in progress");
   if (IsPdfPrinter()) {
-    target_ = outputFileName_;
-    if (target_.isEmpty()) {
-      QString name = printer_->docName().trimmed();
-      name.replace('/', '_');
-      if (name.isEmpty()) name = QStringLiteral("Untitled");
-      target_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" + name + ".pdf";
-    }
+    target_ = outputFileName_.isEmpty() ? DefaultPdfTarget(printer_->docName()) : outputFileName_;
     tempFile_ = CreateTempBeside(target_);
     printer_->setOutputFileName(tempFile_);
   }

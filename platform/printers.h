@@ -49,8 +49,9 @@ public:
   bool IsPdfPrinter() const { return index_ >= 0 && index_ == names_.size() - 1; }
 
   // Where the PDF printer writes; empty: "<Title>.pdf" in the documents
-  // folder. The file appears whole at EndDoc; an aborted job leaves an old
-  // file as it was.
+  // folder (made when missing), "<Title> 2.pdf" and on when that is taken.
+  // The file appears whole at EndDoc; an aborted job leaves an old file as
+  // it was.
   QString OutputFileName() const { return outputFileName_; }
   void SetOutputFileName(const QString& Value) { outputFileName_ = Value; }
   // Printer pixels per inch (the PDF printer's default is 600).

@@ -2,9 +2,13 @@
 // metafile that pages are recorded in; the progress bar's steps.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 
@@ -40,6 +44,29 @@ TEST(Printer, WithoutAPrinterEveryCallRaises) {
   EXPECT_THROW(printer.SetPrinterIndex(int(printer.Printers().size())), EPrinter);
   EXPECT_FALSE(printer.Printing());
 }
+
+unsigned ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+// An environment variable set for a scope, then put back.
+class EnvironmentSwap {
+public:
+  EnvironmentSwap(const char* name, const std::string& value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+    qputenv(name, QByteArray::fromStdString(value));
+  }
+  ~EnvironmentSwap() {
+    if (had_) qputenv(name_, old_);
+    else qunsetenv(name_);
+  }
+
+private:
+  const char* name_;
+  bool had_;
+  QByteArray old_;
+};
 
 class PdfPrinter : public testing::Test {
 protected:
@@ -90,6 +117,42 @@ TEST_F(PdfPrinter, AFolderThatCannotBeWrittenIsRefusedBeforePrinting) {
   printer.SetOutputFileName(QString::fromStdString(dir / "missing/out.pdf"));
   EXPECT_THROW(printer.BeginDoc(), EPrinter);
   EXPECT_FALSE(printer.Printing());
+}
+
+TEST_F(PdfPrinter, AReplacedFileKeepsItsPermissions) {
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  printer.BeginDoc();
+  printer.EndDoc();
+  EXPECT_EQ(test_support::ReadFile(path).substr(0, 5), "%PDF-");
+  EXPECT_EQ(ModeOf(path), 0640u);
+}
+
+// Without a file name the page goes to the documents folder of the home; a
+// fresh home has none yet.
+TEST(PdfPrinterWithoutAFileName, MakesTheDocumentsFolderAndKeepsEarlierPrints) {
+  test_support::TempDir home;
+  const EnvironmentSwap homeVar("HOME", home.path()), config("XDG_CONFIG_HOME", home / "config");
+  TPrinter printer;
+  printer.SetPrinterIndex(int(printer.Printers().size()) - 1);
+  printer.SetResolution(72);
+  const auto print = [&printer](const char* text) {
+    printer.BeginDoc();
+    printer.Canvas()->TextOut(10, 10, text);
+    printer.EndDoc();
+  };
+  print("one");
+  const std::string first = home / "Documents/Untitled.pdf";
+  ASSERT_TRUE(std::filesystem::exists(first));
+  const std::string firstBytes = test_support::ReadFile(first);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(ModeOf(first), unsigned(0666 & ~mask));
+  print("two");
+  EXPECT_EQ(test_support::ReadFile(first), firstBytes);
+  EXPECT_EQ(test_support::ReadFile(home / "Documents/Untitled 2.pdf").substr(0, 5), "%PDF-");
+  printer.SetTitle("a/b");
+  print("three");
+  EXPECT_TRUE(std::filesystem::exists(home / "Documents/a_b.pdf"));
 }
 
 TEST(Metafile, PlaysWhatWasDrawnUnderThePaintersTransformation) {
