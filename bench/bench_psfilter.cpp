@@ -46,8 +46,7 @@ int main() {
   SetUpHost(source, destination);
   FilterRecord& rec = filters::FilterRec();
 
-  bench::Header("cvtColor (ms)");
-  const double ours = bench::BestSeconds([&] {
+  const auto ours = [&] {
     for (int top = 0; top < H; top += TileRows) {
       rec.outRect = {std::int16_t(top), 0, std::int16_t(std::min(top + TileRows, H)), W};
       filters::AdvanceState();
@@ -55,13 +54,14 @@ int main() {
     }
     rec.outRect = {0, 0, 0, 0};
     filters::AdvanceState();  // the last tile written back
-  });
+  };
+  ours();
   const bool same = destination == source;
   if (!same) std::printf("the pixels came back changed\n");
 
   std::vector<std::uint8_t> tile(std::size_t(W) * TileRows * 3);
   cv::Mat image(H, W, CV_8UC4, destination.data());
-  const double theirs = bench::BestSeconds([&] {
+  const auto theirs = [&] {
     for (int top = 0; top < H; top += TileRows) {
       const int rows = std::min(TileRows, H - top);
       cv::Mat in = image.rowRange(top, top + rows);
@@ -70,19 +70,24 @@ int main() {
       cv::cvtColor(packed, in, cv::COLOR_RGB2BGRA);
       bench::Consume(tile.data());
     }
-  });
-  bench::Row("pack and write back, 256-row tiles", ours, theirs);
+  };
 
   std::vector<std::uint32_t> scratch(std::size_t(W) * TileRows);
-  const double copies = bench::BestSeconds([&] {
+  const auto copies = [&] {
     for (int top = 0; top < H; top += TileRows) {
       const std::size_t bytes = std::size_t(std::min(TileRows, H - top)) * W * 4;
       std::memcpy(scratch.data(), destination.data() + std::size_t(top) * W, bytes);
       bench::Consume(scratch.data());
       std::memcpy(destination.data() + std::size_t(top) * W, scratch.data(), bytes);
     }
-  });
+  };
+
+  // All three go through the same 48 MB, more than the caches hold, so the
+  // memory traffic sets their pace: they take turns, each warmed up once.
+  const auto best = bench::BestSecondsTogether<3>({ours, theirs, copies});
+  bench::Header("cvtColor (ms)");
+  bench::Row("pack and write back, 256-row tiles", best[0], best[1]);
   bench::Header("memcpy (ms)");
-  bench::Row("pack and write back, 256-row tiles", ours, copies);
+  bench::Row("pack and write back, 256-row tiles", best[0], best[2]);
   return same ? 0 : 1;
 }

@@ -4,9 +4,14 @@
 
 #include <errno.h>  // program_invocation_short_name
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <numeric>
+#include <random>
 #include <string>
 
 namespace bench {
@@ -19,6 +24,30 @@ double BestSeconds(Fn fn, int runs = 7) {
     fn();
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (s < best) best = s;
+  }
+  return best;
+}
+
+// The best time of each routine, for cases whose figures are compared: each
+// runs once untimed, then in rounds of a shuffled order, so the caches one
+// routine leaves to the next and a drift of the machine's speed fall on all
+// alike rather than on whichever is timed first.
+template <std::size_t N>
+std::array<double, N> BestSecondsTogether(const std::array<std::function<void()>, N>& fns, int rounds = 15) {
+  std::array<double, N> best;
+  best.fill(1e30);
+  std::array<std::size_t, N> order;
+  std::iota(order.begin(), order.end(), std::size_t(0));
+  std::mt19937 random(N);  // the same orders in every run
+  for (const auto& fn : fns) fn();
+  for (int round = 0; round < rounds; ++round) {
+    std::shuffle(order.begin(), order.end(), random);
+    for (const std::size_t i : order) {
+      const auto t0 = std::chrono::steady_clock::now();
+      fns[i]();
+      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (s < best[i]) best[i] = s;
+    }
   }
   return best;
 }
