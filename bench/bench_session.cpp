@@ -4,9 +4,10 @@
 // of the whole view at zooms 1, 1/2 and 2, and closing the window. Each row
 // sets the shell's time (command to idle) beside the engine call that does
 // the work in the same run (decoder, fill with its undo copies, encoder,
-// drawImage, the freeing of the document's blocks), and the peak resident
-// memory beside the image's own size. The blank window the program opens
-// after its last one closes is timed apart, beside no engine call.
+// drawImage, a bare window of the same size closed with the document's
+// blocks freed), and the peak resident memory beside the image's own size.
+// The blank window the program opens after its last one closes is timed
+// apart, beside no engine call.
 //
 //   bench_session [--size WxH] [--rounds N] [--shot DIR]
 //
@@ -297,6 +298,7 @@ private:
     // The close itself: the window and its document freed. The blank window
     // the program opens after its last one closes is a row of its own.
     stepKB_ = doc.UndoMemKB + doc.RedoMemKB;
+    windowSize_ = window->size();
     t0 = Clock::now();
     main.Close1Click(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -338,14 +340,24 @@ private:
         },
         3);
     // Undo and redo: the current pixels of the step's rectangle saved, the
-    // step's pixels put back.
+    // step's pixels put back. The step's pixels are a block of their own,
+    // made before (putting back the copy just made would read memory still
+    // in the cache, which no real step is).
+    rasteron::Buffer stepPixels;
+    stepPixels.Alloc({box.right - box.left + 1, box.bottom - box.top + 1});
+    {
+      rasteron::Buffer part;
+      part.Alloc(image, box, false);
+      stepPixels.Copy(part, {0, 0}, 0xFFFFFFFFu);
+    }
     const auto swap = [&] {
       rasteron::Buffer saved, part;
       saved.Alloc({box.right - box.left + 1, box.bottom - box.top + 1});
       part.Alloc(image, box, false);
       saved.Copy(part, {0, 0}, 0xFFFFFFFFu);
-      image.Copy(saved, {box.left, box.top}, 0xFFFFFFFFu);
+      image.Copy(stepPixels, {box.left, box.top}, 0xFFFFFFFFu);
       bench::Consume(image.pixels);
+      bench::Consume(saved.pixels);
     };
     undo.engine = bench::BestSeconds(swap, 3);
     redo.engine = undo.engine;
@@ -377,16 +389,33 @@ private:
         bench::Consume(target.constBits());
       });
     }
-    // The close: the image's block and those of the steps the document held
-    // given back.
+    // The close: a bare window of the image window's size, shown and
+    // painted, closed and destroyed as the toolkit does it (its backing
+    // store goes with it), and the image's block and those of the steps
+    // the document held given back. The blocks alone are printed apart.
     const std::size_t stepBytes = std::size_t(stepKB_) * 1024;
     for (int i = 0; i < 3; ++i) {
+      auto* bare = new QWidget;
+      bare->resize(windowSize_);
+      bare->show();
+      Idle();
+      bare->repaint();
       rasteron::Buffer b;
       b.Alloc({w, h});
       std::memset(b.pixels, 0, std::size_t(w) * h * 4);
       std::unique_ptr<std::uint8_t[]> steps(stepBytes ? new std::uint8_t[stepBytes] : nullptr);
       if (steps) std::memset(steps.get(), 1, stepBytes);
-      const auto t = Clock::now();
+      auto t = Clock::now();
+      b.Free();
+      steps.reset();
+      blocks_ = std::min(blocks_, Since(t));
+      b.Alloc({w, h});
+      std::memset(b.pixels, 0, std::size_t(w) * h * 4);
+      steps.reset(stepBytes ? new std::uint8_t[stepBytes] : nullptr);
+      if (steps) std::memset(steps.get(), 1, stepBytes);
+      t = Clock::now();
+      bare->close();
+      delete bare;
       b.Free();
       steps.reset();
       close.engine = std::min(close.engine, Since(t));
@@ -406,6 +435,7 @@ private:
       bench::Row(name, zoom.row.shell, zoom.row.engine);
     }
     bench::Row(close.name, close.shell, close.engine);
+    std::printf("%-40s %12s %12.3f\n", "  of which the blocks freed", "", blocks_ * 1e3);
     // No engine call makes a window: the blank one is shown for the whole close's sake.
     std::printf("%-40s %12.3f\n", blank.name, blank.shell * 1e3);
     bench::Record(blank.name, "ms", blank.shell * 1e3, "none", 0);
@@ -434,6 +464,8 @@ private:
   ScriptedOpen open_;
   ScriptedSave save_;
   long blankKB_ = 0, peakKB_ = 0, filled_ = 0, stepKB_ = 0;
+  QSize windowSize_;
+  double blocks_ = 1e30;
 
   Row open{"open JPEG into a window"}, fill{"flood fill with its undo step"}, undo{"undo"}, redo{"redo"},
       savePng{"Save As PNG"}, saveJpeg{"Save As JPEG"}, close{"close the window"},
