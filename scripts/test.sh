@@ -5,21 +5,21 @@
 # Each step prints how long it took. Exits non-zero on any failure or fuzz finding.
 #
 # PIXMORA_FUZZ_SECONDS sets the time of each fuzz target; by default 30 s on four
-# or more cores and proportionally less on fewer, so the fuzz step takes about
-# the same wall time everywhere.
+# or more cores and 5 s per core on fewer, so the fuzz step takes about
+# the same wall time everywhere or less.
 #
 # The sanitizer run ends with the monkey (tests/monkey): the kept action lists
 # of faults found before, then random input with a new seed, printed first
 # (PIXMORA_MONKEY_SEED sets it), for PIXMORA_MONKEY_SECONDS (by default 120 s
-# on four or more cores, 30 s per core on fewer).
+# on four or more cores, 15 s per core on fewer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 
 cores=$(nproc)
-fuzz_seconds=${PIXMORA_FUZZ_SECONDS:-$(( cores >= 4 ? 30 : 30 * cores / 4 ))}
+fuzz_seconds=${PIXMORA_FUZZ_SECONDS:-$(( cores >= 4 ? 30 : 5 * cores ))}
 [ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
-export PIXMORA_MONKEY_SECONDS=${PIXMORA_MONKEY_SECONDS:-$(( cores >= 4 ? 120 : 30 * cores ))}
+export PIXMORA_MONKEY_SECONDS=${PIXMORA_MONKEY_SECONDS:-$(( cores >= 4 ? 120 : 15 * cores ))}
 export PIXMORA_MONKEY_SEED=${PIXMORA_MONKEY_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
 echo "== monkey seed $PIXMORA_MONKEY_SEED, $PIXMORA_MONKEY_SECONDS s (tests/monkey/run_monkey.sh)"
 

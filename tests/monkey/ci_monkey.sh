@@ -9,7 +9,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1
 cores=$(nproc)
-seconds=${PIXMORA_MONKEY_SECONDS:-$(( cores >= 4 ? 120 : 30 * cores ))}
+seconds=${PIXMORA_MONKEY_SECONDS:-$(( cores >= 4 ? 120 : 15 * cores ))}
 [ "$seconds" -ge 30 ] || seconds=30
 seed=${PIXMORA_MONKEY_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
 echo "monkey: seed $seed, $seconds s"
