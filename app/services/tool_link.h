@@ -74,8 +74,8 @@ public:
 
   // The current tool's Deactivate with no successor, at shut-down.
   virtual void DeactivateCurrentTool() {}
-  // The image of a window that is going: the tools forget it when it is the
-  // one they last worked on (windows switch without telling them).
+  // The image of a window that is going: when the tools work on it they
+  // leave it while it still exists and go on in the active window.
   virtual void ImageClosing(UDBuffer* /*doc*/) {}
   // The user brush's record for saving it: hot spot, colour and transparent
   // colour, and whether the brush has colours of its own.

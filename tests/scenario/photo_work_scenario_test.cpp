@@ -61,7 +61,6 @@
 #include "platform/comctrls.h"
 #include "platform/dialogs.h"
 #include "platform/extctrls.h"
-#include "platform/printers.h"
 #include "platform/radio_group.h"
 #include "platform/registry.h"
 #include "platform/stdctrls.h"
@@ -612,12 +611,7 @@ TEST(PhotoWorkScenario, PaintFiltersUndoAndRedoThroughWhatAUserTouches) {
     }
 
     // 9. Printed to the PDF printer, stretched to fit.
-    platform::TPrinter* printer = platform::Printer();
-    printer->SetPrinterIndex(int(printer->Printers().size()) - 1);
-    ASSERT_TRUE(printer->IsPdfPrinter());
-    printer->SetResolution(100);
-    printer->SetOrientation(platform::poPortrait);
-    printer->SetOutputFileName(pdf);
+    ASSERT_TRUE(scenario::UsePdfPrinter(100, pdf));
     s.WhileModal([&] { ASSERT_TRUE(s.Trigger(QStringLiteral("Print1"))); },
                  [&](QWidget* dialog) {
                    auto* f = qobject_cast<filters::TPrintForm*>(dialog);

@@ -15,7 +15,6 @@
 #include "app/forms/image_forms.h"
 #include "components/kit/spin_edit.h"
 #include "filters/print/print_form.h"
-#include "platform/printers.h"
 #include "platform/stdctrls.h"
 #include "tests/scenario/scenario.h"
 #include "tests/support/data.h"
@@ -47,12 +46,7 @@ TEST(PrintScenario, ThePhotographStretchedAcrossThePageWithHeaderAndFooter) {
     ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
     const pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
     const std::vector<unsigned> before = Pixels(doc);
-    platform::TPrinter* printer = platform::Printer();
-    printer->SetPrinterIndex(int(printer->Printers().size()) - 1);
-    ASSERT_TRUE(printer->IsPdfPrinter());
-    printer->SetResolution(150);
-    printer->SetOrientation(platform::poPortrait);
-    printer->SetOutputFileName(pdf);
+    ASSERT_TRUE(scenario::UsePdfPrinter(150, pdf));
     s.WhileModal([&] { ASSERT_TRUE(s.Trigger(QStringLiteral("Print1"))); },
                  [&](QWidget* dialog) {
                    auto* f = qobject_cast<filters::TPrintForm*>(dialog);

@@ -31,6 +31,7 @@
 #include "app/startup.h"
 #include "platform/component.h"
 #include "platform/menus.h"
+#include "platform/printers.h"
 #include "platform/registry.h"
 #include "program/run.h"
 #include "tests/support/x_input.h"
@@ -450,6 +451,16 @@ std::vector<unsigned> Pixels(const pixmora::UDBuffer& doc) {
   for (int y = 0; y < doc.Height(); ++y)
     for (int x = 0; x < doc.Width(); ++x) v.push_back(*doc.PixelAt(x, y));
   return v;
+}
+
+bool UsePdfPrinter(int dpi, const QString& file) {
+  platform::TPrinter* printer = platform::Printer();
+  printer->SetPrinterIndex(int(printer->Printers().size()) - 1);
+  if (!printer->IsPdfPrinter()) return false;
+  printer->SetResolution(dpi);
+  printer->SetOrientation(platform::poPortrait);
+  printer->SetOutputFileName(file);
+  return true;
 }
 
 }  // namespace scenario

@@ -153,4 +153,8 @@ private:
 // Every pixel of a document, row by row: what a step changed or gave back.
 std::vector<unsigned> Pixels(const pixmora::UDBuffer& doc);
 
+// The PDF printer (the last of the list) chosen, portrait at dpi, writing to
+// file; false when the last printer is not the PDF one.
+bool UsePdfPrinter(int dpi, const QString& file);
+
 }  // namespace scenario
