@@ -35,6 +35,10 @@ FUNCTION_KEYS = ["F2", "F3", "F4", "F5", "F6", "F7", "F9"]
 TOOL_KEYS = list("abcdefghijklmnopqrstuvwxyz")
 MENU_LETTERS = list("feibocw")
 HANG_SECONDS = 10
+# A main thread that computes all the while it does not answer is at long work
+# (a filter or a brush the size of a big picture, slower under the sanitizers
+# and a loaded machine), not stuck: it gets this long before it counts as a hang.
+BUSY_SECONDS = 300
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Thread|Memory)Sanitizer|runtime error:|"
                        r"SUMMARY: UndefinedBehaviorSanitizer")
 
@@ -262,8 +266,9 @@ class Monkey:
             if self.program.poll() is not None:
                 return self.check_alive()
             self.describe_stuck()
-            raise Failure("hang: input sent, the main thread not woken within %d s (windows.txt, threads.txt "
-                          "and screen.png in the run's folder)" % HANG_SECONDS)
+            raise Failure("hang: input sent, the main thread not woken within %d s while idle or %d s while "
+                          "computing (windows.txt, threads.txt and screen.png in the run's folder)"
+                          % (HANG_SECONDS, BUSY_SECONDS))
         now = time.monotonic()
         current = set(self.dialogs())
         self.dialog_since = {w: self.dialog_since.get(w, now) for w in current}
@@ -285,14 +290,26 @@ class Monkey:
             pass
         return None
 
+    def cpu_seconds(self):
+        """The main thread's processor time so far."""
+        pid = self.program.pid
+        try:
+            fields = open("/proc/%d/task/%d/stat" % (pid, pid)).read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        except (OSError, IndexError, ValueError):
+            return None
+
     def responds(self):
         """Whether the main thread wakes up for input: a pointer move, which
-        its event loop must read; a thread blocked for good or spinning in a
-        loop of its own never sleeps and wakes again."""
+        its event loop must read. A thread blocked for good never wakes; one
+        that computes without a pause is given BUSY_SECONDS, after which an
+        endless loop counts as a hang too."""
         before = self.wakeups()
         if before is None:
             return True
-        deadline = time.monotonic() + HANG_SECONDS
+        started = time.monotonic()
+        deadline = started + HANG_SECONDS
+        cpu_mark, mark = self.cpu_seconds(), started
         while time.monotonic() < deadline:
             self.x.move(self.x.width - 2, self.x.height - 2)
             self.x.move(self.x.width - 1, self.x.height - 1)
@@ -300,7 +317,17 @@ class Monkey:
             time.sleep(0.2)
             now = self.wakeups()
             if now is None or now > before + 1:
+                if time.monotonic() - started > HANG_SECONDS:
+                    self.note("the main thread computed for %.0f s without input" % (time.monotonic() - started))
                 return True
+            if time.monotonic() - mark >= HANG_SECONDS:
+                cpu = self.cpu_seconds()
+                # Busy at least a tenth of the time (a loaded machine shares its
+                # cores): more time, up to BUSY_SECONDS in all.
+                if cpu is not None and cpu_mark is not None and cpu - cpu_mark >= HANG_SECONDS / 10 \
+                        and time.monotonic() - started < BUSY_SECONDS:
+                    deadline = min(time.monotonic() + HANG_SECONDS, started + BUSY_SECONDS)
+                cpu_mark, mark = cpu, time.monotonic()
         return False
 
     def close_dialogs(self):

@@ -77,8 +77,9 @@ cd "$dir"
 "$here/confine.sh" "$dir" "$root/tests/support/xvfb.sh" -s "-screen 0 1280x1024x24" "$here/run_monkey.sh" --scene "${mode[@]}" --out "$dir" -- \
   "$program" "$dir/photo.png" "$dir/grey.png" || status=$?
 cd "$root"
+# PIXMORA_MONKEY_KEEP=1 keeps the folder of a clean run too, to read its log.
 if [ $status -eq 0 ]; then
-  rm -rf "$dir"
+  [ -n "${PIXMORA_MONKEY_KEEP:-}" ] || rm -rf "$dir"
   exit 0
 fi
 echo "monkey: FAULT ($what); the run's folder: $dir" >&2
