@@ -323,22 +323,21 @@ private:
     // The fill: the whole-image undo copy the press opens, the marking and
     // painting, and the step trimmed to the changed rectangle.
     rasteron::Rect box;
-    fill.engine = bench::BestSeconds(
-        [&] {
-          rasteron::Buffer work, step, trimmed;
-          work.Alloc({w, h});
-          work.Copy(image, {0, 0}, 0xFFFFFFFFu);
-          step.Alloc({w, h});
-          step.Copy(work, {0, 0}, 0xFFFFFFFFu);
-          tools::flood::MarkRegion(work, w / 2, h / 8, 24, false);
-          box = tools::flood::FillMarked(work, 0x20A040);
-          trimmed.Alloc({box.right - box.left + 1, box.bottom - box.top + 1});
-          rasteron::Buffer part;
-          part.Alloc(step, box, false);
-          trimmed.Copy(part, {0, 0}, 0xFFFFFFFFu);
-          bench::Consume(trimmed.pixels);
-        },
-        3);
+    const auto fillOnce = [&] {
+      rasteron::Buffer work, step, trimmed;
+      work.Alloc({w, h});
+      work.Copy(image, {0, 0}, 0xFFFFFFFFu);
+      step.Alloc({w, h});
+      step.Copy(work, {0, 0}, 0xFFFFFFFFu);
+      tools::flood::MarkRegion(work, w / 2, h / 8, 24, false);
+      box = tools::flood::FillMarked(work, 0x20A040);
+      trimmed.Alloc({box.right - box.left + 1, box.bottom - box.top + 1});
+      rasteron::Buffer part;
+      part.Alloc(step, box, false);
+      trimmed.Copy(part, {0, 0}, 0xFFFFFFFFu);
+      bench::Consume(trimmed.pixels);
+    };
+    fill.engine = bench::BestSeconds(fillOnce, 3);
     // Undo and redo: the current pixels of the step's rectangle saved, the
     // step's pixels put back. The step's pixels are a block of their own,
     // made before (putting back the copy just made would read memory still
@@ -359,8 +358,15 @@ private:
       bench::Consume(image.pixels);
       bench::Consume(saved.pixels);
     };
-    undo.engine = bench::BestSeconds(swap, 3);
-    redo.engine = undo.engine;
+    // Each in the state of the caches the shell meets: the undo right after
+    // a fill's work, which leaves the pixels to trade out of the cache; the
+    // redo right after the undo, which has just read and written them.
+    undo.engine = redo.engine = 1e30;
+    for (int round = 0; round < 3; ++round) {
+      fillOnce();
+      undo.engine = std::min(undo.engine, bench::BestSeconds(swap, 1));
+      redo.engine = std::min(redo.engine, bench::BestSeconds(swap, 1));
+    }
     const std::string png = dir_ + "/engine.png", jpg = dir_ + "/engine.jpg";
     savePng.engine = bench::BestSeconds(
         [&] {
