@@ -50,20 +50,22 @@ int main(int argc, char** argv) {
     view.SetBounds(0, 0, zw, zh);
     view.SetBuffer(&image);
     view.SetZoom(pixmora::MakeZoom(z.f, z.g));
-    const double t1 = bench::BestSeconds([&] {
-      view.render(&ours, QPoint(), QRegion(rect), QWidget::DrawChildren);
-      bench::Consume(ours.constBits());
-    });
-
     // The image pixels under the rectangle, as the view maps them.
     const QRectF src(double(rect.left()) * z.g / z.f, double(rect.top()) * z.g / z.f, double(w) * z.g / z.f,
                      double(h) * z.g / z.f);
-    const double t2 = bench::BestSeconds([&] {
-      QPainter p(&theirs);
-      p.drawImage(QRectF(0, 0, w, h), source, src);
-      p.end();
-      bench::Consume(theirs.constBits());
-    });
+    // Timed in shuffled rounds: a drift of the machine falls on both alike.
+    const auto best =
+        bench::BestSecondsTogether<2>({[&] {
+                                         view.render(&ours, QPoint(), QRegion(rect), QWidget::DrawChildren);
+                                         bench::Consume(ours.constBits());
+                                       },
+                                       [&] {
+                                         QPainter p(&theirs);
+                                         p.drawImage(QRectF(0, 0, w, h), source, src);
+                                         p.end();
+                                         bench::Consume(theirs.constBits());
+                                       }});
+    const double t1 = best[0], t2 = best[1];
 
     char name[64];
     std::snprintf(name, sizeof name, "zoom %s, %d x %d", z.name, w, h);
