@@ -4,7 +4,8 @@
 // of the whole view at zooms 1, 1/2 and 2, and closing the window. Each row
 // sets the shell's time (command to idle) beside the engine call that does
 // the work in the same run (decoder, fill with its undo copies, encoder,
-// drawImage, a bare window of the same size closed with the document's
+// drawImage in a plain widget repainted as the view is, a bare window of
+// the same size closed with the document's
 // blocks freed), and the peak resident memory beside the image's own size.
 // The blank window the program opens after its last one closes is timed
 // apart, beside no engine call.
@@ -144,6 +145,27 @@ struct Row {
     shell = std::min(shell, s);
     if (first < 0) first = s;
   }
+};
+
+// The plain way to show an image in a widget: an opaque widget whose paint
+// draws the pixels with drawImage. The view's repaint stands beside it, both
+// through the widget's own repaint.
+class DrawImageWidget : public QWidget {
+public:
+  DrawImageWidget(const QImage& source, const QRectF& from) : source_(source), from_(from) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(QRectF(rect()), source_, from_);
+  }
+
+private:
+  const QImage& source_;
+  QRectF from_;
 };
 
 struct Options {
@@ -388,12 +410,18 @@ private:
       QImage target(std::max(1, r.width()), std::max(1, r.height()), QImage::Format_RGB32);
       const QRectF src(r.left() / zoom.factor, r.top() / zoom.factor, r.width() / zoom.factor,
                        r.height() / zoom.factor);
-      zoom.row.engine = bench::BestSeconds([&] {
+      zoom.drawImage = bench::BestSeconds([&] {
         QPainter p(&target);
         p.drawImage(QRectF(0, 0, r.width(), r.height()), source, src);
         p.end();
         bench::Consume(target.constBits());
       });
+      // Timed as the view's repaint is: best of as many.
+      DrawImageWidget plain(source, src);
+      plain.resize(r.size());
+      plain.show();
+      Idle();
+      zoom.row.engine = bench::BestSeconds([&] { plain.repaint(); }, 5 * o_.rounds);
     }
     // The close: a bare window of the image window's size, shown and
     // painted, closed and destroyed as the toolkit does it (its backing
@@ -439,6 +467,7 @@ private:
       char name[96];
       std::snprintf(name, sizeof name, "%s, %d x %d", zoom.row.name, zoom.rect.width(), zoom.rect.height());
       bench::Row(name, zoom.row.shell, zoom.row.engine);
+      std::printf("%-40s %12s %12.3f\n", "  drawImage into an image alone", "", zoom.drawImage * 1e3);
     }
     bench::Row(close.name, close.shell, close.engine);
     std::printf("%-40s %12s %12.3f\n", "  of which the blocks freed", "", blocks_ * 1e3);
@@ -462,6 +491,7 @@ private:
     double factor;
     Row row;
     QRect rect;
+    double drawImage = 0;
   };
 
   Options o_;

@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <QFontMetrics>
@@ -24,6 +25,14 @@ QPolygon LinePoints(QPoint p0, QPoint p1) {
   }
   return pts;
 }
+
+namespace {
+// Whether a transformation only moves by whole pixels, which keeps a
+// rectangle on the pixels its points would cover.
+bool WholePixelShift(const QTransform& t) {
+  return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+}  // namespace
 
 TCanvas::TCanvas()
     : font_(std::make_unique<TFont>()), brush_(std::make_unique<TBrush>()), pen_(std::make_unique<TPen>()) {}
@@ -51,7 +60,17 @@ void TCanvas::LineTo(int X, int Y) {
   const QColor c = ColorToQColor(pen_->Color());
   const int w = std::max(1, pen_->Width());
   Paint([&](QPainter& p) {
-    if (w == 1) {
+    if (w == 1 && from != penPos_ && (from.x() == penPos_.x() || from.y() == penPos_.y()) &&
+        !p.testRenderHint(QPainter::Antialiasing) && WholePixelShift(p.transform())) {
+      // A straight line covers a run of whole pixels: one rectangle draws
+      // the pixels the points would, without a pass per point (frames and
+      // bars are made of such lines).
+      const QPoint last = penPos_ - QPoint((penPos_.x() > from.x()) - (penPos_.x() < from.x()),
+                                           (penPos_.y() > from.y()) - (penPos_.y() < from.y()));
+      p.fillRect(QRect(QPoint(std::min(from.x(), last.x()), std::min(from.y(), last.y())),
+                       QPoint(std::max(from.x(), last.x()), std::max(from.y(), last.y()))),
+                 c);
+    } else if (w == 1) {
       p.setPen(QPen(c, 1));
       p.drawPoints(LinePoints(from, penPos_));
     } else {

@@ -1,9 +1,11 @@
 // Bitmaps, canvases, image lists, the screen object and module resources.
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTest>
 
 #include "platform/bitmaps.h"
+#include "platform/canvas.h"
 #include "platform/comctrls.h"
 #include "platform/exceptions.h"
 #include "platform/forms.h"
@@ -73,6 +75,38 @@ TEST(Canvas, LinesLeaveOutTheirEndAndRectanglesTheirFarEdges) {
   EXPECT_EQ(Px(bitmap, 5, 5), 0u);
   EXPECT_EQ(Px(bitmap, 3, 3), 0x0000FFu);
   EXPECT_EQ(Px(bitmap, 6, 6), 0xFFFFFFu);
+}
+
+TEST(Canvas, StraightLinesCoverTheSamePixelsAsTheirPoints) {
+  // Each line from a fresh pen position, in every direction, also through a
+  // painter moved by whole pixels: the pixels equal those of its points.
+  const struct {
+    QPoint from, to;
+  } lines[] = {{{1, 3}, {7, 3}}, {{7, 3}, {1, 3}}, {{4, 0}, {4, 6}}, {{4, 6}, {4, 0}},
+               {{2, 2}, {3, 2}}, {{2, 2}, {2, 1}}, {{5, 5}, {5, 5}}, {{0, 0}, {6, 3}}};
+  for (const QPoint shift : {QPoint(0, 0), QPoint(1, 1)}) {
+    for (const auto& line : lines) {
+      QImage drawn(9, 9, QImage::Format_RGB32), expected(9, 9, QImage::Format_RGB32);
+      drawn.fill(Qt::white);
+      expected.fill(Qt::white);
+      {
+        QPainter lent(&drawn);
+        lent.translate(shift);
+        TCanvas canvas;
+        canvas.SetPainter(&lent);
+        canvas.Pen()->SetColor(clRed);
+        canvas.MoveTo(line.from.x(), line.from.y());
+        canvas.LineTo(line.to.x(), line.to.y());
+      }
+      {
+        QPainter p(&expected);
+        p.setPen(QPen(QColor(255, 0, 0), 1));
+        p.drawPoints(LinePoints(line.from + shift, line.to + shift));
+      }
+      EXPECT_EQ(drawn, expected) << line.from.x() << "," << line.from.y() << " to " << line.to.x() << "," << line.to.y()
+                                 << " shifted by " << shift.x();
+    }
+  }
 }
 
 TEST(DrawText, MeasuresWithoutThePrefixAndByLines) {
