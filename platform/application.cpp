@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -106,9 +107,28 @@ TApplication::~TApplication() {
   Screen()->ClearCursors();
 }
 
+namespace {
+// A modal form disables the windows beneath it, and their menus' shortcut
+// keys with them; Qt lets an application-wide shortcut of a blocked window
+// through while a pop-up menu is open (a field's own, over the modal form),
+// so such shortcuts are dropped here.
+bool ShortcutOfBlockedWindow(QObject* receiver, const QEvent* event) {
+  if (event->type() != QEvent::Shortcut) return false;
+  const auto* action = qobject_cast<const QAction*>(receiver);
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (!action || !modal) return false;
+  // The modal form's own actions, and those of its pop-up menus, still work.
+  for (const QObject* o : action->associatedObjects())
+    for (auto* w = qobject_cast<const QWidget*>(o); w; w = w->parentWidget())
+      if (w == modal) return false;
+  return true;
+}
+}  // namespace
+
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     if (DeliverPostedMessage(receiver, event)) return true;
+    if (ShortcutOfBlockedWindow(receiver, event)) return true;
     return QApplication::notify(receiver, event);
   } catch (...) {
     HandleException(ComponentOf(receiver));

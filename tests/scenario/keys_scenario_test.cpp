@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -80,6 +82,48 @@ TEST(KeysScenario, FirstRunAsksTheLevelThenKeysSwitchZoomAndColour) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(asked);
   EXPECT_FALSE(mainWindowUp) << "the question comes before the main window";
+}
+
+TEST(KeysScenario, TheMenusKeysWaitWhileAModalFormIsUp) {
+  // Ctrl+N and Ctrl+Z typed into the New Picture form reach neither the File
+  // menu (a second form of the same name cannot be made) nor the Edit menu;
+  // once the form is gone, Ctrl+N opens it again.
+  Scenario scenario;
+  const int code = scenario.Run({Fixture("png/good/rgb8.png")}, [](Scenario& s) {
+    int forms = 0, windows = 0;
+    s.WhileModal([&] { ASSERT_TRUE(s.Trigger(QStringLiteral("New1"))); },
+                 [&](QWidget* dialog) {
+                   s.Press(dialog, Qt::Key_N, Qt::ControlModifier);
+                   s.Press(dialog, Qt::Key_Z, Qt::ControlModifier);
+                   // Also with a pop-up menu open over the form (a size
+                   // field's own), which Qt gives every key first.
+                   const auto edits = dialog->findChildren<QLineEdit*>();
+                   ASSERT_FALSE(edits.empty());
+                   QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                          edits.front()->mapToGlobal(QPoint(2, 2)));
+                   QApplication::sendEvent(edits.front(), &menu);
+                   EXPECT_TRUE(Scenario::WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+                   s.Press(QApplication::activePopupWidget(), Qt::Key_N, Qt::ControlModifier);
+                   if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+                   Scenario::Pump(100);
+                   forms = int(s.Windows(QStringLiteral("TNewForm")).size());
+                   windows = pixmora::ImgFormCount;
+                   s.Press(dialog, Qt::Key_Escape);
+                 });
+    EXPECT_EQ(forms, 1);
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(s.Boxes().empty()) << s.Boxes().front().text.toStdString();
+    bool again = false;
+    pixmora::ImgForms[0]->activateWindow();
+    EXPECT_TRUE(Scenario::WaitUntil([] { return QApplication::activeWindow() == pixmora::ImgForms[0]; }));
+    s.WhileModal([&] { s.Press(nullptr, Qt::Key_N, Qt::ControlModifier); },
+                 [&](QWidget* dialog) {
+                   again = Scenario::Named(dialog, QStringLiteral("TNewForm"));
+                   s.Press(dialog, Qt::Key_Escape);
+                 });
+    EXPECT_TRUE(again);
+  });
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace
