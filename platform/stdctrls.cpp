@@ -228,6 +228,8 @@ TCheckBoxState TCheckBox::State() const {
 }
 
 void TCheckBox::SetState(TCheckBoxState v) {
+  // The same state again would only repaint the box.
+  if (v == State()) return;
   if (v == cbGrayed && !isTristate()) setTristate(true);  // the program may set grey
   setCheckState(v == cbChecked ? Qt::Checked : v == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
 }

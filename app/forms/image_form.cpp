@@ -140,6 +140,9 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
 }
 
 TImageForm::~TImageForm() {
+  // As the class library marks a form before its OnDestroy: the docks the
+  // bars leave then lay out nothing more of a window that is going.
+  MarkDestroying();
   FormDestroy();
   // The view must not outlive the buffer it shows.
   ShowBuf->SetBuffer(nullptr);
