@@ -15,6 +15,7 @@
 // --size: a smaller photograph (for callgrind); --shot DIR: on a real display
 // (Xvfb), a screenshot halfway through the PNG save (progress shown in the
 // status bar, the image drawn) goes to DIR/png-save-halfway.png.
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -146,6 +147,20 @@ struct Row {
     if (first < 0) first = s;
   }
 };
+
+// The document's steps as it holds them: a step cut from a whole-image copy
+// keeps that block, its pages past the step's pixels given back.
+void StepBlock(rasteron::Buffer& block, int w, int h, std::size_t stepBytes) {
+  block.Free();
+  if (stepBytes == 0) return;
+  block.Alloc({w, h});
+  std::memset(block.pixels, 1, std::size_t(w) * h * 4);
+  const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+  const auto base = reinterpret_cast<std::uintptr_t>(block.pixels);
+  const std::uintptr_t from = (base + stepBytes + page - 1) & ~(page - 1),
+                       to = (base + std::size_t(w) * h * 4) & ~(page - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
 
 // The plain way to show an image in a widget: an opaque widget whose paint
 // draws the pixels with drawImage. The view's repaint stands beside it, both
@@ -425,8 +440,9 @@ private:
     }
     // The close: a bare window of the image window's size, shown and
     // painted, closed and destroyed as the toolkit does it (its backing
-    // store goes with it), and the image's block and those of the steps
-    // the document held given back. The blocks alone are printed apart.
+    // store goes with it), and the image's block and the steps' given back,
+    // in blocks as the document holds them (StepBlock). The blocks alone are
+    // printed apart.
     const std::size_t stepBytes = std::size_t(stepKB_) * 1024;
     for (int i = 0; i < 3; ++i) {
       auto* bare = new QWidget;
@@ -437,21 +453,20 @@ private:
       rasteron::Buffer b;
       b.Alloc({w, h});
       std::memset(b.pixels, 0, std::size_t(w) * h * 4);
-      std::unique_ptr<std::uint8_t[]> steps(stepBytes ? new std::uint8_t[stepBytes] : nullptr);
-      if (steps) std::memset(steps.get(), 1, stepBytes);
+      rasteron::Buffer steps;
+      StepBlock(steps, w, h, stepBytes);
       auto t = Clock::now();
       b.Free();
-      steps.reset();
+      steps.Free();
       blocks_ = std::min(blocks_, Since(t));
       b.Alloc({w, h});
       std::memset(b.pixels, 0, std::size_t(w) * h * 4);
-      steps.reset(stepBytes ? new std::uint8_t[stepBytes] : nullptr);
-      if (steps) std::memset(steps.get(), 1, stepBytes);
+      StepBlock(steps, w, h, stepBytes);
       t = Clock::now();
       bare->close();
       delete bare;
       b.Free();
-      steps.reset();
+      steps.Free();
       close.engine = std::min(close.engine, Since(t));
     }
   }

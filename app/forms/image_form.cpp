@@ -140,8 +140,8 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
 }
 
 TImageForm::~TImageForm() {
-  // As the class library marks a form before its OnDestroy: the docks the
-  // bars leave then lay out nothing more of a window that is going.
+  // Marked as going, as every form is before its OnDestroy: the docks the
+  // bars leave then lay out nothing more of this window.
   MarkDestroying();
   FormDestroy();
   // The view must not outlive the buffer it shows.
