@@ -5,9 +5,10 @@
 #   tests/monkey/run_monkey.sh SEED SECONDS [PROGRAM]   a seeded run
 #   tests/monkey/run_monkey.sh --replay ACTIONS [PROGRAM]   an action log again
 # PROGRAM defaults to the sanitizer build's pixmora. Exit status 0 only when
-# nothing went wrong: no crash, no sanitizer report, no hang (the window
-# manager's ping unanswered for 10 s), no dialog trapped. A fault leaves the
-# run's folder (action log, program output) and prints how to replay it.
+# nothing went wrong: no crash, no sanitizer report, no hang (the main thread
+# not woken by input for 10 s while idle, or for 300 s while it computes), no
+# dialog trapped. A fault leaves the run's folder (action log, program output)
+# and prints how to replay it; PIXMORA_MONKEY_KEEP=1 keeps a clean run's too.
 # Needs Xvfb, openbox and python3 (scripts/deps.sh), and mount namespaces
 # (confine.sh): the program may change nothing outside the run's folder.
 set -euo pipefail
