@@ -12,4 +12,6 @@ export HOME="$dir/home" XDG_DATA_HOME="$dir/home/.local/share" XDG_CONFIG_HOME="
   XDG_CACHE_HOME="$dir/home/.cache" XDG_STATE_HOME="$dir/home/.local/state" XDG_RUNTIME_DIR="$dir/runtime"
 # SANE finds no scanner unless a test names its own configuration: probing
 # the machine's scanners takes seconds.
-SANE_CONFIG_DIR="${SANE_CONFIG_DIR:-$dir}" PIXMORA_CONFIG_DIR="$dir" QT_QPA_PLATFORM=offscreen "$@"
+. "$(dirname "$0")/support/once_more_after_lsan_fault.sh"
+export SANE_CONFIG_DIR="${SANE_CONFIG_DIR:-$dir}" PIXMORA_CONFIG_DIR="$dir" QT_QPA_PLATFORM=offscreen
+run_test_program "$@"

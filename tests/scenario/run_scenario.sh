@@ -7,5 +7,6 @@ dir=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-scenario.XXXXXX") || exit 1
 trap 'rm -rf "$dir"' EXIT
 # SANE finds no scanner unless a test names its own configuration: probing
 # the machine's scanners takes seconds.
-SANE_CONFIG_DIR="${SANE_CONFIG_DIR:-$dir}" PIXMORA_CONFIG_DIR="$dir" QT_QPA_PLATFORM=xcb LC_ALL=C \
-  "$(dirname "$0")/../support/xvfb.sh" -s "-screen 0 ${PIXMORA_SCENARIO_SCREEN:-1280x1024x24}" "$@"
+. "$(dirname "$0")/../support/once_more_after_lsan_fault.sh"
+export SANE_CONFIG_DIR="${SANE_CONFIG_DIR:-$dir}" PIXMORA_CONFIG_DIR="$dir" QT_QPA_PLATFORM=xcb LC_ALL=C
+run_test_program "$(dirname "$0")/../support/xvfb.sh" -s "-screen 0 ${PIXMORA_SCENARIO_SCREEN:-1280x1024x24}" "$@"
