@@ -84,6 +84,33 @@ void CopyOpaque(std::uint32_t* __restrict out, const std::uint32_t* __restrict s
   for (; i < n; ++i) out[i] = Opaque(src[i]);
 }
 
+// Every second pixel of src, the row at zoom 1/2.
+void CopyOpaqueHalf(std::uint32_t* __restrict out, const std::uint32_t* __restrict src, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i top = _mm_set1_epi32(int(0xFF000000u));
+  for (; i + 4 < n; i += 4) {  // reads src[2i + 7], short of the last pixel 2n - 2
+    const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(src + 2 * i));
+    const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(src + 2 * i + 4));
+    const __m128i even = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(even, top));
+  }
+#endif
+  for (; i < n; ++i) out[i] = Opaque(src[2 * i]);
+}
+
+// Asks for the image pixels of a later row early: the rows of a large image
+// lie far apart, and the processor's own prefetch learns each one too late.
+void PrefetchRow(const std::uint32_t* row, const int* cols, int first, int limit, unsigned f, unsigned g) {
+  if (g < 16 * f) {
+    const char* p = reinterpret_cast<const char*>(row + cols[first]);
+    const char* end = reinterpret_cast<const char*>(row + cols[limit - 1]);
+    for (; p <= end; p += 64) __builtin_prefetch(p);
+  } else {  // a cache line or more between pixels
+    for (int i = first; i < limit; ++i) __builtin_prefetch(row + cols[i]);
+  }
+}
+
 inline std::uint32_t Corrected(std::uint32_t p, const TGammaTable& t) {
   return 0xFF000000u | std::uint32_t(t.red[(p >> 16) & 0xFF]) << 16 | std::uint32_t(t.green[(p >> 8) & 0xFF]) << 8 |
          t.blue[p & 0xFF];
@@ -132,12 +159,17 @@ void RenderZoomed(const rasteron::Buffer& buffer, unsigned f, unsigned g, const 
     }
     lastRow = sy;
     const std::uint32_t* src = buffer.pixels + std::ptrdiff_t(sy) * buffer.stride;
+    // Two rows ahead (at least the next image row): far enough to arrive in time.
+    const std::int64_t ahead = std::max((Y + 2) * g / f, sy + 1);
+    if (ahead < H) PrefetchRow(buffer.pixels + std::ptrdiff_t(ahead) * buffer.stride, cols.data(), first, limit, f, g);
     std::fill(out, out + first, background);
     std::fill(out + limit, out + w, background);
     if (gamma) {
       for (int i = first; i < limit; ++i) out[i] = Corrected(src[cols[std::size_t(i)]], *gamma);
     } else if (f == g) {
       CopyOpaque(out + first, src + cols[std::size_t(first)], limit - first);
+    } else if (f == 1 && g == 2) {
+      CopyOpaqueHalf(out + first, src + cols[std::size_t(first)], limit - first);
     } else if (f == 1) {  // 1/g: every g-th pixel
       const std::uint32_t* s = src + cols[std::size_t(first)];
       for (int i = first; i < limit; ++i, s += g) out[i] = Opaque(*s);

@@ -188,6 +188,16 @@ TEST(RenderZoomed, ReadsNothingPastTheBuffer) {
         EXPECT_EQ(out[y * 8 + x], expect) << c.f << "/" << c.g << " at " << x << "," << y;
       }
   }
+  // At 1/2 the row's last pixel ends an odd width: nothing after it is read.
+  for (int w : {7, 9, 11}) {
+    auto row = std::make_unique<unsigned[]>(std::size_t(w));
+    for (int x = 0; x < w; ++x) row[std::size_t(x)] = TestPixel(x, 0);
+    rasteron::Buffer narrow;
+    narrow.Alloc({w, 1}, row.get(), w);
+    std::uint32_t out[6];
+    RenderZoomed(narrow, 1, 2, QRect(0, 0, (w + 1) / 2, 1), out, 6, 0);
+    for (int x = 0; x < (w + 1) / 2; ++x) EXPECT_EQ(out[x], 0xFF000000u | (TestPixel(2 * x, 0) & 0xFFFFFF)) << w;
+  }
 }
 
 TEST(RenderZoomed, LargeZoomsStayInTheBuffer) {
