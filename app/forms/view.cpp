@@ -276,15 +276,23 @@ bool TBuffer::PaintStretchPatch(QPainter& painter, const QRect& screen, unsigned
   return true;
 }
 
+namespace {
+// The painter's surface when it is a 32-bit RGB image (the window's backing
+// store), else null.
+const QImage* RGB32Surface(QPainter& painter) {
+  const QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return nullptr;
+  const QImage* image = static_cast<const QImage*>(device);
+  return image->format() == QImage::Format_RGB32 ? image : nullptr;
+}
+}  // namespace
+
 bool TBuffer::PaintDirect(QPainter& painter, const QRect& screen) {
   // Only onto a 32-bit RGB surface (the window's backing store): Qt copies
   // such pixels as they stand, and the screen ignores the top byte where the
   // flags live. A surface with alpha would take the flags for transparency,
   // so it gets the opaque copy.
-  const QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-  if (!device || device->devType() != QInternal::Image ||
-      static_cast<const QImage*>(device)->format() != QImage::Format_RGB32)
-    return false;
+  if (!RGB32Surface(painter)) return false;
   header_.Height = -screen.height();  // one band: every row of the rectangle
   const QRect image(0, 0, buffer_->Width(), buffer_->Height());
   const QRect inside = screen & image;
@@ -300,6 +308,49 @@ bool TBuffer::PaintDirect(QPainter& painter, const QRect& screen) {
   return true;
 }
 
+bool TBuffer::PaintZoomedDirect(QPainter& painter, const TZoomCells& cells, unsigned f, unsigned g) {
+  // Straight into the surface only where a drawImage would copy the opaque
+  // pixels unchanged to the same place: an RGB32 image, a whole-pixel
+  // translation, full opacity, plain drawing.
+  const QImage* surface = RGB32Surface(painter);
+  if (!surface) return false;
+  const QTransform& t = painter.deviceTransform();
+  if (t.type() > QTransform::TxTranslate || painter.opacity() != 1.0 ||
+      (painter.compositionMode() != QPainter::CompositionMode_SourceOver &&
+       painter.compositionMode() != QPainter::CompositionMode_Source))
+    return false;
+  const int dx = int(std::lround(t.dx())), dy = int(std::lround(t.dy()));
+  if (double(dx) != t.dx() || double(dy) != t.dy()) return false;
+
+  // Where the painter may draw, in view coordinates: the surface, the clip
+  // the widget system set for this paint (other widgets share the surface)
+  // and the painter's own clip.
+  QRegion clip(surface->rect().translated(-dx, -dy));
+  const QRegion system = painter.paintEngine()->systemClip();
+  if (!system.isEmpty()) clip &= system.translated(-dx, -dy);
+  if (painter.hasClipping()) clip &= painter.clipRegion();
+  clip &= cells.screen;
+
+  auto* bits = const_cast<uchar*>(surface->constBits());  // the memory the painter draws into
+  const qsizetype stride = surface->bytesPerLine() / 4;
+  const std::uint32_t back = BackgroundPixel(Color());
+  // The bands of the drawImage path, for the header's last band.
+  const int w = cells.screen.width();
+  const int cellRows = std::max(1, BandBytes / (w * 4) / int(f));
+  const int band = std::min(cellRows * int(f), cells.screen.height());
+  for (int top = cells.screen.top(); top <= cells.screen.bottom(); top += band) {
+    const QRect part(cells.screen.left(), top, w, std::min(band, cells.screen.bottom() + 1 - top));
+    header_.Height = -int(std::int64_t(part.height()) / f * g);
+    for (const QRect& r : clip) {
+      const QRect piece = r & part;
+      if (piece.isEmpty()) continue;
+      auto* dest = reinterpret_cast<std::uint32_t*>(bits) + qsizetype(piece.top() + dy) * stride + piece.left() + dx;
+      RenderZoomed(*buffer_, f, g, piece, dest, stride, back, nullptr);
+    }
+  }
+  return true;
+}
+
 void TBuffer::PaintPixels(QPainter& painter, const QRect& rect, const TGammaTable* gamma) {
   const unsigned f = ZoomNumerator(zoom_), g = ZoomDenominator(zoom_);
   const TZoomCells cells = ZoomCells(rect, f, g, buffer_->Width(), buffer_->Height());
@@ -309,6 +360,7 @@ void TBuffer::PaintPixels(QPainter& painter, const QRect& rect, const TGammaTabl
   if (StretchPatch && f != g && std::int64_t(f) <= std::int64_t(g) * StretchPatchMax &&
       std::int64_t(g) <= std::int64_t(f) * StretchPatchMin && PaintStretchPatch(painter, cells.screen, f, g, gamma))
     return;
+  if (!gamma && PaintZoomedDirect(painter, cells, f, g)) return;
   // Bands of whole cell rows, small enough to stay in the cache between
   // rendering and drawing.
   const int w = cells.screen.width();

@@ -137,6 +137,9 @@ private:
   void PaintPixels(QPainter& painter, const QRect& rect, const TGammaTable* gamma);
   bool PaintStretchPatch(QPainter& painter, const QRect& screen, unsigned f, unsigned g, const TGammaTable* gamma);
   bool PaintDirect(QPainter& painter, const QRect& screen);
+  // Renders the cells straight into the painter's surface, inside its clip;
+  // false where a drawImage could change the pixels (then nothing is drawn).
+  bool PaintZoomedDirect(QPainter& painter, const TZoomCells& cells, unsigned f, unsigned g);
   QImage& Scratch(int width, int height);
 
   rasteron::Buffer* buffer_ = nullptr;

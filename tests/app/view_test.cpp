@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 
 #include "app/document/selection_outline.h"
@@ -292,6 +293,48 @@ TEST(TBuffer, StretchPatchScalesWithTheLibrary) {
   const QImage patched = Grab(*view);
   TBuffer::StretchPatch = false;
   EXPECT_EQ(own, patched);
+}
+
+// Onto an RGB32 surface the zoomed pixels are written straight into its
+// memory; the picture must be the one drawImage puts onto any other surface:
+// the same pixels, the background past the image, and nothing outside the
+// clip (a partly covered view, a smaller region, a scrolled view).
+TEST(TBuffer, DirectPaintMatchesDrawImage) {
+  rasteron::Buffer image;
+  image.Alloc({23, 17});
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x < 23; ++x) *image.PixelAt(x, y) = 0x06000000u | ((unsigned(x * 31 + y * 977) * 2654435761u) >> 8);
+  QWidget parent;
+  parent.resize(60, 50);
+  TBuffer view(nullptr, &parent);
+  view.SetBuffer(&image);
+  view.SetColor(platform::clRed);
+  QWidget cover(&parent);  // over part of the view: its clip is no rectangle
+  cover.setGeometry(30, 20, 12, 40);
+  cover.setAutoFillBackground(true);
+  cover.setPalette(QPalette(Qt::blue));
+  cover.raise();
+  const QRegion smaller = QRegion(6, 4, 17, 9) + QRegion(12, 10, 30, 25);
+  const struct { unsigned f, g; } zooms[] = {{1, 2}, {1, 3}, {3, 2}, {2, 1}, {8, 1}};
+  for (const auto& z : zooms)
+    for (const QPoint at : {QPoint(3, 2), QPoint(-13, -9)})
+      for (const QRegion& region : {QRegion(), smaller}) {
+        view.SetZoom(MakeZoom(z.f, z.g));
+        view.SetBounds(at.x(), at.y(), 44, 40);
+        QImage direct(60, 50, QImage::Format_RGB32), drawn(60, 50, QImage::Format_ARGB32_Premultiplied);
+        direct.fill(0xFF00FF00u);
+        drawn.fill(0xFF00FF00u);
+        parent.render(&direct, QPoint(), region, QWidget::DrawChildren);
+        parent.render(&drawn, QPoint(), region, QWidget::DrawChildren);
+        drawn.convertTo(QImage::Format_RGB32);
+        int differ = 0;
+        for (int y = 0; y < 50; ++y)
+          for (int x = 0; x < 60; ++x)
+            differ += direct.constScanLine(y)[x * 4 + 3] != drawn.constScanLine(y)[x * 4 + 3] ||
+                      direct.pixel(x, y) != drawn.pixel(x, y);
+        EXPECT_EQ(differ, 0) << z.f << "/" << z.g << " at " << at.x() << "," << at.y() << " region "
+                             << region.rectCount();
+      }
 }
 
 namespace {
