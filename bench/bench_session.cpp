@@ -219,9 +219,15 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint at) {
 // then, once past half, the screen is shot.
 std::string ShotPath;
 bool ShotTaken = false;
+SteppedTicks* ShotTicks = nullptr;
+
 bool ShootingStep(int position) {
+  // The bar shows a step only so often: the clock is moved past that for the
+  // step shot, so the shot shows where the save is.
+  const bool shoot = !ShotTaken && position >= 50 && !ShotPath.empty();
+  if (shoot && ShotTicks) ShotTicks->Advance(1000);
   const bool go = pixmora::ProgressStepProc(position);
-  if (!ShotTaken && position >= 50 && !ShotPath.empty()) {
+  if (shoot) {
     ShotTaken = true;
     if (QScreen* screen = QGuiApplication::primaryScreen())
       screen->grabWindow(0).save(QString::fromStdString(ShotPath));
@@ -303,8 +309,10 @@ private:
         window->resize(window->width(), window->height() - (frame.bottom() - screen.bottom()) - 1);
       Idle();
     }
-    if (!ShotPath.empty())
+    if (!ShotPath.empty()) {
+      ShotTicks = &ticks_;
       rasteron::GFXFile::SetProgFunc(pixmora::ProgressStartProc, ShootingStep, pixmora::ProgressEndProc);
+    }
     t0 = Clock::now();
     main.SavePictureAs(nullptr);
     Idle();
