@@ -45,22 +45,24 @@ TEST(SnapScenario, WindowsSnapAndGlueAndTheStartUpScreenGoesOutAndComesBack) {
     ASSERT_TRUE(Scenario::WaitUntil([] { return ImgFormCount == 2 && ImgForms[1]->isVisible(); }));
     TImageForm* left = ImgForms[0];
     TImageForm* right = ImgForms[1];
-    left->SetBounds(100, 300, 400, 300);
-    right->SetBounds(700, 320, 400, 300);
+    // Taller than the least height the docked bars give a window, wherever
+    // they dock.
+    left->SetBounds(100, 300, 400, 400);
+    right->SetBounds(700, 320, 400, 400);
     // A loaded machine places the windows late: each step waits for its result.
     const auto placed = [](TImageForm* w, QRect r) {
       return Scenario::WaitUntil([=] { return w->WindowRect() == r; }, 3000);
     };
-    placed(left, QRect(100, 300, 400, 300));
-    placed(right, QRect(700, 320, 400, 300));
+    placed(left, QRect(100, 300, 400, 400));
+    placed(right, QRect(700, 320, 400, 400));
     Scenario::Pump(200);
 
     // The right one by its caption until its left edge is 2 pixels right of
     // the left one's last column (499): it snaps against it.
     const QPoint caption(150, 10);
     s.RealDrag(right, caption, caption + QPoint(501 - 700, -20));
-    placed(right, QRect(500, 300, 400, 300));
-    EXPECT_EQ(right->WindowRect(), QRect(500, 300, 400, 300));
+    placed(right, QRect(500, 300, 400, 400));
+    EXPECT_EQ(right->WindowRect(), QRect(500, 300, 400, 400));
     s.Shoot(QStringLiteral("touching"));
 
     // The next activity tick glues them.
@@ -69,10 +71,10 @@ TEST(SnapScenario, WindowsSnapAndGlueAndTheStartUpScreenGoesOutAndComesBack) {
 
     // The left one's right edge 50 pixels to the right: the right one follows.
     s.RealDrag(left, QPoint(398, 150), QPoint(448, 150));
-    placed(left, QRect(100, 300, 450, 300));
-    placed(right, QRect(550, 300, 350, 300));
-    EXPECT_EQ(left->WindowRect(), QRect(100, 300, 450, 300));
-    EXPECT_EQ(right->WindowRect(), QRect(550, 300, 350, 300));
+    placed(left, QRect(100, 300, 450, 400));
+    placed(right, QRect(550, 300, 350, 400));
+    EXPECT_EQ(left->WindowRect(), QRect(100, 300, 450, 400));
+    EXPECT_EQ(right->WindowRect(), QRect(550, 300, 350, 400));
     s.Shoot(QStringLiteral("resized"));
 
     // The active picture out as the start-up screen, and back.
