@@ -249,6 +249,24 @@ QImage& TBuffer::Scratch(int width, int height) {
 namespace {
 constexpr int BandBytes = 128 * 1024;
 
+// Bands of whole cell rows, small enough to stay in the cache between
+// rendering and drawing: their height on the screen.
+int BandHeight(const QRect& screen, unsigned f) {
+  const int cellRows = std::max(1, BandBytes / (screen.width() * 4) / int(f));
+  return std::min(cellRows * int(f), screen.height());
+}
+
+// Each band of the screen rectangle in turn; the header's height follows the
+// band, in image rows, as the drawing of a band leaves it.
+template <class Draw>
+void ForEachBand(const QRect& screen, int band, unsigned f, unsigned g, std::int32_t& headerHeight, Draw draw) {
+  for (int top = screen.top(); top <= screen.bottom(); top += band) {
+    const QRect part(screen.left(), top, screen.width(), std::min(band, screen.bottom() + 1 - top));
+    headerHeight = -int(std::int64_t(part.height()) / f * g);
+    draw(part);
+  }
+}
+
 std::uint32_t BackgroundPixel(platform::TColor color) {
   const platform::TColor c = platform::ColorToRGB(color);
   return std::uint32_t(platform::GetRValue(c)) << 16 | std::uint32_t(platform::GetGValue(c)) << 8 |
@@ -335,19 +353,14 @@ bool TBuffer::PaintZoomedDirect(QPainter& painter, const TZoomCells& cells, unsi
   const qsizetype stride = surface->bytesPerLine() / 4;
   const std::uint32_t back = BackgroundPixel(Color());
   // The bands of the drawImage path, for the header's last band.
-  const int w = cells.screen.width();
-  const int cellRows = std::max(1, BandBytes / (w * 4) / int(f));
-  const int band = std::min(cellRows * int(f), cells.screen.height());
-  for (int top = cells.screen.top(); top <= cells.screen.bottom(); top += band) {
-    const QRect part(cells.screen.left(), top, w, std::min(band, cells.screen.bottom() + 1 - top));
-    header_.Height = -int(std::int64_t(part.height()) / f * g);
+  ForEachBand(cells.screen, BandHeight(cells.screen, f), f, g, header_.Height, [&](const QRect& part) {
     for (const QRect& r : clip) {
       const QRect piece = r & part;
       if (piece.isEmpty()) continue;
       auto* dest = reinterpret_cast<std::uint32_t*>(bits) + qsizetype(piece.top() + dy) * stride + piece.left() + dx;
       RenderZoomed(*buffer_, f, g, piece, dest, stride, back, nullptr);
     }
-  }
+  });
   return true;
 }
 
@@ -361,20 +374,14 @@ void TBuffer::PaintPixels(QPainter& painter, const QRect& rect, const TGammaTabl
       std::int64_t(g) <= std::int64_t(f) * StretchPatchMin && PaintStretchPatch(painter, cells.screen, f, g, gamma))
     return;
   if (!gamma && PaintZoomedDirect(painter, cells, f, g)) return;
-  // Bands of whole cell rows, small enough to stay in the cache between
-  // rendering and drawing.
-  const int w = cells.screen.width();
-  const int cellRows = std::max(1, BandBytes / (w * 4) / int(f));
-  const int band = std::min(cellRows * int(f), cells.screen.height());
-  QImage& img = Scratch(w, band);
+  const int band = BandHeight(cells.screen, f);
+  QImage& img = Scratch(cells.screen.width(), band);
   const std::uint32_t back = BackgroundPixel(Color());
-  for (int top = cells.screen.top(); top <= cells.screen.bottom(); top += band) {
-    const QRect part(cells.screen.left(), top, w, std::min(band, cells.screen.bottom() + 1 - top));
-    header_.Height = -int(std::int64_t(part.height()) / f * g);
+  ForEachBand(cells.screen, band, f, g, header_.Height, [&](const QRect& part) {
     RenderZoomed(*buffer_, f, g, part, reinterpret_cast<std::uint32_t*>(img.bits()), img.bytesPerLine() / 4, back,
                  gamma);
     painter.drawImage(part.topLeft(), img, QRect(0, 0, part.width(), part.height()));
-  }
+  });
 }
 
 void TBuffer::paintEvent(QPaintEvent* event) {
