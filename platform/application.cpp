@@ -10,6 +10,7 @@
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/graphics.h"
+#include "platform/handling.h"
 #include "platform/help.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
@@ -126,6 +127,7 @@ bool ShortcutOfBlockedWindow(QObject* receiver, const QEvent* event) {
 }  // namespace
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+  const THandlingScope handling(receiver);
   try {
     if (DeliverPostedMessage(receiver, event)) return true;
     if (ShortcutOfBlockedWindow(receiver, event)) return true;

@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/exceptions.h"
+#include "platform/handling.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
@@ -102,7 +103,14 @@ void TCustomForm::Close() {
   }
 }
 
-void TCustomForm::Release() { deleteLater(); }
+void TCustomForm::Release() {
+  // A handler of this form may be running a nested loop (a text drag out of
+  // its memo, a message box) that closed it: a deferred delete posted from
+  // there would free the form inside that loop, before the handler returns.
+  AfterHandling(this, [form = QPointer<TCustomForm>(this)] {
+    if (form) form->deleteLater();
+  });
+}
 
 void TCustomForm::closeEvent(QCloseEvent* event) {
   // The form decides itself; Qt must not hide it behind Visible's back.
