@@ -4,9 +4,9 @@
 // of the whole view at zooms 1, 1/2 and 2, and closing the window. Each row
 // sets the shell's time (command to idle) beside the engine call that does
 // the work in the same run (decoder, fill with its undo copies, encoder,
-// drawImage in a plain widget repainted as the view is, a bare window of
-// the same size closed with the document's
-// blocks freed), and the peak resident memory beside the image's own size.
+// drawImage in a plain widget repainted in turn with the view, a bare window
+// of the same size closed with the document's blocks freed), and the peak
+// resident memory beside the image's own size.
 // The blank window the program opens after its last one closes is timed
 // apart, beside no engine call.
 //
@@ -164,10 +164,12 @@ void StepBlock(rasteron::Buffer& block, int w, int h, std::size_t stepBytes) {
 
 // The plain way to show an image in a widget: an opaque widget whose paint
 // draws the pixels with drawImage. The view's repaint stands beside it, both
-// through the widget's own repaint.
+// through the widget's own repaint. A tooltip-type window: shown during the
+// session, it takes the activation from none of the program's windows.
 class DrawImageWidget : public QWidget {
 public:
-  DrawImageWidget(const QImage& source, const QRectF& from) : source_(source), from_(from) {
+  DrawImageWidget(const QImage& source, const QRectF& from)
+      : QWidget(nullptr, Qt::ToolTip), source_(source), from_(from) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
   }
@@ -328,16 +330,27 @@ private:
     Idle();
     saveJpeg.Shell(Since(t0));
 
-    for (int i = 0; i < 3; ++i) {
-      pixmora::SetZoomFactor(zooms[i].factor);
+    // Each zoom's repaint in turn with the plain widget's over the same
+    // pixels: right after a save every copy runs slower for a while (drawImage
+    // alone too), which a reference timed apart, later, would not meet.
+    const QImage pixels(reinterpret_cast<const uchar*>(doc.pixels), doc.Width(), doc.Height(),
+                        qsizetype(doc.stride) * 4, QImage::Format_RGB32);
+    for (Zoom& zoom : zooms) {
+      pixmora::SetZoomFactor(zoom.factor);
       pixmora::ApplyZoom();
       Idle();
-      if (round == 0) zooms[i].rect = view->visibleRegion().boundingRect();
-      for (int k = 0; k < 5; ++k) {
-        t0 = Clock::now();
-        view->repaint();
-        zooms[i].row.Shell(Since(t0));
-      }
+      const QRect r = view->visibleRegion().boundingRect();
+      if (round == 0) zoom.rect = r;
+      DrawImageWidget plain(pixels, QRectF(r.left() / zoom.factor, r.top() / zoom.factor, r.width() / zoom.factor,
+                                           r.height() / zoom.factor));
+      plain.resize(r.size());
+      plain.show();
+      Idle();
+      const auto best = bench::BestSecondsTogether<2>({[&] { view->repaint(); }, [&] { plain.repaint(); }}, 5);
+      zoom.row.Shell(best[0]);
+      zoom.row.engine = std::min(zoom.row.engine, best[1]);
+      plain.hide();
+      Idle();
     }
 
     // The close itself: the window and its document freed. The blank window
@@ -439,12 +452,6 @@ private:
         p.end();
         bench::Consume(target.constBits());
       });
-      // Timed as the view's repaint is: best of as many.
-      DrawImageWidget plain(source, src);
-      plain.resize(r.size());
-      plain.show();
-      Idle();
-      zoom.row.engine = bench::BestSeconds([&] { plain.repaint(); }, 5 * o_.rounds);
     }
     // The close: a bare window of the image window's size, shown and
     // painted, closed and destroyed as the toolkit does it (its backing

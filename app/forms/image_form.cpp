@@ -144,6 +144,9 @@ TImageForm::~TImageForm() {
   // bars leave then lay out nothing more of this window.
   MarkDestroying();
   FormDestroy();
+  // The bars have left; nothing of this window is painted again, so the
+  // controls going from here on mark no part of it for repainting.
+  setUpdatesEnabled(false);
   // The view must not outlive the buffer it shows.
   ShowBuf->SetBuffer(nullptr);
 }

@@ -286,6 +286,24 @@ TEST_F(ImageFormTest, EmptyDocksWidenTheWindowWhenBarsAlwaysDock) {
   EXPECT_EQ(w->LeftDock->ToolbarCount(), 1);  // then docked into it
 }
 
+TEST_F(ImageFormTest, BarsLeavingAClosedWindowFloatAndStillPaint) {
+  AlwaysDock = true;
+  main->Toolbar->SetVisible(true);
+  main->Palettebar->SetVisible(true);
+  TImageForm* w = Open({300, 200});
+  ASSERT_EQ(w->LeftDock->ToolbarCount(), 1);
+  ASSERT_EQ(w->RightDock->ToolbarCount(), 1);
+  delete w;
+  // The going window stops painting; the bars it gave back do not.
+  for (docking::TToolbarEx* bar : {main->Toolbar, main->Palettebar}) {
+    EXPECT_EQ(bar->DockedTo(), nullptr);
+    EXPECT_TRUE(bar->isWindow());
+    EXPECT_TRUE(bar->Visible());  // shown with the main window, which this test leaves hidden
+    EXPECT_TRUE(bar->updatesEnabled());
+    for (QWidget* child : bar->findChildren<QWidget*>()) EXPECT_TRUE(child->updatesEnabled());
+  }
+}
+
 TEST_F(ImageFormTest, DockedBarsKeepTheWindowHighEnoughForEveryTool) {
   TFitRequest r;
   r.image = QSize(200, 150);
