@@ -256,7 +256,18 @@ class Monkey:
         return ["key\t" + rng.choice("0123456789") for _ in range(rng.randint(1, 3))]
 
     # --- checks ---
+    def window_manager_gone(self):
+        """Whether the window manager has ended: its check window, named on
+        the root window, no longer exists. Without it the list of the
+        program's windows is stale, and every action after would go blind."""
+        check = self.x.cardinals(self.x.root, "_NET_SUPPORTING_WM_CHECK")[:1]
+        return bool(check) and self.x.geometry(check[0]) is None
+
     def check_alive(self):
+        if self.window_manager_gone():
+            self.describe_stuck()
+            raise Failure("the window manager ended during the run (openbox.log, windows.txt, threads.txt and "
+                          "screen.png in the run's folder)")
         if self.program.poll() is not None:
             self.check_ended()
             self.note("pixmora ended cleanly (status 0); started again")

@@ -18,7 +18,8 @@ root=$(cd "$here/../.." && pwd)
 if [ "${1:-}" = --scene ]; then
   # On the display of its own X server: the window manager, then the driver.
   shift
-  openbox >/dev/null 2>&1 &
+  # Its own messages stay with the run: should it end, they may say why.
+  openbox >"${PIXMORA_MONKEY_DIR:-.}/openbox.log" 2>&1 &
   wm=$!
   trap 'kill "$wm" 2>/dev/null || true' EXIT
   sleep 1
@@ -73,6 +74,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 echo "monkey: $what, $(basename "$program"), folder $dir"
+export PIXMORA_MONKEY_DIR="$dir"
 status=0
 cd "$dir"
 "$here/confine.sh" "$dir" "$root/tests/support/xvfb.sh" -s "-screen 0 1280x1024x24" "$here/run_monkey.sh" --scene "${mode[@]}" --out "$dir" -- \
