@@ -1,8 +1,11 @@
 #include "app/document/undo.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "app/document/undo_budget.h"
 #include "app/document/undo_hooks.h"
@@ -53,13 +56,30 @@ bool CanTrade(const UDBuffer& buffer, const UndoEntry& step) {
          saved.Width() == step.right - step.left + 1 && saved.Height() == step.bottom - step.top + 1;
 }
 
+// Swaps two runs of pixels 32 bytes at a time: the fixed-size copies become
+// vector loads and stores, where a pixel-by-pixel swap of two pointers that
+// may alias stays one pixel per step.
+template <class Pixel>
+void SwapRun(Pixel* a, Pixel* b, std::size_t n) {
+  constexpr std::size_t block = 32 / sizeof(Pixel);
+  std::size_t i = 0;
+  for (; i + block <= n; i += block) {
+    unsigned char x[32], y[32];
+    std::memcpy(x, a + i, 32);
+    std::memcpy(y, b + i, 32);
+    std::memcpy(a + i, y, 32);
+    std::memcpy(b + i, x, 32);
+  }
+  for (; i < n; ++i) std::swap(a[i], b[i]);
+}
+
 // The image's pixels of the step's rectangle and the step's saved ones swap
 // places, row by row.
 void TradePixels(UDBuffer& buffer, UndoEntry& step) {
   const int w = step.right - step.left + 1;
   for (int y = step.top; y <= step.bottom; ++y)
-    std::swap_ranges(buffer.PixelAt(step.left, y), buffer.PixelAt(step.left, y) + w,
-                     step.saved.PixelAt(step.saved.clip.left, step.saved.clip.top + (y - step.top)));
+    SwapRun(buffer.PixelAt(step.left, y),
+            step.saved.PixelAt(step.saved.clip.left, step.saved.clip.top + (y - step.top)), std::size_t(w));
 }
 
 // MakeUndoEntry; with trade, a step whose pixels can change places with the
