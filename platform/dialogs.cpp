@@ -27,6 +27,16 @@ TDialogRunner& Runner() {
 }
 
 QWidget* ActiveParent() { return QApplication::activeWindow(); }
+
+// The window a dialog goes over: the owner named, unless it is hidden or
+// minimised. A modal dialog over such a window would be hidden with it by the
+// window manager and hold the program with nothing on the screen to answer.
+QWidget* ShownOver(QWidget* owner) {
+  const auto showing = [](const QWidget* w) { return w && w->isVisible() && !w->window()->isMinimized(); };
+  if (showing(owner)) return owner;
+  QWidget* active = ActiveParent();
+  return showing(active) ? active : nullptr;
+}
 }  // namespace
 
 TDialogRunner SetDialogRunner(TDialogRunner R) {
@@ -129,7 +139,7 @@ void TOpenDialog::Confirm() {
 }
 
 bool TOpenDialog::Run() {
-  TFileDialogWindow dialog(this, OwnerWindow ? OwnerWindow : ActiveParent(), title_);
+  TFileDialogWindow dialog(this, ShownOver(OwnerWindow), title_);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setIconProvider(NameOnlyFileIcons());
   dialog.setAcceptMode(IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -213,7 +223,7 @@ void TOpenPictureDialog::Customize(QFileDialog* Dialog) {
 TSelectDirDlg::TSelectDirDlg(TComponent* AOwner) : TCommonDialog(AOwner) {}
 
 bool TSelectDirDlg::Run() {
-  QFileDialog dialog(ActiveParent());
+  QFileDialog dialog(ShownOver(nullptr));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setIconProvider(NameOnlyFileIcons());
   dialog.setFileMode(QFileDialog::Directory);

@@ -17,6 +17,7 @@
 #include <QTreeView>
 
 #include "platform/dialogs.h"
+#include "platform/forms.h"
 
 namespace file_dialog_test {
 
@@ -49,6 +50,34 @@ protected:
 };
 
 }  // namespace
+
+// A dialog asked for over a minimised window (the main window, while an
+// image window is on the screen) would be hidden with it and hold the
+// program unseen: it goes over the active window, or over none.
+TEST(FileDialogEvents, AMinimisedOwnerDoesNotHideTheDialog) {
+  TForm owner(nullptr), other(nullptr);
+  owner.Show();
+  owner.showMinimized();
+  other.Show();
+  QApplication::setActiveWindow(&other);
+  for (TForm* active : {&other, static_cast<TForm*>(nullptr)}) {
+    if (!active) other.Hide();
+    RecordingDialog d(nullptr);
+    d.OwnerWindow = &owner;
+    QWidget* over = &owner;
+    d.whileShown = [&] { over = d.ShownDialog()->parentWidget(); };
+    d.Execute();
+    EXPECT_EQ(over, active);
+  }
+  // A shown owner keeps it.
+  owner.showNormal();
+  RecordingDialog d(nullptr);
+  d.OwnerWindow = &owner;
+  QWidget* over = nullptr;
+  d.whileShown = [&] { over = d.ShownDialog()->parentWidget(); };
+  d.Execute();
+  EXPECT_EQ(over, &owner);
+}
 
 TEST(FileDialogEvents, ConfirmationAsksTheComponentAndFolderEntryDoesNot) {
   QTemporaryDir dir;
