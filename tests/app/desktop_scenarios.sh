@@ -67,7 +67,14 @@ centre() {
 }
 # The visible window of pixmora whose title matches the pattern.
 window() { # pattern
-  timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name "$1" | head -1
+  # A window that goes while xdotool walks the tree ends the search with an
+  # X error (BadWindow): the search is made again.
+  local found="" try
+  for try in 1 2 3 4 5; do
+    found=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name "$1" | head -1) && break
+    sleep 0.2
+  done
+  echo "$found"
 }
 visible_count() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | wc -l; }
 active_name() { xdotool getwindowname "$(xdotool getactivewindow)"; }
