@@ -26,15 +26,14 @@ TDialogRunner& Runner() {
   return runner;
 }
 
-QWidget* ActiveParent() { return QApplication::activeWindow(); }
-
-// The window a dialog goes over: the owner named, unless it is hidden or
-// minimised. A modal dialog over such a window would be hidden with it by the
-// window manager and hold the program with nothing on the screen to answer.
+// The window a dialog goes over: the owner named, else the active window,
+// unless it is hidden or minimised. A modal dialog over such a window would be
+// hidden with it by the window manager and hold the program with nothing on
+// the screen to answer.
 QWidget* ShownOver(QWidget* owner) {
   const auto showing = [](const QWidget* w) { return w && w->isVisible() && !w->window()->isMinimized(); };
   if (showing(owner)) return owner;
-  QWidget* active = ActiveParent();
+  QWidget* active = QApplication::activeWindow();
   return showing(active) ? active : nullptr;
 }
 }  // namespace

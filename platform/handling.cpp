@@ -28,6 +28,12 @@ const QWidget* WindowOf(QObject* receiver) {
   return o ? static_cast<QWidget*>(o)->window() : nullptr;
 }
 
+// True while an event is being handled in the window.
+bool IsHandling(const QWidget* window) {
+  const auto& w = State().windows;
+  return std::find(w.begin(), w.end(), window) != w.end();
+}
+
 }  // namespace
 
 THandlingScope::THandlingScope(QObject* receiver) : window_(WindowOf(receiver)) {
@@ -50,11 +56,6 @@ THandlingScope::~THandlingScope() {
     }
   }
   for (auto& then : ready) then();
-}
-
-bool IsHandling(const QWidget* window) {
-  const auto& w = State().windows;
-  return std::find(w.begin(), w.end(), window) != w.end();
 }
 
 void AfterHandling(const QWidget* window, std::function<void()> Then) {

@@ -25,9 +25,6 @@ private:
   const QWidget* window_;
 };
 
-// True while an event is being handled in the window.
-bool IsHandling(const QWidget* window);
-
 // Runs Then at once when no event is being handled in the window, else as
 // soon as the last such handler returns.
 void AfterHandling(const QWidget* window, std::function<void()> Then);
