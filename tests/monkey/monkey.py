@@ -350,6 +350,34 @@ class Monkey:
             time.sleep(0.3)
         return not self.dialogs()
 
+    def focus_report(self):
+        """Where the keyboard goes: the program's window with the input focus
+        (or none of its windows), and whether a grab holds it."""
+        w = self.x.focus()
+        mine = set(self.x.cardinals(self.x.root, "_NET_CLIENT_LIST"))
+        while w > 1 and w not in mine and w != self.x.root:
+            w = self.x.parent(w)
+        where = repr(self.title(w)) if w in mine else "no window of the program (0x%x)" % w
+        held = "free" if self.x.keyboard_free() else "grabbed (a menu of the program, or the window manager)"
+        return "input focus on %s, keyboard %s" % (where, held)
+
+    def close_dialogs_after_click(self):
+        """A user whose keys do not reach a dialog (a context menu of it open
+        while the keyboard's focus went elsewhere) clicks its title bar, then
+        presses Escape again. Said on the output: a real fault if it recurs."""
+        stuck = self.dialogs()
+        if not stuck:
+            return True
+        titles, report = [self.title(w) for w in stuck], self.focus_report()
+        self.note("Escape does not close %r: %s" % (titles, report))
+        g = self.x.geometry(stuck[-1])
+        if g and g[1] >= 12:
+            self.click((g[0] + 40, g[1] - 8), 1, 1)
+        closed = self.close_dialogs()
+        if closed:
+            print("monkey: Escape closed %r only after a click on its title (%s)" % (titles, report), flush=True)
+        return closed
+
     def finish(self):
         """Closes the program as a user does; a dialog that stays is trapped."""
         if self.program.poll() is not None:
@@ -358,9 +386,10 @@ class Monkey:
         # Buttons released, menus closed.
         for b in (1, 2, 3):
             self.x.button(b, False)
-        if not self.close_dialogs():
+        if not self.close_dialogs() and not self.close_dialogs_after_click():
             self.describe_stuck()
-            raise Failure("trapped dialog: %r does not close with Escape" % [self.title(w) for w in self.dialogs()])
+            raise Failure("trapped dialog: %r does not close with Escape, nor after a click on its title"
+                          % [self.title(w) for w in self.dialogs()])
         self.bring_back_main()
         self.x.send_client_message(self.main, "WM_PROTOCOLS", [self.x.atom("WM_DELETE_WINDOW"), 0])
         self.x.sync()
@@ -405,6 +434,7 @@ class Monkey:
                 if self.x.cardinals(w, "_NET_WM_PID")[:1] == [pid]:
                     states = [self.x.atom_name(a) for a in self.x.cardinals(w, "_NET_WM_STATE")]
                     f.write("0x%x %r viewable=%s state=%s\n" % (w, self.title(w), self.x.viewable(w), states))
+            f.write(self.focus_report() + "\n")
         try:
             subprocess.run(["import", "-window", "root", os.path.join(self.out, "screen.png")],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30, check=False)

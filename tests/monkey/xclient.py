@@ -209,6 +209,14 @@ class Display:
         r = self.request(struct.pack("<BxH", 43, 1), True)
         return struct.unpack("<I", r[8:12])[0]
 
+    def keyboard_free(self):
+        """Whether no other client holds the keyboard: a grab of our own
+        succeeds (and is let go at once)."""
+        r = self.request(struct.pack("<BBHIIBBxx", 31, 0, 4, self.root, 0, 1, 1), True)  # GrabKeyboard
+        if r[1] == 0:
+            self.request(struct.pack("<BxHI", 32, 2, 0))  # UngrabKeyboard
+        return r[1] == 0
+
     # --- is the client's event loop running? ---
     def answers(self, window, clients, timeout):
         """Whether the client of the window takes the focus it is offered
