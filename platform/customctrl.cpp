@@ -15,6 +15,10 @@ void TCustomControl::Paint() { FillRect(*canvas_, rect(), Color()); }
 
 void TCustomControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  PaintOn(painter);
+}
+
+void TCustomControl::PaintOn(QPainter& painter) {
   canvas_ = &painter;
   Guarded(this, [this] { Paint(); });
   canvas_ = nullptr;

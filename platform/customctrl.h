@@ -27,6 +27,9 @@ protected:
   // Paints the control on Canvas; the base fills it with Color.
   virtual void Paint();
   void paintEvent(QPaintEvent* event) override;
+  // Paint on a painter the subclass's paintEvent already holds: a second
+  // painter on the same widget costs a begin and an end of its own.
+  void PaintOn(QPainter& painter);
 
 private:
   QPainter* canvas_ = nullptr;

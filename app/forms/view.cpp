@@ -387,8 +387,8 @@ void TBuffer::PaintPixels(QPainter& painter, const QRect& rect, const TGammaTabl
 void TBuffer::paintEvent(QPaintEvent* event) {
   if (!refresh_) return;  // the screen keeps what it shows
   paintRect_ = event->rect();
+  QPainter painter(this);
   if (buffer_ && buffer_->pixels && !buffer_->clip.Empty()) {
-    QPainter painter(this);
     platform::Guarded(this, [&] {
       // With colour management the header's colour space decides: the
       // 108-byte form carries the gamma the pixels were made for.
@@ -407,7 +407,7 @@ void TBuffer::paintEvent(QPaintEvent* event) {
       }
     });
   }
-  TCustomControl::paintEvent(event);  // Paint: the empty picture or nothing, then OnPaint
+  PaintOn(painter);  // Paint: the empty picture or nothing, then OnPaint
   paintRect_ = QRect();
 }
 
