@@ -285,11 +285,13 @@ class Monkey:
         self.dialog_since = {w: self.dialog_since.get(w, now) for w in current}
         for w, since in self.dialog_since.items():
             if now - since > 120:
-                self.close_dialogs()
+                if not self.close_dialogs():
+                    self.close_dialogs_after_click()
                 if w in self.dialogs():
                     self.describe_stuck()
-                    raise Failure("dialog %r stays up for 2 minutes and Escape does not close it (windows.txt, "
-                                  "threads.txt and screen.png in the run's folder)" % self.title(w))
+                    raise Failure("dialog %r stays up for 2 minutes and neither Escape nor a click on its title "
+                                  "closes it (windows.txt, threads.txt and screen.png in the run's folder)"
+                                  % self.title(w))
 
     def wakeups(self):
         pid = self.program.pid
