@@ -388,6 +388,15 @@ class Monkey:
         # Buttons released, menus closed.
         for b in (1, 2, 3):
             self.x.button(b, False)
+        # Long work still running (a stroke of a brush the size of a big
+        # picture) finishes first, as during the run.
+        if not self.responds() and self.program.poll() is None:
+            self.describe_stuck()
+            raise Failure("hang at the end: the main thread not woken by input (windows.txt, threads.txt and "
+                          "screen.png in the run's folder)")
+        if self.program.poll() is not None:
+            self.check_ended()
+            return
         if not self.close_dialogs() and not self.close_dialogs_after_click():
             self.describe_stuck()
             raise Failure("trapped dialog: %r does not close with Escape, nor after a click on its title"
@@ -395,9 +404,19 @@ class Monkey:
         self.bring_back_main()
         self.x.send_client_message(self.main, "WM_PROTOCOLS", [self.x.atom("WM_DELETE_WINDOW"), 0])
         self.x.sync()
-        deadline = time.monotonic() + 60
+        started = time.monotonic()
+        deadline = started + 60
+        cpu_mark = self.cpu_seconds()
         while self.program.poll() is None and time.monotonic() < deadline:
             time.sleep(0.5)
+            # Input queued behind long work (the clicks of another such
+            # stroke) is worked off before the close: more time while the
+            # main thread computes, up to BUSY_SECONDS in all.
+            cpu = self.cpu_seconds()
+            if cpu is not None and cpu_mark is not None and cpu - cpu_mark >= 0.1 \
+                    and time.monotonic() - started < BUSY_SECONDS:
+                deadline = max(deadline, min(time.monotonic() + 10, started + BUSY_SECONDS))
+            cpu_mark = cpu
             # The save questions: No.
             for _ in self.dialogs():
                 self.key("alt+n")
