@@ -196,6 +196,47 @@ TEST_F(FeedbackTest, BrushLinesContinueTheirSpacingAcrossSegmentsAndInvalidateTh
   EXPECT_EQ(t.log, Log{"InvalidateView(3,0,13,10)"});  // (4, 1) .. (11, 8) with a pixel of margin
 }
 
+// Each print drawn whole, in order: what a line of prints must leave.
+std::vector<unsigned> PrintedOneByOne(ToolContext& c, int x1, int y1, int x2, int y2, float spacing) {
+  SetupClipView();
+  SpacedLine(x1, y1, x2, y2, spacing, 1, PrintBrushAt);
+  const rasteron::Buffer& image = *c.CurImage;
+  std::vector<unsigned> pixels;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) pixels.push_back(*image.PixelAt(x, y));
+  return pixels;
+}
+
+TEST_F(FeedbackTest, ALineOfPrintsLeavesWhatEachPrintDrawnWholeInOrderLeaves) {
+  // Every pixel of the brush its own colour, so that which print shows at a
+  // pixel is seen; the second brush has a transparent pixel.
+  for (const Rows& rows : {Rows{"####", "####", "####"}, Rows{"###", "#.#", "###"}}) {
+    MakeBrush(c, rows);
+    for (int y = 0; y < c.PaintBrush->Height(); ++y)
+      for (int x = 0; x < c.PaintBrush->Width(); ++x)
+        if (*c.PaintBrush->PixelAt(x, y) != TransparentPixel) *c.PaintBrush->PixelAt(x, y) = 0x100 + y * 16 + x;
+    struct Case {
+      int x1, y1, x2, y2;
+      float spacing;
+    };
+    // Every direction, steps smaller and larger than the brush, runs leaving the image.
+    for (const Case& k : {Case{2, 2, 17, 2, 1}, Case{17, 7, 2, 2, 1}, Case{2, 8, 15, 1, 1}, Case{15, 1, 2, 8, 1},
+                          Case{9, 0, 9, 9, 1}, Case{9, 9, 9, 0, 2}, Case{1, 1, 18, 8, 2.5f}, Case{18, 1, 1, 8, 3},
+                          Case{0, 5, 19, 5, 5}, Case{-3, -2, 24, 12, 1}, Case{22, 4, -4, 6, 1.5f}}) {
+      SCOPED_TRACE(::testing::Message() << rows[1] << " " << k.x1 << "," << k.y1 << " to " << k.x2 << "," << k.y2
+                                        << " spacing " << k.spacing);
+      Blank(t.image, 20, 10);
+      const std::vector<unsigned> wanted = PrintedOneByOne(c, k.x1, k.y1, k.x2, k.y2, k.spacing);
+      Blank(t.image, 20, 10);
+      BrushLine(k.x1, k.y1, k.x2, k.y2, k.spacing, 1);
+      std::vector<unsigned> got;
+      for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) got.push_back(*t.image.PixelAt(x, y));
+      EXPECT_EQ(got, wanted);
+    }
+  }
+}
+
 TEST_F(FeedbackTest, ACurveInPrintsTrimsTheUndoStepToItsPrintsAndArrowWings) {
   MakeBrush(c, {"#"});
   BrushCurve(2, 8, 10, -8, 18, 8, 1, 0);

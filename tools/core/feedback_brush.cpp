@@ -1,7 +1,9 @@
 #include "tools/core/feedback_brush.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "app/document/udbuffer.h"
 #include "tools/core/brush.h"
@@ -23,6 +25,67 @@ Rect Footprint(int x, int y) {
   const Buffer& brush = *Context().PaintBrush;
   const Pair<int> h = BrushHandleOffset();
   return Rect(x - h.x, y - h.y, x - h.x + brush.Width() - 1, y - h.y + brush.Height() - 1);
+}
+
+// Whether every pixel of the brush prints: none is the transparent colour.
+bool Opaque(const Buffer& brush) {
+  for (int y = brush.clip.top; y <= brush.clip.bottom; ++y) {
+    const unsigned* row = brush.PixelAt(brush.clip.left, y);
+    if (std::find(row, row + brush.Width(), TransparentPixel) != row + brush.Width()) return false;
+  }
+  return true;
+}
+
+// Whether two buffers' pixels may lie in one block.
+bool ShareMemory(const Buffer& a, const Buffer& b) {
+  const auto first = [](const Buffer& x) { return x.PixelAt(x.clip.left, x.clip.top); };
+  const auto last = [](const Buffer& x) { return x.PixelAt(x.clip.right, x.clip.bottom); };
+  return first(a) <= last(b) && first(b) <= last(a);
+}
+
+// The part of the print at `at` that the print at `next` leaves uncovered:
+// the band of columns and the band of rows the step uncovers.
+void PrintUncovered(Buffer& brush, Pair<int> at, Pair<int> next) {
+  const int dx = next.x - at.x, dy = next.y - at.y;
+  if (std::abs(dx) >= brush.Width() || std::abs(dy) >= brush.Height()) {
+    PrintBrushAt(at.x, at.y);
+    return;
+  }
+  const Rect b = brush.clip;
+  const Pair<int> h = BrushHandleOffset();
+  const Pair<int> pos(at.x - h.x, at.y - h.y);
+  const auto print = [&](const Rect& part) {
+    if (part.Empty()) return;
+    const Buffer piece(brush, part, true);
+    Context().ClipView->Copy(piece, pos, TransparentPixel);
+  };
+  int left = b.left, right = b.right;  // the columns the next print covers
+  if (dx > 0) {
+    print(Rect(b.left, b.top, b.left + dx - 1, b.bottom));
+    left = b.left + dx;
+  } else if (dx < 0) {
+    print(Rect(b.right + dx + 1, b.top, b.right, b.bottom));
+    right = b.right + dx;
+  }
+  if (dy > 0) print(Rect(left, b.top, right, b.top + dy - 1));
+  else if (dy < 0) print(Rect(left, b.bottom + dy + 1, right, b.bottom));
+}
+
+// The prints of one straight run, in order. Each pixel shows the last print
+// that puts a colour there, so with a brush that has no transparent pixel a
+// print need only draw what the next one leaves: a run moves one way along
+// each axis, so no later print comes back to it. A brush the size of a large
+// picture printed at every pixel of a line then costs its area once, not once
+// per print.
+void PrintRun(const std::vector<Pair<int>>& prints) {
+  ToolContext& c = Context();
+  Buffer& brush = *c.PaintBrush;
+  const bool trim =
+      prints.size() >= 3 && brush.pixels && c.ClipView->pixels && !ShareMemory(brush, *c.ClipView) && Opaque(brush);
+  for (std::size_t i = 0; i < prints.size(); ++i) {
+    if (trim && i + 1 < prints.size()) PrintUncovered(brush, prints[i], prints[i + 1]);
+    else PrintBrushAt(prints[i].x, prints[i].y);
+  }
 }
 
 }  // namespace
@@ -71,7 +134,9 @@ void PrintBrushAt(int x, int y) {
 
 float BrushLine(int x1, int y1, int x2, int y2, float spacing, float phase) {
   SetupClipView();
-  phase = SpacedLine(x1, y1, x2, y2, spacing, phase, PrintBrushAt);
+  std::vector<Pair<int>> prints;
+  phase = SpacedLine(x1, y1, x2, y2, spacing, phase, [&](int x, int y) { prints.emplace_back(x, y); });
+  PrintRun(prints);
   const Buffer& brush = *Context().PaintBrush;
   const Pair<int> h = BrushHandleOffset();
   InvalidateImageRect(std::min(x1, x2) - h.x, std::min(y1, y2) - h.y, std::max(x1, x2) + brush.Width() - h.x,
