@@ -1,6 +1,7 @@
 #include "tools/core/feedback_brush.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -38,8 +39,13 @@ bool Opaque(const Buffer& brush) {
 
 // Whether two buffers' pixels may lie in one block.
 bool ShareMemory(const Buffer& a, const Buffer& b) {
-  const auto first = [](const Buffer& x) { return x.PixelAt(x.clip.left, x.clip.top); };
-  const auto last = [](const Buffer& x) { return x.PixelAt(x.clip.right, x.clip.bottom); };
+  // As addresses: pointers into different blocks do not compare.
+  const auto first = [](const Buffer& x) {
+    return reinterpret_cast<std::uintptr_t>(x.PixelAt(x.clip.left, x.clip.top));
+  };
+  const auto last = [](const Buffer& x) {
+    return reinterpret_cast<std::uintptr_t>(x.PixelAt(x.clip.right, x.clip.bottom));
+  };
   return first(a) <= last(b) && first(b) <= last(a);
 }
 
