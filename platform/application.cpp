@@ -14,6 +14,7 @@
 #include "platform/help.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
+#include "platform/shown_over.h"
 
 namespace platform {
 
@@ -36,7 +37,7 @@ int TQtMessageBoxService::Show(QWidget* parent, const QString& Text, const QStri
   }
   // On the heap: the parent (the active window, perhaps a tool panel) can be
   // freed while the box is up, and takes its children with it.
-  const QPointer<QMessageBox> box = new QMessageBox(parent);
+  const QPointer<QMessageBox> box = new QMessageBox(ShownOver(parent));
   box->setWindowTitle(Caption);
   box->setText(Text);
   switch (Flags & MB_ICONMASK) {

@@ -17,6 +17,7 @@
 
 #include "platform/application.h"
 #include "platform/file_icons.h"
+#include "platform/shown_over.h"
 
 namespace platform {
 
@@ -24,17 +25,6 @@ namespace {
 TDialogRunner& Runner() {
   static TDialogRunner runner;
   return runner;
-}
-
-// The window a dialog goes over: the owner named, else the active window,
-// unless it is hidden or minimised. A modal dialog over such a window would be
-// hidden with it by the window manager and hold the program with nothing on
-// the screen to answer.
-QWidget* ShownOver(QWidget* owner) {
-  const auto showing = [](const QWidget* w) { return w && w->isVisible() && !w->window()->isMinimized(); };
-  if (showing(owner)) return owner;
-  QWidget* active = QApplication::activeWindow();
-  return showing(active) ? active : nullptr;
 }
 }  // namespace
 

@@ -122,9 +122,37 @@ TEST(Application, MessageBoxGoesThroughTheService) {
 // up (a tool panel going away): the question then ends as cancelled.
 TEST(Application, AQuestionWhoseWindowIsFreedEndsAsCancelled) {
   auto* window = new QWidget;
+  window->show();
   QTimer::singleShot(50, [window] { delete window; });
   TQtMessageBoxService boxes;
   EXPECT_EQ(boxes.Show(window, "Save changes?", "Warn", MB_YESNOCANCEL | MB_ICONQUESTION), IDCANCEL);
+}
+
+// A save question for a picture window minimised on its own would be hidden
+// with it and hold the program unseen: it goes over the active window if that
+// is on the screen, else over none.
+TEST(Application, AQuestionForAMinimisedWindowIsShownOnTheScreen) {
+  TForm minimised(nullptr), other(nullptr);
+  minimised.Show();
+  minimised.showMinimized();
+  other.Show();
+  QApplication::setActiveWindow(&other);
+  TQtMessageBoxService boxes;
+  for (TForm* active : {&other, static_cast<TForm*>(nullptr)}) {
+    if (!active) other.Hide();
+    QWidget* over = &minimised;
+    bool visible = false;
+    QTimer::singleShot(50, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      over = box->parentWidget();
+      visible = box->isVisible();
+      box->close();
+    });
+    EXPECT_EQ(boxes.Show(&minimised, "Save changes?", "Warn", MB_YESNOCANCEL | MB_ICONQUESTION), IDCANCEL);
+    EXPECT_EQ(over, active);
+    EXPECT_TRUE(visible);
+  }
 }
 
 TEST(Application, FormsBelongToTheApplication) {
