@@ -373,8 +373,14 @@ class Monkey:
         titles, report = [self.title(w) for w in stuck], self.focus_report()
         self.note("Escape does not close %r: %s" % (titles, report))
         g = self.x.geometry(stuck[-1])
-        if g and g[1] >= 12:
-            self.click((g[0] + 40, g[1] - 8), 1, 1)
+        # The window manager's title bar lies above the window; a window
+        # that draws its own frame (no frame extents above it) has its
+        # caption inside.
+        top = (self.x.cardinals(stuck[-1], "_NET_FRAME_EXTENTS")[2:3] or [0])[0]
+        if g and top > 0 and g[1] >= top:
+            self.click((g[0] + 40, g[1] - top // 2), 1, 1)
+        elif g:
+            self.click((g[0] + 40, g[1] + 8), 1, 1)
         closed = self.close_dialogs()
         if closed:
             print("monkey: Escape closed %r only after a click on its title (%s)" % (titles, report), flush=True)
