@@ -43,6 +43,7 @@ void Push(Polygons& out, std::vector<PointD>&& poly) {
 void Disc(Polygons& out, PointD c, double r) {
   std::vector<PointD> p;
   const int n = std::max(8, ArcSegments(r, 2 * kPi));
+  p.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const double a = 2 * kPi * i / n;
     p.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
@@ -94,8 +95,10 @@ int ArcSegments(double radius, double sweep) {
   sweep = std::fabs(sweep);
   if (!std::isfinite(radius) || !std::isfinite(sweep)) return 4;
   if (radius <= 0.5) return std::max(1, static_cast<int>(std::ceil(sweep / (kPi / 2))));
+  // A radius so large that the step rounds to nothing takes the most segments.
   const double step = 2 * std::acos(1 - 0.25 / radius);
-  return std::clamp(static_cast<int>(std::ceil(sweep / step)), 1, 4096);
+  if (!(step > 0)) return sweep > 0 ? 4096 : 1;
+  return std::clamp(static_cast<int>(std::ceil(std::min(sweep / step, 4096.0))), 1, 4096);
 }
 
 void AppendArc(PointD c, double rx, double ry, double a0, double sweep, int segments, std::vector<PointD>& out) {
@@ -155,8 +158,11 @@ void StrokeOutline(const Figure& f, const StrokeStyle& s, Polygons& out) {
         Disc(out, v, h);
         continue;
       }
-      std::vector<PointD> wedge{v};
-      AppendArc(v, h, h, a1, turn, std::max(1, ArcSegments(h, turn)), wedge);
+      const int steps = std::max(1, ArcSegments(h, turn));
+      std::vector<PointD> wedge;
+      wedge.reserve(static_cast<size_t>(steps) + 2);
+      wedge.push_back(v);
+      AppendArc(v, h, h, a1, turn, steps, wedge);
       Push(out, std::move(wedge));
       continue;
     }
@@ -225,6 +231,9 @@ void ScanPolygons(const Polygons& polys, int rule, const Rect& bounds, const std
   };
   std::vector<Edge> edges;
   double ymin = kFar, ymax = -kFar;
+  // An edge that crosses no row centre of the bounds cannot change a span:
+  // the wide outlines of a big pen lie mostly outside the picture.
+  const double row_lo = bounds.top + 0.5, row_hi = bounds.bottom + 0.5;
   for (const std::vector<PointD>& poly : polys) {
     const size_t n = poly.size();
     if (n < 2) continue;
@@ -234,6 +243,7 @@ void ScanPolygons(const Polygons& polys, int rule, const Rect& bounds, const std
       if (a.y == b.y) continue;
       int dir = 1;
       if (a.y > b.y) std::swap(a, b), dir = -1;
+      if (b.y <= row_lo || a.y > row_hi) continue;
       edges.push_back({a.y, b.y, a.x, b.x - a.x, dir});
       ymin = std::min(ymin, a.y);
       ymax = std::max(ymax, b.y);

@@ -170,7 +170,23 @@ void Player::StrokeWith(const std::vector<Figure>& figs, const Ink& ink, const S
   constexpr size_t kPiece = 1024;
   StrokeStyle piece_style = *wide;
   if (piece_style.join != kJoinRound) piece_style.cap = kCapFlat;
+  // A piece whose outline lies wholly outside the clip paints nothing and is
+  // not outlined: a dashed wide pen makes a great many pieces, mostly outside.
+  // The outline reaches half the width from the line, a miter's tip up to the
+  // miter limit times that, a square cap's corner the square root of two.
+  const Rect bounds = st_.clip->Bounds();
+  const double reach = wide->width / 2 * std::max(wide->miter_limit, 1.5) + 2;
+  auto outside = [&](const Figure& fig) {
+    double x0 = fig.pts[0].x, x1 = x0, y0 = fig.pts[0].y, y1 = y0;
+    for (const PointD& p : fig.pts) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return x1 + reach < bounds.left || x0 - reach > bounds.right + 1 || y1 + reach < bounds.top ||
+           y0 - reach > bounds.bottom + 1;
+  };
   auto add = [&](const Figure& fig, const StrokeStyle& style) {
+    if (fig.pts.empty() || outside(fig)) return;
     const size_t before = polys.size();
     StrokeOutline(fig, style, polys);
     for (size_t i = before; i < polys.size(); ++i) points += polys[i].size();

@@ -67,8 +67,10 @@ void ResetHooks(size_t size) {
   GFXFile::SetProgFunc(OnStart, OnStep, OnEnd);
 }
 
-bool TooLarge(const GFXFileDesc& d) {
-  return static_cast<int64_t>(d.width) * static_cast<int64_t>(d.height) > kMaxPixels;
+bool TooLarge(const GFXFileDesc& d, const GFXFile* format) {
+  const std::string name = format ? FormatName(format) : std::string();
+  const int64_t most = name == "wmf" || name == "emf" ? kMaxMetafilePixels : kMaxPixels;
+  return static_cast<int64_t>(d.width) * static_cast<int64_t>(d.height) > most;
 }
 
 constexpr unsigned kSentinel = 0xA5C3E187u;
@@ -128,7 +130,7 @@ std::string RunFormat(GFXFile* format, size_t size) {
   if (stream.Position() != 0) return "test left the stream at " + std::to_string(stream.Position());
   if (r == 0) return {};
   if (r == -1 && desc.images != 0) return "test result -1 with images " + std::to_string(desc.images);
-  if (TooLarge(desc)) return {};
+  if (TooLarge(desc, format)) return {};
 
   const int image = size % 3 == 0 && desc.images > 1 ? desc.images - 1 : 0;
   return LoadInto(size, [&](Buffer& buf) {
@@ -154,7 +156,7 @@ std::string RunList(size_t size) {
     return {};
   }
   if (!desc.format) return "Test found a format but stored none";
-  if (TooLarge(desc)) return {};
+  if (TooLarge(desc, desc.format)) return {};
   std::string fault = LoadInto(size, [&](Buffer& buf) {
     GFXFileDesc loaded;
     loaded.palette = palette;

@@ -16,6 +16,11 @@ namespace fuzz {
 // Images above this many pixels are refused before loading, as the usual
 // fuzzing harnesses do: they are legal, only slow.
 constexpr int64_t kMaxPixels = 100'000'000;
+// A metafile's picture size is not bound by its data, and each of its records
+// may paint the whole picture: a few hundred bytes asking for a hundred
+// million pixels keep the instrumented player busy for many seconds, which
+// the fuzzer reports as a hang. Their bound is smaller.
+constexpr int64_t kMaxMetafilePixels = 1 << 20;
 
 // The format a selection names: its index in the list, or its first extension
 // without "*." in any case ("bmp", "JPG"). Null for "all" (and sets *all) or

@@ -199,6 +199,9 @@ TEST(MetafileFormat, ClaimsNoOtherFormatsFiles) {
     if (!dir.is_directory() || dir.path().filename() == "metafile") continue;
     for (const auto& f : std::filesystem::recursive_directory_iterator(dir.path())) {
       if (!f.is_regular_file()) continue;
+      // The fuzzers' findings in metafiles are metafiles.
+      const std::string kind = f.path().parent_path().filename().string();
+      if (dir.path().filename() == "fuzz" && (kind == "emf" || kind == "wmf")) continue;
       const Bytes b = ReadBytes(f.path().string());
       EXPECT_EQ(TestBytes(Wmf(), b, nullptr), 0) << f.path();
       EXPECT_EQ(TestBytes(Emf(), b, nullptr), 0) << f.path();
@@ -615,6 +618,35 @@ TEST(MetafilePlayer, WidenedPathFillsAsTheWidePenStrokes) {
   null_pen.Stock(8).Brush(2, kBlue).Rec(59, {}).Rec(43, {10, 24, 36, 40}).Rec(60, {}).Rec(66, {0, 0, 0, 0});
   null_pen.Rec(62, {0, 0, 0, 0});
   EXPECT_TRUE(SamePixels(LoadOk(null_pen.Build()), Expect(48, 48).Box(10, 24, 35, 39, kBlue).im));
+}
+
+TEST(MetafilePlayer, AClippedWidePenPaintsInsideTheClipAsWithoutIt) {
+  // Pieces of a wide outline whose line lies outside the clip still reach
+  // into it: a miter's tip (the turn at 70, 45 points to about x 88), a square
+  // cap's corner, a dash's end. Each small clip rectangle gets what the
+  // unclipped picture has there.
+  auto picture = [](unsigned style, const Rect* clip) {
+    EmfBuilder m(96, 96);
+    if (clip) m.Rec(30, {clip->left, clip->top, clip->right + 1, clip->bottom + 1});
+    m.Rec(95, {1, 0, 0, 0, 0, 0x10000 | style, 9, 0, Ref(kBlue), 0, 0}).Rec(37, {1});
+    m.Poly16(87, {10, 60, 70, 45, 10, 30, 40, 8, 90, 20});
+    m.Poly16(87, {20, 94, 40, 80, 60, 94});
+    return LoadOk(m.Build());
+  };
+  const unsigned miter_square = 0x2000 | 0x100, bevel_flat = 0x1000 | 0x200, round_dash = 1,
+                 miter_dash_dot = 0x2000 | 0x100 | 3;
+  for (unsigned style : {miter_square, bevel_flat, round_dash, miter_dash_dot}) {
+    const Buffer full = picture(style, nullptr);
+    for (int top = 0; top < 96; top += 12)
+      for (int left = 0; left < 96; left += 12) {
+        const Rect clip(left, top, left + 11, top + 11);
+        const Buffer b = picture(style, &clip);
+        for (int y = clip.top; y <= clip.bottom; ++y)
+          for (int x = clip.left; x <= clip.right; ++x)
+            ASSERT_EQ(At(b, x, y), At(full, x, y))
+                << "style " << std::hex << style << std::dec << " at " << x << ", " << y;
+      }
+  }
 }
 
 TEST(MetafilePlayer, RightToLeftLayoutMirrorsThePicture) {
