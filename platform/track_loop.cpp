@@ -14,6 +14,9 @@ public:
       : window_(window), handler_(handler), loop_(loop) {}
 
   bool eventFilter(QObject* o, QEvent* e) override {
+    // An ended loop may still wait for loops opened above it to return
+    // (a dialog a timer opened): their input is theirs again.
+    if (done_) return false;
     switch (e->type()) {
       case QEvent::MouseMove:
       case QEvent::MouseButtonPress:
@@ -25,12 +28,21 @@ public:
       case QEvent::Wheel:
         // The window-level copy passes; its widget-level copy follows.
         if (!o->isWidgetType()) return false;
-        if (!window_) End();  // freed meanwhile: nothing may touch it
-        if (!done_) {
-          handler_(e, done_);
-          if (done_) loop_->quit();
+        if (!window_) {
+          End();  // freed meanwhile: nothing may touch it
+          return true;
         }
+        // Keys go to the loop, not to the menus' and commands' shortcuts.
+        if (e->type() == QEvent::ShortcutOverride) e->accept();
+        handler_(e, done_);
+        if (done_) loop_->quit();
         return true;
+      case QEvent::Show:
+        // A modal window or a menu opened meanwhile takes the capture.
+        if (auto* w = qobject_cast<QWidget*>(o);
+            w && w->isWindow() && w != window_.data() && (w->isModal() || w->windowType() == Qt::Popup))
+          End();
+        return false;
       case QEvent::Hide:
       case QEvent::Close:
         if (o == window_.data()) End();

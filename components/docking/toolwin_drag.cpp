@@ -154,6 +154,9 @@ bool TCustomToolWindowEx::PointOnChildControl(QPoint P) const {
 void TCustomToolWindowEx::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TNonClientControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || !parent_) return;
+  // A hidden bar does not move: a press that opened a dialog on one of its
+  // controls comes back here after the dialog closed and hid the bar meanwhile.
+  if (!isVisible()) return;
   // Presses the frame answers (sizing edges, close buttons) go there.
   const QPoint p(X, Y);
   const int hit = NCHitTest(p);

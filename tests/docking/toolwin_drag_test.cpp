@@ -267,6 +267,27 @@ TEST_F(DragTest, PressOnASeparatorDragsOnAButtonNot) {
   EXPECT_EQ(tb->DockedTo(), top_);
 }
 
+TEST_F(DragTest, APressThatComesBackToAHiddenBarMovesNothing) {
+  // A press on a bar's control that opened a dialog reaches the bar only
+  // after the dialog closed, and the bar was hidden meanwhile: no move loop
+  // starts, with no button held, to follow the pointer.
+  const QPoint local = bar_->WindowClientRect().center() - bar_->WindowClientRect().topLeft();
+  const QPoint global = bar_->ClientWidget()->mapToGlobal(local);
+  cursor_ = global;
+  bar_->hide();
+  Release(global);
+  QMouseEvent e(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar_->ClientWidget(), &e);
+  QApplication::processEvents();
+  EXPECT_TRUE(steps_.empty());
+  // Shown, the same press moves it.
+  bar_->show();
+  Release(global);
+  QApplication::sendEvent(bar_->ClientWidget(), &e);
+  QApplication::processEvents();
+  EXPECT_FALSE(steps_.empty());
+}
+
 TEST_F(DragTest, DoubleClickDocksIntoTheDefaultDockAheadOfTheRow) {
   auto* first = new FixedBar(form_, 40, 20);
   first->SetDockedTo(top_);
