@@ -151,7 +151,9 @@ QRect MoveOntoWorkArea(const QRect& R, const std::vector<QRect>& Areas) {
 
 bool IsForegroundApplication() {
   if (ForegroundSource()) return ForegroundSource()();
-  return QApplication::activeWindow() != nullptr;
+  // The state Qt tells with its change signal: it changes before Qt names
+  // the new active window, and the hooks of that signal ask here.
+  return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
 TForegroundSource SetForegroundSource(TForegroundSource Source) {

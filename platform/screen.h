@@ -80,8 +80,9 @@ QRect MoveOntoWorkArea(const QRect& R, const std::vector<QRect>& Areas);
 // starts at its top left corner).
 QPoint CentredOnWorkArea(QSize size);
 
-// Whether the application is the foreground task: one of its windows is the
-// active window. Tests install their own answer; null restores the real one.
+// Whether the application is the foreground task: one of its windows has the
+// focus (Qt's application state). Tests install their own answer; null
+// restores the real one.
 bool IsForegroundApplication();
 using TForegroundSource = std::function<bool()>;
 TForegroundSource SetForegroundSource(TForegroundSource Source);

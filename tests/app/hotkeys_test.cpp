@@ -406,6 +406,9 @@ TEST_F(HotKeys, TheMenusShortcutsWorkFromAnImageWindow) {
   int saves = 0;
   main->Save1->OnClick = [&saves](TComponent*) { ++saves; };
   main->Show();
+  // The floating bars show as the application turns active; the offscreen
+  // platform activates every window it shows, so they settle first.
+  QApplication::processEvents();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);

@@ -175,6 +175,46 @@ TEST(DragXvfb, FloatingBarIntoTheImageWindowsLeftDockAndOut) {
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<TDragOutline*>(w) && w->isVisible());
 }
 
+TEST(ActivationXvfb, ABarHiddenWhileInactiveShowsAgainWithTheApplication) {
+  // Qt tells the application's new state before it names the new active
+  // window: a bar that hides while the application is inactive must look
+  // again once the window is known, or it stays hidden for good.
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
+  test_support::XInput input;
+  if (!input.Ready()) GTEST_SKIP() << "no X test extension";
+  TForm main(nullptr);
+  main.SetCaption("Pixmora");
+  main.SetBounds(20, 20, 260, 120);
+  auto* bar = new docking::TToolbarEx(&main);
+  bar->SetName("Palettebar");
+  bar->SetCaption("Palette");
+  auto* b = new docking::TToolbarButtonEx(&main);
+  b->SetBounds(0, 0, 23, 22);
+  b->SetParent(bar);
+  main.show();
+  bar->SetParentComponent(&main);
+  bar->SetBounds(80, 300, bar->Width(), bar->Height());
+  bar->SetHideWhenInactive(true);
+  main.activateWindow();
+  Script::Pump(400);
+  ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+  ASSERT_TRUE(bar->isVisible());
+
+  input.FocusNowhere();
+  Script::Pump(1000);  // past Qt's wait for a focus that may follow
+  ASSERT_NE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+  EXPECT_FALSE(bar->isVisible());
+
+  // Back, as a user clicks the window: the pointer's move tells the program
+  // the server's time, which its focus request must not be older than.
+  input.MoveTo(main.mapToGlobal(QPoint(30, 30)));
+  Script::Pump(200);
+  main.activateWindow();
+  Script::Pump(400);
+  ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+  EXPECT_TRUE(bar->isVisible());
+}
+
 }  // namespace
 
 }  // namespace drag_xvfb_test

@@ -13,7 +13,8 @@ XInput::XInput() {
   flush_ = reinterpret_cast<int (*)(void*)>(dlsym(x11_, "XFlush"));
   motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
   button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
-  if (open && close_ && flush_ && motion_ && button_) display_ = open(nullptr);
+  focus_ = reinterpret_cast<int (*)(void*, unsigned long, int, unsigned long)>(dlsym(x11_, "XSetInputFocus"));
+  if (open && close_ && flush_ && motion_ && button_ && focus_) display_ = open(nullptr);
 }
 
 XInput::~XInput() {
@@ -31,6 +32,12 @@ void XInput::MoveTo(QPoint p) {
 void XInput::Button(bool press, unsigned button) {
   if (!display_) return;
   button_(display_, button, press ? 1 : 0, 0);
+  flush_(display_);
+}
+
+void XInput::FocusNowhere() {
+  if (!display_) return;
+  focus_(display_, 0 /* None */, 0 /* RevertToNone */, 0 /* CurrentTime */);
   flush_(display_);
 }
 

@@ -20,6 +20,9 @@ public:
   void MoveTo(QPoint p);
   // Presses or releases a button (1 left, 2 middle, 3 right).
   void Button(bool press, unsigned button = 1);
+  // Takes the keyboard focus from every window, as a click on another
+  // program does: the application turns inactive.
+  void FocusNowhere();
 
 private:
   void* x11_ = nullptr;
@@ -29,6 +32,7 @@ private:
   int (*flush_)(void*) = nullptr;
   int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
   int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
+  int (*focus_)(void*, unsigned long, int, unsigned long) = nullptr;
 };
 
 }  // namespace test_support
