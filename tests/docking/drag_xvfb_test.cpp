@@ -73,14 +73,20 @@ bool SaveScreenPart(const QRect& part, const QString& name) {
   return !shot.isNull() && shot.save(QDir(ShotDir()).filePath(name));
 }
 
-TEST(DragXvfb, FloatingBarIntoTheImageWindowsLeftDockAndOut) {
-  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
+// The X server and its test extension, and the program's main window.
+class DockingXvfb : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
+    if (!input.Ready()) GTEST_SKIP() << "no X test extension";
+    main.SetCaption("Pixmora");
+    main.SetBounds(20, 20, 260, 120);
+  }
   test_support::XInput input;
-  if (!input.Ready()) GTEST_SKIP() << "no X test extension";
+  TForm main{nullptr};
+};
 
-  TForm main(nullptr);
-  main.SetCaption("Pixmora");
-  main.SetBounds(20, 20, 260, 120);
+TEST_F(DockingXvfb, FloatingBarIntoTheImageWindowsLeftDockAndOut) {
   TForm image(nullptr);
   image.SetCaption("Image 1");
   image.SetBounds(320, 120, 560, 440);
@@ -175,16 +181,10 @@ TEST(DragXvfb, FloatingBarIntoTheImageWindowsLeftDockAndOut) {
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<TDragOutline*>(w) && w->isVisible());
 }
 
-TEST(ActivationXvfb, ABarHiddenWhileInactiveShowsAgainWithTheApplication) {
+TEST_F(DockingXvfb, ABarHiddenWhileInactiveShowsAgainWithTheApplication) {
   // Qt tells the application's new state before it names the new active
   // window: a bar that hides while the application is inactive must look
   // again once the window is known, or it stays hidden for good.
-  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
-  test_support::XInput input;
-  if (!input.Ready()) GTEST_SKIP() << "no X test extension";
-  TForm main(nullptr);
-  main.SetCaption("Pixmora");
-  main.SetBounds(20, 20, 260, 120);
   auto* bar = new docking::TToolbarEx(&main);
   bar->SetName("Palettebar");
   bar->SetCaption("Palette");
