@@ -4,15 +4,18 @@
 // of the whole view at zooms 1, 1/2 and 2, and closing the window. Each row
 // sets the shell's time (command to idle) beside the engine call that does
 // the work in the same run (decoder, fill with its undo copies, encoder,
-// drawImage in a plain widget repainted in turn with the view, a bare window
-// of the same size closed with the document's blocks freed), and the peak
-// resident memory beside the image's own size.
+// drawImage in a plain widget repainted in turn with the view; for the close,
+// the toolkit alone floating the bars and destroying a window of plain
+// widgets in the image window's shape, with the document's blocks freed),
+// and the peak resident memory beside the image's own size.
 // The blank window the program opens after its last one closes is timed
 // apart, beside no engine call.
 //
-//   bench_session [--size WxH] [--rounds N] [--shot DIR]
+//   bench_session [--size WxH] [--rounds N] [--pause S] [--shot DIR]
 //
-// --size: a smaller photograph (for callgrind); --shot DIR: on a real display
+// --size: a smaller photograph (for callgrind); --pause S: S seconds before
+// each command, as a user works (the engine calls run back to back);
+// --shot DIR: on a real display
 // (Xvfb), a screenshot halfway through the PNG save (progress shown in the
 // status bar, the image drawn) goes to DIR/png-save-halfway.png.
 #include <sys/mman.h>
@@ -51,6 +54,7 @@
 #include "app/startup.h"
 #include "bench/bench_util.h"
 #include "bench/photo.h"
+#include "components/docking/docktlbr.h"
 #include "components/kit/timerlist.h"
 #include "imaging/gfxfile.h"
 #include "platform/application.h"
@@ -185,8 +189,39 @@ private:
   QRectF from_;
 };
 
+// The shape of a window's widget tree: what the toolkit itself must build,
+// show and destroy for it, with no control of ours around the widgets.
+struct ShapeNode {
+  int parent;  // index of the parent node, -1 for the window
+  QRect geometry;
+  bool shown;
+  bool bar;  // a bar the close floats
+};
+
+void CaptureShape(QWidget* widget, int parent, const std::vector<QWidget*>& bars, std::vector<ShapeNode>& out) {
+  const int index = int(out.size());
+  out.push_back(
+      {parent, widget->geometry(), !widget->isHidden(), std::find(bars.begin(), bars.end(), widget) != bars.end()});
+  for (QObject* child : widget->children())
+    if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) CaptureShape(w, index, bars, out);
+}
+
+// Plain widgets in the captured shape; the bars' widgets come back apart.
+QWidget* BuildShape(const std::vector<ShapeNode>& shape, std::vector<QWidget*>& bars) {
+  std::vector<QWidget*> made(shape.size());
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const ShapeNode& n = shape[i];
+    made[i] = new QWidget(n.parent < 0 ? nullptr : made[std::size_t(n.parent)]);
+    made[i]->setGeometry(n.geometry);
+    if (n.parent >= 0) made[i]->setVisible(n.shown);
+    if (n.bar) bars.push_back(made[i]);
+  }
+  return made[0];
+}
+
 struct Options {
   int width = 4000, height = 3000, rounds = 3;
+  double pause = 0;
   std::string shotDir;
 };
 
@@ -258,9 +293,16 @@ public:
   }
 
 private:
+  // A user's pace: time between commands, in which a virtual machine's host
+  // takes back the memory the program gave back.
+  void Pace() const {
+    if (o_.pause > 0) usleep(useconds_t(o_.pause * 1e6));
+  }
+
   void Round(int round) {
     pixmora::TMainForm& main = *pixmora::MainForm;
     open_.answer = photo_;
+    Pace();
     auto t0 = Clock::now();
     main.OpenImageClick(nullptr);
     Idle();
@@ -278,6 +320,7 @@ private:
     const double z = pixmora::ZoomFactor();
     const QPoint at(int(o_.width / 2 * z), int(o_.height / 8 * z));
     SendMouse(view, QEvent::MouseMove, at);
+    Pace();
     t0 = Clock::now();
     SendMouse(view, QEvent::MouseButtonPress, at);
     SendMouse(view, QEvent::MouseButtonRelease, at);
@@ -290,10 +333,12 @@ private:
         for (int x = 0; x < doc.Width(); ++x) filled_ += (*doc.PixelAt(x, y) & 0xFFFFFF) == c;
     }
 
+    Pace();
     t0 = Clock::now();
     main.Undo1Click(nullptr);
     Idle();
     undo.Shell(Since(t0));
+    Pace();
     t0 = Clock::now();
     main.Redo1Click(nullptr);
     Idle();
@@ -315,6 +360,7 @@ private:
       ShotTicks = &ticks_;
       rasteron::GFXFile::SetProgFunc(pixmora::ProgressStartProc, ShootingStep, pixmora::ProgressEndProc);
     }
+    Pace();
     t0 = Clock::now();
     main.SavePictureAs(nullptr);
     Idle();
@@ -325,6 +371,7 @@ private:
     save_.state.QualityEnabled = true;
     save_.state.Quality = 90;
     std::filesystem::remove(save_.answer);
+    Pace();
     t0 = Clock::now();
     main.SavePictureAs(nullptr);
     Idle();
@@ -357,6 +404,9 @@ private:
     // the program opens after its last one closes is a row of its own.
     stepKB_ = doc.UndoMemKB + doc.RedoMemKB;
     windowSize_ = window->size();
+    shape_.clear();
+    CaptureShape(window, -1, {main.Toolbar->Widget(), main.Palettebar->Widget()}, shape_);
+    Pace();
     t0 = Clock::now();
     main.Close1Click(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -453,43 +503,69 @@ private:
         bench::Consume(target.constBits());
       });
     }
-    // The close: a bare window of the image window's size, shown and
-    // painted, closed and destroyed as the toolkit does it (its backing
-    // store goes with it), and the image's block and the steps' given back,
-    // in blocks as the document holds them (StepBlock). The blocks alone are
-    // printed apart.
+    // The close: the toolkit alone doing what the close does to the image
+    // window's widgets. A window of plain widgets in the same tree (the
+    // same number, nesting, places and shown ones), shown and painted; then
+    // its bars' widgets taken out and floated as windows of their own, the
+    // window closed and destroyed (its backing store goes with it), and the
+    // image's block and the steps' given back, in blocks as the document
+    // holds them (StepBlock). A bare window of the same size, and the blocks
+    // alone, are printed apart.
     const std::size_t stepBytes = std::size_t(stepKB_) * 1024;
+    const auto blocks = [&](rasteron::Buffer& b, rasteron::Buffer& steps) {
+      b.Alloc({w, h});
+      std::memset(b.pixels, 0, std::size_t(w) * h * 4);
+      StepBlock(steps, w, h, stepBytes);
+    };
     for (int i = 0; i < 3; ++i) {
+      rasteron::Buffer b, steps;
+      blocks(b, steps);
+      auto t = Clock::now();
+      b.Free();
+      steps.Free();
+      blocks_ = std::min(blocks_, Since(t));
+
       auto* bare = new QWidget;
       bare->resize(windowSize_);
       bare->show();
       Idle();
       bare->repaint();
-      rasteron::Buffer b;
-      b.Alloc({w, h});
-      std::memset(b.pixels, 0, std::size_t(w) * h * 4);
-      rasteron::Buffer steps;
-      StepBlock(steps, w, h, stepBytes);
-      auto t = Clock::now();
-      b.Free();
-      steps.Free();
-      blocks_ = std::min(blocks_, Since(t));
-      b.Alloc({w, h});
-      std::memset(b.pixels, 0, std::size_t(w) * h * 4);
-      StepBlock(steps, w, h, stepBytes);
+      blocks(b, steps);
       t = Clock::now();
       bare->close();
       delete bare;
       b.Free();
       steps.Free();
+      bareClose_ = std::min(bareClose_, Since(t));
+
+      std::vector<QWidget*> bars;
+      QWidget* same = BuildShape(shape_, bars);
+      same->show();
+      Idle();
+      same->repaint();
+      blocks(b, steps);
+      t = Clock::now();
+      for (QWidget* bar : bars) {
+        const QPoint at = bar->mapToGlobal(QPoint());
+        bar->setParent(nullptr, Qt::Tool);
+        bar->move(at);
+        bar->show();
+      }
+      same->close();
+      delete same;
+      b.Free();
+      steps.Free();
       close.engine = std::min(close.engine, Since(t));
+      qDeleteAll(bars);
     }
   }
 
   void Report() {
     char title[160];
     std::snprintf(title, sizeof title, "%d x %d photograph", o_.width, o_.height);
-    std::printf("One session on a %s (best of %d rounds); %ld pixels filled\n", title, o_.rounds, filled_);
+    std::printf("One session on a %s (best of %d rounds", title, o_.rounds);
+    if (o_.pause > 0) std::printf(", %.1f s before each command", o_.pause);
+    std::printf("); %ld pixels filled\n", filled_);
     bench::Section(std::to_string(o_.width * o_.height / 1000000) + " MP");
     bench::Header("engine (ms)");
     for (Row* r : {&open, &fill, &undo, &redo, &savePng, &saveJpeg}) bench::Row(r->name, r->shell, r->engine);
@@ -500,7 +576,8 @@ private:
       std::printf("%-40s %12s %12.3f\n", "  drawImage into an image alone", "", zoom.drawImage * 1e3);
     }
     bench::Row(close.name, close.shell, close.engine);
-    std::printf("%-40s %12s %12.3f\n", "  of which the blocks freed", "", blocks_ * 1e3);
+    std::printf("%-40s %12s %12.3f\n", "  a bare window of its size instead", "", bareClose_ * 1e3);
+    std::printf("%-40s %12s %12.3f\n", "  the blocks freed alone", "", blocks_ * 1e3);
     // No engine call makes a window: the blank one is shown for the whole close's sake.
     std::printf("%-40s %12.3f\n", blank.name, blank.shell * 1e3);
     bench::Record(blank.name, "ms", blank.shell * 1e3, "none", 0);
@@ -531,7 +608,8 @@ private:
   ScriptedSave save_;
   long blankKB_ = 0, peakKB_ = 0, filled_ = 0, stepKB_ = 0;
   QSize windowSize_;
-  double blocks_ = 1e30;
+  std::vector<ShapeNode> shape_;
+  double blocks_ = 1e30, bareClose_ = 1e30;
 
   Row open{"open JPEG into a window"}, fill{"flood fill with its undo step"}, undo{"undo"}, redo{"redo"},
       savePng{"Save As PNG"}, saveJpeg{"Save As JPEG"}, close{"close the window"},
@@ -558,10 +636,12 @@ int main(int argc, char** argv) {
       std::sscanf(argv[++i], "%dx%d", &o.width, &o.height);
     } else if (a == "--rounds" && i + 1 < argc) {
       o.rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--pause" && i + 1 < argc) {
+      o.pause = std::max(0.0, std::atof(argv[++i]));
     } else if (a == "--shot" && i + 1 < argc) {
       o.shotDir = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--size WxH] [--rounds N] [--shot DIR]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--size WxH] [--rounds N] [--pause S] [--shot DIR]\n", argv[0]);
       return 2;
     }
   }

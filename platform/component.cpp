@@ -96,14 +96,19 @@ void TComponent::InsertComponent(TComponent* AComponent) {
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
   if (!AComponent || AComponent->owner_ != this) return;
-  Notification(AComponent, opRemove);
-  Erase(components_, AComponent);
+  if (!AComponent->leavesQuietly_) Notification(AComponent, opRemove);
+  if (!components_.empty() && components_.back() == AComponent) components_.pop_back();
+  else Erase(components_, AComponent);
   AComponent->owner_ = nullptr;
 }
 
 void TComponent::DestroyComponents() {
   while (!components_.empty()) {
     TComponent* c = components_.back();
+    // Only a component that another one watches tells its siblings it goes;
+    // the others leave quietly, as all of them are going (telling each of n
+    // siblings of each of n components costs n squared).
+    if (!(c->state_ & csFreeNotification)) c->leavesQuietly_ = true;
     // The destructor takes it out of the list (and whatever it frees with it).
     delete c;
   }
@@ -111,6 +116,8 @@ void TComponent::DestroyComponents() {
 
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
+  state_ |= csFreeNotification;
+  AComponent->state_ |= csFreeNotification;
   if (std::find(freeNotifies_.begin(), freeNotifies_.end(), AComponent) == freeNotifies_.end())
     freeNotifies_.push_back(AComponent);
   auto& other = AComponent->freeNotifies_;

@@ -26,7 +26,10 @@ class TComponent;
 
 enum TOperation { opInsert, opRemove };
 
-enum TComponentStateFlag { csLoading = 1 << 0, csDestroying = 1 << 1 };
+// csFreeNotification: the component has taken part in a free notification
+// (either side); such a component is removed from its owner with the full
+// notification even while the owner frees its components.
+enum TComponentStateFlag { csLoading = 1 << 0, csDestroying = 1 << 1, csFreeNotification = 1 << 2 };
 
 // Events are raised with the component as the sender.
 using TNotifyEvent = std::function<void(TComponent* Sender)>;
@@ -114,6 +117,7 @@ private:
   std::vector<TComponent*> freeNotifies_;
   qintptr tag_ = 0;
   unsigned state_ = 0;
+  bool leavesQuietly_ = false;  // freed by its owner's DestroyComponents, unwatched
   std::vector<std::shared_ptr<TPostedMessage>> posted_;
 };
 

@@ -37,12 +37,12 @@ void AdviseHuge(void* p, size_t bytes) {
 
 void* AllocBlock(size_t bytes) {
   if (bytes < kLargeBlock) return std::malloc(bytes);
-  // Whole huge pages, so that the last one is huge too.
+  // Whole huge pages, so that the last one can be huge too. No advice: a
+  // pixel block is faulted in anew at every edit's copy, where huge pages
+  // fresh from a host stall the program (see the header).
   if (bytes > SIZE_MAX - kHugePage) return nullptr;
   const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  void* p = std::aligned_alloc(kHugePage, rounded);
-  if (p) AdviseHuge(p, rounded);
-  return p;
+  return std::aligned_alloc(kHugePage, rounded);
 }
 
 bool ZeroedBlock::Alloc(uint64_t count, uint64_t size) {

@@ -1,7 +1,10 @@
 // Memory for whole images and per-image codec planes. A block of a few
-// megabytes or more is aligned to 2 MiB and asks for transparent huge pages,
-// so that touching it costs a few dozen page faults instead of thousands;
-// smaller blocks come from malloc as before.
+// megabytes or more is aligned to 2 MiB, so that a kernel that gives huge
+// pages of its own accord can. Only a codec's zeroed planes ask for them:
+// an image block is touched again and again in a session, and a huge page
+// fresh from a virtual machine's host costs far more to fault in than the
+// small pages it saves (a 12-megapixel undo copy: about half a second
+// against a tenth). Smaller blocks come from malloc as before.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +13,7 @@
 
 namespace rasteron::detail {
 
-// Blocks of this many bytes and more get huge pages.
+// Blocks of this many bytes and more are aligned (and, zeroed, get huge pages).
 inline constexpr size_t kLargeBlock = size_t{4} << 20;
 
 // Uninitialised memory that std::free releases; null when there is none.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,27 @@ TEST(Component, FreeNotificationsReachOtherOwnersAndSiblingsHearRemovals) {
   // touch Far again.
   delete watcher;
   EXPECT_EQ(owner.ComponentCount(), 0);
+}
+
+TEST(Component, AnOwnerFreeingItsComponentsTellsOnlyOfTheWatchedOnes) {
+  std::vector<std::string> log;
+  auto* owner = new Probe(nullptr, &log, "Owner");
+  new Probe(owner, &log, "First");
+  auto* watched = new Probe(owner, &log, "Watched");
+  new Probe(owner, &log, "Plain");
+  Probe outside(nullptr, &log, "Outside");
+  outside.FreeNotification(watched);
+
+  delete owner;  // frees Plain, then Watched, then First
+  const auto has = [&](const char* line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+  EXPECT_TRUE(has("Outside sees Watched go"));
+  // A watched component still tells its siblings: one of them may hold it.
+  EXPECT_TRUE(has("First sees Watched go"));
+  EXPECT_TRUE(has("free Plain"));
+  EXPECT_FALSE(has("First sees Plain go"));
+  EXPECT_FALSE(has("Watched sees Plain go"));
+  // Taken out all the same.
+  EXPECT_TRUE(has("free First"));
 }
 
 TEST(Component, NamesAreIdentifiersUniqueIgnoringCase) {
