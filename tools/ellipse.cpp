@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/document/undo.h"
 #include "tools/core/brush.h"
@@ -158,10 +159,12 @@ void P_elpse::Paint(int x, int y) {
   if (boxLeft <= boxRight && boxTop <= boxBottom)
     pixmora::PushUndo(c.CurImage, IconName, nullptr, boxLeft, boxTop, boxRight, boxBottom);
   if (!filled_) {
-    const float spacing = Spacing();
-    float phase = 2;
-    ForEachSegment(cx, cy, rx, ry,
-                   [&](EllipsePoint p, EllipsePoint q) { phase = BrushLine(p.x, p.y, q.x, q.y, spacing, phase) + 1; });
+    std::vector<rasteron::Pair<int>> outline;
+    ForEachSegment(cx, cy, rx, ry, [&](EllipsePoint p, EllipsePoint q) {
+      if (outline.empty()) outline.emplace_back(p.x, p.y);
+      outline.emplace_back(q.x, q.y);
+    });
+    BrushPath(outline, Spacing(), 2, 1);
     if (right) UpdatePaintBrush(false);
     return;
   }

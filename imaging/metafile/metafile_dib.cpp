@@ -87,8 +87,8 @@ bool DecodeRecordDib(const unsigned char* bmi, size_t bmi_size, const unsigned c
   const int64_t pixels = int64_t{h.width} * h.height;
   if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
     if (pixels > std::max<int64_t>(kRleFreePixels, kRlePixelsPerByte * static_cast<int64_t>(bits_size))) return false;
-  } else if ((int64_t{h.width} * h.bits + 31) / 32 * 4 * h.height > static_cast<int64_t>(bits_size)) {
-    return false;  // the bits do not hold the rows
+  } else if (h.height > 0 && (int64_t{h.width} * h.bits + 31) / 32 * 4 > static_cast<int64_t>(bits_size) / h.height) {
+    return false;  // the bits do not hold the rows (a product of the two could overflow)
   }
   if (info) {
     info->width = h.width;

@@ -237,6 +237,49 @@ TEST_F(FeedbackTest, ALineOfPrintsLeavesWhatEachPrintDrawnWholeInOrderLeaves) {
   }
 }
 
+// The same for a path of pieces, with the phase carried from piece to piece.
+std::vector<unsigned> PathPrintedOneByOne(ToolContext& c, const std::vector<rasteron::Pair<int>>& path, float spacing,
+                                          float gap) {
+  SetupClipView();
+  float phase = 1;
+  for (std::size_t i = 1; i < path.size(); ++i)
+    phase = SpacedLine(path[i - 1].x, path[i - 1].y, path[i].x, path[i].y, spacing, phase, PrintBrushAt) + gap;
+  const rasteron::Buffer& image = *c.CurImage;
+  std::vector<unsigned> pixels;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) pixels.push_back(*image.PixelAt(x, y));
+  return pixels;
+}
+
+TEST_F(FeedbackTest, APathOfShortPiecesLeavesWhatEachPrintDrawnWholeInOrderLeaves) {
+  using Path = std::vector<rasteron::Pair<int>>;
+  for (const Rows& rows : {Rows{"####", "####", "####"}, Rows{"###", "#.#", "###"}}) {
+    MakeBrush(c, rows);
+    for (int y = 0; y < c.PaintBrush->Height(); ++y)
+      for (int x = 0; x < c.PaintBrush->Width(); ++x)
+        if (*c.PaintBrush->PixelAt(x, y) != TransparentPixel) *c.PaintBrush->PixelAt(x, y) = 0x100 + y * 16 + x;
+    // A closed loop that turns at every corner, a staircase of one-pixel
+    // pieces that turns back, pieces that stand still, and a loop past the edges.
+    for (const Path& path :
+         {Path{{3, 5}, {7, 1}, {11, 5}, {7, 9}, {3, 5}},
+          Path{{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 4}, {5, 5}, {4, 6}, {3, 6}, {2, 7}},
+          Path{{4, 4}, {4, 4}, {8, 4}, {8, 4}, {8, 7}, {2, 7}}, Path{{-3, 4}, {10, -2}, {23, 4}, {10, 12}, {-3, 4}}}) {
+      for (const float spacing : {1.0f, 2.5f}) {
+        SCOPED_TRACE(::testing::Message() << rows[1] << " path from " << path[0].x << "," << path[0].y << " of "
+                                          << path.size() << " points, spacing " << spacing);
+        Blank(t.image, 20, 10);
+        const std::vector<unsigned> wanted = PathPrintedOneByOne(c, path, spacing, 1);
+        Blank(t.image, 20, 10);
+        BrushPath(path, spacing, 1, 1);
+        std::vector<unsigned> got;
+        for (int y = 0; y < 10; ++y)
+          for (int x = 0; x < 20; ++x) got.push_back(*t.image.PixelAt(x, y));
+        EXPECT_EQ(got, wanted);
+      }
+    }
+  }
+}
+
 TEST_F(FeedbackTest, ACurveInPrintsTrimsTheUndoStepToItsPrintsAndArrowWings) {
   MakeBrush(c, {"#"});
   BrushCurve(2, 8, 10, -8, 18, 8, 1, 0);

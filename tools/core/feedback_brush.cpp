@@ -77,12 +77,12 @@ void PrintUncovered(Buffer& brush, Pair<int> at, Pair<int> next) {
   else if (dy < 0) print(Rect(left, b.bottom + dy + 1, right, b.bottom));
 }
 
-// The prints of one straight run, in order. Each pixel shows the last print
-// that puts a colour there, so with a brush that has no transparent pixel a
-// print need only draw what the next one leaves: a run moves one way along
-// each axis, so no later print comes back to it. A brush the size of a large
-// picture printed at every pixel of a line then costs its area once, not once
-// per print.
+// The prints of a run, in order. Each pixel shows the last print that covers
+// it, so with a brush that has no transparent pixel a print need only draw
+// what the next one leaves: the last print covering a pixel is never covered
+// by the one after it, so it draws that pixel, after every earlier one did.
+// A brush the size of a large picture printed at every pixel of a line then
+// costs its area about once, not once per print.
 void PrintRun(const std::vector<Pair<int>>& prints) {
   ToolContext& c = Context();
   Buffer& brush = *c.PaintBrush;
@@ -139,14 +139,27 @@ void PrintBrushAt(int x, int y) {
 }
 
 float BrushLine(int x1, int y1, int x2, int y2, float spacing, float phase) {
+  return BrushPath({Pair<int>(x1, y1), Pair<int>(x2, y2)}, spacing, phase, 0);
+}
+
+float BrushPath(const std::vector<Pair<int>>& points, float spacing, float phase, float gap) {
   SetupClipView();
-  std::vector<Pair<int>> prints;
-  phase = SpacedLine(x1, y1, x2, y2, spacing, phase, [&](int x, int y) { prints.emplace_back(x, y); });
-  PrintRun(prints);
+  if (points.size() < 2) return phase;
+  // The prints of the whole path in one run: a piece of a curve is a few
+  // pixels long, and a run of its own per piece would print a large brush
+  // whole at every piece.
+  std::vector<Pair<int>> run;
+  const auto add = [&](int x, int y) { run.emplace_back(x, y); };
+  int left = points[0].x, top = points[0].y, right = left, bottom = top;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const Pair<int> p = points[i - 1], q = points[i];
+    phase = SpacedLine(p.x, p.y, q.x, q.y, spacing, phase, add) + (i + 1 < points.size() ? gap : 0);
+    left = std::min(left, q.x), top = std::min(top, q.y), right = std::max(right, q.x), bottom = std::max(bottom, q.y);
+  }
+  PrintRun(run);
   const Buffer& brush = *Context().PaintBrush;
   const Pair<int> h = BrushHandleOffset();
-  InvalidateImageRect(std::min(x1, x2) - h.x, std::min(y1, y2) - h.y, std::max(x1, x2) + brush.Width() - h.x,
-                      std::max(y1, y2) + brush.Height() - h.y);
+  InvalidateImageRect(left - h.x, top - h.y, right + brush.Width() - h.x, bottom + brush.Height() - h.y);
   return phase;
 }
 
@@ -154,12 +167,10 @@ void BrushCurve(int x0, int y0, int cx, int cy, int x2, int y2, float spacing, i
   ToolContext& c = Context();
   ResetDirtyRect();
   const std::array<Point, 17> points = CurvePoints(Point(x0, y0), Point(cx, cy), Point(x2, y2));
-  float phase = 1;
-  for (int k = 1; k <= 16; ++k) {
-    const Point p = points[k - 1], q = points[k];
-    phase = BrushLine(p.x, p.y, q.x, q.y, spacing, phase) + 1;
-    ExtendDirtyRect(p.x, p.y, q.x, q.y);
-  }
+  std::vector<Pair<int>> path;
+  for (const Point& p : points) path.emplace_back(p.x, p.y);
+  BrushPath(path, spacing, 1, 1);
+  for (int k = 1; k <= 16; ++k) ExtendDirtyRect(points[k - 1].x, points[k - 1].y, points[k].x, points[k].y);
   if (const int length = ArrowLength(arrow)) {
     const Point tip = points[16];
     for (const double angle : {-30.0, 30.0}) {

@@ -2,6 +2,10 @@
 // and prints along lines and curves.
 #pragma once
 
+#include <vector>
+
+#include "imaging/buffer.h"
+
 namespace tools {
 
 // Copies the image's pixels of the rectangle (corners in any order) into
@@ -23,6 +27,10 @@ void PrintBrushAt(int x, int y);
 // Prints along the line with the spacing rule of SpacedLine and returns the
 // phase for the next segment; invalidates the union of the footprints.
 float BrushLine(int x1, int y1, int x2, int y2, float spacing, float phase);
+// The lines between consecutive points in turn, as BrushLine would print
+// them, gap added to the phase between two lines; returns the last line's
+// phase and invalidates the prints' bounds.
+float BrushPath(const std::vector<rasteron::Pair<int>>& points, float spacing, float phase, float gap);
 // The finished quadratic curve in prints, with arrow wings for arrow 1 .. 4;
 // the newest undo step of the image is trimmed to what the prints covered.
 void BrushCurve(int x0, int y0, int cx, int cy, int x2, int y2, float spacing, int arrow);
