@@ -196,25 +196,39 @@ TEST_F(FeedbackTest, BrushLinesContinueTheirSpacingAcrossSegmentsAndInvalidateTh
   EXPECT_EQ(t.log, Log{"InvalidateView(3,0,13,10)"});  // (4, 1) .. (11, 8) with a pixel of margin
 }
 
-// Each print drawn whole, in order: what a line of prints must leave.
-std::vector<unsigned> PrintedOneByOne(ToolContext& c, int x1, int y1, int x2, int y2, float spacing) {
-  SetupClipView();
-  SpacedLine(x1, y1, x2, y2, spacing, 1, PrintBrushAt);
-  const rasteron::Buffer& image = *c.CurImage;
+std::vector<unsigned> Pixels(const rasteron::Buffer& image) {
   std::vector<unsigned> pixels;
   for (int y = 0; y < image.Height(); ++y)
     for (int x = 0; x < image.Width(); ++x) pixels.push_back(*image.PixelAt(x, y));
   return pixels;
 }
 
+// Every pixel of the brush its own colour, so that which print shows at a
+// pixel is seen.
+void MakeNumberedBrush(ToolContext& c, const Rows& rows) {
+  MakeBrush(c, rows);
+  for (int y = 0; y < c.PaintBrush->Height(); ++y)
+    for (int x = 0; x < c.PaintBrush->Width(); ++x)
+      if (*c.PaintBrush->PixelAt(x, y) != TransparentPixel) *c.PaintBrush->PixelAt(x, y) = 0x100 + y * 16 + x;
+}
+
+// Each print drawn whole, in order, along the pieces of a path with the phase
+// carried from piece to piece: what the prints must leave.
+std::vector<unsigned> PrintedOneByOne(ToolContext& c, const std::vector<rasteron::Pair<int>>& path, float spacing,
+                                      float gap) {
+  SetupClipView();
+  float phase = 1;
+  for (std::size_t i = 1; i < path.size(); ++i)
+    phase = SpacedLine(path[i - 1].x, path[i - 1].y, path[i].x, path[i].y, spacing, phase, PrintBrushAt) + gap;
+  return Pixels(*c.CurImage);
+}
+
+// The second brush has a transparent pixel.
+const Rows NumberedBrushes[] = {Rows{"####", "####", "####"}, Rows{"###", "#.#", "###"}};
+
 TEST_F(FeedbackTest, ALineOfPrintsLeavesWhatEachPrintDrawnWholeInOrderLeaves) {
-  // Every pixel of the brush its own colour, so that which print shows at a
-  // pixel is seen; the second brush has a transparent pixel.
-  for (const Rows& rows : {Rows{"####", "####", "####"}, Rows{"###", "#.#", "###"}}) {
-    MakeBrush(c, rows);
-    for (int y = 0; y < c.PaintBrush->Height(); ++y)
-      for (int x = 0; x < c.PaintBrush->Width(); ++x)
-        if (*c.PaintBrush->PixelAt(x, y) != TransparentPixel) *c.PaintBrush->PixelAt(x, y) = 0x100 + y * 16 + x;
+  for (const Rows& rows : NumberedBrushes) {
+    MakeNumberedBrush(c, rows);
     struct Case {
       int x1, y1, x2, y2;
       float spacing;
@@ -226,38 +240,18 @@ TEST_F(FeedbackTest, ALineOfPrintsLeavesWhatEachPrintDrawnWholeInOrderLeaves) {
       SCOPED_TRACE(::testing::Message() << rows[1] << " " << k.x1 << "," << k.y1 << " to " << k.x2 << "," << k.y2
                                         << " spacing " << k.spacing);
       Blank(t.image, 20, 10);
-      const std::vector<unsigned> wanted = PrintedOneByOne(c, k.x1, k.y1, k.x2, k.y2, k.spacing);
+      const std::vector<unsigned> wanted = PrintedOneByOne(c, {{k.x1, k.y1}, {k.x2, k.y2}}, k.spacing, 0);
       Blank(t.image, 20, 10);
       BrushLine(k.x1, k.y1, k.x2, k.y2, k.spacing, 1);
-      std::vector<unsigned> got;
-      for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 20; ++x) got.push_back(*t.image.PixelAt(x, y));
-      EXPECT_EQ(got, wanted);
+      EXPECT_EQ(Pixels(t.image), wanted);
     }
   }
 }
 
-// The same for a path of pieces, with the phase carried from piece to piece.
-std::vector<unsigned> PathPrintedOneByOne(ToolContext& c, const std::vector<rasteron::Pair<int>>& path, float spacing,
-                                          float gap) {
-  SetupClipView();
-  float phase = 1;
-  for (std::size_t i = 1; i < path.size(); ++i)
-    phase = SpacedLine(path[i - 1].x, path[i - 1].y, path[i].x, path[i].y, spacing, phase, PrintBrushAt) + gap;
-  const rasteron::Buffer& image = *c.CurImage;
-  std::vector<unsigned> pixels;
-  for (int y = 0; y < image.Height(); ++y)
-    for (int x = 0; x < image.Width(); ++x) pixels.push_back(*image.PixelAt(x, y));
-  return pixels;
-}
-
 TEST_F(FeedbackTest, APathOfShortPiecesLeavesWhatEachPrintDrawnWholeInOrderLeaves) {
   using Path = std::vector<rasteron::Pair<int>>;
-  for (const Rows& rows : {Rows{"####", "####", "####"}, Rows{"###", "#.#", "###"}}) {
-    MakeBrush(c, rows);
-    for (int y = 0; y < c.PaintBrush->Height(); ++y)
-      for (int x = 0; x < c.PaintBrush->Width(); ++x)
-        if (*c.PaintBrush->PixelAt(x, y) != TransparentPixel) *c.PaintBrush->PixelAt(x, y) = 0x100 + y * 16 + x;
+  for (const Rows& rows : NumberedBrushes) {
+    MakeNumberedBrush(c, rows);
     // A closed loop that turns at every corner, a staircase of one-pixel
     // pieces that turns back, pieces that stand still, and a loop past the edges.
     for (const Path& path :
@@ -268,13 +262,10 @@ TEST_F(FeedbackTest, APathOfShortPiecesLeavesWhatEachPrintDrawnWholeInOrderLeave
         SCOPED_TRACE(::testing::Message() << rows[1] << " path from " << path[0].x << "," << path[0].y << " of "
                                           << path.size() << " points, spacing " << spacing);
         Blank(t.image, 20, 10);
-        const std::vector<unsigned> wanted = PathPrintedOneByOne(c, path, spacing, 1);
+        const std::vector<unsigned> wanted = PrintedOneByOne(c, path, spacing, 1);
         Blank(t.image, 20, 10);
         BrushPath(path, spacing, 1, 1);
-        std::vector<unsigned> got;
-        for (int y = 0; y < 10; ++y)
-          for (int x = 0; x < 20; ++x) got.push_back(*t.image.PixelAt(x, y));
-        EXPECT_EQ(got, wanted);
+        EXPECT_EQ(Pixels(t.image), wanted);
       }
     }
   }
