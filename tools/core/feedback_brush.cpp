@@ -168,9 +168,11 @@ void BrushCurve(int x0, int y0, int cx, int cy, int x2, int y2, float spacing, i
   ResetDirtyRect();
   const std::array<Point, 17> points = CurvePoints(Point(x0, y0), Point(cx, cy), Point(x2, y2));
   std::vector<Pair<int>> path;
-  for (const Point& p : points) path.emplace_back(p.x, p.y);
+  for (const Point& p : points) {
+    path.emplace_back(p.x, p.y);
+    ExtendDirtyRect(p.x, p.y, p.x, p.y);
+  }
   BrushPath(path, spacing, 1, 1);
-  for (int k = 1; k <= 16; ++k) ExtendDirtyRect(points[k - 1].x, points[k - 1].y, points[k].x, points[k].y);
   if (const int length = ArrowLength(arrow)) {
     const Point tip = points[16];
     for (const double angle : {-30.0, 30.0}) {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "imaging/buffer.h"
+#include "imaging/geometry.h"
 
 namespace tools {
 
