@@ -46,11 +46,13 @@ void* const* Table(const void* Object) {
   return Locate(table).readable ? table : nullptr;
 }
 
-int Count(void* const* table) {
+// The word that ends the table lies past it, in what the compiler laid out
+// next (the address sanitizer guards it as another object's): it is read on
+// purpose, and only once its own place is known to be loaded, so the walk
+// stops at the module's end as well as at the table's.
+__attribute__((no_sanitize_address)) int Count(void* const* table) {
   if (!table) return 0;
   int n = 0;
-  // Each word is read only once its own place is known to be loaded, so the
-  // walk stops at the module's end as well as at the table's.
   while (n < kMaxVirtualMethods && Locate(table + n).readable && Locate(table[n]).executable) ++n;
   return n;
 }
