@@ -179,6 +179,7 @@ QPaintDevice* TPrinter::Device() const { return index_ >= 0 ? printer_.get() : n
 void TPrinter::BeginDoc() {
   CheckPrinter();
   if (printing_) throw EPrinter("Printing in progress");
+  written_.clear();
   if (IsPdfPrinter()) {
     target_ = outputFileName_.isEmpty() ? DefaultPdfTarget(printer_->docName()) : outputFileName_;
     tempFile_ = CreateTempBeside(target_);
@@ -235,6 +236,7 @@ void TPrinter::CommitPdf() {
     std::remove(from.constData());
     throw EPrinter(QStringLiteral("Cannot write to %1: %2").arg(target_, reason));
   }
+  written_ = target_;
 }
 
 void TPrinter::DiscardPdf() {

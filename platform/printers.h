@@ -53,6 +53,8 @@ public:
   // The file appears whole at EndDoc; an aborted job leaves an old file as
   // it was.
   QString OutputFileName() const { return outputFileName_; }
+  // The file the last PDF job wrote, empty when it wrote none.
+  QString LastOutputFile() const { return written_; }
   void SetOutputFileName(const QString& Value) { outputFileName_ = Value; }
   // Printer pixels per inch (the PDF printer's default is 600).
   int Resolution() const;
@@ -114,6 +116,7 @@ private:
   QString outputFileName_;
   QString tempFile_;
   QString target_;
+  QString written_;
 };
 
 // The process's printer, made on first use.

@@ -105,7 +105,7 @@ public:
                       *RBCorner1 = nullptr, *LBCorner1 = nullptr;
   // Image: the fixed items (Tag -1) lie above N3, the plug-in items below it.
   platform::TMenuItem* Image1 = nullptr;
-  platform::TMenuItem *Crop2 = nullptr, *Info1 = nullptr, *FilterFactory1 = nullptr, *CustomFilter1 = nullptr,
+  platform::TMenuItem *Crop2 = nullptr, *Info1 = nullptr, *FormulaFilter1 = nullptr, *CustomFilter1 = nullptr,
                       *N3 = nullptr;
   // Color
   platform::TMenuItem* ColorMenu = nullptr;

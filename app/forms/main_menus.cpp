@@ -155,7 +155,7 @@ void TMainForm::BuildMenu() {
   Image1 = Menu(root, "Image1", "&Image", ImageHelp);
   Crop2 = Item(Image1, "Crop2", "&Crop", Ctrl | Key('P'));
   Info1 = Item(Image1, "Info1", "&Info...", Ctrl | Key('I'));
-  FilterFactory1 = Item(Image1, "FilterFactory1", "&Formula Filter...", Ctrl | Key('F'));
+  FormulaFilter1 = Item(Image1, "FormulaFilter1", "&Formula Filter...", Ctrl | Key('F'));
   CustomFilter1 = Item(Image1, "CustomFilter1", "C&ustom Filter");
   N3 = Separator(Image1, "N3");
   for (int i = 0; i < Image1->Count(); ++i) Image1->Items(i)->SetTag(-1);

@@ -114,6 +114,17 @@ void TLang::TranslateForm(const QString& section) {
   rootForm_ = nullptr;
 }
 
+namespace {
+
+// Components renamed since language files were written: an older file's
+// entries still reach them under their old names.
+QString RenamedComponent(const QString& oldName) {
+  if (oldName == QLatin1String("FilterFactory1")) return QStringLiteral("FormulaFilter1");
+  return {};
+}
+
+}  // namespace
+
 void TLang::ApplyEntry(const QString& name, const QString& value) {
   if (name.startsWith(u'>')) {
     platform::TApplication* app = platform::Application();
@@ -125,7 +136,9 @@ void TLang::ApplyEntry(const QString& name, const QString& value) {
   for (qsizetype dot; (dot = rest.indexOf(u'.')) >= 0;) {
     const QString first = Trimmed(rest.left(dot));
     rest = Trimmed(rest.mid(dot + 1));
-    target = target ? target->FindComponent(first) : nullptr;
+    platform::TComponent* found = target ? target->FindComponent(first) : nullptr;
+    const QString renamed = found || !target ? QString() : RenamedComponent(first);
+    target = renamed.isEmpty() ? found : target->FindComponent(renamed);
   }
   if (target && !value.isEmpty()) platform::SetPropertyText(target->Object(), rest, value);
 }

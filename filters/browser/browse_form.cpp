@@ -201,17 +201,7 @@ TBrowseForm::TBrowseForm(TComponent* AOwner)
     rasteron::GFXFile::SetProgFunc(nullptr, nullptr, nullptr);
   }
 
-  for (TThumbSlot& slot : Slots) {
-    slot.View = new pixmora::TBuffer(this, ThumbPanel);
-    slot.View->SetShowHint(true);
-    slot.View->SetTag(-1);
-    slot.View->SetVisible(false);
-    slot.View->OnDblClick = [this](TComponent* s) { ThumbDblClick(s); };
-    slot.Label = new TLabel(this, ThumbPanel);
-    slot.Label->SetAutoSize(false);
-    slot.Label->SetAlignment(taCenter);
-    slot.Label->SetVisible(false);
-  }
+  GrowSlots(ThumbSlotCount);
   lastTick_ = GetTickCount();
 
   if (Mode == bmEffects) {
@@ -451,6 +441,21 @@ TBrowseForm::TThumbSlot* TBrowseForm::SlotOf(int k) {
   return nullptr;
 }
 
+void TBrowseForm::GrowSlots(int count) {
+  while (int(Slots.size()) < count) {
+    TThumbSlot& slot = Slots.emplace_back();
+    slot.View = new pixmora::TBuffer(this, ThumbPanel);
+    slot.View->SetShowHint(true);
+    slot.View->SetTag(-1);
+    slot.View->SetVisible(false);
+    slot.View->OnDblClick = [this](TComponent* s) { ThumbDblClick(s); };
+    slot.Label = new TLabel(this, ThumbPanel);
+    slot.Label->SetAutoSize(false);
+    slot.Label->SetAlignment(taCenter);
+    slot.Label->SetVisible(false);
+  }
+}
+
 void TBrowseForm::FreeSlot(TThumbSlot& slot) {
   slot.View->SetTag(-1);
   slot.View->SetVisible(false);
@@ -475,6 +480,7 @@ void TBrowseForm::ScrollBoxResize(TComponent*) {
   const int height = rows * ThumbRowHeight + 8;
   ScrollBox->SetVertRange(height);
   ThumbPanel->SetBounds(0, -ScrollBox->VertPosition(), ScrollBox->ClientWidth(), height);
+  GrowSlots(ThumbSlotsFor(ScrollBox->ClientHeight(), cols));
   for (TThumbSlot& slot : Slots)
     if (slot.View->Tag() >= 0) PlaceSlot(slot, int(slot.View->Tag()), cols);
 }
@@ -488,6 +494,7 @@ void TBrowseForm::ThumbTimerTimer(TComponent*) {
   const int position = ScrollBox->VertPosition();
   const int first = position / ThumbRowHeight * cols;
   const int last = (position + ScrollBox->ClientHeight()) / ThumbRowHeight * cols + cols - 1;
+  GrowSlots(ThumbSlotsFor(ScrollBox->ClientHeight(), cols));
   for (TThumbSlot& slot : Slots)
     if (slot.View->Tag() >= 0 && (slot.View->Tag() < first || slot.View->Tag() > last)) FreeSlot(slot);
 

@@ -5,14 +5,15 @@
 // "Browse") the component folders and, for the selected one, the current
 // image run through each of its components; a double-click starts that
 // component. Thumbnails are built one per tick of a 40 ms timer, only for
-// the visible rows, in at most 60 slots.
+// the visible rows, in slots for every visible cell and one row more (at
+// least 60; their number grows with the window, never shrinks).
 #pragma once
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,16 @@ constexpr int ThumbRowHeight = 118;
 constexpr int ThumbCellMargin = 4;
 constexpr int ThumbLabelTop = 100;
 constexpr int ThumbLabelHeight = 18;
+// The fewest slots; a larger window gets more (ThumbSlotsFor).
 constexpr int ThumbSlotCount = 60;
 constexpr int ThumbTimerInterval = 40;
 
 // The number of columns for a client width (at least 1).
 int ThumbColumns(int clientWidth);
+// The slots a view of that client height needs: every cell of the rows it
+// can show at once (a part row at the top and the bottom) and one row more,
+// at least ThumbSlotCount.
+int ThumbSlotsFor(int clientHeight, int cols);
 // Item k's 120 x 90 area and its label's place for cols columns.
 QRect ThumbArea(int k, int cols);
 QPoint ThumbLabelPlace(int k, int cols);
@@ -110,7 +116,8 @@ public:
     pixmora::TBuffer* View = nullptr;
     pixmora::UDBuffer Thumb;
   };
-  std::array<TThumbSlot, ThumbSlotCount> Slots;
+  // Stable in place as they are added.
+  std::deque<TThumbSlot> Slots;
   std::vector<TBrowseItem> BrowserList;
   TThumbCache ThumbCache;
   const int Mode;
@@ -155,6 +162,8 @@ private:
   int BuildEffectThumbnail(pixmora::UDBuffer& slotBuffer, const TBrowseItem& item, QString& caption, QString& hint);
   void FreeSlot(TThumbSlot& slot);
   void PlaceSlot(TThumbSlot& slot, int k, int cols);
+  // Adds free slots until there are count.
+  void GrowSlots(int count);
   void BuildRoots();
 
   std::uint32_t lastTick_ = 0;

@@ -47,6 +47,14 @@ QString SizeHint(int width, int height, std::uint64_t bytes) {
 
 int ThumbColumns(int clientWidth) { return std::max(1, (clientWidth + 7) / ThumbColumnWidth); }
 
+int ThumbSlotsFor(int clientHeight, int cols) {
+  // No screen shows more cells than this; a view sized beyond any screen
+  // makes no more controls.
+  constexpr int MostSlots = 4096;
+  const int rows = std::max(0, clientHeight) / ThumbRowHeight + 2;
+  return std::clamp(rows * std::max(1, cols), ThumbSlotCount, MostSlots);
+}
+
 QRect ThumbArea(int k, int cols) {
   return QRect(k % cols * ThumbColumnWidth + ThumbCellMargin, k / cols * ThumbRowHeight + ThumbCellMargin,
                ThumbMaxWidth, ThumbMaxHeight);

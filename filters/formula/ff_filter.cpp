@@ -201,10 +201,10 @@ void P_FF_filter::Deactivate(P_icon*) {
   WorkCopy.Free();
 }
 
-void FilterFactory1Click(platform::TComponent*) { tools::SelectTool(&ff_filter_tool, true, -1); }
+void FormulaFilter1Click(platform::TComponent*) { tools::SelectTool(&ff_filter_tool, true, -1); }
 
 void BindFormulaFilterCommand(pixmora::TMainForm& mainForm) {
-  pixmora::BindCommand(mainForm.FilterFactory1, nullptr, FilterFactory1Click);
+  pixmora::BindCommand(mainForm.FormulaFilter1, nullptr, FormulaFilter1Click);
 }
 
 }  // namespace filters

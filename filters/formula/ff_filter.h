@@ -92,8 +92,8 @@ struct FFPreviewBox {
 FFPreviewBox FFPreviewPlace(int imageWidth, int imageHeight);
 
 // Image > Formula Filter: the tool.
-void FilterFactory1Click(platform::TComponent* Sender);
-// Binds FilterFactory1 to it.
+void FormulaFilter1Click(platform::TComponent* Sender);
+// Binds FormulaFilter1 to it.
 void BindFormulaFilterCommand(pixmora::TMainForm& mainForm);
 
 }  // namespace filters

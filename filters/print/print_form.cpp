@@ -3,6 +3,7 @@
 #include "filters/print/print_form.h"
 
 #include "app/services/lang.h"
+#include "app/services/progress.h"
 #include "components/docking/caption_painter.h"
 #include "components/docking/page_printer.h"
 #include "components/kit/spin_edit.h"
@@ -182,7 +183,12 @@ void TPrintForm::CopiesChange(TComponent*) { PagePrinter1->SetCopies(unsigned(Co
 
 void TPrintForm::PrintBtnClick(TComponent*) {
   RenderPage();
+  PagePrinter1->SetTitle(pictureName_);
   PagePrinter1->Print();
+  // A page that went to a file says where.
+  const QString written = Printer()->IsPdfPrinter() ? Printer()->LastOutputFile() : QString();
+  if (!written.isEmpty())
+    pixmora::Progress().ShowStatusText(QString::fromStdString(pixmora::LangText("PrintedTo")) + " " + written, 10);
   PagePrinter1->Clear();
   FreePageBits();
   SetModalResult(mrOk);

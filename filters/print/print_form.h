@@ -102,6 +102,9 @@ private:
   // itself is only read.
   rasteron::Buffer pageBits_;
   int imageWidth_ = 0, imageHeight_ = 0;
+  // The picture's name, the job's title: a PDF printed without a file name
+  // is named after it.
+  QString pictureName_;
   // Set while FormShow sets the controls: their events render once, at its end.
   bool showing_ = false;
 };

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <QFileInfo>
+
 #include "app/document/udbuffer.h"
 #include "app/forms/image_forms.h"
 #include "app/services/lang.h"
@@ -62,6 +64,8 @@ void TPrintForm::FormShow(TComponent*) {
   }
   imageWidth_ = image->Width();
   imageHeight_ = image->Height();
+  pictureName_ = image->FileName.empty() ? QString::fromStdString(pixmora::DisplayName(*image))
+                                         : QFileInfo(QString::fromStdString(image->FileName)).completeBaseName();
   showing_ = true;
   try {
     PagePrinter1->SetMarginTop(0);
@@ -69,6 +73,7 @@ void TPrintForm::FormShow(TComponent*) {
     PagePrinter1->SetMarginLeft(0);
     PagePrinter1->SetMarginRight(0);
     PagePrinter1->SetFileName(QString::fromStdString(image->FileName));
+    PagePrinter1->SetTitle(pictureName_);
     Zoom->SetAsInteger(int(PagePrinter1->ZoomPercent()));
     TPrinter* printer = Printer();
     Copies->SetAsInteger(printer->Copies());

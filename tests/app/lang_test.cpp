@@ -15,6 +15,7 @@
 #include "platform/exceptions.h"
 #include "platform/extctrls.h"
 #include "platform/forms.h"
+#include "platform/menus.h"
 #include "platform/stdctrls.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/temp_dir.h"
@@ -171,6 +172,21 @@ TEST_F(LangTest, TranslationsChooseTheirRootWithGreaterThan) {
   NewForm f;
   Lang->TranslateForm(QStringLiteral("[Translations]"));
   EXPECT_EQ(f.form->Caption(), "from translations");
+}
+
+TEST_F(LangTest, AnOlderFileReachesTheFormulaFilterItemUnderItsOldName) {
+  platform::TForm form(platform::Application());
+  form.SetName(QStringLiteral("MainForm"));
+  auto* item = new platform::TMenuItem(&form);
+  item->SetName(QStringLiteral("FormulaFilter1"));
+  for (const char* key : {"FormulaFilter1", "FilterFactory1"}) {
+    item->SetCaption(QStringLiteral("before"));
+    WriteLanguage(Path("Test.lng"),
+                  std::string("[Messages]\n[Translations]\n>=MainForm\n") + key + ".Caption=&Formel\n");
+    Lang->Load(QStringLiteral("Test"));
+    Lang->TranslateForm(QStringLiteral("[Translations]"));
+    EXPECT_EQ(item->Caption(), "&Formel") << key;
+  }
 }
 
 TEST_F(LangTest, NumberThatDoesNotReadIsReportedByTheLoop) {

@@ -14,6 +14,7 @@
 
 #include "app/document/udbuffer.h"
 #include "app/forms/image_forms.h"
+#include "app/services/progress.h"
 #include "filters/print/print_form.h"
 #include "platform/printers.h"
 #include "platform/stdctrls.h"
@@ -135,6 +136,58 @@ TEST(PrintPdf, TheQuadrantsLandWhereThePlacementSaysWithHeaderAndFooter) {
   const std::string text = Output("'" + pdftotext.toStdString() + "' '" + pdf + "' -");
   EXPECT_NE(text.find("quadrants.png"), std::string::npos) << text;
   EXPECT_NE(text.find("Printed by the footer"), std::string::npos) << text;
+}
+
+// The status line of the image window.
+class StatusLine : public pixmora::TProgressView {
+public:
+  void ShowProgressBar(int) override {}
+  void SetProgressPosition(int) override {}
+  void HideProgressBar() override {}
+  void InvalidateView() override {}
+  void SetStatusText(const QString& text) override { shown = text; }
+  void RepaintStatusBar() override {}
+  bool CancelVisible() const override { return false; }
+  void EnableMainWindow(bool) override {}
+  void ProcessMessages() override {}
+  QString shown;
+};
+
+// Without a file name the page goes to the documents folder under the
+// picture's name, a second print beside the first, and the status line says
+// where each went.
+TEST(PrintPdf, APageWithoutAFileNameIsNamedAfterThePictureAndSaysWhereItWent) {
+  test_support::TempDir home;
+  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QByteArray::fromStdString(home.path()));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home / "config"));
+  test_support::RecordingBoxes boxes;
+  auto* printer = new TPrinter;
+  pagetest::ScopedPrinter scoped(printer);
+  printer->SetPrinterIndex(int(printer->Printers().size()) - 1);
+  printer->SetResolution(72);
+  StatusLine status;
+  pixmora::TProgressView* oldView = pixmora::Progress().View();
+  pixmora::Progress().SetView(&status);
+
+  pixmora::UDBuffer doc;
+  doc.Alloc({30, 20});
+  doc.FileName = "/pictures/garden.jpg";
+  pixmora::UDBuffer* previous = pixmora::CurImage;
+  pixmora::CurImage = &doc;
+  for (const char* name : {"garden.pdf", "garden 2.pdf"}) {
+    TPrintForm f(nullptr);
+    f.FormShow(&f);
+    f.PrintBtnClick(&f);
+    const std::string path = home / ("Documents/" + std::string(name));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path))) << name;
+    EXPECT_TRUE(status.shown.endsWith(QString::fromStdString(" " + path))) << status.shown.toStdString();
+  }
+  pixmora::CurImage = previous;
+  pixmora::Progress().SetView(oldView);
+  EXPECT_TRUE(boxes.shown.empty());
+  qputenv("HOME", oldHome);
+  qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
-/* The protocol header compiled as C: its layout asserts hold there too. */
-#include "filters/components/pxc_protocol.h"
+/* The protocol header compiled as C: its layout asserts hold there too, and
+ * its records' layout as C sees it is handed to the C++ test. */
+#include "tests/filters/protocol_layout.h"
 
-size_t PxcParamsSizeInC(void) { return sizeof(PXCPARAMS); }
-size_t PxcTanTableOffsetInC(void) { return offsetof(PXCPARAMS, TanTable); }
+const PxcLayoutEntry* PxcLayoutInC(size_t* count) {
+  static const PxcLayoutEntry table[] = PXC_LAYOUT_TABLE;
+  *count = sizeof table / sizeof table[0];
+  return table;
+}

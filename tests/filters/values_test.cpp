@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "filters/components/pxc_protocol.h"
+#include "tests/filters/protocol_layout.h"
 
 namespace values_test {
 
@@ -61,12 +62,19 @@ TEST(ComponentValues, SwatchColoursAndPixels) {
   for (std::uint32_t c : {0x0u, 0xFFFFFFu, 0x123456u}) EXPECT_EQ(PixelToSwatch(SwatchToPixel(c)), c);
 }
 
-extern "C" std::size_t PxcParamsSizeInC();
-extern "C" std::size_t PxcTanTableOffsetInC();
+extern "C" const PxcLayoutEntry* PxcLayoutInC(std::size_t* count);
 
-TEST(ComponentProtocol, CAndCxxAgreeOnTheLayout) {
-  EXPECT_EQ(PxcParamsSizeInC(), sizeof(PXCPARAMS));
-  EXPECT_EQ(PxcTanTableOffsetInC(), offsetof(PXCPARAMS, TanTable));
+TEST(ComponentProtocol, CAndCxxAgreeOnTheLayoutOfEveryField) {
+  static const PxcLayoutEntry cxx[] = PXC_LAYOUT_TABLE;
+  std::size_t count = 0;
+  const PxcLayoutEntry* c = PxcLayoutInC(&count);
+  ASSERT_EQ(count, std::size(cxx));
+  for (std::size_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(cxx[i].Name);
+    EXPECT_STREQ(c[i].Name, cxx[i].Name);
+    EXPECT_EQ(c[i].Offset, cxx[i].Offset);
+    EXPECT_EQ(c[i].Size, cxx[i].Size);
+  }
 }
 
 }  // namespace values_test

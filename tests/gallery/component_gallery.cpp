@@ -2,7 +2,13 @@
 // arguments the pages stay up to be tried by hand; with --shot DIR each page
 // named (all when none is) writes its screenshots to DIR, NAME.png by default:
 //   xvfb-run -s "-screen 0 1280x1024x24" component-gallery --shot DIR controls
+// Pages set up the program's one-of-a-kind parts (its main window, the
+// component table), so with more than one page named each is shot by a run of
+// its own.
 #include <cstdio>
+
+#include <QCoreApplication>
+#include <QProcess>
 
 #include "components/kit/res_utils.h"
 #include "platform/application.h"
@@ -35,6 +41,26 @@ int main(int argc, char** argv) {
   QStringList wanted;
   const QString shotDir = gallery::ShotDir(argc, argv, &wanted);
   const auto& pages = gallery::Pages();
+  if (!shotDir.isEmpty() && wanted.size() != 1) {
+    if (wanted.isEmpty())
+      for (const auto& [name, page] : pages) wanted.append(name);
+    int failures = 0;
+    for (const QString& name : wanted) {
+      if (!pages.count(name)) {
+        std::fprintf(stderr, "no page %s\n", qPrintable(name));
+        ++failures;
+        continue;
+      }
+      QProcess run;
+      run.setProcessChannelMode(QProcess::ForwardedChannels);
+      run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--shot"), shotDir, name});
+      if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        std::fprintf(stderr, "page %s: no shot\n", qPrintable(name));
+        ++failures;
+      }
+    }
+    return failures == 0 ? 0 : 1;
+  }
 
   std::map<QString, TCustomForm*> shown;
   for (const auto& [name, page] : pages)

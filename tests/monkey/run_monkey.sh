@@ -77,7 +77,7 @@ echo "monkey: $what, $(basename "$program"), folder $dir"
 export PIXMORA_MONKEY_DIR="$dir"
 status=0
 cd "$dir"
-"$here/confine.sh" "$dir" "$root/tests/support/xvfb.sh" -s "-screen 0 1280x1024x24" "$here/run_monkey.sh" --scene "${mode[@]}" --out "$dir" -- \
+"$here/confine.sh" --read "$root" --read "$(dirname "$program")" "$dir" "$root/tests/support/xvfb.sh" -s "-screen 0 1280x1024x24" "$here/run_monkey.sh" --scene "${mode[@]}" --out "$dir" -- \
   "$program" "$dir/photo.png" "$dir/grey.png" || status=$?
 cd "$root"
 # PIXMORA_MONKEY_KEEP=1 keeps the folder of a clean run too, to read its log.

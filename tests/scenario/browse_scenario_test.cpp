@@ -3,10 +3,12 @@
 // and with "CacheThumbs" on a second visit takes them all from
 // "browser.px"; a component folder's "Browse" on the photograph shows each
 // component's effect, and a double-click opens that component's dialog over
-// the image.
+// the image; a maximised browser over 150 pictures fills every cell it
+// shows, down to the last picture.
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/forms/image_form.h"
@@ -77,6 +79,22 @@ int Visit(Scenario& s, const QString& shot) {
   return loaded;
 }
 
+// Whether every cell that the view shows, or partly shows, holds its
+// thumbnail; fills with how many cells that is.
+bool EveryVisibleCellShown(const filters::TBrowseForm* form, int* cells = nullptr) {
+  const int cols = form->Columns(), position = form->ScrollBox->VertPosition();
+  const int first = position / 118 * cols;
+  const int last =
+      std::min(form->BrowserItemCount() - 1, (position + form->ScrollBox->ClientHeight() - 1) / 118 * cols + cols - 1);
+  if (cells) *cells = last - first + 1;
+  for (int k = first; k <= last; ++k) {
+    bool shown = false;
+    for (const auto& slot : form->Slots) shown = shown || (slot.View->Tag() == k && slot.View->isVisible());
+    if (!shown) return false;
+  }
+  return true;
+}
+
 TEST(BrowseScenario, EightThumbnailsThenTheSameFromTheCache) {
   test_support::TempDir dir;
   const char* names[] = {"harbour.bmp", "hills.png", "field.pcx", "coast.tga",
@@ -138,5 +156,48 @@ TEST(BrowseScenario, TheEffectBrowserShowsTheEffectsAndStartsOne) {
 }
 
 }  // namespace
+
+// A maximised browser over 150 pictures fills every cell it shows, at the
+// top and scrolled to the end, where the last pictures are. On a 1600 x 1000
+// screen (the run that sets PIXMORA_SCENARIO_SCREEN) that is more cells than
+// the browser's 60 slots of old.
+TEST(BrowseScenario, AMaximisedBrowserFillsEveryVisibleCellDownToTheLastPicture) {
+  test_support::TempDir dir;
+  for (int i = 0; i < 150; ++i) Write(dir / ("pic" + std::to_string(100 + i) + ".png"), 24 + i % 5 * 8, 18);
+  Scenario scenario;
+  scenario.WindowManager = true;  // it maximises the window
+  const int code = scenario.Run({}, [&](Scenario& s) {
+    ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
+    pixmora::CacheThumbs = false;
+    pixmora::ImageDir = dir.path() + "/";
+    filters::BrowsePath.clear();
+    s.WhileModal(
+        [&] { ASSERT_TRUE(s.Trigger(QStringLiteral("Browse1"))); },
+        [&](QWidget* dialog) {
+          auto* form = qobject_cast<filters::TBrowseForm*>(dialog);
+          ASSERT_NE(form, nullptr);
+          form->showMaximized();
+          EXPECT_TRUE(Scenario::WaitUntil([form] { return form->isMaximized(); }));
+          ASSERT_EQ(form->BrowserItemCount(), 150);
+          int cells = 0;
+          EXPECT_TRUE(Scenario::WaitUntil([form, &cells] { return EveryVisibleCellShown(form, &cells); }, 20000));
+          Scenario::Pump(200);
+          EXPECT_TRUE(s.Shoot(QStringLiteral("maximised-top")));
+          std::printf("browser: %d columns, %d cells in view, %zu slots\n", form->Columns(), cells, form->Slots.size());
+          form->ScrollBox->SetVertPosition(form->ScrollBox->verticalScrollBar()->maximum());
+          EXPECT_TRUE(Scenario::WaitUntil([form] { return EveryVisibleCellShown(form); }, 20000));
+          bool last = false;
+          for (const auto& slot : form->Slots)
+            last = last || (slot.View->Tag() == 149 && slot.View->isVisible() &&
+                            slot.Label->Caption() == QStringLiteral("pic249.png"));
+          EXPECT_TRUE(last) << "the last picture shows at the end";
+          Scenario::Pump(200);
+          EXPECT_TRUE(s.Shoot(QStringLiteral("maximised-end")));
+          s.Click(form->CloseBtn, QPoint(10, 10));
+        });
+  });
+  EXPECT_TRUE(scenario.ScriptRan());
+  EXPECT_EQ(code, 0);
+}
 
 }  // namespace browse_scenario_test

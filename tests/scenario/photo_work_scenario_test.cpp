@@ -429,7 +429,7 @@ TEST(PhotoWorkScenario, PaintFiltersUndoAndRedoThroughWhatAUserTouches) {
     ASSERT_TRUE(s.Trigger(QStringLiteral("ClearSel1")));
     EXPECT_FALSE(doc.Outline);
     const std::vector<unsigned> beforeFormula = scenario::Colours();
-    ASSERT_TRUE(s.Trigger(QStringLiteral("FilterFactory1")));
+    ASSERT_TRUE(s.Trigger(QStringLiteral("FormulaFilter1")));
     auto* ff = static_cast<filters::TFFactForm*>(s.WaitForWindow(QStringLiteral("FFactForm")));
     ASSERT_NE(ff, nullptr);
     ff->SetBounds(window->Left() + window->Width() + 8, window->Top(), ff->Width(), ff->Height());
