@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -39,6 +40,9 @@ constexpr int ToggleSize = 14, CancelWidth = 50;
 // How long a window maximised by the window manager waits for its former
 // place before it takes the program's maximised place.
 constexpr int OutsideRestoreWaitMs = 400;
+// How long a minimised window waits for the window manager to activate
+// another window of the program.
+constexpr int MinimizedFocusWaitMs = 200;
 
 // A status-bar toggle with its picture (resources/palette's script): its
 // frame sinks while the option is on.
@@ -393,6 +397,14 @@ void TImageForm::changeEvent(QEvent* event) {
   // The reactions run outside the state change itself: they dock and
   // undock bars and resize this window.
   if (CurrentState() != shownState_) QTimer::singleShot(0, this, [this] { FollowWindowState(); });
+  // A window manager that leaves the keyboard to no window once this one
+  // is minimised would make the program inactive, and its floating bars
+  // hide: the main window takes the keyboard, as the system gives it.
+  if (isMinimized())
+    QTimer::singleShot(MinimizedFocusWaitMs, this, [] {
+      if (MainForm && MainForm->isVisible() && !MainForm->isMinimized() && !QApplication::activeWindow())
+        MainForm->activateWindow();
+    });
 }
 
 void TImageForm::FollowWindowState() {

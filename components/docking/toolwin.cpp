@@ -22,6 +22,11 @@ namespace docking {
 
 namespace {
 
+// How long after its show a floating window waits before it asks the
+// window manager for its taskbar state: the state asked for while the
+// window manager maps it was lost.
+constexpr int TaskbarAskDelayMs = 100;
+
 std::vector<TCustomToolWindowEx*>& FloatingToolWindows() {
   static std::vector<TCustomToolWindowEx*> list;
   return list;
@@ -528,10 +533,9 @@ bool TCustomToolWindowEx::event(QEvent* event) {
     if (floatingMode_ == fmOnTopOfAllForms) UpdateTopmostFlag();
   }
   // Shown floating (its window made anew when it was made topmost): the
-  // window manager is asked once it maps the window, which writes its
-  // states then.
+  // window manager is asked once it manages the window.
   if (event->type() == QEvent::Show && isWindow())
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(TaskbarAskDelayMs, this, [this] {
       if (isWindow() && isVisible()) SetTaskbarEntry(this, false);
     });
   return TNonClientControl::event(event);
