@@ -8,6 +8,7 @@
 
 #include "platform/colors.h"
 #include "platform/exceptions.h"
+#include "platform/focus_return.h"
 #include "platform/forms.h"
 #include "platform/graphics.h"
 #include "platform/handling.h"
@@ -97,6 +98,7 @@ TApplication::TApplication(int& argc, char** argv)
   // of the faces the layouts were made with.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
   setFont(TFont().ToQFont());
+  KeepFocusAcrossModals(this);
   if (OnCreated) OnCreated(*this);
 }
 

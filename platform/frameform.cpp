@@ -480,9 +480,14 @@ TMinMaxInfo TFrameWindow::QueryMinMaxInfo() {
 
 void TFrameWindow::Zoom() {
   if (zoomed_) return;
-  const TMinMaxInfo info = QueryMinMaxInfo();
   normal_ = geometry();
   zoomed_ = true;
+  FollowMaximizedPlace();
+}
+
+void TFrameWindow::FollowMaximizedPlace() {
+  if (!zoomed_) return;
+  const TMinMaxInfo info = QueryMinMaxInfo();
   const QRect whole = MaximizedRect(info);
   cut_ = MaximizedCut(whole, DesktopWorkArea());
   const QRect r = whole.marginsRemoved(cut_);

@@ -176,6 +176,9 @@ public:
   bool FrameActive() const { return frameActive_; }
 
   bool IsZoomed() const { return zoomed_; }
+  // A maximised window takes its maximised place again, as WM_GETMINMAXINFO
+  // gives it now (what it depends on has moved).
+  void FollowMaximizedPlace();
   bool IsIconic() const { return isMinimized(); }
   // The bounds the window has when restored.
   QRect NormalBounds() const { return zoomed_ ? normal_ : geometry(); }

@@ -16,7 +16,8 @@ public:
   virtual bool Open(const QUrl& page) = 0;
 };
 
-// The desktop's browser (QDesktopServices).
+// The desktop's browser, through its opener (xdg-open), whose failure is
+// waited for.
 class TDesktopHelpViewer : public THelpViewer {
 public:
   bool Open(const QUrl& page) override;

@@ -24,7 +24,7 @@ packages=(
   # the command-line tools the whole-process benchmarks compare rasteron-tool with
   libjpeg-turbo-progs
   # the program's windows under a window manager, driven and photographed (tests/app/window_shots.sh)
-  openbox xdotool imagemagick
+  openbox icewm xdotool imagemagick
   # the end-to-end scenario's outside reader of the IFF files it writes (ilbmtoppm)
   netpbm
   # the random-input test's driver (tests/monkey): an X client of its own in python

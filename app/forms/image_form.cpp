@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "app/document/selection_outline.h"
 #include "app/document/tool_codes.h"
@@ -35,6 +37,12 @@ namespace {
 // Each window gets a taskbar entry of its own ("MinToTaskbar").
 constexpr unsigned WS_EX_APPWINDOW = 0x40000u;
 constexpr int ToggleSize = 14, CancelWidth = 50;
+// How long a window maximised by the window manager waits for its former
+// place before it takes the program's maximised place.
+constexpr int OutsideRestoreWaitMs = 400;
+// How long a minimised window waits for the window manager to activate
+// another window of the program.
+constexpr int MinimizedFocusWaitMs = 200;
 
 // A status-bar toggle with its picture (resources/palette's script): its
 // frame sinks while the option is on.
@@ -351,17 +359,21 @@ void TImageForm::FormDestroy() {
 void TImageForm::SysCommand(unsigned command) {
   switch (command) {
     case platform::SC_MINIMIZE:
+      shownState_ = TShownState::Minimized;
       GlueRebuildPending = true;
       UpdateCaption(1);
       UndockToolbars();
       break;
     case platform::SC_MAXIMIZE:
+      shownState_ = TShownState::Maximized;
       if (MainForm) MainForm->ShowWindow(platform::SW_MAXIMIZE);
       UpdateCaption(2);
       DockToolbars(true);
       Tools().SetupClipView();
       break;
     case platform::SC_RESTORE:
+      // A minimised window comes back as it was before, maximised or not.
+      shownState_ = IsIconic() && IsZoomed() ? TShownState::Maximized : TShownState::Normal;
       GlueRebuildPending = true;
       UpdateCaption(2);
       if (AlwaysDock) DockToolbars(true);
@@ -369,6 +381,62 @@ void TImageForm::SysCommand(unsigned command) {
       break;
     default: break;
   }
+}
+
+TImageForm::TShownState TImageForm::CurrentState() const {
+  if (IsIconic()) return TShownState::Minimized;
+  return IsZoomed() || (windowState() & Qt::WindowMaximized) ? TShownState::Maximized : TShownState::Normal;
+}
+
+void TImageForm::changeEvent(QEvent* event) {
+  TGradientForm::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  // Without an entry of its own, a minimised window could not be found
+  // again: it has one for as long as it is minimised.
+  if (!MinToTaskbar) platform::SetTaskbarEntry(this, isMinimized());
+  // The reactions run outside the state change itself: they dock and
+  // undock bars and resize this window.
+  if (CurrentState() != shownState_) QTimer::singleShot(0, this, [this] { FollowWindowState(); });
+  // A window manager that leaves the keyboard to no window once this one
+  // is minimised would make the program inactive, and its floating bars
+  // hide: the main window takes the keyboard, as the system gives it.
+  if (isMinimized())
+    QTimer::singleShot(MinimizedFocusWaitMs, this, [] {
+      if (MainForm && MainForm->isVisible() && !MainForm->isMinimized() && !QApplication::activeWindow())
+        MainForm->activateWindow();
+    });
+}
+
+void TImageForm::FollowWindowState() {
+  // Maximised by the window manager: the maximised place is this program's
+  // own (below the main window), as the caption's button gives it. The
+  // window manager gives the window its former place back first, which the
+  // maximised window keeps for its restore.
+  if (windowState() & Qt::WindowMaximized) {
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (IsZoomed()) return;
+    zoomPending_ = true;
+    QTimer::singleShot(OutsideRestoreWaitMs, this, [this] { ZoomAfterOutsideMaximize(); });
+    return;
+  }
+  const TShownState now = CurrentState();
+  if (now == shownState_) return;
+  if (now == TShownState::Minimized) SysCommand(platform::SC_MINIMIZE);
+  else if (shownState_ == TShownState::Minimized) SysCommand(platform::SC_RESTORE);
+  shownState_ = now;
+}
+
+void TImageForm::ZoomAfterOutsideMaximize() {
+  if (!zoomPending_) return;
+  zoomPending_ = false;
+  if (!IsZoomed() && !IsIconic()) Perform(platform::WM_SYSCOMMAND, platform::SC_MAXIMIZE);
+}
+
+void TImageForm::resizeEvent(QResizeEvent* event) {
+  TGradientForm::resizeEvent(event);
+  // The former place is back from the window manager.
+  if (zoomPending_ && !(windowState() & Qt::WindowMaximized))
+    QTimer::singleShot(0, this, [this] { ZoomAfterOutsideMaximize(); });
 }
 
 void TImageForm::Dispatch(platform::TMessage& Message) {

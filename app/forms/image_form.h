@@ -122,11 +122,26 @@ public:
 
 protected:
   void CreateParams(platform::TCreateParams& Params) override;
+  // A minimise, restore or maximise by the window manager (its taskbar, its
+  // keys, a pager) runs the reactions of the system commands as well.
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
+  enum class TShownState { Normal, Minimized, Maximized };
   void PlaceStatusControls();
   void FormDestroy();
   void SysCommand(unsigned command);
+  TShownState CurrentState() const;
+  // Runs the reactions for a state the window reached without a system
+  // command of its own.
+  void FollowWindowState();
+  void ZoomAfterOutsideMaximize();
+
+  // The state whose reactions have run.
+  TShownState shownState_ = TShownState::Normal;
+  // Maximised by the window manager, waiting for its former place.
+  bool zoomPending_ = false;
 
   bool levelApplied_ = false;  // the novice shift is applied
   std::unique_ptr<TImageStrokeWindow> strokeWindow_;

@@ -295,14 +295,20 @@ void TMainForm::FitToolbars() {
   SetClientHeight(MenuPanel->Height() + height);
   if (!IsZoomed()) SetClientWidth(width);
   // The bars are never under an image window: those the taller main window
-  // now covers start below it.
-  const QRect main = WindowRect();
+  // now covers start below it, their status bars still on the screen, and
+  // the maximised ones fill the room below it again.
+  constexpr int LeastImageFormHeight = 96;
+  const QRect main = WindowRect(), area = platform::DesktopWorkArea();
   for (int i = 0; i < ImgFormCount; ++i) {
     TImageForm* w = ImgForms[i];
-    if (w->IsZoomed() || w->IsIconic()) continue;
+    if (w->IsIconic()) continue;
+    if (w->IsZoomed()) {
+      w->FollowMaximizedPlace();
+      continue;
+    }
     const QRect r = w->WindowRect();
-    const int top = ImageWindowTopBelow(r, main);
-    if (top != r.top()) w->SetBounds(r.left(), top, w->Width(), w->Height());
+    const QRect below = ImageWindowBelow(r, main, area, std::max(LeastImageFormHeight, w->LeastHeight()));
+    if (below != r) w->SetBounds(below.left(), below.top(), below.width(), below.height());
   }
 }
 
@@ -318,7 +324,18 @@ void TMainForm::ActivateIconFunc(platform::TComponent*) {
 }
 
 void TMainForm::N1Click(platform::TComponent* Sender) {
-  if (auto* item = dynamic_cast<platform::TMenuItem*>(Sender)) ActivateImageForm(int(item->Tag()));
+  auto* item = dynamic_cast<platform::TMenuItem*>(Sender);
+  if (!item) return;
+  const int n = int(item->Tag());
+  ActivateImageForm(n);
+  // The entry brings its window back also when it is the active one,
+  // minimised or behind others.
+  if (n < 0 || n >= ImgFormCount) return;
+  TImageForm* window = ImgForms[n];
+  if (window->IsIconic()) window->Perform(platform::WM_SYSCOMMAND, platform::SC_RESTORE);
+  if (!window->isVisible() || window->isActiveWindow()) return;
+  window->raise();
+  window->activateWindow();
 }
 
 int TMainForm::Left() { return TForm::Left(); }

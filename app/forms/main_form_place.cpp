@@ -29,6 +29,13 @@ int ImageWindowTopBelow(const QRect& window, const QRect& mainWindow) {
   return across && window.top() >= mainWindow.top() && window.top() < bottomRow ? bottomRow : window.top();
 }
 
+QRect ImageWindowBelow(const QRect& window, const QRect& mainWindow, const QRect& workArea, int leastHeight) {
+  const int top = ImageWindowTopBelow(window, mainWindow);
+  if (top == window.top()) return window;
+  const int room = workArea.top() + workArea.height() - top;
+  return QRect(window.left(), top, window.width(), std::max(std::min(window.height(), room), leastHeight));
+}
+
 }  // namespace pixmora
 
 namespace pixmora {

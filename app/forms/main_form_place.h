@@ -25,6 +25,11 @@ QRect MainFormMoveRect(QRect proposed, const QRect& workArea, const std::vector<
 // bottom row, as a new window does; any other keeps its top.
 int ImageWindowTopBelow(const QRect& window, const QRect& mainWindow);
 
+// The whole rectangle of such a window: at ImageWindowTopBelow, and ending
+// at the work area's bottom at the latest (its status bar stays on the
+// screen), made lower for that down to the least height.
+QRect ImageWindowBelow(const QRect& window, const QRect& mainWindow, const QRect& workArea, int leastHeight);
+
 }  // namespace pixmora
 
 namespace pixmora {

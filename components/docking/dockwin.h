@@ -284,6 +284,10 @@ public:
   void CustomArrangeControls(TDockType FormerDockType, TDockEx* TargetDock, bool Resize);
   void GetDockRowSize(int& Size);
   void MoveOnScreen(bool OnlyWhenOffScreen);
+  // A floating window that covers the owner form, another floating window
+  // or the caption of a form it docks into moves to the nearest clear place
+  // of the work area.
+  void MoveClearOfOthers();
   bool GetShowingState() const;
   void UpdateVisibility();
   // Whether the floating window is kept above all others now.
@@ -413,6 +417,10 @@ private:
   // The first floating place (first_float_place.h) beside the given form,
   // when the window has none yet and the form is on the screen.
   void ChooseFirstFloatPlace(platform::TCustomForm* beside);
+  // What a floating place keeps clear of: the owner form, the other
+  // floating windows at their places and the captions of the forms shown
+  // that the window docks into.
+  std::vector<QRect> KeptClear() const;
   // The dock is going: the window leaves it without a parent.
   void DetachFromDock();
   void ApplyWindowState();

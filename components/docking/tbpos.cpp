@@ -52,6 +52,7 @@ void ApplyPositionRecord(TCustomForm* Form, TCustomToolWindowEx* W, TDockEx* D, 
     W->SetParentComponent(Form);
     W->SetBounds(fl, ft, W->Width(), W->Height());
     W->MoveOnScreen(true);
+    W->MoveClearOfOthers();
     if (Rev > 2 && W->UseLastDock()) {
       const QString last = R.ReadString(name, kLastDock, QString(), R.Extra);
       if (!last.isEmpty())

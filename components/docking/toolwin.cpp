@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 
 #include "components/docking/dockcmn.h"
@@ -13,12 +14,18 @@
 #include "platform/exceptions.h"
 #include "platform/forms.h"
 #include "platform/screen.h"
+#include "platform/taskbar.h"
 
 using namespace platform;
 
 namespace docking {
 
 namespace {
+
+// How long after its show a floating window waits before it asks the
+// window manager for its taskbar state: the state asked for while the
+// window manager maps it was lost.
+constexpr int TaskbarAskDelayMs = 100;
 
 std::vector<TCustomToolWindowEx*>& FloatingToolWindows() {
   static std::vector<TCustomToolWindowEx*> list;
@@ -178,6 +185,8 @@ void TCustomToolWindowEx::SetParentComponent(TComponent* AParent) {
         Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
         QWidget::setParent(nullptr, flags);
         setAttribute(Qt::WA_ShowWithoutActivating);
+        // A tool window: no taskbar lists it, whatever it makes of the type.
+        SetTaskbarEntry(this, false);
       }
       RecalcFrame();
       // A new parent frames the window anew: its size follows at EndUpdate.
@@ -252,14 +261,43 @@ void TCustomToolWindowEx::UpdateFloatingMembership() {
 }
 
 void TCustomToolWindowEx::ChooseFirstFloatPlace(TCustomForm* beside) {
-  if (floatPlaceChosen_ || !beside || !beside->isVisible() || beside->isMinimized()) return;
-  const QRect near = beside->frameGeometry();
   auto* owner = dynamic_cast<TCustomForm*>(Owner());
+  auto shown = [](const TCustomForm* f) { return f && f->isVisible() && !f->isMinimized(); };
+  // Beside the owner where the form it leaves is not on the screen.
+  if (!shown(beside)) beside = owner;
+  if (floatPlaceChosen_ || !shown(beside)) return;
+  const QRect near = beside->frameGeometry();
   const QRect ownerRect = owner && owner != beside && owner->isVisible() ? owner->frameGeometry() : QRect();
-  const QPoint p = FirstFloatingPlace(size(), near, ToolWindowEnvironment().WorkAreaNearRect(near), ownerRect);
+  const QRect area = ToolWindowEnvironment().WorkAreaNearRect(near);
+  const QPoint p = ClearFloatingPlace(size(), FirstFloatingPlace(size(), near, area, ownerRect), area, KeptClear());
   floatLeft_ = p.x();
   floatTop_ = p.y();
   floatPlaceChosen_ = true;
+}
+
+std::vector<QRect> TCustomToolWindowEx::KeptClear() const {
+  std::vector<QRect> clear;
+  auto shown = [](const TCustomForm* f) { return f && f->isVisible() && !f->isMinimized(); };
+  if (auto* owner = dynamic_cast<TCustomForm*>(Owner()); shown(owner)) clear.push_back(owner->frameGeometry());
+  for (const TCustomToolWindowEx* other : FloatingToolWindows())
+    if (other != this && other->Visible() && other->floatPlaceChosen_)
+      clear.emplace_back(other->floatLeft_, other->floatTop_, other->width(), other->height());
+  for (const TCustomForm* form : dockForms_) {
+    if (!shown(form) || form == Owner()) continue;
+    const QRect frame = form->frameGeometry();
+    const int clientTop = form->ClientWidget()->mapToGlobal(QPoint(0, 0)).y();
+    clear.emplace_back(frame.left(), frame.top(), frame.width(), std::max(1, clientTop - frame.top()));
+  }
+  return clear;
+}
+
+void TCustomToolWindowEx::MoveClearOfOthers() {
+  if (docked_) return;
+  const QRect r = geometry();
+  const std::vector<QRect> clear = KeptClear();
+  if (std::none_of(clear.begin(), clear.end(), [&](const QRect& c) { return r.intersects(c); })) return;
+  const QPoint p = ClearFloatingPlace(r.size(), r.topLeft(), ToolWindowEnvironment().WorkAreaNearRect(r), clear);
+  SetBounds(p.x(), p.y(), r.width(), r.height());
 }
 
 void TCustomToolWindowEx::SetLastDock(TDockEx* Value) {
@@ -494,6 +532,12 @@ bool TCustomToolWindowEx::event(QEvent* event) {
     blocked_ = event->type() == QEvent::WindowBlocked;
     if (floatingMode_ == fmOnTopOfAllForms) UpdateTopmostFlag();
   }
+  // Shown floating (its window made anew when it was made topmost): the
+  // window manager is asked once it manages the window.
+  if (event->type() == QEvent::Show && isWindow())
+    QTimer::singleShot(TaskbarAskDelayMs, this, [this] {
+      if (isWindow() && isVisible()) SetTaskbarEntry(this, false);
+    });
   return TNonClientControl::event(event);
 }
 

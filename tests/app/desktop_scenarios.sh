@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# pixmora as a user drives it on a desktop: under Xvfb with the openbox window
-# manager, by real X input (xdotool's XTest), one pixmora run per scenario
-# where it can. Each scenario runs on an X server of its own, writes its
+# pixmora as a user drives it on a desktop: under Xvfb with a window manager
+# (openbox, or the one PIXMORA_DESKTOP_WM names: openbox or icewm), by real X
+# input (xdotool's XTest), one pixmora run per scenario where it can. Each scenario runs on an X server of its own, writes its
 # screenshots to OUT/<scenario>-*.png and fails with what it saw.
 #   tests/app/desktop_scenarios.sh PIXMORA PHOTO OUT [SCENARIO...]
 # Scenarios: keys minimise maximised exits sigterm float docks covered smalltools chord taskbar
 #   formula component (the latter needs PIXMORA_TEST_COMPONENTS: the folder of the test components)
-# Needs Xvfb, openbox, xdotool and ImageMagick (scripts/deps.sh).
+#   wmstates overlap keyboard (desktop_window_scenes.sh)
+# Needs Xvfb, openbox, icewm, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
-scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar formula component)
+scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar formula component
+  wmstates overlap keyboard)
 
 if [ "${1:-}" != --scene ]; then
   pixmora=$(realpath "$1") photo=$(realpath "$2") out=$(realpath -m "$3")
@@ -93,16 +95,20 @@ stored() {
 }
 
 start_wm() {
-  # openbox manages the screen once it has set the root's check window; on a
-  # machine busy with the rest of the suite that can take many seconds.
-  openbox --sm-disable >"$out/$scene-openbox.log" 2>&1 &
+  # The window manager manages the screen once it has set the root's check
+  # window; on a machine busy with the rest of the suite that can take many
+  # seconds.
+  case ${PIXMORA_DESKTOP_WM:-openbox} in
+  icewm) ICEWM_PRIVCFG="$work/icewm" icewm >"$out/$scene-openbox.log" 2>&1 & ;;
+  *) openbox --sm-disable >"$out/$scene-openbox.log" 2>&1 & ;;
+  esac
   wm=$!
   for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
     kill -0 "$wm" 2>/dev/null || break
     sleep 0.1
   done
-  fail "openbox did not start: $(tail -3 "$out/$scene-openbox.log")"
+  fail "the window manager did not start: $(tail -3 "$out/$scene-openbox.log")"
   exit 1
 }
 start() { # files...
@@ -189,6 +195,9 @@ activate_main() {
   settle 0.4
   expect "the active window after a click on the main window's caption" "$(active_name)" Pixmora
 }
+
+# shellcheck source=desktop_window_scenes.sh
+. "$(dirname "$0")/desktop_window_scenes.sh"
 
 start_wm
 cp "$photo" "$work/photo.jpg"
@@ -549,7 +558,7 @@ component)
   expect "the picture after a whole run" "$(pixel after $px $py)" "$(flipped "$original" 0xFFFFFF)"
   ;;
 *)
-  fail "no scenario $scene"
+  if declare -F "scene_$scene" >/dev/null; then "scene_$scene"; else fail "no scenario $scene"; fi
   ;;
 esac
 

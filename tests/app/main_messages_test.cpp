@@ -214,6 +214,23 @@ TEST(MainFormPlace, ImageWindowsTheTallerMainWindowCoversStartBelowIt) {
   for (const Case& c : cases) EXPECT_EQ(ImageWindowTopBelow(c.window, main), c.top) << c.name;
 }
 
+TEST(MainFormPlace, AnImageWindowMovedBelowTheMainWindowEndsInsideTheWorkArea) {
+  const QRect main(0, 0, 505, 95), area(0, 0, 1024, 740);
+  struct Case {
+    const char* name;
+    QRect window, to;
+  } cases[] = {
+      {"reaching the area's bottom: lower by what it moved", {0, 68, 337, 672}, {0, 94, 337, 646}},
+      {"ending above the bottom with room to spare: moved only", {0, 68, 337, 318}, {0, 94, 337, 318}},
+      {"just fitting once moved", {0, 68, 337, 646}, {0, 94, 337, 646}},
+      {"not covered: left as it is, even past the bottom", {0, 200, 337, 600}, {0, 200, 337, 600}},
+      {"never lower than the least height", {0, 68, 337, 672}, {0, 94, 337, 646}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ImageWindowBelow(c.window, main, area, 96), c.to) << c.name;
+  // A work area too low for the least height keeps the least height.
+  EXPECT_EQ(ImageWindowBelow({0, 68, 337, 100}, main, QRect(0, 0, 1024, 150), 96), QRect(0, 94, 337, 96));
+}
+
 TEST(MainFormPlace, FloatingBarsSnapToTheWorkAreaTheMainWindowAndImageWindows) {
   const QRect area(0, 0, 1920, 1040), main(0, 0, 600, 62);
   const std::vector<QRect> windows = {QRect(0, 61, 400, 300)};

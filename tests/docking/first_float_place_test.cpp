@@ -38,6 +38,66 @@ TEST(FirstFloatingPlace, BesideTheDockingWindowInsideTheAreaAndClearOfTheOwner) 
   }
 }
 
+// Both bars float at once (their image window was minimised, or the program
+// starts with them floating): the Tools bar takes its first place, the
+// Palette bar then its own clear of it, each clear of the main window and of
+// the captions of the image windows shown, inside the work area.
+TEST(ClearFloatingPlace, BarsFloatSideBySideClearOfTheMainWindowAndTheCaptions) {
+  const QSize tools(60, 283), palette(72, 226);
+  constexpr int Caption = 23;
+  struct Case {
+    const char* name;
+    QRect area;
+    bool mainMaximised;
+    QSize tools, palette;
+  } cases[] = {
+      {"1024 x 768, a panel below", {0, 0, 1024, 740}, false, tools, palette},
+      {"1024 x 768, the main window maximised", {0, 0, 1024, 740}, true, tools, palette},
+      {"800 x 600", {0, 0, 800, 600}, false, tools, palette},
+      {"800 x 600, the main window maximised", {0, 0, 800, 600}, true, tools, palette},
+      {"1920 x 1080, a panel above", {0, 30, 1920, 1050}, false, tools, palette},
+      {"1920 x 1080, maximised, large bars", {0, 30, 1920, 1050}, true, {180, 500}, {200, 420}},
+      {"640 x 480, large bars", {0, 0, 640, 480}, false, {120, 300}, {150, 200}},
+  };
+  for (const Case& c : cases) {
+    const QRect main(c.area.left() - (c.mainMaximised ? 4 : 0), c.area.top(),
+                     c.mainMaximised ? c.area.width() + 8 : 505, 69);
+    // An image window below the main window, and a second one cascaded from it.
+    const QRect image(c.area.left(), main.bottom(), 400, 300), second(image.translated(24, 24));
+    const QRect captions[] = {QRect(image.topLeft(), QSize(image.width(), Caption)),
+                              QRect(second.topLeft(), QSize(second.width(), Caption))};
+    std::vector<QRect> clear = {main, captions[0], captions[1]};
+    const QPoint t = ClearFloatingPlace(c.tools, FirstFloatingPlace(c.tools, second, c.area, main), c.area, clear);
+    clear.emplace_back(t, c.tools);
+    const QPoint p = ClearFloatingPlace(c.palette, FirstFloatingPlace(c.palette, second, c.area, main), c.area, clear);
+    const QRect bars[] = {QRect(t, c.tools), QRect(p, c.palette)};
+    for (const QRect& bar : bars) {
+      EXPECT_TRUE(c.area.contains(bar)) << c.name;
+      EXPECT_FALSE(bar.intersects(main)) << c.name;
+      for (const QRect& caption : captions) EXPECT_FALSE(bar.intersects(caption)) << c.name;
+    }
+    EXPECT_FALSE(bars[0].intersects(bars[1])) << c.name;
+  }
+}
+
+TEST(ClearFloatingPlace, TheNearestClearPlaceOrTheWantedOneInsideTheArea) {
+  const QRect area(0, 0, 1024, 740);
+  const QSize bar(60, 200);
+  struct Case {
+    const char* name;
+    QPoint wanted;
+    std::vector<QRect> clear;
+    QPoint at;
+  } cases[] = {
+      {"clear already", {400, 100}, {{0, 0, 400, 69}}, {400, 100}},
+      {"beside the other bar that took the place", {400, 69}, {{400, 69, 60, 200}}, {460, 69}},
+      {"below a caption it would cover", {400, 69}, {{300, 60, 400, 23}}, {400, 83}},
+      {"off the area, pulled inside", {1000, 700}, {}, {964, 540}},
+      {"nowhere clear: the wanted place", {100, 100}, {area}, {100, 100}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClearFloatingPlace(bar, c.wanted, area, c.clear), c.at) << c.name;
+}
+
 }  // namespace
 
 }  // namespace first_float_place_test
