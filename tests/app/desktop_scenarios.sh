@@ -5,11 +5,14 @@
 # screenshots to OUT/<scenario>-*.png and fails with what it saw.
 #   tests/app/desktop_scenarios.sh PIXMORA PHOTO OUT [SCENARIO...]
 # Scenarios: keys minimise maximised exits sigterm float docks covered smalltools chord taskbar
+#   hungscanner signals bigsave
 #   formula component (the latter needs PIXMORA_TEST_COMPONENTS: the folder of the test components)
+#   (hungscanner needs PIXMORA_SANE_STANDIN: the tests' stand-in SANE library)
 # Needs Xvfb, openbox, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
-scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar formula component)
+scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar hungscanner signals bigsave
+  formula component)
 
 if [ "${1:-}" != --scene ]; then
   pixmora=$(realpath "$1") photo=$(realpath "$2") out=$(realpath -m "$3")
@@ -190,6 +193,57 @@ activate_main() {
   expect "the active window after a click on the main window's caption" "$(active_name)" Pixmora
 }
 
+# Milliseconds since the epoch.
+now_ms() { date +%s%3N; }
+# Waits for pixmora to end within the seconds given; fails when it does not.
+ended_within() { # seconds, how
+  local from
+  from=$(now_ms)
+  ended "$2"
+  local took=$(($(now_ms) - from))
+  echo "$scene: ended $took ms after $2"
+  [ "$took" -le $(($1 * 1000)) ] || fail "ended $took ms after $2, not within $1 s"
+}
+# Windows of pixmora shown besides the main window and the image windows.
+others() { xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null |
+  while read -r w; do xdotool getwindowname "$w" 2>/dev/null; done | grep -v -e '^Pixmora$' -e '%\]$' -e '^$' || true; }
+# Sends SIGTERM and watches the end: no window opens meanwhile.
+terminate() { # how
+  local before
+  before=$(others)
+  kill -TERM "$pid"
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    local now
+    now=$(others)
+    [ -z "$now" ] || [ "$now" = "$before" ] || fail "shown while ending after $1: $now"
+    sleep 0.05
+  done
+  ended "$1"
+}
+# A picture of 4000 x 3000: noise that takes its time to compress, around a
+# square of one colour in the middle.
+big_picture() { # file
+  convert -size 4000x3000 xc: +noise Random -fill '#3366CC' -draw 'rectangle 1000,700 3000,2300' "$1"
+}
+# File > Save As, the name typed and confirmed.
+save_as() { # file
+  click_in "$main" 20 32 # File
+  settle 0.4
+  xdotool key a
+  window '^Save' >/dev/null
+  settle 1
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  settle 0.5
+}
+# The image window's status bar (its bottom strip) in a screenshot, as a checksum.
+status_strip() { # shot, window
+  geometry "$2"
+  convert "$out/$scene-$1.png" -crop "$((WIDTH - 40))x14+$((X + 20))+$((Y + HEIGHT - 18))" +repage rgb:- | md5sum
+}
+
 start_wm
 cp "$photo" "$work/photo.jpg"
 photo=$work/photo.jpg
@@ -324,6 +378,128 @@ sigterm)
   [ -z "$tip" ] || { xdotool windowactivate --sync "$tip" && xdotool key Escape; }
   settle
   shot restarted
+  ;;
+hungscanner)
+  # A scanner whose device query never returns: the start asks it nothing,
+  # Acquire waits with the windows painted, and SIGTERM ends the program
+  # at once without ending SANE under the stuck call.
+  settings
+  export PIXMORA_SANE_LIBRARY=$PIXMORA_SANE_STANDIN PIXMORA_STANDIN_DEVICES=hang PIXMORA_STANDIN_LOG=$work/sane.log
+  convert -size 300x200 'xc:#3366CC' "$work/blue.png"
+  from=$(now_ms)
+  "$pixmora" "$work/blue.png" >>"$out/$scene-pixmora.log" 2>&1 &
+  pid=$!
+  painted=""
+  for _ in $(seq 200); do
+    img=$(xdotool search --all --onlyvisible --pid "$pid" --name 'blue\.png \[' 2>/dev/null | head -1) || true
+    if [ -n "$img" ] && xdotool search --all --onlyvisible --pid "$pid" --name '^Pixmora$' >/dev/null 2>&1; then
+      centre "$img"
+      if [ "$(import -window root -crop "1x1+$cx+$cy" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1)" = "#3366CC" ]; then
+        painted=$(($(now_ms) - from))
+        break
+      fi
+    fi
+    sleep 0.02
+  done
+  shot started
+  echo "$scene: the image painted on the screen $painted ms after the launch"
+  [ -n "$painted" ] || fail "the image window was never painted"
+  [ -z "$painted" ] || [ "$painted" -le 1000 ] || fail "the image window painted after $painted ms, not within 1 s"
+  expect "devices asked at the start" "$(grep -c '^get_devices' "$work/sane.log" || true)" 0
+  main=$(window '^Pixmora$')
+  click_in "$main" 20 32 # File
+  settle 0.4
+  xdotool key q
+  settle 1.5
+  shot acquiring
+  expect "the device query during Acquire" "$(grep -c '^get_devices$' "$work/sane.log" || true)" 1
+  expect "the picture while Acquire waits" "$(pixel acquiring $cx $cy)" "#3366CC"
+  terminate "SIGTERM while Acquire waits"
+  expect "SANE ended under the stuck call" "$(grep -c '^exit$' "$work/sane.log" || true)" 0
+  expect "the Tools bar stored" "$(stored 'Toolbars\\Toolbar' Visible)" '"1"'
+  expect "the level kept" "$(stored Preferences Level)" dword:00000001
+  # Started again, and ended at once while the device still hangs.
+  start "$work/blue.png"
+  terminate "SIGTERM"
+  ;;
+signals)
+  # A termination signal at each moment: the program ends with the settings
+  # stored, no box or dialog comes up meanwhile, and a save it stopped leaves
+  # the old file as it was.
+  big_picture "$work/big.jpg"
+  convert -size 40x30 xc:red "$work/big.png"
+  old=$(md5sum <"$work/big.png")
+  echo "not a picture" >"$work/damaged.png"
+  for moment in question box dialog save; do
+    rm -f "$store"
+    [ $moment = question ] || settings
+    case $moment in
+    question)
+      # The first start's level question.
+      "$pixmora" >>"$out/$scene-pixmora.log" 2>&1 &
+      pid=$!
+      for _ in $(seq 100); do
+        [ -z "$(others)" ] || break
+        sleep 0.1
+      done
+      ;;
+    box)
+      # The message of a file that cannot be read, at the start.
+      "$pixmora" "$work/damaged.png" >>"$out/$scene-pixmora.log" 2>&1 &
+      pid=$!
+      for _ in $(seq 100); do
+        [ -z "$(others)" ] || break
+        sleep 0.1
+      done
+      ;;
+    dialog)
+      start "$photo"
+      xdotool key ctrl+n
+      for _ in $(seq 50); do
+        [ -z "$(others)" ] || break
+        sleep 0.1
+      done
+      ;;
+    save)
+      start "$work/big.jpg"
+      save_as "$work/big.png"
+      # Asked whether to replace the file.
+      xdotool key y
+      settle 1
+      ;;
+    esac
+    shot "$moment"
+    echo "$scene: up at the $moment: $(others | tr '\n' ' ')"
+    terminate "SIGTERM at the $moment"
+    expect "the Tools bar stored after the $moment" "$(stored 'Toolbars\\Toolbar' Visible)" '"1"'
+  done
+  expect "the file the stopped save was writing" "$(md5sum <"$work/big.png")" "$old"
+  expect "the save's temporary files left" "$(find "$work" -maxdepth 1 -name '.big.png.*' | wc -l)" 0
+  ;;
+bigsave)
+  # A 12-megapixel PNG save: halfway the window shows its picture, not the
+  # closed dialog, and the progress bar moves.
+  settings
+  big_picture "$work/big.jpg"
+  start "$work/big.jpg"
+  img=$(window 'big\.jpg \[')
+  centre "$img"
+  save_as "$work/saved.png"
+  moved=0 seen=0 last=""
+  for i in $(seq 40); do
+    sleep 0.3
+    shot "saving-$i"
+    case $(xdotool getwindowname "$img") in saved.png*) break ;; esac
+    [ "$(pixel "saving-$i" $cx $cy)" != "#3366CC" ] || seen=$((seen + 1))
+    strip=$(status_strip "saving-$i" "$img")
+    [ -z "$last" ] || [ "$strip" = "$last" ] || moved=$((moved + 1))
+    last=$strip
+  done
+  echo "$scene: $i shots; the picture in $seen, the bar moved $moved times"
+  [ "$seen" -ge 2 ] || fail "the picture was not on the screen during the save"
+  [ "$moved" -ge 2 ] || fail "the progress bar did not move during the save"
+  settle
+  case $(xdotool getwindowname "$img") in saved.png*) ;; *) fail "the save did not end" ;; esac
   ;;
 float)
   # The Palette bar docked into the image window (always dock), hidden and
