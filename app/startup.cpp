@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -43,6 +44,15 @@ std::string ExecutableFolder() {
 }
 
 namespace {
+
+void CloseModalWindows() {
+  // A box may open another as it goes: a few rounds, no more.
+  for (int round = 0; round < 8; ++round) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    modal->close();
+  }
+}
 
 constexpr int NewImageWidth = 384, NewImageHeight = 288;
 
@@ -88,11 +98,13 @@ int RunProgram(platform::TApplication& app, const std::vector<std::string>& file
   app.SetTitle(QStringLiteral("Pixmora"));
 
   TMainForm* mainForm = nullptr;
-  // Ended from outside: the shut-down of every exit, without its questions.
+  // Ended from outside: every question and dialog goes, every loop ends, and
+  // the code that opened them runs on without asking more (nothing is shown
+  // from now on); the shut-down of every exit follows, without its questions.
   platform::TTerminationWatch termination;
   termination.OnTerminate = [] {
-    if (MainForm) MainForm->ShutDownUnattended();
-    else QCoreApplication::exit(0);
+    CloseModalWindows();
+    QCoreApplication::exit(0);
   };
   try {
     // Made through the application, which then knows it as its main form
@@ -100,13 +112,14 @@ int RunProgram(platform::TApplication& app, const std::vector<std::string>& file
     mainForm = static_cast<TMainForm*>(app.CreateForm(platform::FormClassOf<TMainForm>()));
     CreateFilePanels(&app);
     mainForm->StartUp(files);
-    if (ImgFormCount > 0) {
+    if (ImgFormCount > 0 && !platform::TerminationRequested()) {
       if (!mainForm->isVisible()) mainForm->Show();
       // The keys go to the image from the start.
       FocusImageForm();
       if (OnMessageLoop) QTimer::singleShot(0, &app, OnMessageLoop);
       app.exec();
     }
+    if (mainForm && platform::TerminationRequested()) mainForm->ShutDownUnattended();
     // The shut-down request saved them when the main window closed.
     if (mainForm && !mainForm->Closing) {
       mainForm->Closing = true;

@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/shown_over.h"
+#include "platform/termination.h"
 
 namespace platform {
 
@@ -176,8 +177,28 @@ void TApplication::ShowException(const std::exception& E) {
   MessageBox(text, title_, MB_OK | MB_ICONSTOP);
 }
 
+namespace {
+
+// The answer that changes least.
+int Unasked(unsigned Flags) {
+  switch (Flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
+  }
+}
+
+}  // namespace
+
 int TApplication::MessageBox(const QString& Text, const QString& Caption, unsigned Flags) {
-  return boxes_->Show(activeWindow(), Text, Caption, Flags);
+  // Nothing is asked of a user while the program ends, and a box that was up
+  // when the end came is not taken as answered.
+  if (TerminationRequested()) return Unasked(Flags);
+  const int answer = boxes_->Show(activeWindow(), Text, Caption, Flags);
+  return TerminationRequested() ? Unasked(Flags) : answer;
 }
 
 TMessageBoxService* TApplication::SetMessageBoxService(TMessageBoxService* service) {

@@ -1,5 +1,7 @@
 #include "platform/forms.h"
 
+#include "platform/termination.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
+#include "platform/termination.h"
 #include "platform/winmsg.h"
 
 namespace platform {
@@ -67,6 +70,8 @@ void TCustomForm::SetModalResult(TModalResult Value) {
 TModalResult TCustomForm::ShowModal() {
   if (Visible() || !isEnabled() || modalLoop_)
     throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+  // No dialog opens while the program ends.
+  if (TerminationRequested()) return mrCancel;
   QPointer<QWidget> alive(this);
   modalResult_ = mrNone;
   setWindowModality(Qt::ApplicationModal);
@@ -78,7 +83,7 @@ TModalResult TCustomForm::ShowModal() {
   modalLoop_ = nullptr;
   SetVisible(false);
   setWindowModality(Qt::NonModal);
-  return modalResult_;
+  return TerminationRequested() ? mrCancel : modalResult_;
 }
 
 bool TCustomForm::CloseQuery() {

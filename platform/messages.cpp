@@ -20,6 +20,8 @@ private:
   std::shared_ptr<TPostedMessage> posted_;
 };
 
+bool held = false;
+
 bool InRange(unsigned msg, unsigned first, unsigned last) { return msg >= first && msg <= last; }
 
 }  // namespace
@@ -76,6 +78,11 @@ bool DeliverPostedMessage(QObject* receiver, QEvent* event) {
   if (event->type() != MessageEventType()) return false;
   const std::shared_ptr<TPostedMessage> posted = static_cast<TMessageEvent*>(event)->Posted();
   if (posted->Removed) return true;
+  if (held) {
+    // Later, in the loop: the same message, still listed as posted.
+    QCoreApplication::postEvent(receiver, new TMessageEvent(posted));
+    return true;
+  }
   posted->Removed = true;
   TComponent* target = ComponentOf(receiver);
   if (!target) return true;
@@ -84,6 +91,14 @@ bool DeliverPostedMessage(QObject* receiver, QEvent* event) {
   TMessage m = posted->Message;
   target->ReceiveMessage(m);
   return true;
+}
+
+void PaintPending() {
+  if (held || !QCoreApplication::instance()) return;
+  held = true;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                  QEventLoop::X11ExcludeTimers);
+  held = false;
 }
 
 }  // namespace platform

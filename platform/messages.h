@@ -44,6 +44,12 @@ QEvent::Type MessageEventType();
 // event is no posted message. Called by the application's notify.
 bool DeliverPostedMessage(QObject* receiver, QEvent* event);
 
+// Lets the window system's events through in the middle of a long operation
+// that runs no loop: windows are mapped, exposed and painted, and what was
+// painted reaches the screen. Nothing else runs: no input, timer or socket,
+// and the posted messages wait for the loop.
+void PaintPending();
+
 // One queued message, shared by the event and its target's list.
 struct TPostedMessage {
   TMessage Message;

@@ -1,7 +1,11 @@
 // Scanning: the four calls the program makes of a scanner library, served
-// by SANE, which is loaded and started when first needed (no SANE: no
-// scanner) and ended at shut-down. A scan arrives as a packed
-// device-independent bitmap in a block of our own.
+// by SANE (the library PIXMORA_SANE_LIBRARY names, else the system's). The
+// library is loaded when scanning is first asked about, without a word to its
+// backends (no SANE: no scanner); every call of SANE is made on a thread of
+// its own, the windows painted and an hourglass shown meanwhile, and a device
+// silent for 15 seconds is given up. The session ends at shut-down, unless a
+// call into it never returned. A scan arrives as a packed device-independent
+// bitmap in a block of our own.
 #pragma once
 
 #include <QStringList>
@@ -15,7 +19,15 @@ namespace platform {
 struct TScanBlock;
 using HSCANDIB = TScanBlock*;
 
-// Whether SANE lists a device.
+// How the last device list, choice or scan ended.
+enum class ScanOutcome {
+  Done,
+  Cancelled,  // the user's choice, or the device's failure
+  NoDevice,   // SANE answered with no device
+  NoAnswer,   // the devices stayed silent past the bound, or a stuck call still runs
+};
+
+// Whether SANE is installed (its library loads); no device is asked for.
 bool TWAIN_IsAvailable();
 // Lets the user choose the device the next acquisitions use; true when one
 // was chosen.
@@ -31,6 +43,9 @@ std::size_t ScanBlockSize(HSCANDIB handle);
 
 // The devices SANE lists, by name; the chosen one.
 QStringList ScannerDevices();
+ScanOutcome LastScanOutcome();
+// How long a silent device is waited for: 15 seconds.
+void SetScannerPatience(int ms);
 QString SelectedScanner();
 void SetSelectedScanner(const QString& name);
 

@@ -15,10 +15,12 @@ namespace {
 
 constexpr int Signals[] = {SIGTERM, SIGHUP, SIGINT};
 int wakeFds[2] = {-1, -1};
+volatile std::sig_atomic_t requested = 0;
 struct sigaction previous[std::size(Signals)];
 
 // Async-signal-safe: one byte to the loop's end of the pair.
 void OnSignal(int) {
+  requested = 1;
   const int saved = errno;
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = write(wakeFds[1], &byte, 1);
@@ -27,7 +29,10 @@ void OnSignal(int) {
 
 }  // namespace
 
+bool TerminationRequested() { return requested != 0; }
+
 TTerminationWatch::TTerminationWatch(QObject* parent) : QObject(parent) {
+  requested = 0;
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wakeFds) == 0) {
     notifier_ = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
@@ -50,6 +55,7 @@ TTerminationWatch::TTerminationWatch(QObject* parent) : QObject(parent) {
 }
 
 TTerminationWatch::~TTerminationWatch() {
+  requested = 0;
   if (!notifier_) return;
   for (std::size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &previous[i], nullptr);
   delete notifier_;
@@ -61,6 +67,7 @@ TTerminationWatch::~TTerminationWatch() {
 void TTerminationWatch::Terminate() {
   if (done_) return;
   done_ = true;
+  requested = 1;
   if (OnTerminate) OnTerminate();
 }
 

@@ -12,11 +12,17 @@ class QSocketNotifier;
 
 namespace platform {
 
+// Set from the first termination signal or end request of the running watch
+// on: the program is ending. Safe to ask anywhere, also from a long
+// operation that pumps no messages (it stops on it). No question is asked
+// and no dialog shown from then on.
+bool TerminationRequested();
+
 class TTerminationWatch : public QObject {
 public:
   // Watches SIGTERM, SIGHUP and SIGINT and the session manager's request to
   // save before the session ends; the signals' former handlers come back
-  // when the watch goes. One watch at a time.
+  // when the watch goes. One watch at a time; a new one clears the request.
   explicit TTerminationWatch(QObject* parent = nullptr);
   ~TTerminationWatch() override;
 

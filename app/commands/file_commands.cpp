@@ -22,6 +22,7 @@
 #include "platform/controls.h"
 #include "platform/keys.h"
 #include "platform/menus.h"
+#include "platform/uncovered.h"
 
 namespace pixmora {
 
@@ -229,7 +230,8 @@ void TMainForm::SavePictureAs(platform::TComponent* Sender) {
   ImageDir = FolderOf(FullFileName(name));
   const TSavePanelState state = dialog.PanelState();
   rasteron::GFXSaveParams params = SaveParamsOf(state);
-  if (ImageForm) ImageForm->ShowBuf->Repaint();
+  // The save runs no loop: the window shows its picture, not the dialog's.
+  if (ImageForm) platform::PaintUncovered(ImageForm);
   if (brush) {
     const int result = SaveImageFile(name, PaintBrush, params, false);
     UserBrush.SaveParams = params;
@@ -286,8 +288,6 @@ void TMainForm::ShutDownRequest(platform::TComponent*, bool& CanClose) {
 
 void TMainForm::ShutDownUnattended() {
   if (Closing) return;
-  // A dialog's own loop ends with the program's.
-  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->Doc.Modified = 0;
   Close();
   // Whatever still held the close back, the program ends now.
@@ -295,7 +295,6 @@ void TMainForm::ShutDownUnattended() {
     Closing = true;
     SaveSettings(*this);
   }
-  QCoreApplication::exit(0);
 }
 
 void TMainForm::BindFileCommands() {

@@ -28,6 +28,13 @@ namespace scan_print {
 
 void ErrorBox(const char* key) { LangMessageBox(key, "Err", platform::MB_OK | platform::MB_ICONEXCLAMATION); }
 
+// The devices stayed silent, or there was none: said, as the source
+// manager's own dialog would show it.
+void TellNoScanner() {
+  const platform::ScanOutcome outcome = platform::LastScanOutcome();
+  if (outcome == platform::ScanOutcome::NoAnswer || outcome == platform::ScanOutcome::NoDevice) ErrorBox("NoScanner");
+}
+
 }  // namespace scan_print
 
 using namespace scan_print;
@@ -50,12 +57,15 @@ void OpenScannedBitmap(const void* block, long long size) {
   }
 }
 
-void TMainForm::SelectSource1Click(platform::TComponent*) { platform::TWAIN_SelectImageSource(this); }
+void TMainForm::SelectSource1Click(platform::TComponent*) {
+  if (!platform::TWAIN_SelectImageSource(this)) TellNoScanner();
+}
 
 void TMainForm::Acquire1Click(platform::TComponent*) {
   Tools().SuspendTool();
   platform::HSCANDIB scan = platform::TWAIN_AcquireNative(this, 0);
   if (!scan) {
+    TellNoScanner();
     Tools().ResumeTool();
     return;
   }

@@ -467,13 +467,16 @@ void TImageForm::ShowProgressBar(int max) {
   const int left = int(ProgressBar->Tag()) + (CancelProgressBtn->Visible() ? CancelProgressBtn->Width() : 0);
   ProgressBar->SetBounds(left, 2, std::max(0, StatusBar->Width() - left), StatusBar->Height() - 2);
   // Loads and saves run without the message loop: what the progress shows
-  // is painted as it comes, so the window stays drawn meanwhile.
+  // is painted as it comes, and the window system's events come through
+  // with each step, so the window is mapped and stays drawn meanwhile.
   repaint();
+  platform::PaintPending();
 }
 
 void TImageForm::SetProgressPosition(int position) {
   ProgressBar->SetPosition(position);
   ProgressBar->repaint();
+  platform::PaintPending();
 }
 void TImageForm::HideProgressBar() { ProgressBar->SetVisible(false); }
 void TImageForm::InvalidateView() { ShowBuf->repaint(); }

@@ -4,6 +4,7 @@
 
 #include "app/services/lang.h"
 #include "imaging/gfxfile.h"
+#include "platform/termination.h"
 #include "platform/ticks.h"
 
 namespace pixmora {
@@ -69,7 +70,9 @@ void TProgress::ShowStatusText(const QString& text, int holdSeconds) {
 bool TProgress::StepHook(int position) {
   StepProgress(position);
   if (view_ && view_->CancelVisible()) view_->ProcessMessages();
-  return progressStop_ == 0;
+  // The program is asked to end: the operation stops where it is (a save
+  // leaves the old file as it was).
+  return progressStop_ == 0 && !platform::TerminationRequested();
 }
 
 TProgress& Progress() {

@@ -5,13 +5,15 @@
 # screenshots to OUT/<scenario>-*.png and fails with what it saw.
 #   tests/app/desktop_scenarios.sh PIXMORA PHOTO OUT [SCENARIO...]
 # Scenarios: keys minimise maximised exits sigterm float docks covered smalltools chord taskbar
+#   hungscanner signals bigsave
 #   formula component (the latter needs PIXMORA_TEST_COMPONENTS: the folder of the test components)
+#   (hungscanner needs PIXMORA_SANE_STANDIN: the tests' stand-in SANE library)
 #   wmstates overlap keyboard (desktop_window_scenes.sh)
 # Needs Xvfb, openbox, icewm, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
-scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar formula component
-  wmstates overlap keyboard)
+scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar hungscanner signals bigsave
+  formula component wmstates overlap keyboard)
 
 if [ "${1:-}" != --scene ]; then
   pixmora=$(realpath "$1") photo=$(realpath "$2") out=$(realpath -m "$3")
@@ -198,6 +200,91 @@ activate_main() {
 
 # shellcheck source=desktop_window_scenes.sh
 . "$(dirname "$0")/desktop_window_scenes.sh"
+# Milliseconds since the epoch.
+now_ms() { date +%s%3N; }
+# Windows of pixmora shown besides the main window and the image windows.
+others() { xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null |
+  while read -r w; do xdotool getwindowname "$w" 2>/dev/null; done | grep -v -e '^Pixmora$' -e '%\]$' -e '^$' || true; }
+# Sends SIGTERM and watches the end: no window opens meanwhile; with a
+# limit, the program must be gone within that many seconds.
+terminate() { # how [seconds]
+  local before from took
+  before=$(others)
+  from=$(now_ms)
+  kill -TERM "$pid"
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    local now
+    now=$(others)
+    [ -z "$now" ] || [ "$now" = "$before" ] || fail "shown while ending after $1: $now"
+    sleep 0.05
+  done
+  took=$(($(now_ms) - from))
+  ended "$1"
+  echo "$scene: ended $took ms after $1"
+  [ -z "${2:-}" ] || [ "$took" -le $(($2 * 1000)) ] || fail "ended $took ms after $1, not within $2 s"
+}
+# Launches pixmora on a picture of one colour, #3366CC; sets painted to the
+# milliseconds until the main window shows and the picture's middle is on the
+# screen (empty when that never happens) and img to the image window.
+launch_painted() { # file
+  local from name
+  from=$(now_ms)
+  name=$(basename "$1")
+  "$pixmora" "$1" >>"$out/$scene-pixmora.log" 2>&1 &
+  pid=$!
+  painted=""
+  for _ in $(seq 300); do
+    img=$(xdotool search --all --onlyvisible --pid "$pid" --name "^.*${name//./\\.} \\[" 2>/dev/null | head -1) || true
+    if [ -n "$img" ] && xdotool search --all --onlyvisible --pid "$pid" --name '^Pixmora$' >/dev/null 2>&1; then
+      centre "$img"
+      if [ "$(import -window root -crop "1x1+$cx+$cy" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1)" = "#3366CC" ]; then
+        painted=$(($(now_ms) - from))
+        return
+      fi
+    fi
+    sleep 0.02
+  done
+}
+# A picture of 4000 x 3000: noise that takes its time to compress, around a
+# square of one colour in the middle.
+big_picture() { # file
+  convert -size 4000x3000 xc: +noise Random -fill '#3366CC' -draw 'rectangle 1000,700 3000,2300' "$1"
+}
+# Waits until the big picture is loaded: its window is fitted to it then.
+loaded() { # window
+  for _ in $(seq 300); do
+    geometry "$1"
+    [ "$WIDTH" -lt 600 ] || break
+    sleep 0.1
+  done
+  settle
+}
+# File > Save As, the name typed (in the folder the dialog starts in, the
+# picture's) and saved with the Save button's key; Tab first closes the
+# list of names that typing may open.
+save_as() { # name
+  click_in "$main" 20 32 # File
+  settle 0.4
+  xdotool key a
+  window '^Save' >/dev/null
+  settle 1
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$1"
+  settle 0.5
+  xdotool key Tab alt+s
+  # Shown again when the name's type was not the one selected.
+  for _ in $(seq 8); do
+    [ "$(visible_count '^Save Image$')" != 0 ] || return 0
+    sleep 0.1
+  done
+  xdotool key alt+s
+}
+# The image window's status bar (its bottom strip) in a screenshot, as a checksum.
+status_strip() { # shot, window
+  geometry "$2"
+  convert "$out/$scene-$1.png" -crop "$((WIDTH - 40))x14+$((X + 20))+$((Y + HEIGHT - 18))" +repage rgb:- | md5sum
+}
 
 start_wm
 cp "$photo" "$work/photo.jpg"
@@ -333,6 +420,131 @@ sigterm)
   [ -z "$tip" ] || { xdotool windowactivate --sync "$tip" && xdotool key Escape; }
   settle
   shot restarted
+  ;;
+hungscanner)
+  # A scanner whose device query never returns: the start asks it nothing,
+  # Acquire waits with the windows painted, and SIGTERM ends the program
+  # at once without ending SANE under the stuck call.
+  settings
+  convert -size 300x200 'xc:#3366CC' "$work/blue.png"
+  # A launch without SANE, then one with the stand-in hanging: the second
+  # paints its image as soon as the first, give or take a second.
+  PIXMORA_SANE_LIBRARY=/nonexistent/libsane.so.1 launch_painted "$work/blue.png"
+  unhung=$painted
+  terminate "SIGTERM"
+  export PIXMORA_SANE_LIBRARY=$PIXMORA_SANE_STANDIN PIXMORA_STANDIN_DEVICES=hang PIXMORA_STANDIN_LOG=$work/sane.log
+  # The better of two launches, as a busy machine makes one slow now and then;
+  # the first ends at once while the device hangs.
+  launch_painted "$work/blue.png"
+  first=$painted
+  terminate "SIGTERM" 2
+  launch_painted "$work/blue.png"
+  shot started
+  echo "$scene: the image painted on the screen $first and $painted ms after the launch ($unhung ms without SANE)"
+  [ -z "$first" ] || [ -z "$painted" ] || [ "$first" -ge "$painted" ] || painted=$first
+  [ -n "$painted" ] || fail "the image window was never painted"
+  [ -z "$painted" ] || [ -z "$unhung" ] || [ "$painted" -le $((unhung + 1000)) ] ||
+    fail "the image window painted after $painted ms, more than 1 s after a launch without SANE ($unhung ms)"
+  expect "devices asked at the start" "$(cat "$work/sane.log" 2>/dev/null | grep -c '^get_devices' || true)" 0
+  main=$(window '^Pixmora$')
+  click_in "$main" 20 32 # File
+  settle 0.4
+  xdotool key q
+  settle 1.5
+  shot acquiring
+  expect "the device query during Acquire" "$(grep -c '^get_devices$' "$work/sane.log" || true)" 1
+  expect "the picture while Acquire waits" "$(pixel acquiring $cx $cy)" "#3366CC"
+  terminate "SIGTERM while Acquire waits" 2
+  expect "SANE ended under the stuck call" "$(grep -c '^exit$' "$work/sane.log" || true)" 0
+  expect "the Tools bar stored" "$(stored 'Toolbars\\Toolbar' Visible)" '"1"'
+  expect "the level kept" "$(stored Preferences Level)" dword:00000001
+  ;;
+signals)
+  # A termination signal at each moment: the program ends with the settings
+  # stored, no box or dialog comes up meanwhile, and a save it stopped leaves
+  # the old file as it was.
+  big_picture "$work/source.png"
+  convert -size 40x30 xc:red "$work/big.png"
+  old=$(md5sum <"$work/big.png")
+  echo "not a picture" >"$work/damaged.png"
+  for moment in question box dialog save; do
+    rm -f "$store"
+    [ $moment = question ] || settings
+    case $moment in
+    question)
+      # The first start's level question.
+      "$pixmora" >>"$out/$scene-pixmora.log" 2>&1 &
+      pid=$!
+      for _ in $(seq 100); do
+        [ -z "$(others)" ] || break
+        sleep 0.1
+      done
+      ;;
+    box)
+      # The message of a file that cannot be read, at the start.
+      "$pixmora" "$work/damaged.png" >>"$out/$scene-pixmora.log" 2>&1 &
+      pid=$!
+      for _ in $(seq 100); do
+        [ -z "$(others)" ] || break
+        sleep 0.1
+      done
+      ;;
+    dialog)
+      start "$photo"
+      xdotool key ctrl+n
+      for _ in $(seq 50); do
+        [ -z "$(others)" ] || break
+        sleep 0.1
+      done
+      ;;
+    save)
+      # Over an older file of the name.
+      start "$work/source.png"
+      loaded "$(window 'source\.png \[')"
+      save_as big.png
+      # Asked whether to replace the file; the signal comes a moment into
+      # the save (the screenshot would take longer).
+      xdotool key y
+      settle 0.5
+      ;;
+    esac
+    if [ $moment != save ]; then
+      shot "$moment"
+      echo "$scene: up at the $moment: $(others | tr '\n' ' ')"
+    fi
+    terminate "SIGTERM at the $moment"
+    expect "the Tools bar stored after the $moment" "$(stored 'Toolbars\\Toolbar' Visible)" '"1"'
+  done
+  expect "the stopped save had begun (its backup made)" "$(ls "$work"/big._pn 2>/dev/null | wc -l)" 1
+  expect "the file the stopped save was writing" "$(md5sum <"$work/big.png")" "$old"
+  expect "the save's temporary files left" "$(find "$work" -maxdepth 1 -name '.big.png.*' | wc -l)" 0
+  ;;
+bigsave)
+  # A 12-megapixel PNG save: halfway the window shows its picture, not the
+  # closed dialog, and the progress bar moves.
+  settings
+  big_picture "$work/big.png"
+  start "$work/big.png"
+  img=$(window 'big\.png \[')
+  loaded "$img"
+  centre "$img"
+  shot before
+  middle=$(pixel before $cx $cy)
+  save_as saved.png
+  moved=0 seen=0 last=""
+  for i in $(seq 40); do
+    shot "saving-$i"
+    case $(xdotool getwindowname "$img") in *saved.png*) break ;; esac
+    [ "$(pixel "saving-$i" $cx $cy)" != "$middle" ] || seen=$((seen + 1))
+    strip=$(status_strip "saving-$i" "$img")
+    [ -z "$last" ] || [ "$strip" = "$last" ] || moved=$((moved + 1))
+    last=$strip
+  done
+  echo "$scene: $i shots; the picture in $seen, the bar moved $moved times"
+  [ "$seen" -ge 2 ] || fail "the picture was not on the screen during the save"
+  [ "$moved" -ge 1 ] || fail "the progress bar did not move during the save"
+  settle
+  case $(xdotool getwindowname "$img") in *saved.png*) ;; *) fail "the save did not end" ;; esac
   ;;
 float)
   # The Palette bar docked into the image window (always dock), hidden and

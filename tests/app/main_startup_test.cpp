@@ -210,14 +210,16 @@ TEST(ToolPanelHeight, TwoColumnsOf28PixelButtons) {
     EXPECT_EQ(ToolPanelHeight(c.lastToolGroup, c.usePXC), c.height) << c.lastToolGroup << " " << c.usePXC;
 }
 
-TEST_F(MainStartUpTest, TheWindowIsAsWideAsItsMenuAndTheScannerItemsNeedAScanner) {
+// The scanner items need SANE, not a device: none is asked for at the start
+// (the test's settings folder names no backend).
+TEST_F(MainStartUpTest, TheWindowIsAsWideAsItsMenuAndTheScannerItemsNeedSane) {
   main->StartUp({});
   const int width = main->MenuWidth() + (main->Width() - main->ClientWidth()) + 32;
   EXPECT_GT(main->MenuWidth(), 8 * 20) << "eight menus";
   EXPECT_EQ(main->Tag(), width);
   EXPECT_GE(main->ClientWidth(), width);
-  EXPECT_FALSE(main->SelectSource1->Enabled());
-  EXPECT_FALSE(main->Acquire1->Enabled());
+  EXPECT_EQ(main->SelectSource1->Enabled(), shell_test::SaneTestDevice::SaneInstalled());
+  EXPECT_EQ(main->Acquire1->Enabled(), shell_test::SaneTestDevice::SaneInstalled());
 }
 
 TEST_F(MainStartUpTest, ScannerItemsAreLeftToTheirCommandWhenAScannerIsThere) {

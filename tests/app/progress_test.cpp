@@ -3,11 +3,13 @@
 // the hooks handed to the imaging library.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "app/services/progress.h"
 #include "imaging/gfxfile.h"
+#include "platform/termination.h"
 #include "platform/ticks.h"
 
 namespace progress_test {
@@ -152,6 +154,19 @@ TEST_F(ProgressTest, StepHookPumpsOnlyWhileCancelShows) {
   EXPECT_FALSE(progress.StepHook(6));
   EXPECT_EQ(view.Take(), (Calls{"pos 6", "pump"}));
   EXPECT_FALSE(progress.StepHook(7));
+}
+
+// The program asked to end: the operation stops at its next step, also one
+// that pumps no messages.
+TEST_F(ProgressTest, AnEndRequestStopsTheOperation) {
+  progress.StartHook();
+  EXPECT_TRUE(progress.StepHook(1));
+  {
+    platform::TTerminationWatch watch;
+    std::raise(SIGTERM);
+    EXPECT_FALSE(progress.StepHook(2));
+  }
+  EXPECT_TRUE(progress.StepHook(3));
 }
 
 TEST_F(ProgressTest, NoViewKeepsState) {

@@ -261,23 +261,14 @@ TEST_F(ScanTest, AScannedBitmapOpensAChangedUntitledWindowOfItsSize) {
   EXPECT_EQ(ImgFormCount, 1);
 }
 
-TEST_F(ScanTest, WithoutAScannerNothingIsAcquired) {
+TEST_F(ScanTest, WithoutADeviceAcquireSaysNoScannerAnswered) {
   // The test's settings folder names no SANE backend.
-  EXPECT_FALSE(platform::TWAIN_IsAvailable());
   main->Acquire1Click(main->Acquire1);
   EXPECT_EQ(ImgFormCount, 0);
   EXPECT_EQ(tools.calls, (std::vector<std::string>{"SuspendTool", "ResumeTool"}));
-}
-
-TEST_F(ScanTest, StartUpWithoutAScannerDisablesBothItemsAndTheButton) {
-  EXPECT_TRUE(main->Acquire1->Enabled());
-  EXPECT_TRUE(main->AcquireBtn->Enabled());
-  shell_test::StoreLevel(1);
-  // The test's settings folder names no SANE backend.
-  main->StartUp({});
-  EXPECT_FALSE(main->SelectSource1->Enabled());
-  EXPECT_FALSE(main->Acquire1->Enabled());
-  EXPECT_FALSE(main->AcquireBtn->Enabled());
+  if (!shell_test::SaneTestDevice::SaneInstalled()) return;
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text.toStdString(), LangText("NoScanner"));
 }
 
 TEST_F(ScanTest, SanesTestDeviceGivesAPictureOfItsSize) {
@@ -325,7 +316,8 @@ bool BackendLoaded(const char* name) {
   return search.found;
 }
 
-// One session for the whole run: the start-up's check, then Acquire twice.
+// One session for the whole run: the start-up's check (which starts none),
+// then Acquire twice.
 // The system's umax1220u backend frees its device list in its exit and
 // again on its next call, so a second start of SANE over it is a double free.
 using ScanSessionTest = shell_test::FileTest;
@@ -335,8 +327,9 @@ TEST_F(ScanSessionTest, TheStartUpCheckAndTwoAcquisitionsShareOneSession) {
     GTEST_SKIP() << "SANE is not installed (scripts/deps.sh installs it)";
   shell_test::SaneTestDevice device("umax1220u\n");
   EXPECT_TRUE(platform::TWAIN_IsAvailable());
-  EXPECT_TRUE(BackendLoaded("/libsane-umax1220u.")) << "a backend of the system's list";
+  EXPECT_FALSE(BackendLoaded("/libsane-umax1220u.")) << "the start-up's check asks no backend";
   main->Acquire1Click(main->Acquire1);
+  EXPECT_TRUE(BackendLoaded("/libsane-umax1220u.")) << "a backend of the system's list";
   main->Acquire1Click(main->Acquire1);
   EXPECT_EQ(ImgFormCount, 2);
   EXPECT_EQ(platform::ScannerDevices(), QStringList{QStringLiteral("test:0")});

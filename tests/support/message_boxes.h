@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "platform/application.h"
@@ -21,9 +22,12 @@ public:
   ~RecordingBoxes() override { platform::Application()->SetMessageBoxService(previous_); }
   int Show(QWidget*, const QString& text, const QString& caption, unsigned flags) override {
     shown.push_back({text, caption, flags});
+    if (onShow) onShow();
     return answer;
   }
   std::vector<ShownBox> shown;
+  // Run while a box is up, as the user would act then.
+  std::function<void()> onShow;
   int answer = platform::IDOK;
 
 private:

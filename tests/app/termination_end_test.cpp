@@ -1,0 +1,107 @@
+// A termination signal at the moments of a run that hold the program in a
+// question or an operation: the program ends by the normal shut-down, with
+// the settings stored, and nothing is asked or shown from the signal on.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "app/forms/image_forms.h"
+#include "app/forms/main_form.h"
+#include "app/services/preference_values.h"
+#include "app/startup.h"
+#include "platform/registry.h"
+#include "platform/termination.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/temp_dir.h"
+
+namespace termination_end_test {
+
+using namespace pixmora;
+
+namespace {
+
+bool Stored(const char* key, const char* name) {
+  platform::TRegistry reg;
+  if (!reg.OpenKey(QString::fromLatin1(key), false)) return false;
+  return reg.ValueExists(QString::fromLatin1(name));
+}
+
+void ForgetSettings() {
+  platform::TRegistry reg;
+  reg.DeleteKey(QStringLiteral("Software\\Dorvain\\PX"));
+}
+
+// What the run left: the program's windows go as they would at its end.
+void FreeTheRun() {
+  while (ImgFormCount > 0) delete ImgForms[ImgFormCount - 1];
+  delete MainForm;
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct Moment {
+  const char* name;
+  bool firstStart;   // no settings: the level question comes
+  bool damagedFile;  // a file named that cannot be read: its message comes
+};
+
+// One run of the program, signalled at the moment; each in a suite of its
+// own, as a run leaves the process's tool bars behind.
+void RunAndEnd(const Moment& m) {
+  ForgetSettings();
+  if (!m.firstStart) {
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(PreferencesKey), true));
+    reg.WriteInteger(QStringLiteral("Level"), 1);
+    reg.WriteBool(QStringLiteral("ShowTOD"), true);
+  }
+  test_support::TempDir dir;
+  std::vector<std::string> files;
+  if (m.damagedFile) {
+    files.push_back(dir / "damaged.png");
+    std::ofstream(files.back()) << "not a picture";
+  }
+  test_support::RecordingBoxes boxes;
+  // The signal comes while the program waits for an answer; the boxes shown
+  // until then (and the one it came during) are counted.
+  std::size_t shownAtTheSignal = 0;
+  bool raised = false;
+  auto raise = [&] {
+    raised = true;
+    shownAtTheSignal = boxes.shown.size();
+    std::raise(SIGTERM);
+  };
+  boxes.onShow = [&] {
+    if (!raised && m.damagedFile) raise();
+  };
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!raised && QApplication::activeModalWidget()) raise();
+  });
+  poll.start(20);
+  EXPECT_EQ(RunProgram(*platform::Application(), files), 0);
+  poll.stop();
+  EXPECT_TRUE(raised) << m.name;
+  EXPECT_EQ(boxes.shown.size(), shownAtTheSignal)
+      << m.name << ": " << (boxes.shown.empty() ? QString() : boxes.shown.back().text).toStdString();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(Stored(PreferencesKey, "Level")) << m.name;
+  EXPECT_TRUE(Stored("Software\\Dorvain\\PX\\Toolbars\\Toolbar", "Visible")) << m.name;
+  EXPECT_FALSE(platform::TerminationRequested()) << "the watch went with the run";
+  FreeTheRun();
+}
+
+TEST(EndAtTheLevelQuestion, EndsWithTheSettingsStoredAndNothingShown) { RunAndEnd({"level question", true, false}); }
+
+TEST(EndAtAMessageBox, EndsWithTheSettingsStoredAndNothingShown) {
+  RunAndEnd({"message box at the start", false, true});
+}
+
+}  // namespace
+
+}  // namespace termination_end_test
