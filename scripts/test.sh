@@ -4,9 +4,10 @@
 # clang and runs each for a bounded time, as many at once as there are cores.
 # Each step prints how long it took. Exits non-zero on any failure or fuzz finding.
 #
-# PIXMORA_FUZZ_SECONDS sets the time of each fuzz target; by default 30 s on four
-# or more cores and 5 s per core on fewer, so the fuzz step takes about
-# the same wall time everywhere or less.
+# PIXMORA_FUZZ_SECONDS sets the time of each format's fuzz target (the
+# filters' readers share one target's time, tests/README.md); by default 30 s
+# on four or more cores and 5 s per core on fewer, so the fuzz step takes
+# about the same wall time everywhere or less.
 #
 # The sanitizer run ends with the monkey (tests/monkey): the kept action lists
 # of faults found before, then random input with a new seed, printed first

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "filters/components/param_limits.h"
 #include "platform/forms.h"
 
 namespace docking {
@@ -22,6 +23,7 @@ namespace platform {
 class TButton;
 class TCheckBox;
 class TLabel;
+class TScrollBar;
 }  // namespace platform
 
 namespace filters {
@@ -110,6 +112,14 @@ void ReadParamControls();
 void SetParamControls(const unsigned char* values);
 // Frees the parameters' caption labels and controls, and forgets them.
 void FreeParamControls();
+
+// A list's item number (1-based, any 32-bit number) as its item index; -1
+// selects none.
+int ListIndex(std::int64_t item);
+// A slider's range and page step as a component asks for them, narrowed
+// to what the scroll bar holds (param_limits.h); its position keeps within.
+void SetSliderLimits(platform::TScrollBar* bar, std::int64_t min, std::int64_t max, std::int64_t page,
+                     TSliderKeep keep);
 
 // The label text of the colour parameter whose swatch this is; false when
 // it is none of the running component's.

@@ -1,6 +1,7 @@
 // The dialog's layout and its rows of parameter controls, one per line.
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -21,6 +22,7 @@
 #include "filters/components/comp_run.h"
 #include "filters/components/comp_table.h"
 #include "filters/components/component_values.h"
+#include "filters/components/param_limits.h"
 #include "platform/colors.h"
 #include "platform/extctrls.h"
 #include "platform/menus.h"
@@ -118,11 +120,33 @@ kit::TKitSpinEdit* RightSpin(TCompForm* form, int width, int right, int top) {
   return spin;
 }
 
+// A spin edit as wide as its line asks, within what the row leaves beside
+// the caption, and never less than half the row: absurd limits or decimals
+// do not run it over the caption or out of the dialog.
+int SpinWidth(int asked, int w, const TLabel* caption) {
+  const int room = std::max(w / 2, w - caption->Width() - 8);
+  return std::clamp(asked, SpinButtonRoom + CharWidth, room);
+}
+
 void Connect(TCompForm* form, kit::TKitSpinEdit* spin) {
   spin->OnChange = [form](TComponent* s) { form->ParamsChanged(s); };
 }
 
 }  // namespace
+
+int ListIndex(std::int64_t item) { return int(std::clamp<std::int64_t>(item - 1, -1, INT32_MAX)); }
+
+void SetSliderLimits(TScrollBar* bar, std::int64_t min, std::int64_t max, std::int64_t page, TSliderKeep keep) {
+  const TSliderLimits fit = FitSliderLimits(min, max, page, keep);
+  // A range the scroll bar refuses (a maximum below 0) leaves its range
+  // as it was: the row is still built.
+  try {
+    bar->SetParams(bar->Position(), fit.Min, fit.Max);
+  } catch (const std::exception&) {
+  }
+  const std::int64_t span = std::int64_t(bar->Max()) - bar->Min();
+  bar->SetLargeChange(int(std::clamp<std::int64_t>(fit.Page, 1, std::max<std::int64_t>(1, INT32_MAX - span))));
+}
 
 int ParamRowHeight(int typeCode) {
   switch (typeCode) {
@@ -269,19 +293,21 @@ bool AddParamControls(int i, int& top, int w) {
       ParamField(line, 1, increment);
       ParamField(line, 2, minimum);
       ParamField(line, 3, maximum);
-      const int d = std::max(PointPlace(increment), PointPlace(minimum));
-      auto* e = slot.Spin = RightSpin(form, (decimals + d) * CharWidth + 27, w - 2, top);
+      decimals = FloatDecimals(decimals);
+      const TFloatLimits limits = FloatSpinLimits(minimum, maximum);
+      label = CaptionLabel(form, caption, 2, top + 2);
+      const int d = std::max(PointPlace(increment), PointPlace(std::min(minimum, maximum)));
+      auto* e = slot.Spin = RightSpin(form, SpinWidth((decimals + d) * CharWidth + 27, w, label), w - 2, top);
       e->SetValueType(kit::vtFloat);
       e->SetDecimal(decimals);
       e->SetIncrement(increment);
-      e->SetMinValue(minimum);
-      e->SetMaxValue(maximum);
+      e->SetMinValue(limits.Min);
+      e->SetMaxValue(limits.Max);
       double value;
       std::memcpy(&value, at, 8);
       at += 8;
       e->SetValue(value);
       Connect(form, e);
-      label = CaptionLabel(form, caption, 2, top + 2);
       row = {e};
       break;
     }
@@ -289,13 +315,14 @@ bool AddParamControls(int i, int& top, int w) {
       std::int32_t minimum = 0, maximum = 0;
       ParamField(line, 0, minimum);
       ParamField(line, 1, maximum);
+      const TIntLimits limits = IntSpinLimits(minimum, maximum);
+      label = CaptionLabel(form, caption, 2, top + 2);
       const int chars = std::max(Digits(minimum), Digits(maximum));
-      auto* e = slot.Spin = RightSpin(form, CharWidth * chars + SpinButtonRoom, w - 2, top);
-      e->SetMinValue(minimum);
-      e->SetMaxValue(maximum);
+      auto* e = slot.Spin = RightSpin(form, SpinWidth(CharWidth * chars + SpinButtonRoom, w, label), w - 2, top);
+      e->SetMinValue(limits.Min);
+      e->SetMaxValue(limits.Max);
       e->SetValue(Read32(at));
       Connect(form, e);
-      label = CaptionLabel(form, caption, 2, top + 2);
       row = {e};
       break;
     }
@@ -314,7 +341,7 @@ bool AddParamControls(int i, int& top, int w) {
       l->SetItems(items);
       const int width = CharWidth * (longest + 1) + 20;
       l->SetBounds(w - width - 2, top, width, l->Height());
-      l->SetItemIndex(Read32(at) - 1);
+      l->SetItemIndex(ListIndex(Read32(at)));
       l->OnChange = [form](TComponent* s) { form->ParamsChanged(s); };
       label = CaptionLabel(form, caption, 2, top + 3);
       row = {l};
@@ -362,13 +389,7 @@ bool AddParamControls(int i, int& top, int w) {
       value->SetBounds(w - v - 4, top + 1, v, value->Height());
       auto* bar = slot.Slider = new TScrollBar(form, form);
       bar->SetKind(sbHorizontal);
-      // A range the scroll bar refuses (its maximum below its minimum or
-      // below 0) leaves it at its minimum alone: the row is still built.
-      try {
-        bar->SetParams(minimum, minimum, std::max(maximum, minimum));
-      } catch (const std::exception&) {
-      }
-      bar->SetLargeChange(std::max(1, (maximum - minimum + 1) / 16));
+      SetSliderLimits(bar, minimum, maximum, SliderPage(minimum, maximum), TSliderKeep::Both);
       const std::int32_t position = Read32(at);
       bar->SetPosition(position);
       value->SetCaption(QString::number(bar->Position()));

@@ -2,6 +2,7 @@
 // CompRun.CompValues in the protocol's packing, and setting them from a
 // block.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +36,13 @@ QSize ImageSize() {
   return {pixmora::CurImage->Width(), pixmora::CurImage->Height()};
 }
 
+// An I spin edit's value as its 32-bit number: its limits keep it within,
+// and nothing out of range is converted.
+std::int32_t IntValue(long double v) {
+  if (!(v == v)) return 0;
+  return std::int32_t(std::clamp<long double>(std::trunc(v), INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 void ReadParamControls() {
@@ -46,7 +54,7 @@ void ReadParamControls() {
     const TParamControls& slot = entry.Controls[std::size_t(i)];
     switch (type) {
       case PXCT_INT:
-        if (slot.Spin) Put32(at, std::uint32_t(std::int32_t(std::trunc(double(slot.Spin->Value())))));
+        if (slot.Spin) Put32(at, std::uint32_t(IntValue(slot.Spin->Value())));
         break;
       case PXCT_FLOAT:
         if (slot.Spin) {
@@ -111,7 +119,7 @@ void SetParamControls(const unsigned char* values) {
         if (slot.Slider) slot.Slider->SetPosition(std::int32_t(word));
         break;
       case PXCT_LIST:
-        if (slot.List) slot.List->SetItemIndex(std::int32_t(word) - 1);
+        if (slot.List) slot.List->SetItemIndex(ListIndex(std::int32_t(word)));
         break;
       case PXCT_COLOR:
         if (slot.Swatch) slot.Swatch->Brush()->SetColor(TColor(PixelToSwatch(word)));

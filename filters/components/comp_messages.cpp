@@ -4,6 +4,7 @@
 #include "filters/components/comp_messages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "filters/components/comp_table.h"
 #include "filters/components/component_tools.h"
 #include "filters/components/component_values.h"
+#include "filters/components/param_limits.h"
 #include "platform/application.h"
 #include "platform/extctrls.h"
 #include "platform/module.h"
@@ -41,8 +43,20 @@ std::vector<std::unique_ptr<rasteron::Buffer>>& Retired() {
   return retired;
 }
 
+// A double the component points to; one that is not a finite number is
+// refused like an address that cannot be read.
 bool ForeignDouble(std::intptr_t address, double& value) {
-  return platform::CopyForeignBytes(reinterpret_cast<const void*>(address), sizeof value, &value);
+  return platform::CopyForeignBytes(reinterpret_cast<const void*>(address), sizeof value, &value) &&
+         std::isfinite(value);
+}
+
+// Sets the spin edit's value again within its limits, as shown and as read,
+// without a change event.
+void KeepWithin(kit::TKitSpinEdit* spin) {
+  const platform::TNotifyEvent change = spin->OnChange;
+  spin->OnChange = nullptr;
+  spin->SetValue(spin->Value());
+  spin->OnChange = change;
 }
 
 // The new pixels first: without them (or with a side of 0) the image stays
@@ -93,13 +107,14 @@ void SetValue(int i, int type, std::intptr_t lParam) {
     }
     case PXCT_SLIDER:
       if (s.Slider) s.Slider->SetPosition(std::int32_t(lParam));
-      if (s.ValueText) s.ValueText->SetCaption(QString::number(std::int32_t(lParam)));
+      // The position the slider took, which keeps within its range.
+      if (s.ValueText && s.Slider) s.ValueText->SetCaption(QString::number(s.Slider->Position()));
       break;
     case PXCT_CHECK:
       if (s.Check) s.Check->SetChecked(lParam != 0);
       break;
     case PXCT_LIST:
-      if (s.List) s.List->SetItemIndex(std::int32_t(lParam) - 1);
+      if (s.List) s.List->SetItemIndex(ListIndex(std::int32_t(lParam)));
       break;
     case PXCT_COLOR:
       if (s.Swatch) s.Swatch->Brush()->SetColor(platform::TColor(PixelToSwatch(std::uint32_t(lParam) & 0xFFFFFF)));
@@ -138,29 +153,54 @@ void SetCaption(int i, int type, std::intptr_t lParam) {
   else if (platform::TLabel* label = entry.CaptionLabels[std::size_t(i)]) label->SetCaption(caption);
 }
 
-// Minimum (2), maximum (3) and step (4), written as they are: the value is
-// not clamped again and no change event fires.
+// Minimum (2), maximum (3) and step (4), without a change event. A limit
+// set across the other takes it along (param_limits.h); the value is kept
+// within the new limits, so that what is shown is what is sent.
 void SetLimit(int i, int type, int attribute, std::intptr_t lParam) {
   TParamControls& s = CompEntry().Controls[std::size_t(i)];
-  if ((type == PXCT_INT || type == PXCT_FLOAT) && s.Spin) {
-    double v = double(std::int32_t(lParam));
-    if (type == PXCT_FLOAT && !ForeignDouble(lParam, v)) return;
-    if (attribute == PXCA_MIN) s.Spin->SetMinValue(v);
-    else if (attribute == PXCA_MAX) s.Spin->SetMaxValue(v);
-    else s.Spin->SetIncrement(v);
+  const TLimitSet which = attribute == PXCA_MIN ? TLimitSet::Min : TLimitSet::Max;
+  if (type == PXCT_INT && s.Spin) {
+    const std::int32_t v = std::int32_t(lParam);
+    if (attribute == PXCA_STEP) {
+      s.Spin->SetIncrement(v);
+      return;
+    }
+    std::int64_t min = std::int64_t(s.Spin->MinValue()), max = std::int64_t(s.Spin->MaxValue());
+    SetOneLimit(min, max, which, v);
+    const TIntLimits limits = IntSpinLimits(min, max);
+    s.Spin->SetMinValue(limits.Min);
+    s.Spin->SetMaxValue(limits.Max);
+    KeepWithin(s.Spin);
+  } else if (type == PXCT_FLOAT && s.Spin) {
+    double v;
+    if (!ForeignDouble(lParam, v)) return;
+    if (attribute == PXCA_STEP) {
+      s.Spin->SetIncrement(v);
+      return;
+    }
+    double min = double(s.Spin->MinValue()), max = double(s.Spin->MaxValue());
+    SetOneLimit(min, max, which, v);
+    const TFloatLimits limits = FloatSpinLimits(min, max);
+    s.Spin->SetMinValue(limits.Min);
+    s.Spin->SetMaxValue(limits.Max);
+    KeepWithin(s.Spin);
   } else if (type == PXCT_SLIDER && s.Slider) {
     platform::TScrollBar* bar = s.Slider;
     const platform::TNotifyEvent change = bar->OnChange;
     bar->OnChange = nullptr;
-    try {
-      if (attribute == PXCA_MIN) bar->SetMin(std::int32_t(lParam));
-      else if (attribute == PXCA_MAX) bar->SetMax(std::int32_t(lParam));
-      else bar->SetLargeChange(std::int32_t(lParam & 0xFFFF));
-    } catch (...) {
-      // A range the scroll bar refuses leaves it as it was.
+    std::int64_t min = bar->Min(), max = bar->Max();
+    if (attribute == PXCA_STEP) {
+      SetSliderLimits(bar, min, max, lParam & 0xFFFF, TSliderKeep::Both);
+    } else {
+      SetOneLimit(min, max, which, std::int32_t(lParam));
+      SetSliderLimits(bar, min, max, bar->LargeChange(), which == TLimitSet::Min ? TSliderKeep::Min : TSliderKeep::Max);
     }
     bar->OnChange = change;
+    if (s.ValueText) s.ValueText->SetCaption(QString::number(bar->Position()));
+  } else {
+    return;
   }
+  if (CompRun.CompForm) ReadParamControls();
 }
 
 void SetParam(int n, int attribute, std::intptr_t lParam) {
@@ -176,7 +216,7 @@ void SetParam(int n, int attribute, std::intptr_t lParam) {
     case PXCA_STEP: SetLimit(i, type, attribute, lParam); break;
     case PXCA_DECIMALS:
       if (type == PXCT_FLOAT && CompEntry().Controls[std::size_t(i)].Spin)
-        CompEntry().Controls[std::size_t(i)].Spin->SetDecimal(std::int32_t(lParam));
+        CompEntry().Controls[std::size_t(i)].Spin->SetDecimal(FloatDecimals(std::int32_t(lParam)));
       break;
     case PXCA_VISIBLE:
     case PXCA_ENABLED:

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "filters/components/desc_text.h"
 #include "filters/components/pxc_protocol.h"
 #include "imaging/base/exception.h"
 #include "platform/fault_guard.h"
@@ -22,15 +23,6 @@ public:
   const platform::TFault Fault;
   const char* ClassName() const noexcept override { return "EComponentFault"; }
 };
-
-// The value of "Key=" in a description: from the key's first occurrence
-// (with its "=", case-sensitive) to the next carriage return; empty when
-// absent. key is given without the "=".
-std::string DescValue(const std::string& desc, const std::string& key);
-// The "Ver=" value as a number; 0 when absent or not a number.
-float DescVersion(const std::string& desc);
-// A description of a component: its version is at least 2.
-bool IsComponentDesc(const std::string& desc);
 
 class TComponentModule {
 public:

@@ -1,6 +1,7 @@
 #include "filters/components/param_lines.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -22,8 +23,13 @@ bool Number(const std::string& field, T& value, int base = 10) {
   if (text.empty()) return false;
   const char* end = text.data() + text.size();
   std::from_chars_result r;
-  if constexpr (std::is_floating_point_v<T>) r = std::from_chars(text.data(), end, value);
-  else r = std::from_chars(text.data(), end, value, base);
+  if constexpr (std::is_floating_point_v<T>) {
+    r = std::from_chars(text.data(), end, value);
+    // "inf" and "nan" read as numbers; no control holds them.
+    if (!std::isfinite(value)) return false;
+  } else {
+    r = std::from_chars(text.data(), end, value, base);
+  }
   return r.ec == std::errc() && r.ptr == end;
 }
 

@@ -106,8 +106,8 @@ TCFilterForm::TCFilterForm(TComponent* AOwner) : TForm(AOwner) {
     e->OnExit = [this](TComponent* s) { CellExit(s); };
     e->OnChange = [this](TComponent* s) { ParamChanged(s); };
   }
-  DivFactor = MakeSpin(this, QStringLiteral("DivFactor"), 30, 1, 9999, 9);
-  Bias = MakeSpin(this, QStringLiteral("Bias"), 134, -9999, 9999, 0);
+  DivFactor = MakeSpin(this, QStringLiteral("DivFactor"), 30, 1, KernelDivisorMax, 9);
+  Bias = MakeSpin(this, QStringLiteral("Bias"), 134, -KernelBiasLimit, KernelBiasLimit, 0);
   DivLabel = MakeLabel(this, QStringLiteral("DivLabel"), QStringLiteral("Div"), 4, DivFactor);
   BiasLabel = MakeLabel(this, QStringLiteral("BiasLabel"), QStringLiteral("Bias"), 102, Bias);
 

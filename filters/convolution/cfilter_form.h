@@ -32,7 +32,7 @@ class TCFilterForm : public platform::TForm {
   Q_OBJECT
 public:
   static constexpr int HelpContextNumber = 1310;
-  static constexpr int CellLimit = 999;
+  static constexpr int CellLimit = KernelCellLimit;
 
   explicit TCFilterForm(platform::TComponent* AOwner);
 

@@ -12,6 +12,10 @@ namespace filters {
 constexpr int KernelCells = 25;
 constexpr int KernelSide = 5;
 constexpr int KernelCentre = 12;
+// What the dialog lets a kernel hold (its products and sums are exact
+// within these): cells within +-999, a divisor of 1 to 9999, a bias
+// within +-9999.
+constexpr int KernelCellLimit = 999, KernelDivisorMax = 9999, KernelBiasLimit = 9999;
 // The inner 3 x 3 block of the 5 x 5 kernel, row by row.
 constexpr std::array<int, 9> InnerCells = {6, 7, 8, 11, 12, 13, 16, 17, 18};
 // An outer weight above this can change a result: the 5 x 5 evaluation is used.

@@ -44,6 +44,18 @@ private:
 
 std::string Dash(const std::string& text) { return text == "-" ? std::string() : text; }
 
+// An empty line ends an expression, so an expression's empty line is
+// written as a blank, which the compiler ignores; a line of blanks gets one
+// blank more, and reading takes one blank from every line of blanks. Other
+// lines are written and read as they are.
+bool Blanks(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
+std::string Escaped(const std::string& line) { return Blanks(line) ? line + " " : line; }
+// A piece of the fourth expression, escaped, stays below the reader's cut.
+constexpr std::size_t FourthPiece = AFSLineSize / 2;
+std::string Fitted(const std::string& line) { return line.substr(0, AFSLineSize - 1); }
+
+std::string Unescaped(const std::string& line) { return !line.empty() && Blanks(line) ? line.substr(1) : line; }
+
 }  // namespace
 
 bool ReadTextLine(char* buffer, int size, std::FILE* file) {
@@ -112,25 +124,25 @@ TAFSRead LoadAFS(const std::string& path, TAFSSource& source) {
   std::vector<std::string>& red = source.Channels[0];
   red.clear();
   in.Next();
-  red.push_back(in.Line());
+  red.push_back(Unescaped(in.Line()));
   while (in.More() && !in.Empty()) {
     in.Next();
     if (in.Empty()) break;
-    red.push_back(in.Line());
+    red.push_back(Unescaped(in.Line()));
   }
   for (std::size_t ch = 1; ch < 3; ++ch) {
     std::vector<std::string>& lines = source.Channels[ch];
     lines.clear();
     in.SkipEmpty();
     while (in.More() && !in.Empty()) {
-      lines.push_back(in.Line());
+      lines.push_back(Unescaped(in.Line()));
       in.Next();
     }
   }
   source.Fourth.clear();
   in.SkipEmpty();
   while (in.More() && !in.Empty()) {
-    source.Fourth += in.Line();
+    source.Fourth += Unescaped(in.Line());
     in.Next();
   }
   for (std::string& text : source.Info) {
@@ -163,13 +175,27 @@ TAFSRead LoadAFS(const std::string& path, TAFSSource& source) {
 std::string AFSText(const TAFSSource& source) {
   std::string out = std::string(AFSHeader) + "\r";
   for (int v : source.Values) out += std::to_string(v) + "\r";
+  // An expression without lines is one empty line.
   for (const std::vector<std::string>& lines : source.Channels) {
-    for (const std::string& line : lines) out += line + "\r\n";
+    if (lines.empty()) out += Escaped({}) + "\r\n";
+    for (const std::string& line : lines) out += Escaped(line) + "\r\n";
     out += "\r\r";
   }
-  out += source.Fourth + "\r\n\r\r";
-  for (const std::string& text : source.Info) out += (text.empty() ? std::string("-") : text) + "\r\r";
-  for (int n = 0; n < FFControlCount; ++n) out += std::to_string(n + 1) + ": " + source.Names[std::size_t(n)] + "\r\r";
+  // The fourth is read as its lines joined: a long one is written in
+  // pieces the line reader does not cut.
+  std::size_t at = 0;
+  do {
+    out += Escaped(source.Fourth.substr(at, FourthPiece)) + "\r\n";
+    at += FourthPiece;
+  } while (at < source.Fourth.size());
+  out += "\r\r";
+  // The reader cuts a longer line and reads its rest as the next line,
+  // which would move every section after it.
+  for (const std::string& text : source.Info) out += Fitted(text.empty() ? std::string("-") : text) + "\r\r";
+  for (int n = 0; n < FFControlCount; ++n) {
+    const std::string number = std::to_string(n + 1) + ":", name = source.Names[std::size_t(n)];
+    out += Fitted(number.size() + 1 + name.size() < AFSLineSize ? number + " " + name : number + name) + "\r\r";
+  }
   return out;
 }
 

@@ -47,7 +47,11 @@ struct TAFSRead {
 TAFSRead LoadAFS(const std::string& path, TAFSSource& source);
 
 // The file's bytes: an expression's lines each with CR LF, then CR CR; an
-// empty information text as "-".
+// empty information text as "-". What LoadAFS reads back as it was: an
+// empty line of an expression is written as a blank and a line of blanks
+// with one blank more (LoadAFS takes one blank from a line of blanks); a
+// long fourth expression goes in pieces, and an information or name line
+// is never longer than the line reader takes (a longer text is cut).
 std::string AFSText(const TAFSSource& source);
 
 // Written to a temporary file renamed over the target: a failure leaves the

@@ -65,7 +65,11 @@ void TFFactForm::LoadBtnClick(TComponent*) {
           for (std::size_t ch = 0; ch < 3; ++ch) {
             QStringList lines;
             for (const std::string& line : source.Channels[ch]) lines << FromBytes(line);
-            memos[ch]->SetText(lines.join(u'\n'));
+            // The memo's lines leave out the empty one after a last line
+            // break, so a last empty line needs a break of its own.
+            QString text = lines.join(u'\n');
+            if (lines.size() > 1 && lines.back().isEmpty()) text += u'\n';
+            memos[ch]->SetText(text);
           }
           FFExpressions[3] = source.Fourth;
           TEdit* info[4] = {Category, Title, Author, Copyright};

@@ -1,8 +1,10 @@
 // A component's description as the scan reads it: the version, the keys,
 // the help file and context, and the parameters' defaults packed into the
 // value block.
+#include <climits>
 #include <clocale>
 #include <cstring>
+#include <utility>
 
 #include <QLocale>
 
@@ -10,6 +12,7 @@
 
 #include "app/services/lang.h"
 #include "filters/components/comp_table.h"
+#include "filters/components/param_limits.h"
 #include "filters/components/param_lines.h"
 #include "platform/convert.h"
 
@@ -49,9 +52,20 @@ TEST_F(CompDescTest, VersionDecidesWhetherTheFileIsAComponent) {
     const char* desc;
     bool kept;
   } cases[] = {
-      {"Ver=1.5\rName=A", false}, {"Ver=2\rName=A", true}, {"Ver=2.00\rName=A", true}, {"Ver=\rName=A", false},
-      {"Ver=abc\rName=A", false}, {"Name=A", false},       {"Ver=2,5\rName=A", false},  // a comma is no decimal
-                                                                                        // separator
+      {"Ver=1.5\rName=A", false},
+      {"Ver=2\rName=A", true},
+      {"Ver=2.00\rName=A", true},
+      {"Ver=\rName=A", false},
+      {"Ver=abc\rName=A", false},
+      {"Name=A", false},
+      {"Ver=2,5\rName=A", false},  // a comma is no decimal
+                                   // separator
+      // Numbers that are not finite, or not as a float, are no version.
+      {"Ver=inf\rName=A", false},
+      {"Ver=infinity\rName=A", false},
+      {"Ver=nan\rName=A", false},
+      {"Ver=1e39\rName=A", false},
+      {"Ver=3e38\rName=A", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Parse(c.desc), c.kept) << c.desc;
@@ -166,10 +180,19 @@ TEST_F(CompDescTest, DefaultsArePackedByType) {
 
 TEST_F(CompDescTest, AnUnparsableLineHasTypeZeroAndNoBytes) {
   const char* lines[] = {
-      "X,Unknown,1",          "i,Lower,0,9,1",       "I,Short,1,100",
-      "I,Word,1,100,ten",     "F,Bad,2,0.5,0,10,1x", "L,List,3,One,Two",
-      "O,Colour,GG0000",      "P,Point,70000,0",     "Inope",
+      "X,Unknown,1",
+      "i,Lower,0,9,1",
+      "I,Short,1,100",
+      "I,Word,1,100,ten",
+      "F,Bad,2,0.5,0,10,1x",
+      "L,List,3,One,Two",
+      "O,Colour,GG0000",
+      "P,Point,70000,0",
+      "Inope",
       "I22,Two digits,1,9,1",
+      "F,Inf,2,inf,0,10,1",
+      "F,NaN,2,0.5,0,10,nan",
+      "F,Huge,2,0.5,0,1e999,1",
   };
   for (const char* line : lines) {
     ASSERT_TRUE(Parse(std::string("Ver=2\rPar1=") + line + "\rPar2=I,After,0,9,5")) << line;
@@ -177,6 +200,25 @@ TEST_F(CompDescTest, AnUnparsableLineHasTypeZeroAndNoBytes) {
     EXPECT_EQ(Entry().ParTypes[1], PXCT_INT) << line;
     EXPECT_EQ(Int32At(Entry().Defaults, 0), 5) << line;  // the next value moves up
   }
+}
+
+// A range moved up, then down, one limit per message, ends where the
+// component put it; a description's limits come in order.
+TEST(ParamLimits, ARangeMovesOneLimitAtATime) {
+  std::int64_t min = 1, max = 100;
+  SetOneLimit(min, max, TLimitSet::Min, 200);
+  EXPECT_EQ(std::make_pair(min, max), std::make_pair(std::int64_t(200), std::int64_t(299)));
+  SetOneLimit(min, max, TLimitSet::Max, 300);
+  EXPECT_EQ(std::make_pair(min, max), std::make_pair(std::int64_t(200), std::int64_t(300)));
+  SetOneLimit(min, max, TLimitSet::Max, 50);
+  SetOneLimit(min, max, TLimitSet::Min, 0);
+  EXPECT_EQ(std::make_pair(min, max), std::make_pair(std::int64_t(0), std::int64_t(50)));
+  EXPECT_EQ(IntSpinLimits(100, 1).Min, 1);
+  EXPECT_EQ(IntSpinLimits(100, 1).Max, 100);
+  EXPECT_EQ(FitSliderLimits(INT32_MIN, INT32_MAX - 1, 2, TSliderKeep::Min).Max, -3);
+  EXPECT_EQ(FitSliderLimits(INT32_MIN, INT32_MAX - 1, 2, TSliderKeep::Max).Min, 1);
+  EXPECT_EQ(FloatDecimals(99), 15);
+  EXPECT_EQ(FloatDecimals(-5), 0);
 }
 
 TEST(ParamLines, SplitGivesLevelCaptionAndFields) {

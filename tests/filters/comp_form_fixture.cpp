@@ -7,10 +7,12 @@
 #include "app/forms/image_forms.h"
 #include "app/services/preference_values.h"
 #include "app/services/progress.h"
+#include "components/kit/spin_edit.h"
 #include "filters/components/host_record.h"
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/menus.h"
+#include "platform/stdctrls.h"
 
 namespace comp_form_test {
 
@@ -76,6 +78,24 @@ pixmora::TImageForm* CompFormTest::Open(int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) *doc.PixelAt(x, y) = std::uint32_t(x * 7 + y * 0x10300 + width) & 0xFFFFFF;
   return window;
+}
+
+ShownAndSent ShownAndSentOf(const filters::TParamControls& slot, int type, const unsigned char* at) {
+  std::int32_t word;
+  std::memcpy(&word, at, 4);
+  switch (type) {
+    case PXCT_INT: return {slot.Spin->Text().toDouble(), double(word)};
+    case PXCT_FLOAT: {
+      double v;
+      std::memcpy(&v, at, 8);
+      return {slot.Spin->Text().toDouble(), v};
+    }
+    case PXCT_SLIDER:
+      EXPECT_EQ(slot.ValueText->Caption().toLongLong(), slot.Slider->Position());
+      return {double(slot.Slider->Position()), double(word)};
+    case PXCT_LIST: return {double(slot.List->ItemIndex() + 1), double(word)};
+    default: return {double(word), double(word)};
+  }
 }
 
 int CompFormTest::AddComponent(const std::string& desc, platform::TMenuItem* menu) {

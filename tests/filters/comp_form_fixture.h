@@ -51,6 +51,15 @@ public:
   std::vector<platform::TComponent*> browsed;
 };
 
+// What a parameter's control shows, read back from the control as a user
+// sees it (a spin edit's text, a slider's position, which its value text
+// must show too, a list's item), and what the value block at `at` sends for
+// it.
+struct ShownAndSent {
+  double shown, sent;
+};
+ShownAndSent ShownAndSentOf(const filters::TParamControls& slot, int type, const unsigned char* at);
+
 class CompFormTest : public testing::Test {
 protected:
   static constexpr int ScreenWidth = 1920, ScreenHeight = 1080;

@@ -1,7 +1,9 @@
 // The component parameter dialog's layout: its size and place, the instant
 // preview's size, the rows of every parameter type, and the value block it
 // packs from its controls.
+#include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -12,9 +14,12 @@
 #include "components/docking/caption_painter.h"
 #include "components/docking/event_scroll_box.h"
 #include "components/kit/spin_edit.h"
+#include "filters/components/component_values.h"
 #include "platform/extctrls.h"
 #include "platform/stdctrls.h"
 #include "tests/filters/comp_form_fixture.h"
+#include "tests/support/data.h"
+#include "tests/support/files.h"
 
 namespace comp_form_test {
 namespace {
@@ -181,6 +186,106 @@ TEST_F(CompFormTest, SlidersPageByASixteenthOfTheirRange) {
   const platform::TLabel* caption = Entry().CaptionLabels[0];
   EXPECT_EQ(Slot(0).Slider->Left(), caption->Width() + 6);
   EXPECT_EQ(Slot(0).Slider->Left() + Slot(0).Slider->Width() + 2, Slot(0).ValueText->Left());
+}
+
+// Lines a component may write: ranges at the integer limits, the minimum
+// above the maximum, decimals out of range. The dialog builds and paints;
+// every control lies inside it and shows what is sent.
+TEST_F(CompFormTest, HostileLinesShowWhatTheySendInsideTheDialog) {
+  Open(64, 48);
+  const struct {
+    const char* line;
+    double value;  // what is shown and sent
+  } cases[] = {
+      {"S,HugeSlide,-2147483648,2147483647,0", 0},
+      {"S,Low,-2147483648,2147483646,-2147483648", -939524097},
+      {"S,Turned,2147483647,-2147483648,5", 5},
+      {"S,High,0,2147483647,2147483647", 2080374783},
+      {"S,Below,-20,-5,-10", 0},  // a range the scroll bar refuses
+      {"S,Reversed,10,0,3", 3},
+      {"I,Name,100,1,50", 50},
+      {"I,Name,100,1,500", 100},
+      {"I,Limits,2147483647,-2147483648,-2147483648", -2147483648.0},
+      {"I,Equal,5,5,2147483647", 2147483647},
+      {"F,Many,99,0.5,0,10,1.5", 1.5},
+      {"F,Negative,-5,0.5,0,10,1.5", 2},
+      {"F,Reversed,2,1,10,0,5.5", 5.5},
+      {"F,Wide,15,1e308,-1.7976931348623157e308,1.7976931348623157e308,-2.2250738585072014e-308", 0},
+      {"L,List,2,a,b,-2147483648", 0},
+      {"L,List,2,a,b,2147483647", 0},
+      {"G,Image,-2147483648", 1},
+      {"C,Check,-2147483648", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    AddComponent(std::string("Ver=2\rName=H\rOpt=PW\rPar1=") + c.line);
+    TCompForm* form = Build(true);
+    const int type = Entry().ParTypes[0];
+    ASSERT_NE(type, PXCT_NONE);
+    EXPECT_FALSE(form->grab().isNull());
+    ReadParamControls();
+    const ShownAndSent v = ShownAndSentOf(Slot(0), type, CompRun.CompValues.data());
+    EXPECT_EQ(v.shown, v.sent);
+    EXPECT_EQ(v.sent, c.value);
+    for (platform::TControl* control :
+         std::initializer_list<platform::TControl*>{Slot(0).Spin, Slot(0).Slider, Slot(0).List, Slot(0).ValueText})
+      if (control) {
+        EXPECT_GE(control->Left(), 0);
+        EXPECT_LE(control->Left() + control->Width(), form->ClientWidth());
+      }
+    if (Slot(0).Spin && type == PXCT_FLOAT) {
+      EXPECT_GE(Slot(0).Spin->Decimal(), 0);
+      EXPECT_LE(Slot(0).Spin->Decimal(), 15);
+      EXPECT_GE(Slot(0).Spin->Left(), Entry().CaptionLabels[0]->Width());
+    }
+    if (platform::TScrollBar* bar = Slot(0).Slider) {
+      EXPECT_LE(std::int64_t(bar->Max()) - bar->Min() + bar->LargeChange(), std::int64_t(INT32_MAX));
+    }
+    form->Closing = 1;
+    FreeParamControls();
+    delete form;
+  }
+  // Numbers that are not finite make no row.
+  for (const char* line : {"F,Inf,2,inf,0,10,1", "F,NaN,2,0.5,nan,10,1", "F,Inf,2,0.5,0,10,-inf"}) {
+    AddComponent(std::string("Ver=2\rName=H\rPar1=") + line + "\rPar2=I,After,0,9,5");
+    EXPECT_EQ(Entry().ParTypes[0], PXCT_NONE) << line;
+    EXPECT_EQ(Entry().ParTypes[1], PXCT_INT) << line;
+  }
+}
+
+// The descriptions the fuzz target was seeded with and those it found: each
+// that makes a component builds its dialog, which paints and shows what it
+// sends.
+TEST_F(CompFormTest, FuzzedDescriptionsBuildAndPaint) {
+  Open(30, 20);
+  std::vector<std::filesystem::path> files;
+  for (const std::filesystem::path& dir : {std::filesystem::path(PIXMORA_FUZZ_SEEDS) / "compdesc",
+                                           std::filesystem::path(test_support::DataDir()) / "fuzz" / "compdesc"})
+    if (std::filesystem::is_directory(dir))
+      for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+  ASSERT_FALSE(files.empty());
+  for (const auto& path : files) {
+    SCOPED_TRACE(path.string());
+    CompDescText = test_support::ReadFile(path.string());
+    CompTable[std::size_t(CompCount)].Path = "/comps/fuzzed.pxc";
+    if (!ParseCompDescription(0)) continue;
+    CompRun.CompParams.CompIndex = CompCount - 1;
+    TCompForm* form = Build(true);
+    EXPECT_FALSE(form->grab().isNull());
+    ReadParamControls();
+    const unsigned char* at = CompRun.CompValues.data();
+    for (int i = 0; i < MaxParams; ++i) {
+      const int type = Entry().ParTypes[std::size_t(i)];
+      if (type != PXCT_NONE && type != PXCT_BUTTON) {
+        const ShownAndSent v = ShownAndSentOf(Slot(i), type, at);
+        EXPECT_EQ(v.shown, v.sent) << "parameter " << i + 1;
+      }
+      at += ValueSize(type);
+    }
+    form->Closing = 1;
+    FreeParamControls();
+    delete form;
+  }
 }
 
 TEST_F(CompFormTest, AnImageParameterShowsAWindowThatIsOpen) {

@@ -1,7 +1,11 @@
 // The component messages as the handler answers them: the dialog's buttons,
 // a new image, the parameters' attributes, the automatic preview and
 // progress; nothing under another tool.
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include <QApplication>
 
@@ -104,14 +108,18 @@ TEST_F(CompMessagesTest, SetParamRetitlesLimitsShowsAndEnables) {
   EXPECT_EQ(Slot(1).Check->Caption(), QStringLiteral("Retitled"));
   Send(PXCM_SETPARAM, Param(5, PXCA_CAPTION), reinterpret_cast<std::intptr_t>(caption));
   EXPECT_EQ(Entry().CaptionLabels[4]->Caption(), QStringLiteral("Retitled"));
-  // Limits are written as they come: the value is not clamped again.
+  // Limits are written without a change event; the value keeps within
+  // them, so the one shown is the one sent.
+  test_support::ClearRecords();
   Send(PXCM_SETPARAM, Param(5, PXCA_MAX), 5);
   Send(PXCM_SETPARAM, Param(5, PXCA_MIN), 2);
   Send(PXCM_SETPARAM, Param(5, PXCA_STEP), 3);
   EXPECT_EQ(double(Slot(4).Spin->MaxValue()), 5.0);
   EXPECT_EQ(double(Slot(4).Spin->MinValue()), 2.0);
   EXPECT_EQ(double(Slot(4).Spin->Increment()), 3.0);
-  EXPECT_EQ(Slot(4).Spin->text(), QStringLiteral("10"));
+  EXPECT_EQ(Slot(4).Spin->text(), QStringLiteral("5"));
+  EXPECT_EQ(Value(AtI), 5);
+  EXPECT_EQ(SetParamsSent(), 0);
   const double low = 0.25;
   Send(PXCM_SETPARAM, Param(3, PXCA_MIN), reinterpret_cast<std::intptr_t>(&low));
   EXPECT_EQ(double(Slot(2).Spin->MinValue()), 0.25);
@@ -128,6 +136,92 @@ TEST_F(CompMessagesTest, SetParamRetitlesLimitsShowsAndEnables) {
   Send(PXCM_SETPARAM, Param(0, PXCA_VISIBLE), 0);
   Send(PXCM_SETPARAM, Param(5, PXCA_CAPTION), 0x40);
   EXPECT_EQ(Entry().CaptionLabels[4]->Caption(), QStringLiteral("Retitled"));
+}
+
+// Limits, steps, decimals and values a component may send: at the integer
+// limits, crossing each other, out of range, not finite. The dialog paints,
+// and what each control shows is what the block sends.
+TEST_F(CompMessagesTest, HostileLimitsKeepWhatIsShownWhatIsSent) {
+  Window(40, 30);
+  Start("dialog");
+  ASSERT_NE(CompRun.CompForm, nullptr);
+  const double huge = 1.7976931348623157e308, low = -huge, pi = 3.14159265358979, half = 1.5;
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  auto at = [](const double& d) { return reinterpret_cast<std::intptr_t>(&d); };
+  struct Message {
+    int attribute;
+    std::intptr_t lParam;
+  };
+  const struct {
+    int n;  // 9 S, 5 I, 3 F, 6 L
+    std::vector<Message> messages;
+    double shown;
+  } cases[] = {
+      // A minimum of INT_MIN would take the maximum below 0, which the
+      // scroll bar refuses: the range stays.
+      {9, {{PXCA_MIN, INT32_MIN}, {PXCA_MAX, INT32_MAX - 1}, {PXCA_STEP, 2}}, 128},
+      {9, {{PXCA_MAX, INT32_MAX}, {PXCA_MIN, INT32_MIN}, {PXCA_VALUE, INT32_MAX}}, INT32_MAX},
+      {9, {{PXCA_STEP, 0xFFFF}, {PXCA_MAX, INT32_MAX}, {PXCA_VALUE, INT32_MAX}}, INT32_MAX},
+      {9, {{PXCA_MAX, 100}, {PXCA_MIN, 300}, {PXCA_VALUE, 0}}, 300},
+      {5, {{PXCA_MIN, 200}, {PXCA_MAX, 100}, {PXCA_VALUE, INT32_MIN}}, 1},
+      {5, {{PXCA_MAX, INT32_MIN + 50}, {PXCA_VALUE, INT32_MAX}}, INT32_MIN + 50},
+      {5, {{PXCA_MIN, INT32_MIN}, {PXCA_MAX, INT32_MAX}, {PXCA_STEP, INT32_MIN}, {PXCA_VALUE, -7}}, -7},
+      {3, {{PXCA_MIN, at(huge)}, {PXCA_MAX, at(low)}, {PXCA_VALUE, at(pi)}}, 3.14},
+      {3, {{PXCA_MAX, at(huge)}, {PXCA_DECIMALS, 99}, {PXCA_VALUE, at(pi)}}, 3.14159265358979},
+      {3, {{PXCA_DECIMALS, -5}, {PXCA_VALUE, at(half)}}, 2},
+      {3, {{PXCA_MIN, at(inf)}, {PXCA_MAX, at(nan)}, {PXCA_STEP, at(inf)}, {PXCA_VALUE, at(nan)}}, 2},
+      {6, {{PXCA_VALUE, INT32_MIN}}, 0},
+      {6, {{PXCA_VALUE, INT32_MAX}}, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "parameter " << k.n << ", shown " << k.shown);
+    for (const Message& m : k.messages) Send(PXCM_SETPARAM, Param(k.n, m.attribute), m.lParam);
+    EXPECT_FALSE(CompRun.CompForm->grab().isNull());
+    ReadParamControls();
+    const int offset = k.n == 9 ? AtS : k.n == 5 ? AtI : k.n == 3 ? AtF : AtL;
+    const int type = Entry().ParTypes[std::size_t(k.n - 1)];
+    const comp_form_test::ShownAndSent v =
+        comp_form_test::ShownAndSentOf(Slot(k.n - 1), type, CompRun.CompValues.data() + offset);
+    EXPECT_EQ(v.shown, v.sent);
+    EXPECT_EQ(v.shown, k.shown);
+    if (platform::TScrollBar* bar = Slot(8).Slider) {
+      EXPECT_LE(std::int64_t(bar->Max()) - bar->Min() + bar->LargeChange(), std::int64_t(INT32_MAX));
+    }
+    const kit::TKitSpinEdit* amount = Slot(2).Spin;
+    EXPECT_GE(amount->Decimal(), 0);
+    EXPECT_LE(amount->Decimal(), 15);
+    EXPECT_TRUE(std::isfinite(double(amount->MinValue())) && std::isfinite(double(amount->MaxValue())));
+    EXPECT_TRUE(std::isfinite(double(amount->Increment())));
+  }
+}
+
+// The two components that once ended the whole program as their dialog was
+// painted: a slider over the whole 32-bit range, and one that sends its
+// slider the limits INT_MIN and INT_MAX - 1 with the page step 2 from every
+// run. Each runs to its end, and the picture is what it made.
+TEST_F(CompMessagesTest, SlidersAtTheIntegerLimitsRunToTheEnd) {
+  Window(40, 30);
+  for (const char* name : {"hugeslide", "slidelimits"}) {
+    SCOPED_TRACE(name);
+    Start(name);
+    ASSERT_NE(CompRun.CompForm, nullptr);
+    EXPECT_FALSE(CompRun.CompForm->grab().isNull());
+    QApplication::processEvents();
+    const platform::TScrollBar* bar = Slot(0).Slider;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LE(std::int64_t(bar->Max()) - bar->Min() + bar->LargeChange(), std::int64_t(INT32_MAX));
+    CompRun.CompForm->PreviewBtn->Click();
+    EXPECT_FALSE(CompRun.CompForm->grab().isNull());
+    ReadParamControls();
+    const comp_form_test::ShownAndSent v =
+        comp_form_test::ShownAndSentOf(Slot(0), PXCT_SLIDER, CompRun.CompValues.data());
+    EXPECT_EQ(v.shown, v.sent);
+    CompRun.CompForm->OkBtn->Click();
+    EXPECT_EQ(CompRun.CompForm, nullptr);
+    EXPECT_EQ(test_support::RecordedCommands(loaded).back(), PXC_DONE);
+    EXPECT_EQ(Pixels(), Inverted());
+    original = Pixels();
+  }
 }
 
 TEST_F(CompMessagesTest, NewImageOfTheBackgroundColourThatCancelTakesBack) {

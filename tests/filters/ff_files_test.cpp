@@ -216,6 +216,82 @@ TEST_F(FFFilesTest, SaveAndLoadGiveBackTheTextsNamesAndValues) {
             }));
 }
 
+// Empty and blank expressions, empty lines and lines of blanks inside them,
+// and empty texts and names: each comes back as it was saved, and nothing
+// moves into the next section.
+TEST_F(FFFilesTest, EmptyAndBlankSectionsComeBackAsTheyWereSaved) {
+  const struct {
+    const char *red, *green, *blue, *fourth, *category, *name;
+  } cases[] = {
+      {"r", "", "b", "a", "Cat", "Radius"},         {"", "", "", "", "", ""},
+      {"r\n\nr", "g\n\n\ng", "\nb", "a", "C", "N"}, {"r\n", "\ng\n", "b\n \n", "", "-x", ""},
+      {" ", "  ", "g\n  \n ", " ", " ", " "},       {"\n", "r", "\n\n", "  ", "", "a:b"},
+  };
+  test_support::TempDir dir;
+  AnswerDialogs();
+  TFFactForm* form = Open();
+  ASSERT_NE(form, nullptr);
+  chosen = QString::fromStdString(dir / "round.afs");
+  for (const auto& k : cases) {
+    SCOPED_TRACE(::testing::Message() << '"' << k.red << "\" \"" << k.green << "\" \"" << k.blue << '"');
+    SetMemo(form->RedCh, k.red);
+    SetMemo(form->GreenCh, k.green);
+    SetMemo(form->BlueCh, k.blue);
+    FFExpressions[3] = k.fourth;
+    form->Category->SetText(k.category);
+    form->Title->SetText("Title");
+    form->Author->SetText("");
+    form->Copyright->SetText("1: Radius");
+    for (int n = 0; n < FFControlCount; ++n) {
+      form->NameEdits[n]->SetText(n == 0 ? k.name : "");
+      form->Sliders[n]->SetPosition(n + 1);
+    }
+    const QStringList saved[] = {form->RedCh->Lines(), form->GreenCh->Lines(), form->BlueCh->Lines()};
+    form->SaveBtn->Click();
+
+    for (platform::TMemo* memo : {form->RedCh, form->GreenCh, form->BlueCh}) SetMemo(memo, "0");
+    FFExpressions[3] = "lost";
+    for (platform::TEdit* edit : {form->Category, form->Title, form->Author, form->Copyright}) edit->SetText("lost");
+    for (int n = 0; n < FFControlCount; ++n) {
+      form->NameEdits[n]->SetText("lost");
+      form->Sliders[n]->SetPosition(0);
+    }
+    form->LoadBtn->Click();
+    EXPECT_TRUE(Boxes().empty());
+    // An empty memo has no line or one empty line: its text is what counts.
+    EXPECT_EQ(form->RedCh->Lines().join('\n'), saved[0].join('\n'));
+    EXPECT_EQ(form->GreenCh->Lines().join('\n'), saved[1].join('\n'));
+    EXPECT_EQ(form->BlueCh->Lines().join('\n'), saved[2].join('\n'));
+    EXPECT_EQ(FFExpressions[3], k.fourth);
+    EXPECT_EQ(form->Category->Text(), k.category);
+    EXPECT_EQ(form->Title->Text(), "Title");
+    EXPECT_EQ(form->Author->Text(), "");
+    EXPECT_EQ(form->Copyright->Text(), "1: Radius");
+    // Blanks that lead a name are not kept (the reader skips them).
+    EXPECT_EQ(form->NameEdits[0]->Text(), QString::fromLatin1(k.name).trimmed());
+    for (int n = 0; n < FFControlCount; ++n) {
+      if (n > 0) {
+        EXPECT_EQ(form->NameEdits[n]->Text(), "") << n;
+      }
+      EXPECT_EQ(form->Sliders[n]->Position(), n + 1) << n;
+    }
+  }
+}
+
+// Files of the format written elsewhere: an empty line inside an expression
+// still ends it, and a line of blanks still belongs to it (one blank less).
+TEST(AFSLines, FilesFromElsewhereReadTheirSectionsAsBefore) {
+  TAFSSource s;
+  ASSERT_EQ(Load(Header() + "r\r\n\r\nx\r\n\r\rg\r\n \r\n\r\rb\r\n\r\rCat\r\r-\r\rMe\r\r-\r\r" + Names, s).Result,
+            TAFSResult::Ok);
+  EXPECT_EQ(s.Channels[0], std::vector<std::string>{"r"});
+  EXPECT_EQ(s.Channels[1], std::vector<std::string>{"x"});
+  EXPECT_EQ(s.Channels[2], (std::vector<std::string>{"g", ""}));
+  EXPECT_EQ(s.Fourth, "b");
+  EXPECT_EQ(s.Info[0], "Cat");
+  EXPECT_EQ(s.Names[2], "Radius");
+}
+
 TEST_F(FFFilesTest, ARefusedFileKeepsWhatWasReadAndTheSlidersInRange) {
   test_support::TempDir dir;
   AnswerDialogs();

@@ -4,7 +4,11 @@
 // image parameter's thumbnail shows the photograph), the instant preview
 // (the component inverts) at the right, the buttons and the copyright line.
 // A second shot, "compform_novice", is the same for a novice: the integer
-// row, for experts only, gone without a gap.
+// row, for experts only, gone without a gap. A third, "compform_limits", is
+// the dialog of a description at the limits: a slider over the whole 32-bit
+// range, an integer whose minimum is above its maximum, 99 and 15 decimals
+// with numbers as wide as a double writes them, a list item of INT_MIN;
+// every row inside the dialog and clear of its caption.
 #include "app/commands/file_io.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
@@ -91,6 +95,25 @@ bool ShootCompForm(platform::TCustomForm* form, const QString& dir, const QStrin
   gallery::WaitFor([] { return false; });
   novice->UpdateFrame();
   ok = gallery::SaveShot(novice, dir, name + QStringLiteral("_novice")) && ok;
+  novice->Closing = 1;
+  delete novice;
+
+  pixmora::Level = 1;
+  CompDescText =
+      "Ver=2\rName=Limits\rOpt=PW\rPar1=S,Huge,-2147483648,2147483647,0\rPar2=I,Turned,100,1,50\r"
+      "Par3=F,Decimals,99,0.5,0,10,1.5\rPar4=F,Wide,15,1e308,-1.7976931348623157e308,1.7976931348623157e308,0\r"
+      "Par5=L,List,2,One,Two,-2147483648\rPar6=I,Limits,2147483647,-2147483648,-2147483648";
+  CompTable[std::size_t(CompCount)].Path = "limits.pxc";
+  ParseCompDescription(0);
+  CompRun.CompParams.CompIndex = CompCount - 1;
+  auto* limits = new TCompForm(platform::Application());
+  CompRun.CompForm = limits;
+  BuildCompForm(limits, true);
+  limits->Show();
+  gallery::Activate(limits);
+  gallery::WaitFor([] { return false; });
+  limits->UpdateFrame();
+  ok = gallery::SaveShot(limits, dir, name + QStringLiteral("_limits")) && ok;
   return ok;
 }
 

@@ -111,6 +111,13 @@ void RecordFields(const PXCPARAMS& p) {
 // Inverts a row at a time, resting the pause (ms) after each, long enough for
 // a person's key to arrive during a run.
 #define DESC "Ver=2\rName=Slow\rOpt=W\rPar1=I,Pause,0,100,20"
+#elif defined(PXC_TEST_HUGESLIDE)
+// A slider over the whole 32-bit range; inverts.
+#define DESC "Ver=2\rName=Huge Slide\rOpt=PW\rPar1=S,HugeSlide,-2147483648,2147483647,0"
+#elif defined(PXC_TEST_SLIDELIMITS)
+// Sends its slider the limits INT_MIN and INT_MAX - 1 and the page step 2
+// from every run; inverts.
+#define DESC "Ver=2\rName=Slide Limits\rOpt=PW\rPar1=S,Level,0,255,10"
 #elif defined(PXC_TEST_ICONS)
 #define DESC "Ver=2\rName=Icons\rIcon=GlyphA\rOpt=P\rIcon=GlyphB"
 #elif defined(PXC_TEST_SELECT)
@@ -215,8 +222,16 @@ void Fault(PXCPARAMS& p) {
 
 PXC_EXPORT int32_t PXCPROCESS(void* data, int32_t command) {
   RecordCommand(data, command);
-#if defined(PXC_TEST_INVERT) || defined(PXC_TEST_DIALOG) || defined(PXC_TEST_ICONS)
+#if defined(PXC_TEST_INVERT) || defined(PXC_TEST_DIALOG) || defined(PXC_TEST_ICONS) || defined(PXC_TEST_HUGESLIDE)
   if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
+#elif defined(PXC_TEST_SLIDELIMITS)
+  if (command == PXC_PROCESS) {
+    PXCPARAMS& p = *static_cast<PXCPARAMS*>(data);
+    PXCSendMessage(p.hWnd, PXCM_SETPARAM, 1 | uintptr_t(PXCA_MIN) << 16, INT32_MIN);
+    PXCSendMessage(p.hWnd, PXCM_SETPARAM, 1 | uintptr_t(PXCA_MAX) << 16, INT32_MAX - 1);
+    PXCSendMessage(p.hWnd, PXCM_SETPARAM, 1 | uintptr_t(PXCA_STEP) << 16, 2);
+    Invert(p, 1 << 30);
+  }
 #elif defined(PXC_TEST_SELECT)
   static PXCHOST* host = nullptr;
   if (command == PXC_INIT) host = static_cast<PXCPARAMS*>(data)->hWnd;
