@@ -294,6 +294,9 @@ public:
     pixmora::TOpenImageDialog* oldOpen = pixmora::SetOpenDialog(&open_);
     pixmora::TSaveImageDialog* oldSave = pixmora::SetSaveDialog(&save_);
     Idle();
+    // The first round on fresh memory, as in a program just started: not on
+    // the blocks the photograph's writing left kept.
+    rasteron::ReleaseKeptBlocks();
     blankKB_ = ProcStatusKB("VmRSS:");
     ResetPeak();
     for (int r = 0; r < o_.rounds; ++r) Round(r);
