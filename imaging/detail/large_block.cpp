@@ -81,11 +81,17 @@ public:
         keptBytes_ -= best->length;
         kept_.erase(best);
       } else {
-        // None fits: the kept ones go before new memory comes, so that the
-        // pool never raises the peak a program's blocks reach.
-        unmap.insert(unmap.end(), kept_.begin(), kept_.end());
-        kept_.clear();
-        keptBytes_ = 0;
+        // None fits: the kept ones too small for it go before new memory
+        // comes (larger ones stay for the blocks of their own size).
+        for (auto it = kept_.begin(); it != kept_.end();) {
+          if (it->length < length) {
+            unmap.push_back(*it);
+            keptBytes_ -= it->length;
+            it = kept_.erase(it);
+          } else {
+            ++it;
+          }
+        }
       }
     }
     for (const Block& b : unmap) munmap(b.data, b.length);

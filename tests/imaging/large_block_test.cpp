@@ -41,8 +41,8 @@ TEST(LargeBlock, AlignedUsableAndZeroed) {
 
 // A released large block is kept and serves the next request of about its
 // size (no larger, at least half), whichever allocator the buffers use by
-// then; a request none serves gives every kept block back first, so the pool
-// never adds to the peak; trimming gives back the rest.
+// then; a request none serves gives back the kept blocks too small for it
+// and leaves the larger ones; trimming gives back the rest.
 TEST(LargeBlock, ReleasedBlocksServeTheNextOfTheirSize) {
   const size_t mb = size_t{1} << 20;
   TrimBlockPool();
@@ -55,7 +55,9 @@ TEST(LargeBlock, ReleasedBlocksServeTheNextOfTheirSize) {
   struct Case {
     size_t request;
     bool reused;
-  } cases[] = {{20 * mb, true}, {11 * mb, true}, {10 * mb, true}, {7 * mb, false}, {21 * mb, false}};
+    size_t keptAfter;
+  } cases[] = {
+      {20 * mb, true, 0}, {11 * mb, true, 0}, {10 * mb, true, 0}, {7 * mb, false, 20 * mb}, {21 * mb, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
     auto* a = static_cast<unsigned char*>(AllocBlock(20 * mb));
@@ -66,7 +68,7 @@ TEST(LargeBlock, ReleasedBlocksServeTheNextOfTheirSize) {
     ASSERT_NE(b, nullptr);
     // Fresh pages come zeroed; a kept block keeps what it held.
     EXPECT_EQ(b[0] == 0x5A && b[c.request - 1] == 0x5A, c.reused);
-    EXPECT_EQ(PooledBlockBytes(), 0u);  // taken, or given back before a fresh one
+    EXPECT_EQ(PooledBlockBytes(), c.keptAfter);
     std::memset(b, 1, c.request);
     ReleaseBlock(b);
     TrimBlockPool();
