@@ -57,6 +57,7 @@
 #include "components/docking/docktlbr.h"
 #include "components/kit/timerlist.h"
 #include "imaging/gfxfile.h"
+#include "imaging/kept_blocks.h"
 #include "platform/application.h"
 #include "platform/registry.h"
 #include "platform/ticks.h"
@@ -145,10 +146,21 @@ void ResetPeak() {
 
 struct Row {
   const char* name;
-  double shell = 1e30, engine = 1e30, first = -1;
+  double shell = 1e30, engine = 1e30, first = -1, engineFirst = -1;
   void Shell(double s) {
     shell = std::min(shell, s);
     if (first < 0) first = s;
+  }
+  // The engine's best of runs, its first run kept apart: cold, as the
+  // shell's first round is, on fresh memory (no block kept from before).
+  template <class Fn>
+  void Engine(Fn fn, int runs) {
+    rasteron::ReleaseKeptBlocks();
+    for (int i = 0; i < runs; ++i) {
+      const double s = bench::BestSeconds(fn, 1);
+      engine = std::min(engine, s);
+      if (engineFirst < 0) engineFirst = s;
+    }
   }
 };
 
@@ -282,6 +294,9 @@ public:
     pixmora::TOpenImageDialog* oldOpen = pixmora::SetOpenDialog(&open_);
     pixmora::TSaveImageDialog* oldSave = pixmora::SetSaveDialog(&save_);
     Idle();
+    // The first round on fresh memory, as in a program just started: not on
+    // the blocks the photograph's writing left kept.
+    rasteron::ReleaseKeptBlocks();
     blankKB_ = ProcStatusKB("VmRSS:");
     ResetPeak();
     for (int r = 0; r < o_.rounds; ++r) Round(r);
@@ -419,7 +434,8 @@ private:
   // The engine calls the rows stand beside, on the same photograph.
   void Engines() {
     rasteron::Buffer image;
-    open.engine = bench::BestSeconds(
+    Pace();
+    open.Engine(
         [&] {
           rasteron::Buffer b;
           rasteron::GFXFile::Load(b, photo_, nullptr, 0, nullptr);
@@ -476,13 +492,15 @@ private:
       redo.engine = std::min(redo.engine, bench::BestSeconds(swap, 1));
     }
     const std::string png = dir_ + "/engine.png", jpg = dir_ + "/engine.jpg";
-    savePng.engine = bench::BestSeconds(
+    Pace();
+    savePng.Engine(
         [&] {
           rasteron::GFXSaveParams p;
           rasteron::GFXFile::Save(image, png, nullptr, &p);
         },
         3);
-    saveJpeg.engine = bench::BestSeconds(
+    Pace();
+    saveJpeg.Engine(
         [&] {
           rasteron::GFXSaveParams p;
           p.quality = 90;
@@ -566,9 +584,21 @@ private:
     std::printf("One session on a %s (best of %d rounds", title, o_.rounds);
     if (o_.pause > 0) std::printf(", %.1f s before each command", o_.pause);
     std::printf("); %ld pixels filled\n", filled_);
-    bench::Section(std::to_string(o_.width * o_.height / 1000000) + " MP");
+    std::string section = std::to_string(o_.width * o_.height / 1000000) + " MP";
+    if (o_.pause > 0) {
+      char pace[64];
+      std::snprintf(pace, sizeof pace, ", %g s before each command", o_.pause);
+      section += pace;
+    }
+    bench::Section(section);
     bench::Header("engine (ms)");
     for (Row* r : {&open, &fill, &undo, &redo, &savePng, &saveJpeg}) bench::Row(r->name, r->shell, r->engine);
+    // The first round of the file commands beside the engine's first call,
+    // both on fresh memory.
+    for (Row* r : {&open, &savePng, &saveJpeg}) {
+      const std::string name = std::string(r->name) + ", first round";
+      bench::Row(name.c_str(), r->first, r->engineFirst);
+    }
     for (auto& zoom : zooms) {
       char name[96];
       std::snprintf(name, sizeof name, "%s, %d x %d", zoom.row.name, zoom.rect.width(), zoom.rect.height());

@@ -3,7 +3,7 @@
 // figure is the wall time of the whole command (start-up, file reading and
 // writing, page faults included), best of a few runs. The reference is set up
 // for the same work: chroma repeated on decoding (-nosmooth), 1x1 sampling and
-// the same quality on encoding.
+// the same quality on encoding; a file of 1x1 sampling is decoded too.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -104,16 +104,20 @@ int main() {
   const fs::path dir = made;
   int status = 0;
   try {
-    const std::string picture = dir / "photo.ppm", photo = dir / "photo.jpg";
+    const std::string picture = dir / "photo.ppm", photo = dir / "photo.jpg", full = dir / "photo444.jpg";
     WritePicture(picture);
-    // The photograph as a camera writes it: 4:2:0 sampling.
-    Run({"cjpeg", "-quality", std::to_string(kQuality), "-outfile", photo, picture});
     const std::string q = std::to_string(kQuality);
+    // The photograph as a camera writes it (4:2:0 sampling), and with the
+    // sampling the encode rows write (1x1).
+    Run({"cjpeg", "-quality", q, "-outfile", photo, picture});
+    Run({"cjpeg", "-quality", q, "-sample", "1x1", "-outfile", full, picture});
     const std::string tool = RASTERON_TOOL;
 
     bench::Header("djpeg (ms)");
     Compare("convert 12 MP JPEG to PPM, whole process", {tool, "decode", photo, dir / "ours.ppm"},
             {"djpeg", "-nosmooth", "-outfile", dir / "theirs.ppm", photo});
+    Compare("12 MP JPEG 1x1 to PPM, whole process", {tool, "decode", full, dir / "ours.ppm"},
+            {"djpeg", "-outfile", dir / "theirs.ppm", full});
     bench::Header("cjpeg (ms)");
     Compare("PPM to JPEG, whole process", {tool, "encode", picture, dir / "ours.jpg", "quality=" + q},
             {"cjpeg", "-quality", q, "-sample", "1x1", "-outfile", dir / "theirs.jpg", picture});

@@ -31,7 +31,7 @@ const char* Buffer::GetConfigFile() { return config_file; }
 
 namespace {
 
-BufferAllocator g_allocator{&detail::AllocBlock, &std::free};
+BufferAllocator g_allocator{&detail::AllocBlock, &detail::ReleaseBlock};
 uint64_t g_alloc_limit = uint64_t{4} << 30;
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -83,9 +83,10 @@ Buffer& Buffer::operator=(Buffer& src) {
 Buffer& Buffer::operator=(Buffer&& src) { return *this = src; }
 
 void Buffer::Free() {
-  if (pixels) {
-    if (own == 0) g_allocator.release(pixels);
-    else if (own == -1) g_allocator.release(reinterpret_cast<unsigned char*>(pixels) - 4);
+  if (pixels && own <= 0) {
+    void* block = own == 0 ? static_cast<void*>(pixels) : reinterpret_cast<unsigned char*>(pixels) - 4;
+    // A pooled block goes back to the pool whichever allocator is set now.
+    if (!detail::ReleaseIfLarge(block)) g_allocator.release(block);
   }
   pixels = nullptr;
   stride = 0;

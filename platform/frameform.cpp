@@ -16,6 +16,7 @@
 #include <QWhatsThis>
 #include <QWindow>
 
+#include "imaging/buffer.h"
 #include "platform/colors.h"
 #include "platform/drawing.h"
 #include "platform/exceptions.h"
@@ -221,10 +222,30 @@ bool TFrameWindow::MouseToClient(QWidget* watched, QPoint& p) const {
 
 // --- painting
 
+namespace {
+// A window-sized image over the imaging library's pixel blocks: a large
+// block freed (the last size's, a closed window's) is kept and serves the
+// next, so a resize or a new window reuses pages already touched rather
+// than faulting in fresh ones. Null when there is no memory.
+QImage PooledImage(QSize size) {
+  auto* block = new rasteron::Buffer;
+  block->Alloc({size.width(), size.height()});
+  if (!block->pixels) {
+    delete block;
+    return QImage();
+  }
+  return QImage(
+      reinterpret_cast<uchar*>(block->pixels), size.width(), size.height(), qsizetype(block->stride) * 4,
+      QImage::Format_RGB32, [](void* b) { delete static_cast<rasteron::Buffer*>(b); }, block);
+}
+}  // namespace
+
 void TFrameWindow::EnsureFrameImage() {
   const QSize want = WindowSize().expandedTo(QSize(1, 1));
   if (frame_.size() == want || dcDepth_ > 0) return;
-  frame_ = QImage(want, QImage::Format_RGB32);
+  frame_ = QImage();  // its block first, for the new size to reuse
+  frame_ = PooledImage(want);
+  if (frame_.isNull()) frame_ = QImage(want, QImage::Format_RGB32);
   frame_.fill(ColorToQColor(clBtnFace));
   frameDirty_ = true;
 }

@@ -32,6 +32,15 @@ for program in "$dir"/bench/bench_*; do
     status=1
   fi
 done
+# The session once more at a user's pace: three seconds before each command,
+# in which a virtual machine's host may take back the memory given back.
+if [ -x "$dir/bench/bench_session" ]; then
+  echo "running bench_session --pause 3" >&2
+  if ! PIXMORA_BENCH_RECORD="$PWD/$record" "$dir/bench/bench_session" --pause 3 >"$logs/bench_session_pause.txt" 2>&1; then
+    echo "bench_session --pause 3 failed: see $logs/bench_session_pause.txt" >&2
+    status=1
+  fi
+fi
 
 echo
 echo "$(nproc) cores, $(date -u +%Y-%m-%d); ratio = ours / reference (above 1: slower, or larger)"

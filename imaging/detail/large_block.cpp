@@ -1,14 +1,34 @@
 #include "imaging/detail/large_block.h"
 
+#include "imaging/kept_blocks.h"
+
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 namespace rasteron::detail {
 
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
+
+// What the pool keeps: at most this many blocks, this many bytes in all, and
+// none released longer ago than this. Enough for an image, its undo copy and
+// the copy an undo makes, through the seconds between a user's commands.
+constexpr size_t kKeepBlocks = 4;
+constexpr size_t kKeepBytes = size_t{512} << 20;
+constexpr double kKeepSeconds = 60;
+// A kept block serves a request of at least half its size.
+constexpr size_t kFitFactor = 2;
+
+#ifndef MADV_POPULATE_WRITE
+constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older kernels answer EINVAL
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -33,23 +53,174 @@ void AdviseHuge(void* p, size_t bytes) {
 #endif
 }
 
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+struct Block {
+  void* data;
+  size_t length;
+  double released;  // when it was kept
+};
+
+class Pool {
+public:
+  void* Take(size_t bytes) {
+    const size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    std::vector<Block> unmap;
+    void* p = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      Expire(unmap);
+      auto best = kept_.end();
+      for (auto it = kept_.begin(); it != kept_.end(); ++it)
+        if (it->length >= length && it->length / kFitFactor <= length &&
+            (best == kept_.end() || it->length < best->length))
+          best = it;
+      if (best != kept_.end()) {
+        p = best->data;
+        live_.push_back(*best);
+        keptBytes_ -= best->length;
+        kept_.erase(best);
+      } else {
+        // None fits: the kept ones too small for it go before new memory
+        // comes (larger ones stay for the blocks of their own size).
+        for (auto it = kept_.begin(); it != kept_.end();) {
+          if (it->length < length) {
+            unmap.push_back(*it);
+            keptBytes_ -= it->length;
+            it = kept_.erase(it);
+          } else {
+            ++it;
+          }
+        }
+      }
+    }
+    for (const Block& b : unmap) munmap(b.data, b.length);
+    if (p) return p;
+    p = Map(length);
+    if (!p) return nullptr;
+    std::lock_guard lock(mutex_);
+    live_.push_back({p, length, 0});
+    return p;
+  }
+
+  bool Give(void* p) {
+    std::vector<Block> unmap;
+    {
+      std::lock_guard lock(mutex_);
+      const auto it = std::find_if(live_.begin(), live_.end(), [p](const Block& b) { return b.data == p; });
+      if (it == live_.end()) return false;
+      Block b = *it;
+      live_.erase(it);
+      b.released = Now();
+      kept_.push_back(b);
+      keptBytes_ += b.length;
+      // The oldest go first.
+      while (!kept_.empty() && (kept_.size() > kKeepBlocks || keptBytes_ > kKeepBytes)) {
+        unmap.push_back(kept_.front());
+        keptBytes_ -= kept_.front().length;
+        kept_.erase(kept_.begin());
+      }
+      Expire(unmap);
+    }
+    for (const Block& b : unmap) munmap(b.data, b.length);
+    return true;
+  }
+
+  size_t Trim() {
+    std::vector<Block> unmap;
+    {
+      std::lock_guard lock(mutex_);
+      unmap.swap(kept_);
+      keptBytes_ = 0;
+    }
+    size_t bytes = 0;
+    for (const Block& b : unmap) {
+      munmap(b.data, b.length);
+      bytes += b.length;
+    }
+    return bytes;
+  }
+
+  size_t Kept() {
+    std::lock_guard lock(mutex_);
+    return keptBytes_;
+  }
+
+private:
+  // A fresh 2 MiB-aligned mapping of length bytes, its pages faulted in with
+  // one call where the kernel can.
+  void* Map(size_t length) {
+    if (length > SIZE_MAX - kHugePage) return nullptr;
+    void* base = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return nullptr;
+    const auto from = reinterpret_cast<uintptr_t>(base);
+    const uintptr_t start = (from + kHugePage - 1) & ~uintptr_t{kHugePage - 1};
+    if (start > from) munmap(base, start - from);
+    if (const size_t tail = from + kHugePage - start) munmap(reinterpret_cast<void*>(start + length), tail);
+    void* p = reinterpret_cast<void*>(start);
+    // The block is written whole right away (a decode, a copy): one call
+    // instead of a fault per page. Without it the pages fault as before.
+    if (populate_ && madvise(p, length, MADV_POPULATE_WRITE) != 0 && errno == EINVAL) populate_ = false;
+    return p;
+  }
+
+  void Expire(std::vector<Block>& unmap) {
+    const double now = Now();
+    for (auto it = kept_.begin(); it != kept_.end();) {
+      if (now - it->released > kKeepSeconds) {
+        unmap.push_back(*it);
+        keptBytes_ -= it->length;
+        it = kept_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<Block> live_, kept_;
+  size_t keptBytes_ = 0;
+  bool populate_ = true;
+};
+
+Pool& ThePool() {
+  static Pool* pool = new Pool;  // never destroyed: blocks may be released during exit
+  return *pool;
+}
+
 }  // namespace
 
 void* AllocBlock(size_t bytes) {
   if (bytes < kLargeBlock) return std::malloc(bytes);
-  // Whole huge pages, so that the last one can be huge too. No advice: a
-  // pixel block is faulted in anew at every edit's copy, where huge pages
-  // fresh from a host stall the program (see the header).
   if (bytes > SIZE_MAX - kHugePage) return nullptr;
   const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  return std::aligned_alloc(kHugePage, rounded);
+  // The address sanitizer sees the bounds of the allocator's blocks, not of mappings.
+  if (kSanitized) return std::aligned_alloc(kHugePage, rounded);
+  return ThePool().Take(bytes);
 }
+
+bool ReleaseIfLarge(void* p) { return p && !kSanitized && ThePool().Give(p); }
+
+void ReleaseBlock(void* p) {
+  if (!ReleaseIfLarge(p)) std::free(p);
+}
+
+size_t TrimBlockPool() { return kSanitized ? 0 : ThePool().Trim(); }
+
+size_t PooledBlockBytes() { return kSanitized ? 0 : ThePool().Kept(); }
+
+}  // namespace rasteron::detail
+
+namespace rasteron {
+size_t ReleaseKeptBlocks() { return detail::TrimBlockPool(); }
+}  // namespace rasteron
+
+namespace rasteron::detail {
 
 bool ZeroedBlock::Alloc(uint64_t count, uint64_t size) {
   Free();
   if (size != 0 && count > SIZE_MAX / size) return false;
   const size_t bytes = static_cast<size_t>(count * size);
-  // The address sanitizer sees the bounds of calloc's blocks, not of mappings.
   if (bytes < kLargeBlock || kSanitized) {
     data_ = std::calloc(bytes ? bytes : 1, 1);
     return data_ != nullptr;

@@ -1,10 +1,16 @@
-// Memory for whole images and per-image codec planes. A block of a few
-// megabytes or more is aligned to 2 MiB, so that a kernel that gives huge
-// pages of its own accord can. Only a codec's zeroed planes ask for them:
-// an image block is touched again and again in a session, and a huge page
-// fresh from a virtual machine's host costs far more to fault in than the
-// small pages it saves (a 12-megapixel undo copy: about half a second
-// against a tenth). Smaller blocks come from malloc as before.
+// Memory for whole images and per-image codec planes.
+//
+// A fresh page costs far more than the bytes written to it in a virtual
+// machine: every first touch of a 4 KiB page is a fault that the host
+// handles too, and a huge page fresh from a host that took back the memory
+// costs more still. So a block of a few megabytes or more (a whole image, an
+// undo copy) is its own 2 MiB-aligned mapping whose pages are faulted in
+// with one call, and when it is released it is kept, its pages still
+// mapped, for the next block of about its size: the copies an edit, an
+// undo, a close and the next open make reuse the pages the last ones
+// touched. A few blocks are kept, and none longer than a while (see
+// kKeepSeconds). Smaller blocks come from malloc as before; so do all
+// blocks in the sanitizer builds, which must see their bounds.
 #pragma once
 
 #include <cstddef>
@@ -13,13 +19,24 @@
 
 namespace rasteron::detail {
 
-// Blocks of this many bytes and more are aligned (and, zeroed, get huge pages).
+// Blocks of this many bytes and more are pooled mappings (zeroed ones get huge pages).
 inline constexpr size_t kLargeBlock = size_t{4} << 20;
 
-// Uninitialised memory that std::free releases; null when there is none.
+// Uninitialised memory that ReleaseBlock releases; null when there is none.
 void* AllocBlock(size_t bytes);
+// Releases a block of AllocBlock: a large one goes to the pool, any other to
+// std::free. Null does nothing.
+void ReleaseBlock(void* p);
+// True (and the block released) when p is a large block of AllocBlock;
+// false, and nothing done, for any other address.
+bool ReleaseIfLarge(void* p);
+// Gives every kept block back to the system; returns how many bytes that was.
+size_t TrimBlockPool();
+// Bytes held by kept (released, not yet reused) blocks.
+size_t PooledBlockBytes();
+
 struct FreeBlock {
-  void operator()(void* p) const { std::free(p); }
+  void operator()(void* p) const { ReleaseBlock(p); }
 };
 
 // A zeroed block owned by a codec for one image. Large blocks are fresh pages

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "imaging/buffer.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -22,7 +24,7 @@ TEST(LargeBlock, AlignedUsableAndZeroed) {
       EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (uintptr_t{2} << 20), 0u);
     }
     std::memset(p, 0xA5, bytes);
-    std::free(p);
+    ReleaseBlock(p);
 
     ZeroedBlock z;
     ASSERT_TRUE(z.Alloc(bytes / 2, 2));
@@ -35,6 +37,63 @@ TEST(LargeBlock, AlignedUsableAndZeroed) {
   ZeroedBlock z;
   EXPECT_FALSE(z.Alloc(SIZE_MAX / 2, 4));
   EXPECT_EQ(z.Data(), nullptr);
+}
+
+// A released large block is kept and serves the next request of about its
+// size (no larger, at least half), whichever allocator the buffers use by
+// then; a request none serves gives back the kept blocks too small for it
+// and leaves the larger ones; trimming gives back the rest.
+TEST(LargeBlock, ReleasedBlocksServeTheNextOfTheirSize) {
+  const size_t mb = size_t{1} << 20;
+  TrimBlockPool();
+  ReleaseBlock(AllocBlock(20 * mb));
+  if (PooledBlockBytes() == 0) GTEST_SKIP() << "this build keeps no blocks (sanitizer)";
+  EXPECT_EQ(PooledBlockBytes(), 20 * mb);
+  EXPECT_EQ(TrimBlockPool(), 20 * mb);
+
+  // Requests are whole 2 MiB: 7 MiB asks for 8, a third of the kept 20 MiB.
+  struct Case {
+    size_t request;
+    bool reused;
+    size_t keptAfter;
+  } cases[] = {
+      {20 * mb, true, 0}, {11 * mb, true, 0}, {10 * mb, true, 0}, {7 * mb, false, 20 * mb}, {21 * mb, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    auto* a = static_cast<unsigned char*>(AllocBlock(20 * mb));
+    ASSERT_NE(a, nullptr);
+    std::memset(a, 0x5A, 20 * mb);
+    ReleaseBlock(a);
+    auto* b = static_cast<unsigned char*>(AllocBlock(c.request));
+    ASSERT_NE(b, nullptr);
+    // Fresh pages come zeroed; a kept block keeps what it held.
+    EXPECT_EQ(b[0] == 0x5A && b[c.request - 1] == 0x5A, c.reused);
+    EXPECT_EQ(PooledBlockBytes(), c.keptAfter);
+    std::memset(b, 1, c.request);
+    ReleaseBlock(b);
+    TrimBlockPool();
+  }
+
+  // A buffer's pooled block goes back to the pool under another allocator;
+  // that allocator's own blocks go to it.
+  static int released = 0;
+  rasteron::Buffer image;
+  image.Alloc({2560, 2048});  // 20 MiB and the 16 bytes: a block of 22 MiB
+  ASSERT_NE(image.pixels, nullptr);
+  const rasteron::BufferAllocator old = rasteron::Buffer::SetAllocator({[](size_t n) { return std::malloc(n); },
+                                                                        [](void* p) {
+                                                                          ++released;
+                                                                          std::free(p);
+                                                                        }});
+  rasteron::Buffer small;
+  small.Alloc({10, 10});
+  small.Free();
+  image.Free();
+  rasteron::Buffer::SetAllocator(old);
+  EXPECT_EQ(released, 1);
+  EXPECT_EQ(PooledBlockBytes(), 22 * mb);
+  EXPECT_EQ(TrimBlockPool(), 22 * mb);
+  EXPECT_EQ(PooledBlockBytes(), 0u);
 }
 
 }  // namespace large_block_test
