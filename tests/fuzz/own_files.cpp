@@ -34,7 +34,8 @@ namespace fs = std::filesystem;
 // A folder of this process for the files the readers open by name, removed
 // when the process ends.
 const std::string& Scratch() {
-  static const std::string folder = [] {
+  // Never destroyed: the handler that removes it runs after the statics go.
+  static const std::string& folder = *new std::string([] {
     std::string pattern = (fs::temp_directory_path() / "pixmora-fuzz-own.XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
       std::perror("mkdtemp");
@@ -45,7 +46,7 @@ const std::string& Scratch() {
       fs::remove_all(Scratch(), ignored);
     });
     return pattern + "/";
-  }();
+  }());
   return folder;
 }
 
@@ -55,8 +56,11 @@ void Put(const std::string& path, const std::string& bytes) {
 }
 
 std::string Get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(in ? size_t(in.tellg()) : 0, '\0');
+  in.seekg(0);
+  in.read(bytes.data(), std::streamsize(bytes.size()));
+  return bytes;
 }
 
 // ---- The thumbnail cache ----------------------------------------------------
@@ -64,7 +68,7 @@ std::string Get(const std::string& path) {
 // The cache file an input stands for. An input shorter than an index block
 // (which could never be a cache) builds one of a size the cache writes, its
 // slots zero and the file sparse, so that the entries themselves are
-// explored: byte 0 asks for a second segment (bit 0) and whether the chain
+// explored: byte 0 asks for a second segment (bits 0 and 7) and whether the chain
 // is left as the input has it (bit 1), byte 1 gives the slots of the last
 // segment, and the rest fills the first index block. A longer input is the
 // file as it stands.
@@ -78,7 +82,7 @@ void PutThumbCache(const std::string& path, const uint8_t* d, size_t n) {
   if (n >= size_t(filters::ThumbIndexBlockSize)) {
     write(d, n, 0);
   } else {
-    const int blocks = n > 0 && (d[0] & 1) ? 2 : 1;
+    const int blocks = n > 0 && (d[0] & 0x81) == 0x81 ? 2 : 1;
     const bool keepChain = n > 0 && (d[0] & 2);
     const int slotCount = n > 1 ? d[1] % 9 : 0;
     const int64_t size = int64_t(blocks - 1) * filters::ThumbSegmentSize + filters::ThumbIndexBlockSize +
