@@ -43,14 +43,17 @@ bool DepthButtonEnabled(const rasteron::GFXFile& format, TDepthButton button) {
   return false;
 }
 
-TDepthButton SelectDepthButton(const rasteron::GFXFile& format, const rasteron::GFXSaveParams& wanted,
-                               TDepthButton previous) {
+TDepthButton SelectDepthButton(const rasteron::GFXFile& format, const rasteron::GFXSaveParams& wanted) {
   int d = wanted.bits;
   if (wanted.grey) {
     if (DepthButtonEnabled(format, GSRB)) return GSRB;
     d = 8;
   }
-  if (d == 0) return previous;
+  // No depth named (0), or one between or above the buttons' (17 to 23, and
+  // 32 or 48 of a file read with alpha or 16-bit samples): the format's
+  // highest depth. The buttons left from another picture's save never
+  // choose, so nothing below what this picture holds is offered unasked.
+  if (d == 0 || d > 16) d = 24;
   auto on = [&](TDepthButton b) { return DepthButtonEnabled(format, b); };
   // Upwards from the wanted depth, then downwards from 24.
   if (d == 1) {
@@ -93,8 +96,7 @@ TDepthButton SelectDepthButton(const rasteron::GFXFile& format, const rasteron::
     if (on(B4RB)) return B4RB;
     d = 1;
   }
-  if (d == 1) return MCRB;
-  return previous;
+  return MCRB;
 }
 
 std::string QtNameFilters(const std::string& filter) {
@@ -183,7 +185,7 @@ private:
     rasteron::GFXFile* format = WritableFormat(filterIndex);
     if (!format) return;
     const rasteron::GFXSaveParams wanted = SaveDocument ? SaveDocument->SaveParams : rasteron::GFXSaveParams{};
-    state_.Depth = SelectDepthButton(*format, wanted, TC24RB);
+    state_.Depth = SelectDepthButton(*format, wanted);
     if (!DepthButtonEnabled(*format, state_.Depth)) state_.Depth = ADRB;
     state_.QualityEnabled = format->lossy > 0;
     state_.Quality = format->params.quality ? format->params.quality : 75;

@@ -33,9 +33,9 @@ rasteron::GFXSaveParams SaveParamsOf(const TSavePanelState& state);
 
 // The depth button nearest the wanted parameters that the format writes: the
 // nearest at or above, else below; grey goes to GSRB where the format writes
-// grey. `previous` stays when the depth matches no rule (0, 17 to 23, > 24).
-TDepthButton SelectDepthButton(const rasteron::GFXFile& format, const rasteron::GFXSaveParams& wanted,
-                               TDepthButton previous);
+// grey. A depth that names no button (0, 17 to 23, above 24) takes the
+// format's highest.
+TDepthButton SelectDepthButton(const rasteron::GFXFile& format, const rasteron::GFXSaveParams& wanted);
 // Whether the format offers the button.
 bool DepthButtonEnabled(const rasteron::GFXFile& format, TDepthButton button);
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/commands/file_io.h"
+#include "app/commands/palette_text.h"
 #include "app/forms/main_form.h"
 #include "app/services/colour_link.h"
 #include "app/services/lang.h"
@@ -22,8 +23,6 @@ std::string PaletteDir;
 std::string PaletteFile;
 
 namespace palette_files {
-
-constexpr int MinEntries = 8, MaxEntries = 256;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -43,29 +42,19 @@ bool LoadPaletteFile(const std::string& path) {
     Message("ErrOpenPal");
     return false;
   }
-  long long count = 0;
-  if (std::fscanf(file.get(), "%lld", &count) != 1) count = 0;
-  // The count only sizes the bar: a damaged one must not size it beyond
-  // what the bar holds.
-  Colours().BuildPalette(static_cast<int>(std::clamp<long long>(count, MinEntries, MaxEntries)), false);
-  for (int i = 0; i < Palette; ++i) {
-    unsigned colour = 0;
-    if (std::fscanf(file.get(), "%X", &colour) != 1) break;
-    // Only the colour: the top byte's bits mean XOR drawing and pixel flags.
-    Colours().SetPaletteColor(i, colour & 0xFFFFFFu);
-  }
+  const TPaletteFileText text = ReadPaletteText(file.get());
+  Colours().BuildPalette(text.Entries, false);
+  for (std::size_t i = 0; i < text.Colours.size() && int(i) < Palette; ++i)
+    Colours().SetPaletteColor(int(i), text.Colours[i]);
   return true;
 }
 
 bool SavePaletteFile(const std::string& path) {
   try {
     rasteron::TSafeFileStream out(path);
-    std::string text = std::to_string(Palette) + "\n";
-    char line[16];
-    for (int i = 0; i < Palette; ++i) {
-      std::snprintf(line, sizeof line, "%06X\n", Colours().PaletteColor(i) & 0xFFFFFFu);
-      text += line;
-    }
+    std::vector<unsigned> colours;
+    for (int i = 0; i < Palette; ++i) colours.push_back(Colours().PaletteColor(i));
+    const std::string text = PaletteText(colours);
     out.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
     out.Commit();
     return true;

@@ -174,11 +174,9 @@ void TSavePlus::SelectDepthButton() {
   rasteron::GFXFile* format = WritableFormat(FilterIndex);
   if (!format) return;
   const rasteron::GFXSaveParams wanted = SaveDocument ? SaveDocument->SaveParams : rasteron::GFXSaveParams{};
-  const TDepthButton previous = CheckedDepth();
-  const bool anyChecked = DepthButtons[previous]->Checked();
-  const TDepthButton chosen = pixmora::SelectDepthButton(*format, wanted, previous);
-  // A depth that matches no rule leaves the buttons as they were.
-  if (chosen != previous || !anyChecked) DepthButtons[chosen]->SetChecked(true);
+  // Always from this document: what another picture's save left checked
+  // never stays.
+  DepthButtons[pixmora::SelectDepthButton(*format, wanted)]->SetChecked(true);
 }
 
 void TSavePlus::BPPClick(TComponent* Sender) {

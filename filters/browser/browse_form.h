@@ -148,8 +148,9 @@ public:
   static std::string NodePath(const platform::TTreeNode* node);
   void ListImageFiles();
   void ListEffects();
-  // 0, or the loader's result when no thumbnail came of it; the slot's
-  // buffer then holds no pixels.
+  // 0, or the loader's result when no thumbnail came of it (the slot's
+  // buffer then holds no pixels) or when the file was read only in part
+  // (its thumbnail shows that part, the hint says so, and it is not cached).
   int BuildThumbnail(pixmora::UDBuffer& slotBuffer, const TBrowseItem& item, QString& caption, QString& hint);
 
   int BrowserItemCount() const { return int(BrowserList.size()); }

@@ -100,17 +100,18 @@ int TBrowseForm::BuildImageThumbnail(pixmora::UDBuffer& slotBuffer, const TBrows
     pixmora::UDBuffer image;
     result = pixmora::LoadImageFile(&image, item.Name, 0, true);
     ++ImagesLoaded;
-    const bool loaded = result == pixmora::lrLoaded || result == pixmora::lrPartial || result == pixmora::lrReadError;
+    const bool partial = result == pixmora::lrPartial || result == pixmora::lrReadError;
     // A load that reports an image but leaves no pixels shows the failed cell.
-    if (loaded && image.pixels) {
+    if ((result == pixmora::lrLoaded || partial) && image.pixels) {
       width = image.Width();
       height = image.Height();
       const QSize thumb = ThumbSize(width, height);
       slotBuffer.Alloc({thumb.width(), thumb.height()});
       if (slotBuffer.pixels) {
         slotBuffer.Scale(image, {thumb.width(), thumb.height()}, {0, 0}, NoKey, ScaleMode(FitScale(width, height)));
-        if (known) ThumbCache.Store(name, time, std::uint32_t(size), width, height, slotBuffer);
-        result = pixmora::lrLoaded;
+        // The cache cannot say that a thumbnail shows part of a file: a
+        // damaged one is read again at each visit and told as such.
+        if (known && !partial) ThumbCache.Store(name, time, std::uint32_t(size), width, height, slotBuffer);
       } else {
         result = pixmora::lrOtherError;
       }
@@ -119,6 +120,8 @@ int TBrowseForm::BuildImageThumbnail(pixmora::UDBuffer& slotBuffer, const TBrows
     }
   }
   hint = SizeHint(width, height, size);
+  if (result == pixmora::lrPartial || result == pixmora::lrReadError)
+    hint += QStringLiteral("\r\n") + pixmora::LangText(QStringLiteral("ReadInPart"));
   return result;
 }
 

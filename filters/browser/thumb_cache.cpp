@@ -55,14 +55,30 @@ bool WriteAll(int fd, const void* data, std::size_t size, std::int64_t at) {
   return true;
 }
 
-// An entry that claims to be valid but could not have been written by a
-// store (a thumbnail beyond the slot, a name running past its field) is
-// free: reading it would run past the slot or the entry.
-void CheckEntry(std::uint8_t* e) {
-  if (!(e[teFlags] & ThumbValid)) return;
+// The file has no mark of its own, so a "browser.px" is taken for a cache
+// only when it is what a store writes: a first index block, whole thumbnail
+// slots after it, and as many segments as the continuation words chain.
+// The number of index blocks its size holds (0 when the size is none the
+// program writes).
+int BlocksForSize(std::int64_t size) {
+  if (size < ThumbIndexBlockSize) return 0;
+  const std::int64_t k = (size - ThumbIndexBlockSize) / ThumbSegmentSize;
+  const std::int64_t rest = size - ThumbIndexBlockSize - k * ThumbSegmentSize;
+  if (rest % ThumbSlotSize != 0 || k + 1 > MaxBlocks) return 0;
+  return int(k + 1);
+}
+
+// An entry a store wrote (valid, or dropped since) or one never used (all
+// zero); a written one's slot lies inside the file.
+bool EntryAsWritten(const std::uint8_t* e, int n, std::int64_t size) {
+  if (std::all_of(e, e + ThumbEntrySize, [](std::uint8_t b) { return b == 0; })) return true;
+  if ((e[teFlags] & ~ThumbValid) != 0) return false;
+  const auto* name = reinterpret_cast<const char*>(e + teName);
+  const std::size_t length = strnlen(name, ThumbNameSize);
   const auto w = std::int32_t(Get32(e + teThumbWidth)), h = std::int32_t(Get32(e + teThumbHeight));
-  const bool named = std::memchr(e + teName, 0, ThumbNameSize) != nullptr;
-  if (w < 1 || w > ThumbMaxWidth || h < 1 || h > ThumbMaxHeight || !named) e[teFlags] = 0;
+  return length > 0 && length < std::size_t(ThumbNameSize) && std::memchr(name, '/', length) == nullptr && w >= 1 &&
+         w <= ThumbMaxWidth && h >= 1 && h <= ThumbMaxHeight && std::int32_t(Get32(e + teImageWidth)) >= 1 &&
+         std::int32_t(Get32(e + teImageHeight)) >= 1 && ThumbSlotOffset(n) + ThumbSlotSize <= size;
 }
 
 }  // namespace
@@ -76,7 +92,13 @@ void TThumbCache::Open(const std::string& folder, bool enabled) {
   path_ = folder + ThumbCacheFileName;
   if (!enabled || folder.empty()) return;
   if (!OpenFile()) return;
-  ReadBlocks();
+  if (!ReadBlocks()) {
+    // Some other file of that name: it is left as it is, and the folder is
+    // browsed without a cache.
+    ::close(fd_);
+    fd_ = -1;
+    blocks_.assign(1, Block{});
+  }
 }
 
 bool TThumbCache::OpenFile() {
@@ -103,15 +125,22 @@ bool TThumbCache::OpenFile() {
   return true;
 }
 
-void TThumbCache::ReadBlocks() {
-  // A short read leaves the block zeroed: missing blocks hold no entries.
-  for (int k = 0;; ++k) {
-    Block& block = blocks_.back();
-    if (!ReadAll(fd_, block.data(), block.size(), ThumbBlockOffset(k))) block.fill(0);
-    for (int i = 0; i < ThumbEntriesPerBlock; ++i) CheckEntry(block.data() + i * ThumbEntrySize);
-    if (Get32(block.data() + ThumbContinuationAt) == 0 || int(blocks_.size()) >= MaxBlocks) break;
-    blocks_.emplace_back();
+bool TThumbCache::ReadBlocks() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return false;
+  const std::int64_t size = st.st_size;
+  const int count = BlocksForSize(size);
+  if (count == 0) return false;
+  blocks_.assign(std::size_t(count), Block{});
+  for (int k = 0; k < count; ++k) {
+    Block& block = blocks_[std::size_t(k)];
+    if (!ReadAll(fd_, block.data(), block.size(), ThumbBlockOffset(k))) return false;
+    // Every segment but the last says that another follows.
+    if ((Get32(block.data() + ThumbContinuationAt) != 0) != (k + 1 < count)) return false;
+    for (int i = 0; i < ThumbEntriesPerBlock; ++i)
+      if (!EntryAsWritten(block.data() + i * ThumbEntrySize, k * ThumbEntriesPerBlock + i, size)) return false;
   }
+  return true;
 }
 
 void TThumbCache::Close() {
@@ -124,9 +153,14 @@ void TThumbCache::Close() {
         anyValid |= (block[std::size_t(i * ThumbEntrySize)] & ThumbValid) != 0;
       WriteAll(fd_, block.data(), block.size(), ThumbBlockOffset(int(k)));
     }
+    // Only the file that was read goes, not one put in its place since.
+    struct stat open {
+    }, named{};
+    const bool same = ::fstat(fd_, &open) == 0 && ::lstat(path_.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+                      open.st_ino == named.st_ino;
     ::close(fd_);
     fd_ = -1;
-    if (!anyValid) ::unlink(path_.c_str());
+    if (!anyValid && same) ::unlink(path_.c_str());
   }
   blocks_.clear();
 }
@@ -184,10 +218,29 @@ bool TThumbCache::ReadThumb(int n, rasteron::Buffer& thumb) const {
   return true;
 }
 
+// A write that fails part way is cut back, so the file keeps a size the
+// program writes and is still taken for its cache.
+bool TThumbCache::WriteOrUndo(const void* data, std::size_t size, std::int64_t at) {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return false;
+  if (WriteAll(fd_, data, size, at)) return true;
+  struct stat now {};
+  if (::fstat(fd_, &now) == 0 && now.st_size > st.st_size && ::ftruncate(fd_, st.st_size) != 0) {
+    // Nothing more can be done; the next visit leaves the file alone.
+  }
+  return false;
+}
+
 bool TThumbCache::AppendBlock() {
   if (int(blocks_.size()) >= MaxBlocks) return false;
   const Block empty{};
-  if (!WriteAll(fd_, empty.data(), empty.size(), ThumbBlockOffset(int(blocks_.size())))) return false;
+  if (!WriteOrUndo(empty.data(), empty.size(), ThumbBlockOffset(int(blocks_.size())))) return false;
+  // The chain on disk follows at once: a run that ends before the index is
+  // written back leaves a file that still reads as a cache.
+  std::uint8_t more[4];
+  Put32(more, 1);
+  WriteAll(fd_, more, sizeof more, ThumbBlockOffset(int(blocks_.size()) - 1) + ThumbContinuationAt);
+  Put32(blocks_.back().data() + ThumbContinuationAt, 1);
   blocks_.push_back(empty);
   return true;
 }
@@ -214,7 +267,7 @@ bool TThumbCache::Store(const std::string& name, std::uint32_t time, std::uint32
       row[2] = std::uint8_t(from[x]);
     }
   }
-  if (!WriteAll(fd_, slot.data(), slot.size(), ThumbSlotOffset(n))) return false;
+  if (!WriteOrUndo(slot.data(), slot.size(), ThumbSlotOffset(n))) return false;
   std::uint8_t* e = EntryBytes(n);
   std::memset(e, 0, ThumbEntrySize);
   Put32(e + teThumbWidth, std::uint32_t(w));

@@ -71,10 +71,13 @@ public:
   // the folder's "browser.px" is opened, or created when missing, and its
   // blocks read; a file that cannot be opened or created leaves the cache
   // without a file. The file is opened only when it is a regular file, never
-  // through a symbolic link, and created exclusively.
+  // through a symbolic link, and created exclusively. A file of that name
+  // whose size and index blocks are not what the cache writes is someone
+  // else's: it is closed again untouched and the cache has no file.
   void Open(const std::string& folder, bool enabled);
   // Writes the blocks back and closes the file, deleting it when no entry is
-  // valid; the index is emptied in every case.
+  // valid (and the name still names that file); the index is emptied in
+  // every case.
   void Close();
   bool HasFile() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
@@ -107,7 +110,9 @@ private:
     return blocks_[std::size_t(n / ThumbEntriesPerBlock)].data() + (n % ThumbEntriesPerBlock) * ThumbEntrySize;
   }
   bool OpenFile();
-  void ReadBlocks();
+  // False when the file is not one the cache wrote.
+  bool ReadBlocks();
+  bool WriteOrUndo(const void* data, std::size_t size, std::int64_t at);
   bool AppendBlock();
 
   std::vector<Block> blocks_;

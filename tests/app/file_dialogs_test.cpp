@@ -31,20 +31,18 @@ TEST(FileDialogs, TheDepthStartsAtOrAboveTheWantedOneElseBelow) {
   } cases[] = {
       {gif, 24, false, B8RB},    // 24 bits is not writable: down to 256 colours
       {bmp, 15, false, TC24RB},  // up from 15: BMP has no 15 or 16 bits
-      {bmp, 2, false, B4RB},    {bmp, 1, false, MCRB},
-      {bmp, -1, false, B4RB},  // adaptive counts as 4
-      {tga, 1, false, B8RB},    {jpeg, 8, true, GSRB},
-      {bmp, 8, true, B8RB},  // grey without grey: 8 bits
-      {jpeg, 4, false, TC24RB}, {bmp, 0, false, HC15RB},
-      {bmp, 20, false, HC15RB},  // no rule: the previous button stays
-      {bmp, 17, false, HC15RB}, {bmp, 23, false, HC15RB},
-      {bmp, 32, false, HC15RB},
+      {bmp, 2, false, B4RB},    {bmp, 1, false, MCRB},    {bmp, -1, false, B4RB},  // adaptive counts as 4
+      {tga, 1, false, B8RB},    {jpeg, 8, true, GSRB},    {bmp, 8, true, B8RB},    // grey without grey: 8 bits
+      {jpeg, 4, false, TC24RB}, {bmp, 0, false, TC24RB},                           // no depth named: the highest
+      {bmp, 20, false, TC24RB},  // between the buttons: the next above
+      {bmp, 17, false, TC24RB}, {bmp, 23, false, TC24RB}, {bmp, 32, false, TC24RB},  // above them: the highest
+      {gif, 48, false, B8RB},   {gif, 0, false, B8RB},
   };
   for (const auto& c : cases) {
     rasteron::GFXSaveParams wanted;
     wanted.bits = std::int8_t(c.bits);
     wanted.grey = c.grey;
-    EXPECT_EQ(SelectDepthButton(*c.format, wanted, HC15RB), c.expected) << c.format->description << " " << c.bits;
+    EXPECT_EQ(SelectDepthButton(*c.format, wanted), c.expected) << c.format->description << " " << c.bits;
   }
   EXPECT_TRUE(DepthButtonEnabled(*gif, ADRB));
   EXPECT_FALSE(DepthButtonEnabled(*tga, ADRB)) << "one palette depth only";

@@ -2,6 +2,8 @@
 // widgets: the host's controls in the dialog and back, the events, the open
 // panel's preview and facts, the recent folders, and the save panel's
 // format controls.
+#include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include <QComboBox>
@@ -389,6 +391,87 @@ TEST_F(SavePanelTest, TypeChoosesTheDepthAndTheControlsItAllows) {
   doc.SaveParams.grey = true;
   panel.TypeChange(index);
   EXPECT_TRUE(panel.Button(B8RB)->Checked()) << noGrey->description;
+}
+
+// The depth a picture starts from is its own: what the save of another
+// picture left checked never stays, and no preselection holds fewer colours
+// than the picture has (as far as the format writes them).
+TEST_F(SavePanelTest, TheDepthComesFromThisPictureNeverFromTheLastSave) {
+  // Colours a button writes; grey counts as its 256 greys.
+  auto colours = [](TDepthButton b) -> double {
+    switch (b) {
+      case TC24RB: return 1 << 24;
+      case HC16RB: return 1 << 16;
+      case HC15RB: return 1 << 15;
+      case B8RB:
+      case GSRB:
+      case ADRB: return 256;
+      case B4RB: return 16;
+      case MCRB: return 2;
+    }
+    return 0;
+  };
+  const struct {
+    const char* previousType;
+    TDepthButton previousChoice;  // what the user checked for the other picture
+    const char* file;             // this picture's file, and how it was read
+    int bits;
+    bool colour, indexed;
+    const char* type;  // the type it is saved as
+    TDepthButton expected;
+  } cases[] = {
+      {"a.png", MCRB, "photo.png", 48, true, false, "a.png", TC24RB},  // 16-bit RGB
+      {"a.png", MCRB, "photo.png", 48, true, false, "a.jpg", TC24RB},
+      {"a.png", MCRB, "photo.png", 64, true, false, "a.gif", B8RB},  // 16-bit RGBA: the most GIF writes
+      {"a.jpg", GSRB, "photo.jpg", 24, true, false, "a.jpg", TC24RB},
+      {"a.jpg", GSRB, "cmyk.jpg", 32, true, false, "a.jpg", TC24RB},
+      {"a.gif", B8RB, "photo.tga", 32, true, false, "a.tga", TC24RB},
+      {"a.gif", B4RB, "photo.tga", 16, true, false, "a.bmp", TC24RB},
+      {"a.bmp", MCRB, nullptr, 0, false, false, "a.bmp", TC24RB},  // never saved: the highest
+      {"a.bmp", MCRB, nullptr, 0, false, false, "a.gif", B8RB},
+      {"a.png", TC24RB, "line.png", 1, false, true, "a.png", MCRB},  // its own one colour
+      {"a.png", TC24RB, "icon.gif", 4, false, true, "a.bmp", B4RB},
+      {"a.gif", MCRB, "grey.jpg", 8, false, false, "a.jpg", GSRB},
+      {"a.gif", MCRB, "grey.jpg", 8, false, false, "a.png", B8RB},  // 256 colours hold the greys
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file ? c.file : "a new picture") + " saved as " + c.type + " after " + c.previousType);
+    // The other picture's save: its type, and the user's depth.
+    Type(c.previousType, 24);
+    panel.BPPClick(panel.Button(c.previousChoice));
+    ASSERT_TRUE(panel.Button(c.previousChoice)->Checked());
+
+    rasteron::GFXFileDesc read;
+    read.bits = std::uint8_t(c.bits);
+    read.color = c.colour;
+    read.indexed = c.indexed;
+    read.format = c.file ? rasteron::GFXFile::GetDefaultFormat(c.file) : nullptr;
+    doc.SaveParams = rasteron::GFXSaveParams{};
+    if (c.file) doc.SaveParams = read;
+    rasteron::GFXFile* format = FindSaveFormat(c.type, nullptr);
+    ASSERT_NE(format, nullptr);
+    panel.TypeChange(WritableIndex(c.type));
+    const TDepthButton chosen = panel.CheckedDepth();
+    EXPECT_EQ(chosen, c.expected);
+    EXPECT_TRUE(panel.Button(chosen)->Enabled());
+    int checked = 0;
+    for (auto* b : panel.DepthButtons) checked += b->Checked();
+    EXPECT_EQ(checked, 1);
+
+    // Fewer colours than the picture has only where the format writes no more.
+    double has = 1 << 24;
+    if (c.file) has = c.colour || c.indexed ? std::ldexp(1.0, std::min(c.bits, 24)) : 256;
+    double most = 0;
+    for (int b = TC24RB; b <= ADRB; ++b)
+      if (DepthButtonEnabled(*format, TDepthButton(b))) most = std::max(most, colours(TDepthButton(b)));
+    EXPECT_GE(colours(chosen), std::min(has, most));
+    // And the format writes what is preselected.
+    rasteron::Buffer picture;
+    picture.Alloc({4, 4});
+    rasteron::GFXSaveParams params = SaveParamsOf(panel.PanelState());
+    const std::string out = settings / (std::string("out") + std::strchr(c.type, '.'));
+    EXPECT_NO_THROW(rasteron::GFXFile::Save(picture, out, nullptr, &params));
+  }
 }
 
 TEST_F(SavePanelTest, DepthButtonsAndTheLimitSetWhatIsEnabled) {

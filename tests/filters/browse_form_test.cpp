@@ -186,6 +186,55 @@ TEST_F(BrowseTest, CachedThumbnailsAreRebuiltWhenTheirFilesChange) {
   EXPECT_GE(cache.Find("a.png"), 0);
 }
 
+// A truncated file is read in part: its cell shows what was read and says
+// so, and the cache keeps nothing of it, so that no later visit shows it as
+// a whole picture.
+TEST_F(BrowseTest, ATruncatedPngIsShownAsReadInPartAndNotCached) {
+  pixmora::CacheThumbs = true;
+  Write("whole.png", 160, 120);
+  const std::string png = test_support::ReadFile(dir / "whole.png");
+  test_support::WriteFile(dir / "cut.png", png.substr(0, png.size() / 2));
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    Open();
+    Tick(3);
+    auto* cut = Shown(0);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->Label->Caption(), QStringLiteral("cut.png"));
+    ASSERT_NE(cut->Thumb.pixels, nullptr) << "the part that was read";
+    EXPECT_EQ(cut->Thumb.Width(), 120);
+    EXPECT_EQ(cut->View->Hint(),
+              QStringLiteral("160 x 120 Pixels\r\n%1 KBytes\r\nReadInPart").arg((png.size() / 2 + 1023) / 1024));
+    auto* whole = Shown(1);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_FALSE(whole->View->Hint().contains(QStringLiteral("ReadInPart")));
+    EXPECT_EQ(form->ImagesLoaded, visit == 0 ? 2 : 1) << "the damaged file is read again";
+    Close();
+  }
+  TThumbCache cache;
+  cache.Open(Folder(), true);
+  EXPECT_EQ(cache.Find("cut.png"), -1);
+  EXPECT_GE(cache.Find("whole.png"), 0);
+}
+
+// Someone's own "browser.px" in a browsed folder stays as it was; the folder
+// is browsed without a cache.
+TEST_F(BrowseTest, AForeignBrowserPxIsLeftAsItWas) {
+  pixmora::CacheThumbs = true;
+  const std::string mine = "my own notes, not thumbnails\n";
+  for (bool withImage : {true, false}) {
+    SCOPED_TRACE(withImage);
+    test_support::WriteFile(dir / "browser.px", mine);
+    if (withImage) Write("a.png", 30, 20);
+    else fs::remove(dir / "a.png");
+    Open();
+    Tick(3);
+    if (withImage) EXPECT_NE(Shown(0), nullptr);
+    Close();
+    EXPECT_EQ(test_support::ReadFile(dir / "browser.px"), mine);
+  }
+}
+
 TEST_F(BrowseTest, WithoutCacheThumbsNoFileIsMade) {
   Write("a.png", 30, 20);
   Open();

@@ -1,6 +1,6 @@
 // The thumbnail cache file: two stored thumbnails are byte for byte the
 // golden file; the 129th entry opens the second segment; a reopened file
-// finds what was stored; damaged files read as free entries; the cache
+// finds what was stored; any other file of its name is left as it was; the cache
 // never follows a link, writes nothing while off, and deletes a file of no
 // valid entries.
 #include <gtest/gtest.h>
@@ -57,12 +57,6 @@ protected:
   std::string File() const { return dir / ThumbCacheFileName; }
   void CopyGolden() const {
     test_support::WriteFile(File(), test_support::ReadFile(test_support::DataPath("browser/golden.px")));
-  }
-  // The golden file with bytes of entry 0 replaced.
-  void GoldenWith(std::size_t at, const std::string& bytes) const {
-    std::string file = test_support::ReadFile(test_support::DataPath("browser/golden.px"));
-    file.replace(at, bytes.size(), bytes);
-    test_support::WriteFile(File(), file);
   }
 
   test_support::TempDir dir;
@@ -172,56 +166,75 @@ TEST_F(ThumbCache, EntriesOfVanishedFilesAreDropped) {
   EXPECT_EQ(cache.Find(""), 1);
 }
 
-TEST_F(ThumbCache, DamagedFilesReadAsFreeEntries) {
-  struct Case {
-    const char* what;
-    std::size_t at;
-    std::string bytes;
+// A file of the cache's name that is not what the cache writes is someone
+// else's: the folder is browsed without a cache, and the file is neither
+// written nor deleted, whatever is stored, dropped or left meanwhile.
+TEST_F(ThumbCache, AForeignFileOfTheNameIsLeftByteForByte) {
+  const std::string golden = test_support::ReadFile(test_support::DataPath("browser/golden.px"));
+  auto with = [&](std::size_t at, const std::string& bytes) {
+    std::string file = golden;
+    file.replace(at, bytes.size(), bytes);
+    return file;
   };
+  std::string noise(std::size_t(ThumbIndexBlockSize) + 3 * ThumbSlotSize, '\0');
+  unsigned seed = 12345;
+  for (char& c : noise) c = char((seed = seed * 1103515245u + 12345u) >> 16);
+  std::string zeroedNoise = noise;  // random bytes of a cache's size, the chain ended
+  std::memset(zeroedNoise.data() + ThumbContinuationAt, 0, 4);
   const std::string nameRun(ThumbNameSize, 'n');
-  for (const Case& c : {Case{"width 500", teThumbWidth, std::string("\xF4\x01\0\0", 4)},
-                        Case{"width 0", teThumbWidth, std::string("\0\0\0\0", 4)},
-                        Case{"height 0", teThumbHeight, std::string("\0\0\0\0", 4)},
-                        Case{"height 91", teThumbHeight, std::string("\x5B\0\0\0", 4)},
-                        Case{"width -1", teThumbWidth, std::string("\xFF\xFF\xFF\xFF", 4)},
-                        Case{"a name without its terminator", teName, nameRun}}) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a text file", "My notes about the browser.\nNothing here is a thumbnail.\n"},
+      {"an empty file", ""},
+      {"random bytes", noise},
+      {"random bytes of a cache's size", zeroedNoise},
+      {"a cache cut inside its index", golden.substr(0, 1000)},
+      {"a cache cut inside a slot", golden.substr(0, std::size_t(ThumbSlotOffset(1)) + 100)},
+      {"a cache cut at a slot whose entry is filled", golden.substr(0, std::size_t(ThumbSlotOffset(1)))},
+      {"a chain to a segment that is not there", with(ThumbContinuationAt, std::string("\1", 1))},
+      {"a thumbnail 500 wide", with(teThumbWidth, std::string("\xF4\x01\0\0", 4))},
+      {"a thumbnail 0 high", with(teThumbHeight, std::string("\0\0\0\0", 4))},
+      {"a thumbnail 91 high", with(teThumbHeight, std::string("\x5B\0\0\0", 4))},
+      {"a thumbnail -1 wide", with(teThumbWidth, std::string("\xFF\xFF\xFF\xFF", 4))},
+      {"a name without its terminator", with(teName, nameRun)},
+      {"a name with a folder", with(teName, std::string("../x.bmp\0", 9))},
+      {"flag bits the cache never sets", with(teFlags, "\x03")},
+  };
+  rasteron::Buffer dot;
+  dot.Alloc({1, 1});
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    GoldenWith(c.at, c.bytes);
+    test_support::WriteFile(File(), c.bytes);
     cache.Open(Folder(), true);
-    EXPECT_FALSE(cache.Entry(0).Valid);
-    EXPECT_EQ(cache.Find(""), 0);
-    EXPECT_EQ(cache.Find("a.bmp"), 1) << "the sound entry stays";
-    rasteron::Buffer thumb;
-    EXPECT_FALSE(cache.ReadThumb(0, thumb));
-    EXPECT_EQ(thumb.pixels, nullptr);
+    EXPECT_FALSE(cache.HasFile());
+    EXPECT_EQ(cache.Find("a.bmp"), -1);
+    EXPECT_FALSE(cache.Store("x.bmp", 1, 1, 1, 1, dot));
+    cache.DropVanished();
     cache.Close();
+    ASSERT_TRUE(fs::exists(File()));
+    EXPECT_TRUE(test_support::ReadFile(File()) == c.bytes);
   }
 }
 
-TEST_F(ThumbCache, TruncatedFilesLoseWhatIsMissing) {
-  const std::string golden = test_support::ReadFile(test_support::DataPath("browser/golden.px"));
-  // Inside the index block: no entries at all.
-  test_support::WriteFile(File(), golden.substr(0, 1000));
+TEST_F(ThumbCache, AProgramMadeFileWhoseEntriesAllWentIsDeletedThoughItHasTwoSegments) {
   cache.Open(Folder(), true);
-  EXPECT_EQ(cache.Find("A.BMP"), -1);
+  rasteron::Buffer dot;
+  dot.Alloc({1, 1});
+  for (int i = 0; i <= ThumbEntriesPerBlock; ++i)
+    ASSERT_TRUE(cache.Store("f" + std::to_string(i) + ".bmp", 1, 1, 1, 1, dot));
+  cache.Close();
+  EXPECT_EQ(fs::file_size(File()), std::uintmax_t(ThumbSegmentSize + ThumbIndexBlockSize + ThumbSlotSize));
+
+  // None of the images is in the folder any more.
+  cache.Open(Folder(), true);
+  ASSERT_TRUE(cache.HasFile());
+  EXPECT_EQ(cache.Find("f128.bmp"), ThumbEntriesPerBlock);
+  cache.DropVanished();
   EXPECT_EQ(cache.Find(""), 0);
   cache.Close();
-
-  // Inside the second slot: the entry stands, its slot is a miss.
-  test_support::WriteFile(File(), golden.substr(0, std::size_t(ThumbSlotOffset(1)) + 100));
-  cache.Open(Folder(), true);
-  rasteron::Buffer thumb;
-  EXPECT_TRUE(cache.ReadThumb(cache.Find("A.BMP"), thumb));
-  EXPECT_FALSE(cache.ReadThumb(cache.Find("a.bmp"), thumb));
-  cache.Close();
-
-  // A continuation word whose segment is missing adds an empty block.
-  std::string chained = golden;
-  chained[ThumbContinuationAt] = 1;
-  test_support::WriteFile(File(), chained);
-  cache.Open(Folder(), true);
-  EXPECT_EQ(cache.EntryCount(), 2 * ThumbEntriesPerBlock);
-  EXPECT_EQ(cache.Find("a.bmp"), 1);
+  EXPECT_FALSE(fs::exists(File()));
 }
 
 TEST_F(ThumbCache, ALinkNamedLikeTheCacheIsLeftAlone) {
@@ -271,6 +284,13 @@ TEST_F(ThumbCache, AFailedSlotWriteLeavesTheEntryFree) {
   EXPECT_FALSE(stored);
   EXPECT_EQ(cache.Find("x.bmp"), -1);
   EXPECT_EQ(cache.Find(""), 0);
+  // What the failed write left is cut away: the file is still the cache's.
+  EXPECT_EQ(fs::file_size(File()), std::uintmax_t(ThumbIndexBlockSize));
+  EXPECT_TRUE(cache.Store("x.bmp", 1, 1, 1, 1, dot));
+  cache.Close();
+  cache.Open(Folder(), true);
+  EXPECT_TRUE(cache.HasFile());
+  EXPECT_EQ(cache.Find("x.bmp"), 0);
 }
 
 }  // namespace
