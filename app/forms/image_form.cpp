@@ -470,13 +470,14 @@ void TImageForm::ShowProgressBar(int max) {
   // is painted as it comes, and the window system's events come through
   // with each step, so the window is mapped and stays drawn meanwhile.
   repaint();
-  platform::PaintPending();
+  // With Cancel shown, the operation runs the whole loop itself.
+  if (!CancelVisible()) platform::PaintPending();
 }
 
 void TImageForm::SetProgressPosition(int position) {
   ProgressBar->SetPosition(position);
   ProgressBar->repaint();
-  platform::PaintPending();
+  if (!CancelVisible()) platform::PaintPending();
 }
 void TImageForm::HideProgressBar() { ProgressBar->SetVisible(false); }
 void TImageForm::InvalidateView() { ShowBuf->repaint(); }
