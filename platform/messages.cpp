@@ -21,6 +21,7 @@ private:
 };
 
 bool held = false;
+int ownLoopRuns = 0;
 
 bool InRange(unsigned msg, unsigned first, unsigned last) { return msg >= first && msg <= last; }
 
@@ -93,8 +94,11 @@ bool DeliverPostedMessage(QObject* receiver, QEvent* event) {
   return true;
 }
 
+TOwnLoopRun::TOwnLoopRun() { ++ownLoopRuns; }
+TOwnLoopRun::~TOwnLoopRun() { --ownLoopRuns; }
+
 void PaintPending() {
-  if (held || !QCoreApplication::instance()) return;
+  if (held || ownLoopRuns > 0 || !QCoreApplication::instance()) return;
   held = true;
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
                                   QEventLoop::X11ExcludeTimers);

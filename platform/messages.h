@@ -50,6 +50,17 @@ bool DeliverPostedMessage(QObject* receiver, QEvent* event);
 // and the posted messages wait for the loop.
 void PaintPending();
 
+// Held while an operation runs the message loop itself (a component's run
+// pumps it at each step): PaintPending then lets nothing through on its own,
+// so what the loop has queued keeps its order with the operation's steps.
+class TOwnLoopRun {
+public:
+  TOwnLoopRun();
+  ~TOwnLoopRun();
+  TOwnLoopRun(const TOwnLoopRun&) = delete;
+  TOwnLoopRun& operator=(const TOwnLoopRun&) = delete;
+};
+
 // One queued message, shared by the event and its target's list.
 struct TPostedMessage {
   TMessage Message;

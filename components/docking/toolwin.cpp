@@ -185,8 +185,6 @@ void TCustomToolWindowEx::SetParentComponent(TComponent* AParent) {
         Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
         QWidget::setParent(nullptr, flags);
         setAttribute(Qt::WA_ShowWithoutActivating);
-        // A tool window: no taskbar lists it, whatever it makes of the type.
-        SetTaskbarEntry(this, false);
       }
       RecalcFrame();
       // A new parent frames the window anew: its size follows at EndUpdate.
@@ -534,10 +532,15 @@ bool TCustomToolWindowEx::event(QEvent* event) {
   }
   // Shown floating (its window made anew when it was made topmost): the
   // window manager is asked once it manages the window.
-  if (event->type() == QEvent::Show && isWindow())
+  // The state is written at once too, before the mapping, and not when the
+  // window is made: asking for its native window then would fix its place
+  // before its floating place is set.
+  if (event->type() == QEvent::Show && isWindow()) {
+    SetTaskbarEntry(this, false);
     QTimer::singleShot(TaskbarAskDelayMs, this, [this] {
       if (isWindow() && isVisible()) SetTaskbarEntry(this, false);
     });
+  }
   return TNonClientControl::event(event);
 }
 

@@ -29,6 +29,7 @@
 #include "platform/application.h"
 #include "platform/exceptions.h"
 #include "platform/extctrls.h"
+#include "platform/messages.h"
 #include "platform/screen.h"
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_view.h"
@@ -369,6 +370,8 @@ void RunComponent() {
   p.Final = 1;
 
   pixmora::TProgress& progress = pixmora::Progress();
+  // The run pumps the loop at each step of the component's own.
+  const platform::TOwnLoopRun ownLoop;
   progress.SetProgressText("Procin");
   progress.BeginProgress(p.Y2 - p.Y1 + 1);
   TCompForm* form = tool->HasParams ? CompRun.CompForm : nullptr;
