@@ -203,8 +203,12 @@ activate_main() {
 # Milliseconds since the epoch.
 now_ms() { date +%s%3N; }
 # Windows of pixmora shown besides the main window and the image windows.
+# Windows without a caption of their own (Qt titles them "pixmora": the
+# bars' and the views' native windows as they go) are not counted: every
+# dialog and message box has one.
 others() { xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null |
-  while read -r w; do xdotool getwindowname "$w" 2>/dev/null; done | grep -v -e '^Pixmora$' -e '%\]$' -e '^$' || true; }
+  while read -r w; do xdotool getwindowname "$w" 2>/dev/null; done |
+  grep -v -e '^Pixmora$' -e '%\]$' -e '^$' -e '^pixmora$' || true; }
 # Sends SIGTERM and watches the end: no window opens meanwhile; with a
 # limit, the program must be gone within that many seconds.
 terminate() { # how [seconds]

@@ -22,11 +22,22 @@ if [ "${1:-}" = --scene ]; then
     done
     sleep 0.2
   done
+  # The visible window of pixmora titled as given. A window that goes while
+  # xdotool walks the tree ends its search with an X error: it is made again.
+  window() { # pattern
+    local found="" try
+    for try in 1 2 3 4 5; do
+      found=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1) &&
+        [ -n "$found" ] && break
+      sleep 0.2
+    done
+    echo "$found"
+  }
   # The main window (titled Pixmora alone) ends the program.
-  win=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Pixmora$' | head -1)
+  win=$(window '^Pixmora$')
   sleep 1 # painted
   # The tip of the day comes up over the first start; Escape closes it.
-  tip=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Tip of the Day$' | head -1)
+  tip=$(window '^Tip of the Day$')
   xdotool windowfocus --sync "$tip"
   xdotool key --clearmodifiers Escape
   sleep 0.5
