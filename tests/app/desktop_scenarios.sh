@@ -535,16 +535,26 @@ bigsave)
   shot before
   middle=$(pixel before $cx $cy)
   save_as saved.png
-  moved=0 seen=0 last=""
-  for i in $(seq 40); do
-    shot "saving-$i"
+  # The screen is taken as fast as it can be while the save runs (a raw
+  # picture, no compression), and looked at once the save has ended.
+  n=0
+  for i in $(seq 200); do
     case $(xdotool getwindowname "$img") in *saved.png*) break ;; esac
+    import -window root "$work/saving-$i.miff"
+    n=$i
+  done
+  geometry "$img"
+  moved=0 seen=0 last=""
+  for i in $(seq "$n"); do
+    convert "$work/saving-$i.miff" "$out/$scene-saving-$i.png"
     [ "$(pixel "saving-$i" $cx $cy)" != "$middle" ] || seen=$((seen + 1))
-    strip=$(status_strip "saving-$i" "$img")
+    strip=$(convert "$work/saving-$i.miff" -crop "$((WIDTH - 40))x14+$((X + 20))+$((Y + HEIGHT - 18))" +repage rgb:- |
+      md5sum)
     [ -z "$last" ] || [ "$strip" = "$last" ] || moved=$((moved + 1))
     last=$strip
   done
-  echo "$scene: $i shots; the picture in $seen, the bar moved $moved times"
+  rm -f "$work"/saving-*.miff
+  echo "$scene: $n shots; the picture in $seen, the bar moved $moved times"
   [ "$seen" -ge 2 ] || fail "the picture was not on the screen during the save"
   [ "$moved" -ge 1 ] || fail "the progress bar did not move during the save"
   settle
