@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "platform/actions.h"
 #include "platform/application.h"
@@ -574,6 +575,39 @@ void TControl::DoExit() {
   if (OnExit) OnExit(this);
 }
 
+namespace {
+
+// The key event a form's preview had last: Qt hands the same event object on
+// up the parents, and makes the next one at the same place, so the key's own
+// marks tell the two apart.
+struct TPreviewedKey {
+  const QKeyEvent* event = nullptr;
+  QPointer<QWidget> form;
+  QEvent::Type type = QEvent::None;
+  int key = 0;
+  Qt::KeyboardModifiers modifiers;
+  quint64 timestamp = 0;
+  bool autoRepeat = false;
+};
+TPreviewedKey previewedKey;
+
+void NotePreviewedKey(const QKeyEvent* event, QWidget* form) {
+  previewedKey = {
+      event, form, event->type(), event->key(), event->modifiers(), event->timestamp(), event->isAutoRepeat()};
+}
+
+}  // namespace
+
+bool KeyPreviewedByForm(const QKeyEvent* event, const QWidget* form) {
+  const TPreviewedKey& p = previewedKey;
+  const bool same = p.event == event && p.form == form && p.type == event->type() && p.key == event->key() &&
+                    p.modifiers == event->modifiers() && p.timestamp == event->timestamp() &&
+                    p.autoRepeat == event->isAutoRepeat();
+  // The key reaches its form once: a later key made alike is a new one.
+  if (same) previewedKey = {};
+  return same;
+}
+
 bool TControl::HandleKey(QKeyEvent* event) {
   if (resending_) return false;
   TControl* form = ControlOf(widget_->window());
@@ -596,7 +630,11 @@ bool TControl::HandleKey(QKeyEvent* event) {
     std::uint16_t key = VirtualKeyOf(event);
     if (key != 0) {
       const bool down = event->type() == QEvent::KeyPress;
-      if (form) down ? form->KeyDown(key, shift) : form->KeyUp(key, shift);
+      if (form) {
+        down ? form->KeyDown(key, shift) : form->KeyUp(key, shift);
+        // After the preview: keys the preview's own dialog had come before.
+        NotePreviewedKey(event, form->Widget());
+      }
       if (key != 0 && self) down ? KeyDown(key, shift) : KeyUp(key, shift);
       if (key == 0 || !self) {
         eaten = true;

@@ -410,4 +410,11 @@ private:
   Q_PROPERTY(platform::TColor Color READ Color WRITE SetColor) \
   Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
 
+// Whether the form has had this key already: its key preview got it through
+// the focused control it went to. A key the control leaves goes on up to
+// the form, whose own handler must not run it a second time (a dialog the
+// key opened may have moved the focus off every control meanwhile). Asked
+// by the form the key has reached.
+bool KeyPreviewedByForm(const QKeyEvent* event, const QWidget* form);
+
 }  // namespace platform

@@ -239,7 +239,7 @@ bool FormHasTheKeyboard(const QWidget* form) {
 
 void TCustomForm::keyPressEvent(QKeyEvent* event) {
   // The form's own OnKeyDown, as for a form that has the focus itself.
-  if (FormHasTheKeyboard(this)) {
+  if (FormHasTheKeyboard(this) && !KeyPreviewedByForm(event, this)) {
     std::uint16_t key = VirtualKeyOf(event);
     if (key != 0) {
       Guarded(this, [&] { KeyDown(key, ShiftStateOf(event->modifiers())); });
@@ -261,7 +261,7 @@ void TCustomForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TCustomForm::keyReleaseEvent(QKeyEvent* event) {
-  if (FormHasTheKeyboard(this)) {
+  if (FormHasTheKeyboard(this) && !KeyPreviewedByForm(event, this)) {
     std::uint16_t key = VirtualKeyOf(event);
     if (key != 0) {
       Guarded(this, [&] { KeyUp(key, ShiftStateOf(event->modifiers())); });

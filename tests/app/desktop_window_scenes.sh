@@ -4,7 +4,8 @@
 #   wmstates  minimise, restore and maximise from the window manager and from
 #             the window's own buttons and the Window menu
 #   overlap   the option bar beside a maximised and a normal image window
-#   keyboard  the keyboard after a dialog, and F1 without a help viewer
+#   keyboard  the keyboard after a dialog and after the colour dialog, and F1
+#             without a help viewer
 
 # The caption buttons of an image window (and of the main window), from the
 # right: close, maximise or restore, minimise.
@@ -245,16 +246,33 @@ scene_keyboard() {
   shot dialog
   xdotool key Escape
   settle 1
-  expect "the active window after the dialog" "$(xdotool getactivewindow)" "$img"
-  # A digit typed now goes to no field of the option bar.
-  xdotool key 7
-  settle
-  shot after-digit
+  expect "the active window after File > New's dialog" "$(xdotool getactivewindow)" "$img"
+  # The colour dialog (modal), closed by Esc and by Cancel: the keyboard is
+  # the image window's again, and a digit typed then goes to no field of the
+  # option bar.
   geometry "$main"
-  local strip="${WIDTH}x24+$X+$((Y + HEIGHT - 26))"
+  local strip="${WIDTH}x24+$X+$((Y + HEIGHT - 26))" how colour
   convert "$out/$scene-before.png" -crop "$strip" +repage "$work/a.png"
-  convert "$out/$scene-after-digit.png" -crop "$strip" +repage "$work/b.png"
-  expect "pixels of the option bar changed by the digit" "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" 0
+  for how in Escape Cancel; do
+    xdotool key ctrl+shift+d
+    colour=$(window '^Drawing Colour$')
+    settle
+    shot "colour-$how"
+    expect "the active window with the colour dialog up" "$(xdotool getactivewindow)" "$colour"
+    # Modal: a click on the image window leaves the dialog active.
+    click_in "$img" 120 11
+    settle 0.4
+    expect "the active window after a click on the image window" "$(xdotool getactivewindow)" "$colour"
+    if [ $how = Escape ]; then xdotool key Escape; else click_in "$colour" 281 71; fi
+    settle 1
+    expect "colour dialogs after $how" "$(visible_count '^Drawing Colour$')" 0
+    expect "the active window after the colour dialog's $how" "$(xdotool getactivewindow)" "$img"
+    xdotool key 7
+    settle
+    shot "after-$how"
+    convert "$out/$scene-after-$how.png" -crop "$strip" +repage "$work/b.png"
+    expect "pixels of the option bar changed by a digit after $how" "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" 0
+  done
   # F1: the help cannot be shown, and the program says so.
   xdotool key F1
   local box=""

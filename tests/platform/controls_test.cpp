@@ -217,6 +217,30 @@ TEST(Controls, MouseEventsCarryButtonShiftAndClientPoint) {
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(10, 10));
 }
 
+// A key the form previewed through the focused edit, which the edit then
+// leaves to its parents, is not the form's a second time, even when the
+// form's handler took the focus off every control (a dialog that the key
+// opened and that has closed again); the next key is the form's again.
+TEST(Controls, AKeyPreviewedThroughAControlReachesTheFormOnce) {
+  TForm form(nullptr);
+  auto* edit = new TEdit(&form, &form);
+  form.Show();
+  QApplication::setActiveWindow(&form);
+  edit->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  form.SetKeyPreview(true);
+  int seen = 0;
+  form.OnKeyDown = [&](TComponent*, std::uint16_t& key, TShiftState) {
+    if (key != VK_F1 + 1) return;
+    ++seen;
+    edit->clearFocus();
+  };
+  QTest::keyClick(edit, Qt::Key_F2);
+  EXPECT_EQ(seen, 1);
+  QTest::keyClick(&form, Qt::Key_F2);
+  EXPECT_EQ(seen, 2);
+}
+
 TEST(Controls, KeyHandlersSeeVirtualKeysAndCanKeepThemFromTheControl) {
   TForm form(nullptr);
   auto* edit = new TEdit(&form, &form);
