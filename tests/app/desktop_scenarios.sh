@@ -584,6 +584,8 @@ float)
     fail "the bar leaves the screen"
   # Like the image windows, a bar may lie on the main window's bottom border row.
   [ $Y -ge $((my + mh - 1)) ] || [ $X -ge $((mx + mw)) ] || fail "the bar covers the main window"
+  # A tool window: no entry of its own in the taskbar.
+  expect "taskbar entry of the floating bar" "$(listed_in_taskbar "$bar")" 0
   ;;
 docks)
   # The line tool's option bar in the bottom dock: no drag takes it away and

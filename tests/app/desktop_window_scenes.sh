@@ -51,18 +51,20 @@ floating_bar() { # name
 bars_float_clear() { # when
   local tools palette r bottom
   tools=$(floating_bar Tools) palette=$(floating_bar Palette)
-  # A window manager that activates the other image window has the bars
-  # docked there (always dock): they show.
-  if [ -z "$tools$palette" ] && [ "$(visible_count '^Tools$')" -ge 1 ] && [ "$(visible_count '^Palette$')" -ge 1 ]; then
-    echo "$scene: $1: the bars are docked in the image window now active"
-    return
+  # A window manager that activates the other image window (icewm) has the
+  # bars docked there (always dock): they show in it.
+  if [ -z "$tools$palette" ]; then
+    case $(active_name 2>/dev/null) in *%\])
+      echo "$scene: $1: the bars are docked in the image window now active"
+      return
+      ;;
+    esac
   fi
   [ -n "$tools" ] && [ -n "$palette" ] || {
     fail "$1: the bars do not float and show (Tools '$tools', Palette '$palette')"
     return
   }
-  # Not yet asserted: the window managers keep the bars' taskbar entries.
-  echo "$scene: $1: taskbar entries of the bars: $(listed_in_taskbar "$tools")$(listed_in_taskbar "$palette")"
+  expect "$1: taskbar entries of the bars" "$(listed_in_taskbar "$tools")$(listed_in_taskbar "$palette")" 00
   local t p m
   t=$(rect_of "$tools") p=$(rect_of "$palette") m=$(rect_of "$main")
   echo "$scene: $1: Tools $t, Palette $p, main $m"
