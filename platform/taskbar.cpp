@@ -60,18 +60,21 @@ constexpr char EntryProperty[] = "platformTaskbarEntry";
 // Writes a window's given presence into its state again each time it is
 // about to be mapped: a window manager removes the states of a window it no
 // longer shows (hidden, it is withdrawn), and Qt writes back only those it
-// knows of. A show event comes before the mapping.
+// knows of. A show event comes before the mapping. Qt makes a window's
+// native window anew when its kind changes (made topmost): the new one gets
+// the state as soon as it is there.
 class TaskbarKeeper : public QObject {
 public:
   using QObject::QObject;
 
 protected:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() != QEvent::Show) return false;
+    if (event->type() != QEvent::Show && event->type() != QEvent::WinIdChange) return false;
     auto* window = qobject_cast<QWidget*>(object);
     const QVariant entry = window ? window->property(EntryProperty) : QVariant();
     xcb_connection_t* c = TaskbarConnection();
     if (!entry.isValid() || !window->isWindow() || !c) return false;
+    if (event->type() == QEvent::WinIdChange && !window->internalWinId()) return false;
     const xcb_atom_t state = TaskbarAtom(c, "_NET_WM_STATE"), skip = TaskbarAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return false;
     WriteTaskbarState(c, xcb_window_t(window->winId()), state, skip, entry.toBool());

@@ -152,7 +152,15 @@ scene_wmstates() {
 
   # Maximised by the window manager: in the program's maximised place.
   "$(dirname "$0")/../support/net_wm_state.py" "$second" add _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
-  settle 1.5
+  # The program takes its own maximised place once the window manager has
+  # given the former place back (a busy machine takes longer).
+  for _ in $(seq 50); do
+    maximised_place
+    geometry "$second"
+    [ "$Y" = "$my" ] && [ "$WIDTH" -ge 1024 ] && break
+    sleep 0.1
+  done
+  settle
   shot wm-maximised
   maximised_place
   geometry "$second"
