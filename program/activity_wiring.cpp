@@ -25,7 +25,6 @@ public:
   void ToolTick() override {
     const tools::P_icon* tool = tools::Context().CurrentTool;
     if (tool == &tools::spray_tool || tool == &tools::airbrush_tool) {
-      ReadActiveView();
       tools::SprayTick();
     }
     tools::PolygonCursorTick();

@@ -321,10 +321,7 @@ void InstallOptionBar(TMainForm& form) {
   field(form.GridPx, &tools::GridValues::Px, 0);
   field(form.GridPy, &tools::GridValues::Py, 0);
   form.BrushSizeBtn->OnClick = [](platform::TComponent*) { tools::SetGridDeltaFromBrush(); };
-  form.GridOrigBtn->OnClick = [](platform::TComponent*) {
-    ReadActiveView();
-    tools::SetGridOrigin();
-  };
+  form.GridOrigBtn->OnClick = [](platform::TComponent*) { tools::SetGridOrigin(); };
   form.OptionBar->SetVisible(false);
   form.GridBar->SetVisible(false);
 }

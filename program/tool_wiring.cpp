@@ -38,7 +38,6 @@ class ToolCoreLink : public TToolLink {
 public:
   void StartUp() override {
     LoadToolCursors();
-    ReadActiveView();
     tools::ResetBrush();
     if (MainForm) InstallOptionBar(*MainForm);
     // Neither bar shows before the first tool is chosen.
@@ -46,60 +45,24 @@ public:
     tools::HideOptionBar(&tools::grid_tool, nullptr);
     tools::SelectTool(&tools::pen_cont_tool, false, -1);
   }
-  // Every entry reads the active window first: windows open, close and
-  // switch without telling the tools.
-  void SuspendTool() override {
-    ReadActiveView();
-    tools::SuspendTool();
-  }
+  void SuspendTool() override { tools::SuspendTool(); }
+  // The shell says when the active window or its view changes.
+  void ActiveViewChanged() override { ReadActiveView(); }
   void ImageClosing(UDBuffer* doc) override { pixmora::ImageClosing(doc); }
-  void ResumeTool() override {
-    ReadActiveView();
-    tools::ResumeTool();
-  }
-  void SelectTool(P_icon* tool, bool hideFirst, int variant) override {
-    ReadActiveView();
-    tools::SelectTool(tool, hideFirst, variant);
-  }
-  void ReselectLastTool(bool hideFirst) override {
-    ReadActiveView();
-    tools::ReselectLastTool(hideFirst);
-  }
-  void SetupClipView() override {
-    ReadActiveView();
-    tools::SetupClipView();
-  }
-  void ShowToolFeedback() override {
-    ReadActiveView();
-    tools::ShowToolFeedback();
-  }
-  void HideToolFeedback() override {
-    ReadActiveView();
-    tools::HideToolFeedback();
-  }
-  void UpdateToolFeedback(bool hide, bool show) override {
-    ReadActiveView();
-    tools::UpdateToolFeedback(hide, show);
-  }
-  void RepaintFeedback() override {
-    ReadActiveView();
-    tools::RepaintCanvasFeedback();
-  }
-  void Click() override {
-    ReadActiveView();
-    tools::Context().CurrentTool->Click();
-  }
+  void ResumeTool() override { tools::ResumeTool(); }
+  void SelectTool(P_icon* tool, bool hideFirst, int variant) override { tools::SelectTool(tool, hideFirst, variant); }
+  void ReselectLastTool(bool hideFirst) override { tools::ReselectLastTool(hideFirst); }
+  void SetupClipView() override { tools::SetupClipView(); }
+  void ShowToolFeedback() override { tools::ShowToolFeedback(); }
+  void HideToolFeedback() override { tools::HideToolFeedback(); }
+  void UpdateToolFeedback(bool hide, bool show) override { tools::UpdateToolFeedback(hide, show); }
+  void RepaintFeedback() override { tools::RepaintCanvasFeedback(); }
+  void Click() override { tools::Context().CurrentTool->Click(); }
   void ResetDirtyRect() override { tools::ResetDirtyRect(); }
   bool CurrentToolIsWand() const override { return tools::Context().CurrentTool == &tools::cut_wand_tool; }
   bool CurrentToolIsText() const override { return tools::Context().CurrentTool == &tools::text_tool; }
-  void CycleBrushHandle() override {
-    ReadActiveView();
-    tools::CycleBrushHandle();
-  }
-  void ResetBrush() override {
-    ReadActiveView();
-    tools::ResetBrush();
-  }
+  void CycleBrushHandle() override { tools::CycleBrushHandle(); }
+  void ResetBrush() override { tools::ResetBrush(); }
   bool CurrentToolIsSelection() const override {
     const P_icon* t = tools::Context().CurrentTool;
     return t == &tools::cut_box_tool || t == &tools::cut_resize_tool || t == &tools::cut_draw_tool ||
@@ -119,7 +82,6 @@ public:
     return QLatin1Char(mode < 3 ? letters[mode] : 'P');
   }
   void DeactivateCurrentTool() override {
-    ReadActiveView();
     if (tools::Context().CurrentTool) tools::Context().CurrentTool->Deactivate(nullptr);
   }
   rasteron::GFXtra32 BrushExtra() const override { return tools::Context().Brush.Extra; }
@@ -128,28 +90,14 @@ public:
   // The text is rendered at double size with anti-aliasing: its preview
   // follows the setting.
   void AntiAliasChanged() override {
-    ReadActiveView();
     if (tools::Context().CurrentTool == &tools::text_tool) tools::text_tool.FontChanged(tools::TextChange::Other);
   }
-  void BrushLoaded(const rasteron::GFXtra32& extra) override {
-    ReadActiveView();
-    tools::BrushFileLoaded(extra);
-  }
+  void BrushLoaded(const rasteron::GFXtra32& extra) override { tools::BrushFileLoaded(extra); }
   bool PrepareBrushSave(rasteron::GFXtra32& extra) override { return tools::PrepareBrushSave(extra); }
-  void BrushCommand(TBrushCommand command) override {
-    ReadActiveView();
-    tools::RunBrushCommand(command);
-  }
-  void SetBrushHandle(int handle) override {
-    ReadActiveView();
-    tools::SetBrushHandle(handle);
-  }
-  void DropShadow() override {
-    ReadActiveView();
-    tools::RunDropShadowDialog();
-  }
+  void BrushCommand(TBrushCommand command) override { tools::RunBrushCommand(command); }
+  void SetBrushHandle(int handle) override { tools::SetBrushHandle(handle); }
+  void DropShadow() override { tools::RunDropShadowDialog(); }
   void SetBrushMode(int mode) override {
-    ReadActiveView();
     if (mode == tools::bmColor) tools::SetBrushModeColor();
     else if (mode == tools::bmReplace) tools::SetBrushModeReplace();
     else tools::SetBrushModePaint();
@@ -161,11 +109,9 @@ public:
     if (P_icon* t = tools::Context().CurrentTool) tools::ShowOptionBar(t);
   }
   void ActivateCurrentTool() override {
-    ReadActiveView();
     if (P_icon* t = tools::Context().CurrentTool) t->Activate();
   }
   void CutResize(TCutResize how) override {
-    ReadActiveView();
     static void (*const keys[])() = {tools::CutResizeNarrower, tools::CutResizeWider,   tools::CutResizeLower,
                                      tools::CutResizeTaller,   tools::CutResizeSmaller, tools::CutResizeLarger};
     const int i = int(how);

@@ -29,9 +29,6 @@ std::array<bool, 256> TextCharsets{};
 
 namespace {
 
-// The message box flags of an error with an OK button.
-constexpr unsigned ErrorBox = 0x10;
-
 std::function<TextDialog*()>& Opener() {
   static std::function<TextDialog*()> opener;
   return opener;
@@ -408,7 +405,7 @@ void P_text::WriteText() {
   ResetDirtyRect();
   if (!DrawBlock(c, false, !ToolContext::InstBrush())) {
     pixmora::UndoStep(Context().CurImage, false);
-    Host().LangMessageBox("NoMem", "Err", ErrorBox);
+    Host().LangMessageBox("NoMem", "Err", platform::MB_OK | platform::MB_ICONERROR);
     return;
   }
   previewShown_ = false;

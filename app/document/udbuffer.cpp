@@ -4,7 +4,7 @@
 
 #include "app/document/undo_entry.h"
 #include "app/shell.h"
-#include "platform/application.h"
+#include "platform/message_box_codes.h"
 
 namespace pixmora {
 

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "app/shell.h"
-#include "platform/application.h"
+#include "platform/message_box_codes.h"
 
 namespace pixmora {
 

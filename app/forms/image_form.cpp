@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "app/document/selection_outline.h"
@@ -115,6 +116,12 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   MaxSize->OnResize = [this](platform::TComponent* s) { MaxSizeResize(s); };
   MaxSize->OnScrollHorz = [this](platform::TComponent* s) { MaxSizeScroll(s); };
   MaxSize->OnScrollVert = [this](platform::TComponent* s) { MaxSizeScroll(s); };
+  // Whatever moves the view (the user, a key, a zoom, a range that clamps the
+  // position), the tools follow the active one.
+  for (QScrollBar* bar : {MaxSize->horizontalScrollBar(), MaxSize->verticalScrollBar()})
+    connect(bar, &QAbstractSlider::valueChanged, this, [this] {
+      if (this == ImageForm) Tools().ActiveViewChanged();
+    });
   ShowBuf = new TBuffer(this);
   ShowBuf->SetName("ShowBuf");
   ShowBuf->SetParent(MaxSize->ClientWidget());
@@ -283,6 +290,7 @@ void TImageForm::MaxSizeResize(platform::TComponent*) {
     if (top > 0) top = -MaxSize->VertPosition();
   } else top = (room.height() - h) / 2;
   ShowBuf->SetBounds(left, top, w, h);
+  if (this == ImageForm) Tools().ActiveViewChanged();
 }
 
 void TImageForm::MaxSizeScroll(platform::TComponent*) {
@@ -352,6 +360,7 @@ void TImageForm::FormDestroy() {
   ImageForm = nullptr;
   CurImage = nullptr;
   Progress().SetView(nullptr);
+  Tools().ActiveViewChanged();
   if (ImgFormCount > 0) ActivateImageForm(std::min(index, ImgFormCount - 1));
   else if (MainForm) platform::PostMessage(MainForm, UM_NEWBLANKIMAGE);
 }

@@ -103,6 +103,7 @@ TImageForm* NewImageForm(QSize size, const std::string& name) {
   FitImageForm(window);
   window->ShowBuf->SetCursor(Tools().CurrentToolCursor());
   window->SetBrushLetter(Tools().BrushModeLetter());
+  Tools().ActiveViewChanged();
   Tools().SetupClipView();
   window->ApplyLevel(Level);
 
@@ -247,6 +248,7 @@ void ActivateImageForm(int n) {
   window->SetBrushLetter(Tools().BrushModeLetter());
   if (MainForm) MainForm->SetZoomPosition(window->ZoomPos);
   CurImage = &window->Doc;
+  Tools().ActiveViewChanged();
   Tools().SetupClipView();
   ApplyZoom();
   if (wasMaximized) {

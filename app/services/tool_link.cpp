@@ -40,6 +40,7 @@ TFilterHostLink& FilterHosts() {
 TFilterHostLink* SetFilterHostLink(TFilterHostLink* link) { return std::exchange(g_hosts, link); }
 
 void VisiblePartChanged(bool clipping) {
+  Tools().ActiveViewChanged();
   Tools().SetupClipView();
   if (clipping) FilterHosts().MarkPreviewsStale();
 }

@@ -41,6 +41,11 @@ public:
   // window opens: the tools' cursors and the first tool.
   virtual void StartUp() {}
 
+  // The active image window, or its view (zoom, scroll positions, visible
+  // size), changed: the tools take them up now. The shell calls it where
+  // windows open, are activated and close, and where views zoom, scroll and
+  // resize, so no entry of the tools has to ask which window is active.
+  virtual void ActiveViewChanged() {}
   // Take input away from the current tool while a command or dialog works on
   // the image, and give it back. Suspension does not nest.
   virtual void SuspendTool() {}

@@ -1,4 +1,4 @@
-#include "lng_encoder.h"
+#include "resources/lang/lng_encoder.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/services/lang_decoder.h"
-#include "lng_encoder.h"
+#include "resources/lang/lng_encoder.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "app/services/lang_decoder.h"
-#include "lng_encoder.h"
+#include "resources/lang/lng_encoder.h"
 
 namespace lang_codec_test {
 

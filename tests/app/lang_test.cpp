@@ -11,12 +11,12 @@
 #include "app/services/lang.h"
 #include "app/startup.h"
 #include "components/docking/tree_scanner.h"
-#include "lng_encoder.h"
 #include "platform/exceptions.h"
 #include "platform/extctrls.h"
 #include "platform/forms.h"
 #include "platform/menus.h"
 #include "platform/stdctrls.h"
+#include "resources/lang/lng_encoder.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/temp_dir.h"
 

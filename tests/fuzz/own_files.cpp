@@ -22,8 +22,8 @@
 #include "imaging/base/exception.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
-#include "lng_encoder.h"
 #include "platform/regstore.h"
+#include "resources/lang/lng_encoder.h"
 
 namespace fuzz {
 

@@ -45,6 +45,7 @@ public:
 class ClickingLink : public pixmora::TToolLink {
 public:
   explicit ClickingLink(pixmora::TToolLink& base) : base_(base) {}
+  void ActiveViewChanged() override { base_.ActiveViewChanged(); }
   void SuspendTool() override { base_.SuspendTool(); }
   void ResumeTool() override { base_.ResumeTool(); }
   void SelectTool(pixmora::P_icon* tool, bool hideFirst, int variant) override {

@@ -39,10 +39,8 @@ public:
   void ShowToolFeedback() override { base_.ShowToolFeedback(); }
   void HideToolFeedback() override { base_.HideToolFeedback(); }
   void UpdateToolFeedback(bool hide, bool show) override { base_.UpdateToolFeedback(hide, show); }
-  void Click() override {
-    pixmora::ReadActiveView();
-    tools::Context().CurrentTool->Click();
-  }
+  void ActiveViewChanged() override { base_.ActiveViewChanged(); }
+  void Click() override { tools::Context().CurrentTool->Click(); }
   void ResetDirtyRect() override { tools::ResetDirtyRect(); }
   void ImageClosing(pixmora::UDBuffer* doc) override { base_.ImageClosing(doc); }
   tools::P_icon* CurrentTool() const override { return base_.CurrentTool(); }

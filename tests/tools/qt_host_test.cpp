@@ -40,6 +40,14 @@ public:
   void RepaintFeedback() override { tools::Host().OverlayXorLine(2, 3, 12, 3); }
 };
 
+// Notes the image its click lands on.
+class ClickRecorder : public tools::P_icon {
+public:
+  ClickRecorder() : P_icon({.IconName = "ClickRecorder"}) {}
+  void Click() override { clicked = tools::Context().CurImage; }
+  UDBuffer* clicked = nullptr;
+};
+
 class QtToolHostTest : public ::testing::Test {
 protected:
   QtToolHostTest() {
@@ -120,6 +128,26 @@ TEST_F(QtToolHostTest, TheActiveViewIsReadIntoTheContext) {
   EXPECT_EQ(context.View.ScrollX, 40);
   EXPECT_EQ(context.View.ScrollY, 30);
   EXPECT_EQ(QSize(context.View.ClientWidth, context.View.ClientHeight), window->MaxSize->VisibleSize());
+}
+
+// The shell tells the tools which window is active when it switches: the
+// click that follows lands on that window's image with nothing read between.
+TEST_F(QtToolHostTest, AClickLandsOnTheImageOfTheWindowTheShellSwitchedTo) {
+  TImageForm* first = Window(30, 20, 0x336699);
+  TImageForm* second = Window(40, 20, 0x996633);
+  ClickRecorder recorder;
+  tools::P_icon* const before = context.CurrentTool;
+  context.CurrentTool = &recorder;
+  for (TImageForm* window : {first, second, first}) {
+    ActivateImageForm(window->WindowIndex);
+    Tools().Click();
+    EXPECT_EQ(recorder.clicked, &window->Doc) << window->WindowIndex;
+  }
+  // Closing the active window moves the tools to the one the shell activates next.
+  delete first;
+  Tools().Click();
+  EXPECT_EQ(recorder.clicked, &second->Doc);
+  context.CurrentTool = before;
 }
 
 TEST_F(QtToolHostTest, CanvasFeedbackIsDrawnWithXorInTheViewsPaintOnly) {

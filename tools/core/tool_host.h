@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/message_box_codes.h"
+
 namespace tools {
 
 class P_icon;
 struct ToolButton;
 
 // The flags of LangMessageBox for a refusal: an exclamation mark and an OK button.
-constexpr unsigned ErrorIcon = 48;
+constexpr unsigned ErrorIcon = platform::MB_OK | platform::MB_ICONEXCLAMATION;
 
 class ToolHost {
 public:
