@@ -18,7 +18,6 @@
 // --shot DIR: on a real display
 // (Xvfb), a screenshot halfway through the PNG save (progress shown in the
 // status bar, the image drawn) goes to DIR/png-save-halfway.png.
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -171,11 +170,8 @@ void StepBlock(rasteron::Buffer& block, int w, int h, std::size_t stepBytes) {
   if (stepBytes == 0) return;
   block.Alloc({w, h});
   std::memset(block.pixels, 1, std::size_t(w) * h * 4);
-  const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-  const auto base = reinterpret_cast<std::uintptr_t>(block.pixels);
-  const std::uintptr_t from = (base + stepBytes + page - 1) & ~(page - 1),
-                       to = (base + std::size_t(w) * h * 4) & ~(page - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  const std::size_t bytes = std::size_t(w) * h * 4;
+  if (bytes > stepBytes) rasteron::GiveBackPages(reinterpret_cast<char*>(block.pixels) + stepBytes, bytes - stepBytes);
 }
 
 // The plain way to show an image in a widget: an opaque widget whose paint

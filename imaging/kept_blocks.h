@@ -13,4 +13,18 @@ namespace rasteron {
 // allocation none of them serves comes.
 RASTERON_API size_t ReleaseKeptBlocks();
 
+// Gives the whole pages within [from, from + bytes) of a live block back to
+// the system (the memory stays valid and reads as zeros). A kept block whose
+// pages went back is faulted in again before it serves another image, and
+// blocks kept whole are served first.
+RASTERON_API void GiveBackPages(void* from, size_t bytes);
+
+// Whether fresh large blocks ask for huge pages (off at start). In a virtual
+// machine a huge page costs a fraction of the first touches of its small
+// pages, so a short-lived process that writes its blocks once (a conversion
+// on the command line) turns this on. A long-running program leaves it off:
+// a host that took back freed memory during a user's pause makes a fresh
+// huge page slower than small ones, and kept blocks serve it anyway.
+RASTERON_API void SetFreshBlocksHuge(bool on);
+
 }  // namespace rasteron

@@ -314,7 +314,8 @@ int SaveImage(const std::string& fileName, UDBuffer& buffer, rasteron::GFXSavePa
     FileMessage(name, "ErrBackup", tell);
     return done(srWriteError);
   }
-  buffer.Bool(1, SavedFlagsMask);
+  // The flags go; a picture that has none (most) is only read, not written over.
+  if (buffer.CheckMask(~SavedFlagsMask)) buffer.Bool(1, SavedFlagsMask);
   Progress().SetProgressText("ImgSaved");
   int result = srWritten;
   try {

@@ -1,8 +1,5 @@
 // Reading and shrinking the newest undo step: TrimUndo, GetUndoRegion and the
 // step's size.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +7,7 @@
 #include "app/document/undo.h"
 #include "app/document/undo_hooks.h"
 #include "app/document/undo_spill.h"
+#include "imaging/kept_blocks.h"
 
 namespace pixmora {
 
@@ -40,12 +38,8 @@ bool TrimInPlace(rasteron::Buffer& saved, const rasteron::Rect& r) {
     std::memmove(base + std::size_t(i) * w, saved.PixelAt(r.left, r.top + i), std::size_t(w) * 4);
   saved.stride = w;
   saved.clip = rasteron::Rect(0, 0, w - 1, h - 1);
-  const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-  if (page == 0 || (page & (page - 1)) != 0) return true;
-  const auto used = reinterpret_cast<std::uintptr_t>(base + std::size_t(w) * h);
-  const auto end = reinterpret_cast<std::uintptr_t>(base + oldPixels);
-  const std::uintptr_t from = (used + page - 1) & ~(page - 1), to = end & ~(page - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  const std::size_t used = std::size_t(w) * h;
+  rasteron::GiveBackPages(base + used, (oldPixels - used) * 4);
   return true;
 }
 }  // namespace

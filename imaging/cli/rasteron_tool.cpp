@@ -32,6 +32,7 @@
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
+#include "imaging/kept_blocks.h"
 #include "imaging/text/tfont.h"
 
 using namespace rasteron;
@@ -335,6 +336,9 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   GFXFile::SetProgFunc(nullptr, &Step, nullptr);
+  // One image, written once, and the process ends: huge pages cost the
+  // least to touch first.
+  SetFreshBlocksHuge(true);
   try {
     return Run(std::vector<std::string>(argv, argv + argc));
   } catch (const Stopped&) {

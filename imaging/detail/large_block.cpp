@@ -3,12 +3,17 @@
 #include "imaging/kept_blocks.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace rasteron::detail {
@@ -59,7 +64,14 @@ struct Block {
   void* data;
   size_t length;
   double released;  // when it was kept
+  bool partial;     // some of its pages were given back while it lived
 };
+
+// Whether block b serves a request better than the best so far: blocks
+// kept whole before those whose pages went back, the smaller first.
+bool Better(const Block& b, const Block& best) {
+  return b.partial != best.partial ? !b.partial : b.length < best.length;
+}
 
 class Pool {
 public:
@@ -67,17 +79,18 @@ public:
     const size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
     std::vector<Block> unmap;
     void* p = nullptr;
+    size_t refill = 0;  // the length of a kept block with pages given back
     {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
       Expire(unmap);
-      auto best = kept_.end();
-      for (auto it = kept_.begin(); it != kept_.end(); ++it)
-        if (it->length >= length && it->length / kFitFactor <= length &&
-            (best == kept_.end() || it->length < best->length))
-          best = it;
+      // A block being filled again that would serve is waited for: the
+      // rest of its filling costs less than a fresh block.
+      cv_.wait(lock, [&] { return !refilling_ || !Fits(*refilling_, length) || FindBest(length) != kept_.end(); });
+      const auto best = FindBest(length);
       if (best != kept_.end()) {
         p = best->data;
-        live_.push_back(*best);
+        refill = best->partial ? best->length : 0;
+        live_.push_back({best->data, best->length, 0, false});
         keptBytes_ -= best->length;
         kept_.erase(best);
       } else {
@@ -95,12 +108,25 @@ public:
       }
     }
     for (const Block& b : unmap) munmap(b.data, b.length);
-    if (p) return p;
+    if (p) {
+      if (refill) Refill(p, refill);
+      return p;
+    }
     p = Map(length);
     if (!p) return nullptr;
     std::lock_guard lock(mutex_);
-    live_.push_back({p, length, 0});
+    live_.push_back({p, length, 0, false});
     return p;
+  }
+
+  // Some pages of the live block at address go back to the system: it is
+  // filled again before it serves another image.
+  void MarkPartial(uintptr_t address) {
+    std::lock_guard lock(mutex_);
+    for (Block& b : live_) {
+      const auto data = reinterpret_cast<uintptr_t>(b.data);
+      if (address >= data && address < data + b.length) b.partial = true;
+    }
   }
 
   bool Give(void* p) {
@@ -112,15 +138,20 @@ public:
       Block b = *it;
       live_.erase(it);
       b.released = Now();
-      kept_.push_back(b);
-      keptBytes_ += b.length;
-      // The oldest go first.
-      while (!kept_.empty() && (kept_.size() > kKeepBlocks || keptBytes_ > kKeepBytes)) {
-        unmap.push_back(kept_.front());
-        keptBytes_ -= kept_.front().length;
-        kept_.erase(kept_.begin());
+      Keep(b, unmap);
+      if (b.partial) {
+        // Filled again in the background, in the time before the next
+        // command asks for a block.
+        if (!worker_) {
+          try {
+            std::thread([this] { Work(); }).detach();
+            worker_ = true;
+          } catch (const std::system_error&) {
+            // No thread: the block is filled when it is taken.
+          }
+        }
+        cv_.notify_all();
       }
-      Expire(unmap);
     }
     for (const Block& b : unmap) munmap(b.data, b.length);
     return true;
@@ -129,7 +160,8 @@ public:
   size_t Trim() {
     std::vector<Block> unmap;
     {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
+      cv_.wait(lock, [&] { return !refilling_; });
       unmap.swap(kept_);
       keptBytes_ = 0;
     }
@@ -141,13 +173,61 @@ public:
     return bytes;
   }
 
+  void FreshHuge(bool on) { huge_ = on; }
+
   size_t Kept() {
     std::lock_guard lock(mutex_);
-    return keptBytes_;
+    return keptBytes_ + (refilling_ ? refilling_->length : 0);
   }
 
 private:
-  // A fresh 2 MiB-aligned mapping of length bytes, its pages faulted in with
+  static bool Fits(const Block& b, size_t length) { return b.length >= length && b.length / kFitFactor <= length; }
+
+  std::vector<Block>::iterator FindBest(size_t length) {
+    auto best = kept_.end();
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+      if (Fits(*it, length) && (best == kept_.end() || Better(*it, *best))) best = it;
+    return best;
+  }
+
+  // Into the kept ones, the oldest going first past the limits.
+  void Keep(const Block& b, std::vector<Block>& unmap) {
+    kept_.push_back(b);
+    keptBytes_ += b.length;
+    while (!kept_.empty() && (kept_.size() > kKeepBlocks || keptBytes_ > kKeepBytes)) {
+      unmap.push_back(kept_.front());
+      keptBytes_ -= kept_.front().length;
+      kept_.erase(kept_.begin());
+    }
+    Expire(unmap);
+  }
+
+  // The background filler: one kept block whose pages went back at a time,
+  // out of the list while it is filled, so nothing else uses or unmaps it.
+  [[noreturn]] void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      cv_.wait(lock, [&] { return std::any_of(kept_.begin(), kept_.end(), [](const Block& b) { return b.partial; }); });
+      const auto it = std::find_if(kept_.begin(), kept_.end(), [](const Block& b) { return b.partial; });
+      Block b = *it;
+      keptBytes_ -= b.length;
+      kept_.erase(it);
+      refilling_ = &b;
+      lock.unlock();
+      Refill(b.data, b.length);
+      lock.lock();
+      refilling_ = nullptr;
+      b.partial = false;
+      std::vector<Block> unmap;
+      Keep(b, unmap);
+      cv_.notify_all();
+      lock.unlock();
+      for (const Block& u : unmap) munmap(u.data, u.length);
+      lock.lock();
+    }
+  }
+
+  // A 2 MiB-aligned mapping of length bytes, its pages faulted in with
   // one call where the kernel can.
   void* Map(size_t length) {
     if (length > SIZE_MAX - kHugePage) return nullptr;
@@ -158,10 +238,26 @@ private:
     if (start > from) munmap(base, start - from);
     if (const size_t tail = from + kHugePage - start) munmap(reinterpret_cast<void*>(start + length), tail);
     void* p = reinterpret_cast<void*>(start);
-    // The block is written whole right away (a decode, a copy): one call
-    // instead of a fault per page. Without it the pages fault as before.
-    if (populate_ && madvise(p, length, MADV_POPULATE_WRITE) != 0 && errno == EINVAL) populate_ = false;
+    if (huge_) AdviseHuge(p, length);
+    Populate(p, length);
     return p;
+  }
+
+  // The block is written whole right away (a decode, a copy): one call
+  // instead of a fault per page. Without it the pages fault as before.
+  void Populate(void* p, size_t length) {
+    if (populate_ && madvise(p, length, MADV_POPULATE_WRITE) != 0 && errno == EINVAL) populate_ = false;
+  }
+
+  // A kept block whose pages went back, whole again: faulted in, and each
+  // page written once from this process (a virtual machine may charge the
+  // first store of its own as well), its content left as it is.
+  void Refill(void* p, size_t length) {
+    Populate(p, length);
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    if (page == 0) return;
+    auto* bytes = static_cast<volatile unsigned char*>(p);
+    for (size_t i = 0; i < length; i += page) bytes[i] = bytes[i];
   }
 
   void Expire(std::vector<Block>& unmap) {
@@ -178,9 +274,12 @@ private:
   }
 
   std::mutex mutex_;
+  std::condition_variable cv_;
   std::vector<Block> live_, kept_;
   size_t keptBytes_ = 0;
-  bool populate_ = true;
+  const Block* refilling_ = nullptr;  // the block the background filler holds
+  bool worker_ = false;
+  std::atomic<bool> populate_{true}, huge_{false};
 };
 
 Pool& ThePool() {
@@ -209,10 +308,24 @@ size_t TrimBlockPool() { return kSanitized ? 0 : ThePool().Trim(); }
 
 size_t PooledBlockBytes() { return kSanitized ? 0 : ThePool().Kept(); }
 
+void GiveBackPages(void* from, size_t bytes) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (page == 0 || (page & (page - 1)) != 0) return;
+  const auto start = reinterpret_cast<uintptr_t>(from);
+  const uintptr_t first = (start + page - 1) & ~(page - 1), last = (start + bytes) & ~(page - 1);
+  if (last <= first) return;
+  if (!kSanitized) ThePool().MarkPartial(first);
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
 }  // namespace rasteron::detail
 
 namespace rasteron {
 size_t ReleaseKeptBlocks() { return detail::TrimBlockPool(); }
+void GiveBackPages(void* from, size_t bytes) { detail::GiveBackPages(from, bytes); }
+void SetFreshBlocksHuge(bool on) {
+  if (!detail::kSanitized) detail::ThePool().FreshHuge(on);
+}
 }  // namespace rasteron
 
 namespace rasteron::detail {

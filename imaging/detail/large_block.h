@@ -8,8 +8,10 @@
 // with one call, and when it is released it is kept, its pages still
 // mapped, for the next block of about its size: the copies an edit, an
 // undo, a close and the next open make reuse the pages the last ones
-// touched. A few blocks are kept, and none longer than a while (see
-// kKeepSeconds). Smaller blocks come from malloc as before; so do all
+// touched. A block some of whose pages were given back while it lived (an
+// undo step cut down in place) is filled again by a background thread once
+// it is released, so the next command finds it whole. A few blocks are kept,
+// and none longer than a while (see kKeepSeconds). Smaller blocks come from malloc as before; so do all
 // blocks in the sanitizer builds, which must see their bounds.
 #pragma once
 
@@ -34,6 +36,10 @@ bool ReleaseIfLarge(void* p);
 size_t TrimBlockPool();
 // Bytes held by kept (released, not yet reused) blocks.
 size_t PooledBlockBytes();
+// Gives the whole pages within [from, from + bytes) back to the system. A
+// large block they lie in has them faulted in again, in one call, before it
+// serves another request after its release.
+void GiveBackPages(void* from, size_t bytes);
 
 struct FreeBlock {
   void operator()(void* p) const { ReleaseBlock(p); }

@@ -4,9 +4,13 @@
 
 #include "imaging/buffer.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace large_block_test {
 
@@ -94,6 +98,45 @@ TEST(LargeBlock, ReleasedBlocksServeTheNextOfTheirSize) {
   EXPECT_EQ(PooledBlockBytes(), 22 * mb);
   EXPECT_EQ(TrimBlockPool(), 22 * mb);
   EXPECT_EQ(PooledBlockBytes(), 0u);
+}
+
+// How many of the pages of [p, p + bytes) are in memory.
+size_t ResidentPages(void* p, size_t bytes) {
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> in((bytes + page - 1) / page);
+  if (mincore(p, bytes, in.data()) != 0) return 0;
+  return size_t(std::count_if(in.begin(), in.end(), [](unsigned char v) { return v & 1; }));
+}
+
+// An undo step cut down within its block gives the pages behind it back:
+// they read as zeros. Released, such a block serves a request only after
+// the blocks kept whole, and then with every page in memory again.
+TEST(LargeBlock, BlocksWithPagesGivenBackServeLastAndComeBackWhole) {
+  const size_t mb = size_t{1} << 20, page = size_t(sysconf(_SC_PAGESIZE));
+  TrimBlockPool();
+  auto* cut = static_cast<unsigned char*>(AllocBlock(20 * mb));
+  auto* whole = static_cast<unsigned char*>(AllocBlock(20 * mb));
+  ASSERT_NE(cut, nullptr);
+  ASSERT_NE(whole, nullptr);
+  std::memset(cut, 0x11, 20 * mb);
+  std::memset(whole, 0x22, 20 * mb);
+  // Not on a page boundary: only the whole pages after it go.
+  GiveBackPages(cut + 4 * mb + 1, 16 * mb - 1);
+  // Counted before the reads below, which map the pages they read.
+  EXPECT_EQ(ResidentPages(cut, 20 * mb), (4 * mb + page) / page);
+  EXPECT_EQ(cut[4 * mb], 0x11);
+  EXPECT_EQ(cut[4 * mb + page], 0);
+  EXPECT_EQ(cut[20 * mb - 1], 0);
+  ReleaseBlock(cut);  // kept first: without the mark it would serve first
+  ReleaseBlock(whole);
+  if (PooledBlockBytes() == 0) GTEST_SKIP() << "this build keeps no blocks (sanitizer)";
+  EXPECT_EQ(AllocBlock(20 * mb), whole);
+  void* again = AllocBlock(20 * mb);
+  EXPECT_EQ(again, cut);
+  EXPECT_EQ(ResidentPages(again, 20 * mb), 20 * mb / page);
+  ReleaseBlock(again);
+  ReleaseBlock(whole);
+  TrimBlockPool();
 }
 
 }  // namespace large_block_test
