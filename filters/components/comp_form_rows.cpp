@@ -191,7 +191,7 @@ void BuildCompForm(TCompForm* form, bool withPreview) {
   pixmora::UDBuffer* image = pixmora::CurImage;
 
   if (withPreview) {
-    CompFormNearImage = 1;
+    CompFormState.NearImage = 1;
     height += ButtonsHeight;
     const bool instant = entry.Options.find('W') != std::string::npos;
     if (instant && image && image->pixels) {
@@ -230,13 +230,13 @@ void BuildCompForm(TCompForm* form, bool withPreview) {
       left = box.left() + (box.width() - width) / 4;
       top = box.top() + (box.height() - height) / 4;
     }
-  } else if (CompFormNearImage) {
+  } else if (CompFormState.NearImage) {
     const QRect box = ScrollArea();
     if (!box.isEmpty()) {
       left = box.left() + 4;
       top = box.top() + 4;
     }
-    CompFormNearImage = 0;
+    CompFormState.NearImage = 0;
   }
 
   const QRect area = Area();

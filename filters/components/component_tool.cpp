@@ -239,10 +239,7 @@ void P_px_component::Deactivate(P_icon* next) {
       // The name goes with it, so that a dialog opened before this one is
       // gone (a tool suspended and resumed in one event) can take it.
       form->SetName(QString());
-      if (!form->Closing) {
-        form->Closing = 1;
-        form->Close();
-      }
+      form->ToolLeaves();
     }
     CompRun.PreviewSource.Free();
     CompRun.PreviewResult.Free();

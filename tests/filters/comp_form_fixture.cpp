@@ -39,7 +39,7 @@ void CompFormTest::SetUp() {
   platform::SetFixedScreen({ScreenWidth, ScreenHeight}, QRect(0, 0, ScreenWidth, ScreenHeight));
   level_ = pixmora::Level;
   pixmora::Level = 1;
-  ResetCompFormState();
+  CompFormState = {};
   CompRun.CompAutoPreview = 1;
   CompRun.CompValues.fill(0);
   CompRun.CompLastValues.fill(0);

@@ -160,7 +160,7 @@ TEST_F(FFMakeTest, TheMadeFileIsTheTemplateWithTheBlockInItsRoom) {
   std::size_t at = marker + FFBlockHeader;
   const int order[4] = {3, 0, 1, 2};
   for (int k = 0; k < 4; ++k) {
-    const std::vector<std::uint8_t>& code = FFCompiled->Bytes(order[k]);
+    const std::vector<std::uint8_t>& code = FFState.Compiled->Bytes(order[k]);
     std::uint32_t size = 0;
     std::memcpy(&size, made.data() + marker + 4 + 4 * k, 4);
     EXPECT_EQ(size, code.size()) << k;
