@@ -12,7 +12,7 @@
 
 #include "app/startup.h"
 #include "filters/components/component_module.h"
-#include "filters/components/component_run.h"
+#include "filters/components/component_run_once.h"
 #include "filters/components/param_lines.h"
 #include "filters/formula/ff_routines.h"
 #include "imaging/buffer.h"

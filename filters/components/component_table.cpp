@@ -1,4 +1,4 @@
-#include "filters/components/comp_table.h"
+#include "filters/components/component_table.h"
 
 #include <charconv>
 #include <exception>
@@ -7,8 +7,8 @@
 #include "app/forms/main_form.h"
 #include "app/forms/tool_palette.h"
 #include "app/services/lang.h"
-#include "filters/components/comp_scan.h"
 #include "filters/components/component_module.h"
+#include "filters/components/component_scan.h"
 #include "filters/components/component_tools.h"
 #include "platform/menus.h"
 

@@ -1,4 +1,4 @@
-#include "filters/components/comp_form.h"
+#include "filters/components/component_dialog.h"
 
 #include <cmath>
 
@@ -16,9 +16,9 @@
 #include "app/shell.h"
 #include "app/startup.h"
 #include "components/kit/spin_edit.h"
-#include "filters/components/comp_run.h"
-#include "filters/components/comp_scan.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_scan.h"
+#include "filters/components/component_state.h"
+#include "filters/components/component_table.h"
 #include "filters/components/component_values.h"
 #include "platform/application.h"
 #include "platform/colors.h"

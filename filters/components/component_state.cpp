@@ -1,7 +1,7 @@
-#include "filters/components/comp_run.h"
+#include "filters/components/component_state.h"
 
 #include "app/services/lang.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_table.h"
 #include "platform/application.h"
 
 namespace filters {

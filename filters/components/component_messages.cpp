@@ -1,7 +1,7 @@
 // The messages a running component sends to its host record (5493..5501):
 // each becomes what the user would do with the dialog, the image or the
 // progress bar.
-#include "filters/components/comp_messages.h"
+#include "filters/components/component_messages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +15,8 @@
 #include "app/services/progress.h"
 #include "components/docking/ds_progress.h"
 #include "components/kit/spin_edit.h"
-#include "filters/components/comp_form.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_dialog.h"
+#include "filters/components/component_table.h"
 #include "filters/components/component_tools.h"
 #include "filters/components/component_values.h"
 #include "filters/components/param_limits.h"

@@ -1,4 +1,4 @@
-#include "filters/components/comp_scan.h"
+#include "filters/components/component_scan.h"
 
 #include <QString>
 
@@ -8,9 +8,9 @@
 #include "app/services/tool_link.h"
 #include "app/startup.h"
 #include "components/docking/tree_scanner.h"
-#include "filters/components/comp_run.h"
-#include "filters/components/comp_table.h"
 #include "filters/components/component_module.h"
+#include "filters/components/component_state.h"
+#include "filters/components/component_table.h"
 #include "filters/components/component_tools.h"
 #include "platform/application.h"
 #include "platform/menus.h"
