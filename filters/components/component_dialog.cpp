@@ -5,12 +5,11 @@
 #include <QApplication>
 
 #include "app/document/udbuffer.h"
+#include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
-#include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/colour_link.h"
 #include "app/services/help_file.h"
-#include "app/services/lang.h"
 #include "app/services/progress.h"
 #include "app/services/tool_link.h"
 #include "app/shell.h"
@@ -28,6 +27,8 @@
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -88,6 +89,7 @@ public:
   void DialogOk() override { CompRunner().OkBtnClick(); }
   void DialogCancel() override { CompRunner().CancelBtnClick(); }
   void DialogClosed() override { pixmora::Tools().ReselectLastTool(true); }
+  std::string DialogText(const std::string& key) override { return tools::Host().LangText(key); }
 };
 
 TCompDialogTool compDialogTool;
@@ -184,7 +186,7 @@ void TCompForm::ParamsChanged(TComponent*) {
   p.Y1 = 0;
   p.X2 = p.Width - 1;
   p.Y2 = p.Height - 1;
-  p.SelMask = pixmora::CurImage && pixmora::CurImage->Outline ? 1 : 0;
+  p.SelMask = tools::Context().CurImage && tools::Context().CurImage->Outline ? 1 : 0;
   p.Preview = 1;
   p.Final = 0;
   CompRunner().RunComponentCommand(PXC_PROCESS);
@@ -204,7 +206,7 @@ std::vector<TControl*> TCompForm::ControlsOffDuringRun() const {
 }
 
 void TCompForm::EnableControls(bool enable) {
-  if (pixmora::MainForm) pixmora::MainForm->SetEnabled(enable);
+  tools::Host().EnableMainWindow(enable);
   TToolDialog::EnableControls(enable);
 }
 
@@ -229,7 +231,7 @@ bool TCompForm::DialogKey(TComponent* Sender, std::uint16_t& Key, TShiftState Sh
   if (focused) {
     if (Key == VK_ESCAPE) {
       Key = 0;
-      if (pixmora::MainForm) pixmora::MainForm->activateWindow();
+      tools::Host().ActivateMainWindow();
       return true;
     }
     const qintptr tag = focused->Tag();
@@ -240,7 +242,7 @@ bool TCompForm::DialogKey(TComponent* Sender, std::uint16_t& Key, TShiftState Sh
     return true;
   }
   // The program's hot keys work while the dialog has the focus.
-  if (pixmora::MainForm) pixmora::MainForm->HotKeys(Sender, Key, Shift);
+  if (pixmora::ImgFormCount > 0 && pixmora::ImageForm) pixmora::ImageForm->HotKeys(Sender, Key, Shift);
   Key = 0;
   return true;
 }
@@ -280,24 +282,7 @@ void TCompForm::PresetBtnClick(TComponent* Sender) {
   ParamsChanged(Sender);
 }
 
-void TCompForm::BrowseBtnClick(TComponent*) {
-  TMenuItem* menu = pixmora::MainForm ? pixmora::MainForm->Image1 : nullptr;
-  if (!menu) return;
-  const int index = CompRun.CompParams.CompIndex;
-  for (int i = 0; i < menu->Count(); ++i) {
-    TMenuItem* folder = menu->Items(i);
-    if (folder->Tag() == -1) continue;
-    // "Browse" and the separator come first, then the folder's components.
-    for (int k = 2; k < folder->Count(); ++k)
-      if (folder->Items(k)->Tag() == index) {
-        // The receiver reads a component from lParam.
-        TComponent* browse = folder->Items(0);
-        PostMessage(pixmora::MainForm, pixmora::UM_EFFECTBROWSER, 0, reinterpret_cast<std::intptr_t>(browse));
-        return;
-      }
-  }
-  // A component in no folder has no browser to open.
-}
+void TCompForm::BrowseBtnClick(TComponent*) { BrowseComponentFolder(CompRun.CompParams.CompIndex); }
 
 void TCompForm::ParamButtonClick(TComponent* Sender) {
   std::int32_t parameter = std::int32_t(Sender->Tag());

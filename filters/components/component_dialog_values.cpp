@@ -16,6 +16,7 @@
 #include "filters/components/component_values.h"
 #include "platform/extctrls.h"
 #include "platform/stdctrls.h"
+#include "tools/core/tool_context.h"
 
 namespace filters {
 
@@ -32,8 +33,8 @@ std::uint32_t Get32(const unsigned char* at) {
 }
 
 QSize ImageSize() {
-  if (!pixmora::CurImage) return {1, 1};
-  return {pixmora::CurImage->Width(), pixmora::CurImage->Height()};
+  if (!tools::Context().CurImage) return {1, 1};
+  return {tools::Context().CurImage->Width(), tools::Context().CurImage->Height()};
 }
 
 // An I spin edit's value as its 32-bit number: its limits keep it within,

@@ -10,7 +10,6 @@
 
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
-#include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/progress.h"
 #include "components/docking/ds_progress.h"
@@ -67,8 +66,7 @@ std::intptr_t NewImage(int width, int height) {
   auto fresh = std::make_unique<rasteron::Buffer>();
   fresh->Alloc({width, height});
   if (!fresh->pixels) return 0;
-  const std::uint32_t back =
-      pixmora::MainForm ? SwatchToPixel(std::uint32_t(pixmora::MainForm->BackCol->Brush()->Color())) : 0xFFFFFF;
+  const std::uint32_t back = tools::Context().BackColor;
   fresh->Box({0, 0, width - 1, height - 1}, back);
   // Assignment moves the pixels: the old ones go to the retired list, the
   // image takes the new ones.

@@ -12,11 +12,9 @@
 #include "app/document/undo.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
-#include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/colour_link.h"
 #include "app/services/help_file.h"
-#include "app/services/lang.h"
 #include "app/services/preference_values.h"
 #include "app/services/progress.h"
 #include "app/shell.h"
@@ -34,6 +32,7 @@
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
 #include "tools/core/trig_tables.h"
 
@@ -72,10 +71,6 @@ pixmora::UDBuffer* CurrentImage() { return tools::Context().CurImage; }
 bool HasSelection(const pixmora::UDBuffer* image) { return image && bool(image->Outline); }
 
 bool HasOption(const PXCDSTR& entry, char option) { return entry.Options.find(option) != std::string::npos; }
-
-std::uint32_t SwatchColour(const platform::TShape* swatch) {
-  return swatch ? SwatchToPixel(std::uint32_t(swatch->Brush()->Color())) : 0;
-}
 
 void RebuildSelection(pixmora::UDBuffer& image) {
   pixmora::UpdateSelectionBox(image);
@@ -162,7 +157,7 @@ bool P_px_component::Prepare(PXCDSTR& entry) {
   }
   if (memory) SavedImage.Alloc({image->Width(), image->Height()});
   if (!memory || !SavedImage.pixels) {
-    pixmora::LangMessageBox("NoMem", "Err", platform::MB_ICONEXCLAMATION | platform::MB_OK);
+    tools::Host().LangMessageBox("NoMem", "Err", platform::MB_ICONEXCLAMATION | platform::MB_OK);
     tools::ReselectLastTool(false);
     return false;
   }
@@ -297,10 +292,8 @@ void RunComponentCommand(std::int32_t command) {
   }
   PXCPARAMS& p = CompRun.CompParams;
   p.CompIndex = tool->Index;
-  if (pixmora::MainForm) {
-    p.DrawColor = SwatchColour(pixmora::MainForm->DrawCol);
-    p.BackColor = SwatchColour(pixmora::MainForm->BackCol);
-  }
+  p.DrawColor = tools::Context().DrawColor;
+  p.BackColor = tools::Context().BackColor;
   p.CosTable = tools::CosTable;
   p.SinTable = tools::SinTable;
   p.TanTable = tools::TanTable;

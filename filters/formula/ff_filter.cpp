@@ -51,10 +51,6 @@ int CarriageReturns(const std::string& text, int to) {
   return int(std::count(text.begin(), text.begin() + std::clamp(to, 0, int(text.size())), '\r'));
 }
 
-void SetToolbarsFloating(bool onTopOfMainFormOnly) {
-  if (pixmora::MainForm) pixmora::MainForm->SetToolbarsFloatingMode(onTopOfMainFormOnly);
-}
-
 }  // namespace
 
 std::array<bool, 3> FFCompileTexts(const std::array<std::string, 3>& texts) {
@@ -156,7 +152,7 @@ void P_FF_filter::KeepDialogState(pixmora::TToolDialog& dialog) {
 void P_FF_filter::DialogGone() {
   FFPreviewSource.Free();
   FFPreviewResult.Free();
-  SetToolbarsFloating(false);
+  tools::Host().SetToolbarsFloating(false);
 }
 
 bool P_FF_filter::RunOnImage(pixmora::UDBuffer& image, rasteron::Rect& changed) {

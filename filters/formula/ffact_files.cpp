@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "app/forms/main_form.h"
 #include "app/startup.h"
 #include "filters/formula/afs_file.h"
 #include "filters/formula/ff_component.h"
@@ -25,9 +24,7 @@ namespace {
 std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
 QString FromBytes(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
 
-void SetToolbarsFloating() {
-  if (pixmora::MainForm) pixmora::MainForm->SetToolbarsFloatingMode(true);
-}
+void SetToolbarsFloating() { tools::Host().SetToolbarsFloating(true); }
 
 void Refuse(const char* key) { tools::Host().LangMessageBox(key, "Err", tools::ErrorIcon); }
 

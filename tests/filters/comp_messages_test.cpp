@@ -225,7 +225,8 @@ TEST_F(CompMessagesTest, SlidersAtTheIntegerLimitsRunToTheEnd) {
 }
 
 TEST_F(CompMessagesTest, NewImageOfTheBackgroundColourThatCancelTakesBack) {
-  main->BackCol->Brush()->SetColor(platform::TColor(PixelToSwatch(0x336699)));
+  // The tools follow the background swatch.
+  tools::Context().BackColor = 0x336699;
   Start("dialog");
   EXPECT_EQ(Send(PXCM_NEWIMAGE, 0, 100), 0);
   EXPECT_EQ(Send(PXCM_NEWIMAGE, 200, 0), 0);

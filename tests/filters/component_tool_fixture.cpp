@@ -24,6 +24,7 @@ void TimerShell::SetActivityTimer(bool enabled) {
 
 void ComponentToolTest::SetUp() {
   CompFormTest::SetUp();
+  c.Host = &host;
   clipping_ = pixmora::Clipping;
   pixmora::Clipping = false;
   SetCompRunLink(&ComponentRunner());
