@@ -150,12 +150,6 @@ void QtToolHost::UpdateCaption() {
   if (TImageForm* w = ActiveImageWindow()) w->UpdateCaption(0);
 }
 
-std::string QtToolHost::LangText(const std::string& key) { return pixmora::LangText(key); }
-
-int QtToolHost::LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) {
-  return pixmora::LangMessageBox(key, captionKey, flags);
-}
-
 void LoadToolCursors() {
   for (int i = 0; i < tools::ToolCursorCount; ++i) {
     const auto data = platform::FindResourceData(platform::HInstance, platform::RT_CURSOR, tools::ToolCursorNames[i]);

@@ -1,11 +1,11 @@
 // The tool core's host in the program: the image windows and the shell's
-// services behind tools::ToolHost. What has no window yet (status panels,
-// option bar, main window) keeps the interface's empty default.
+// services behind tools::ToolHost, over the shell's texts, boxes and main
+// window (ShellToolHost).
 #pragma once
 
 #include <QPainter>
 
-#include "tools/core/tool_host.h"
+#include "program/shell_tool_host.h"
 
 namespace pixmora {
 
@@ -15,7 +15,7 @@ class TImageForm;
 // when none is open.
 TImageForm* ActiveImageWindow();
 
-class QtToolHost : public tools::ToolHost {
+class QtToolHost : public ShellToolHost {
 public:
   void SetStatusText(int panel, const std::string& text) override;
   void CheckMenuItem(const std::string& name, bool checked) override;
@@ -39,8 +39,6 @@ public:
   int NextUntitledNumber() override;
   void UpdateCaption() override;
   void CloseUndoForm() override;
-  std::string LangText(const std::string& key) override;
-  int LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) override;
 };
 
 // Puts the sixteen tool cursors into their screen slots (-59 .. -44), from

@@ -217,9 +217,13 @@ bool AskSave(TImageForm* window) {
     UDBuffer* oldImage = CurImage;
     ImageForm = window;
     CurImage = &doc;
+    // The save and its panels (the save optimiser) work on this window's
+    // picture through the tools' context too.
+    Tools().ActiveViewChanged();
     if (MainForm) MainForm->SavePicture();
     ImageForm = oldForm;
     CurImage = oldImage;
+    Tools().ActiveViewChanged();
     // A save that failed or was not made must not lose the image.
     if (doc.Modified != 0) CloseCancelled = true;
   } else {

@@ -39,4 +39,9 @@ void ShowEffectBrowser(platform::TComponent* folderItem) {
 
 void BindBrowseCommand(pixmora::TMainForm& mainForm) { pixmora::BindCommand(mainForm.Browse1, nullptr, Browse1Click); }
 
+int BrowserItemTag() {
+  const platform::TMenuItem* browse = pixmora::MainForm ? pixmora::MainForm->BrowserItem : nullptr;
+  return browse ? int(browse->Tag()) : 0;
+}
+
 }  // namespace filters

@@ -17,6 +17,9 @@ void Browse1Click(platform::TComponent* Sender);
 // the main window's BrowserItem; the caller suspends and resumes the tool
 // around it. Any other item opens nothing.
 void ShowEffectBrowser(platform::TComponent* folderItem);
+// The Tag of the main window's BrowserItem: the table index the browsed
+// folder's components count from; 0 without one.
+int BrowserItemTag();
 // Binds File > Browse to Browse1Click and offers it.
 void BindBrowseCommand(pixmora::TMainForm& mainForm);
 

@@ -23,8 +23,8 @@
 #include "components/docking/caption_painter.h"
 #include "components/docking/tree_scanner.h"
 #include "components/kit/form_storage.h"
-#include "filters/components/comp_run.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_state.h"
+#include "filters/components/component_table.h"
 #include "filters/components/component_tools.h"
 #include "imaging/gfxfile.h"
 #include "platform/application.h"
@@ -37,6 +37,7 @@
 #include "platform/ticks.h"
 #include "platform/treeview.h"
 #include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
 
 namespace filters {
@@ -187,16 +188,16 @@ TBrowseForm::TBrowseForm(TComponent* AOwner)
       node->SetImageIndex(tiFolder);
       node->SetSelectedIndex(tiOpenFolder);
     }
-    Cap->SetApplicationName(pixmora::LangText(QStringLiteral("EffBr")));
+    Cap->SetApplicationName(QString::fromStdString(tools::Host().LangText("EffBr")));
     try {
       CompRun.CompImages.assign(std::size_t(pixmora::ImgFormCount), PXCIMAGE{});
     } catch (const std::bad_alloc&) {
-      pixmora::LangMessageBox("NoMem", "Err", MB_ICONEXCLAMATION | MB_OK);
+      tools::Host().LangMessageBox("NoMem", "Err", MB_ICONEXCLAMATION | MB_OK);
       tools::ReselectLastTool(false);
     }
   } else {
     BuildRoots();
-    Cap->SetApplicationName(pixmora::LangText(QStringLiteral("ImgBr")));
+    Cap->SetApplicationName(QString::fromStdString(tools::Host().LangText("ImgBr")));
     // Thumbnails load without progress.
     rasteron::GFXFile::SetProgFunc(nullptr, nullptr, nullptr);
   }

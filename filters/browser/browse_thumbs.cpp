@@ -5,15 +5,15 @@
 #include <algorithm>
 
 #include "app/commands/file_io.h"
-#include "app/forms/main_form.h"
-#include "app/services/lang.h"
+#include "filters/browser/browse_command.h"
 #include "filters/browser/browse_form.h"
-#include "filters/components/comp_run.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_state.h"
+#include "filters/components/component_table.h"
 #include "filters/components/component_tools.h"
 #include "platform/exceptions.h"
 #include "platform/menus.h"
 #include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -38,9 +38,9 @@ QString SizeHint(int width, int height, std::uint64_t bytes) {
   return QStringLiteral("%1 x %2 %3\r\n%4 %5")
       .arg(width)
       .arg(height)
-      .arg(pixmora::LangText(QStringLiteral("Pixels")))
+      .arg(QString::fromStdString(tools::Host().LangText("Pixels")))
       .arg((bytes + 1023) / 1024)
-      .arg(pixmora::LangText(QStringLiteral("KBytes")));
+      .arg(QString::fromStdString(tools::Host().LangText("KBytes")));
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ int TBrowseForm::BuildImageThumbnail(pixmora::UDBuffer& slotBuffer, const TBrows
   }
   hint = SizeHint(width, height, size);
   if (result == pixmora::lrPartial || result == pixmora::lrReadError)
-    hint += QStringLiteral("\r\n") + pixmora::LangText(QStringLiteral("ReadInPart"));
+    hint += QStringLiteral("\r\n") + QString::fromStdString(tools::Host().LangText("ReadInPart"));
   return result;
 }
 
@@ -130,8 +130,7 @@ int TBrowseForm::BuildEffectThumbnail(pixmora::UDBuffer& slotBuffer, const TBrow
   tools::ToolContext& c = tools::Context();
   tools::P_icon* kept = c.CurrentTool;
   c.CurrentTool = &component_tool;
-  const platform::TMenuItem* browse = pixmora::MainForm ? pixmora::MainForm->BrowserItem : nullptr;
-  const int index = std::clamp(int(browse ? browse->Tag() : 0) + item.Index, 0, MaxComponents - 1);
+  const int index = std::clamp(BrowserItemTag() + item.Index, 0, MaxComponents - 1);
   PXCDSTR& entry = CompTable[std::size_t(index)];
   CompRun.CompParams.CompIndex = index;
   component_tool.Index = index;

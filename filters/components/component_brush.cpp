@@ -5,9 +5,8 @@
 
 #include "app/document/selection_outline.h"
 #include "app/document/undo.h"
-#include "app/forms/main_form.h"
-#include "filters/components/comp_form.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_dialog.h"
+#include "filters/components/component_table.h"
 #include "filters/components/component_tools.h"
 #include "platform/application.h"
 #include "tools/core/brush.h"
@@ -15,6 +14,7 @@
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
 
 namespace filters {
@@ -83,7 +83,7 @@ void P_px_component_brush::Activate() {
   form->ParamsChanged(nullptr);
   form->Show();
   // The user paints at once.
-  if (pixmora::MainForm) pixmora::MainForm->activateWindow();
+  tools::Host().ActivateMainWindow();
   StatusHint = entry.Name;
   // The tool works with the selection bit: a selection goes, and the copy
   // the dabs read keeps none of its bits.

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "app/services/lang.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -82,7 +83,7 @@ platform::TFault TComponentModule::Send(std::int32_t command, void* data) {
 }
 
 std::string TComponentModule::FaultMessage() const {
-  return pixmora::LangText("ErrPXC") + " " + Name() + " " + pixmora::LangText("ErrPXC2");
+  return tools::Host().LangText("ErrPXC") + " " + Name() + " " + tools::Host().LangText("ErrPXC2");
 }
 
 }  // namespace filters

@@ -1,7 +1,7 @@
 #include "filters/components/component_tools.h"
 
 #include "app/document/tool_codes.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_table.h"
 
 namespace filters {
 

@@ -1,7 +1,7 @@
 // The two tool objects through which components run: component_tool runs
 // the component chosen in the Image menu on the image, component_brush_tool
 // is selected by every component glyph of the tool palette and paints with
-// the component. The running component's state is CompRun (comp_run.h);
+// the component. The running component's state is CompRun (component_state.h);
 // the tools carry out what its dialog asks (TComponentRunner).
 #pragma once
 
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/document/udbuffer.h"
-#include "filters/components/comp_run.h"
 #include "filters/components/component_module.h"
+#include "filters/components/component_state.h"
 #include "filters/components/pxc_protocol.h"
 #include "tools/core/tool.h"
 

@@ -6,28 +6,20 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QPointer>
 
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
-#include "app/services/lang.h"
-#include "components/docking/caption_painter.h"
 #include "components/docking/event_scroll_box.h"
 #include "components/kit/spin_edit.h"
 #include "filters/convolution/acf_file.h"
-#include "filters/convolution/convolution_rows.h"
 #include "filters/convolution/custom_filter.h"
 #include "filters/filter_file_dialogs.h"
-#include "filters/filter_run.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
-#include "platform/screen.h"
 #include "platform/stdctrls.h"
-#include "tools/core/feedback_view.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
-#include "tools/core/tool_manager.h"
 
 namespace filters {
 
@@ -36,14 +28,6 @@ using namespace platform;
 namespace {
 
 constexpr int CellWidth = 36, CellHeight = 21, CellPitchX = 38, CellPitchY = 24;
-
-TButton* MakeButton(TCFilterForm* form, const QString& name, const QString& caption, int top) {
-  auto* b = new TButton(form, form);
-  b->SetName(name);
-  b->SetCaption(caption);
-  b->SetBounds(200, top, 75, 25);
-  return b;
-}
 
 kit::TKitSpinEdit* MakeSpin(TCFilterForm* form, const QString& name, int left, double min, double max, double value) {
   auto* e = new kit::TKitSpinEdit(form, form);
@@ -86,14 +70,8 @@ int LimitCell(int v) { return std::clamp(v, -TCFilterForm::CellLimit, TCFilterFo
 
 }  // namespace
 
-TCFilterForm::TCFilterForm(TComponent* AOwner) : TForm(AOwner) {
-  SetName(QStringLiteral("CFilterForm"));
-  SetBorderStyle(bsToolWindow);
-  SetBorderIcons(TBorderIcons(biSystemMenu));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
+TCFilterForm::TCFilterForm(TComponent* AOwner) : TToolDialog(AOwner, QStringLiteral("CFilterForm"), CFState.FormPlace) {
   SetHelpContext(HelpContextNumber);
-  SetKeyPreview(true);
-  SetShowHint(true);
   SetClientWidth(281);
   SetClientHeight(162);
 
@@ -111,23 +89,12 @@ TCFilterForm::TCFilterForm(TComponent* AOwner) : TForm(AOwner) {
   DivLabel = MakeLabel(this, QStringLiteral("DivLabel"), QStringLiteral("Div"), 4, DivFactor);
   BiasLabel = MakeLabel(this, QStringLiteral("BiasLabel"), QStringLiteral("Bias"), 102, Bias);
 
-  OkBtn = MakeButton(this, QStringLiteral("OkBtn"), QStringLiteral("&Ok"), 2);
-  OkBtn->OnClick = [this](TComponent* s) { OkBtnClick(s); };
-  PreviewBtn = MakeButton(this, QStringLiteral("PreviewBtn"), QStringLiteral("&Preview"), 29);
-  PreviewBtn->OnClick = [this](TComponent* s) { PreviewBtnClick(s); };
-  LoadBtn = MakeButton(this, QStringLiteral("LoadBtn"), QStringLiteral("&Load..."), 56);
-  LoadBtn->OnClick = [this](TComponent* s) { LoadBtnClick(s); };
-  SaveBtn = MakeButton(this, QStringLiteral("SaveBtn"), QStringLiteral("&Save..."), 83);
-  SaveBtn->OnClick = [this](TComponent* s) { SaveBtnClick(s); };
-  HelpBtn = MakeButton(this, QStringLiteral("HelpBtn"), QStringLiteral("&Help"), 110);
-  HelpBtn->OnClick = [this](TComponent* s) { HelpBtnClick(s); };
-  CancelBtn = MakeButton(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"), 135);
-  CancelBtn->OnClick = [this](TComponent* s) { CancelBtnClick(s); };
+  const int tops[] = {2, 29, 56, 83, 110, 135};
+  const pixmora::TDialogButton kinds[] = {pixmora::dbOk,   pixmora::dbPreview, pixmora::dbLoad,
+                                          pixmora::dbSave, pixmora::dbHelp,    pixmora::dbCancel};
+  for (int i = 0; i < 6; ++i) MakeButton(kinds[i], 200, tops[i], 75, 25);
 
-  Cap = new docking::TCaptionPainter(this);
-  Cap->SetName(QStringLiteral("Cap"));
-  Cap->SetApplicationName(QStringLiteral("Custom Filter"));
-  SetCaption(QStringLiteral(" "));
+  MakeCaption(QStringLiteral("Custom Filter"));
 
   // Both cases of the extension: the names of this system's files keep theirs.
   FilterLoadDlg =
@@ -138,20 +105,10 @@ TCFilterForm::TCFilterForm(TComponent* AOwner) : TForm(AOwner) {
                      QStringLiteral("Custom Filter (*.ACF)|*.acf;*.ACF"), QStringLiteral("Save Custom Filter"));
   FilterSaveDlg->SetInitialDir(QStringLiteral("."));
 
-  OnClose = [this](TComponent* s, TCloseAction& a) { FormClose(s, a); };
-  OnKeyDown = [this](TComponent* s, std::uint16_t& key, TShiftState shift) { FormKeyDown(s, key, shift); };
-
-  if (pixmora::Lang) pixmora::Lang->TranslateForm(QStringLiteral("[CFilterForm]"));
-  Cap->SetActiveEndColor(pixmora::CaptionActiveColor);
-  Cap->SetInactiveEndColor(pixmora::CaptionInactiveColor);
-  Place();
+  FinishDialog();
 }
 
-void TCFilterForm::Place() {
-  if (CFilterFormLeft != -1) {
-    SetBounds(CFilterFormLeft, CFilterFormTop, Width(), Height());
-    return;
-  }
+void TCFilterForm::PlaceFirst() {
   QRect area = DesktopWorkArea();
   if (pixmora::ImageForm && pixmora::ImageForm->MaxSize) {
     auto* box = pixmora::ImageForm->MaxSize;
@@ -196,7 +153,7 @@ void TCFilterForm::KeepDigits(TEdit* edit) {
 }
 
 void TCFilterForm::ParamChanged(TComponent* Sender) {
-  if (custom_filter_tool.Form() == this) custom_filter_tool.ResultCurrent = 0;
+  if (Tool()) custom_filter_tool.ResultCurrent = 0;
   if (filtering_) return;
   if (auto* edit = dynamic_cast<TEdit*>(Sender)) KeepDigits(edit);
 }
@@ -209,143 +166,41 @@ void TCFilterForm::CellExit(TComponent* Sender) {
   if (shown != text) edit->SetText(shown);
 }
 
-void TCFilterForm::EnableControls(bool enable) {
-  tools::ToolHost& host = tools::Host();
-  PreviewBtn->SetCaption(QString::fromStdString(host.LangText(enable ? "&Preview" : "&Stop")));
-  for (TControl* c : std::initializer_list<TControl*>{OkBtn, CancelBtn, SaveBtn, LoadBtn, HelpBtn, DivFactor, Bias})
-    c->SetEnabled(enable);
-  for (TEdit* e : Cells) e->SetEnabled(enable);
+std::vector<TControl*> TCFilterForm::ControlsOffDuringRun() const {
+  std::vector<TControl*> controls{OkBtn, CancelBtn, SaveBtn, LoadBtn, HelpBtn, DivFactor, Bias};
+  controls.insert(controls.end(), Cells.begin(), Cells.end());
+  return controls;
 }
 
-void TCFilterForm::PreviewBtnClick(TComponent*) {
-  if (Running) {
-    Running = 0;  // the Stop button
-    return;
-  }
-  P_custom_filter& tool = custom_filter_tool;
-  tools::ToolContext& c = tools::Context();
-  pixmora::UDBuffer* image = c.CurImage;
-  if (tool.Form() != this || !tool.WorkCopy.pixels || !image) return;
-  const bool clipping = tools::ToolContext::Clipping();
-  if (tool.ResultCurrent && clipping == LastRunClipping) return;
-  tool.ResultCurrent = 1;
-  LastRunClipping = clipping;
-  Screen()->SetCursor(crHourGlass);
-
-  const pixmora::UDBuffer& source = tool.WorkCopy;
-  const int width = source.Width(), height = source.Height();
-  const TKernelWeights weights = PrepareWeights(Kernel(), Divisor(), BiasValue());
-  TConvolver convolver(weights, source.pixels, width, height, source.stride);
-  rasteron::Rect view(0, 0, width - 1, height - 1);
-  if (c.ClipView->pixels) view = c.ClipView->clip;
-  const bool selection = bool(image->Outline);
-  rasteron::Rect area = view;
-  if (selection)
-    area = rasteron::Rect(std::max(view.left, int(image->SelLeft)), std::max(view.top, int(image->SelTop)),
-                          std::min(view.right, int(image->SelRight)), std::min(view.bottom, int(image->SelBottom)));
-  // Image and work copy are the same size; the area never leaves them.
-  area = rasteron::Rect(std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, width - 1),
-                        std::min(area.bottom, height - 1));
-
-  Running = 1;
-  EnableControls(false);
-  std::vector<std::uint32_t> row(std::size_t(std::max(area.right - area.left + 1, 0)));
-  const int progressTop = weights.Size == 3 ? area.top : view.top;
-  QPointer<TCFilterForm> alive(this);
-  const bool done = area.Empty() || RunFilterRows(
-                                        "Procin", view.bottom - view.top, area.top, area.bottom,
-                                        [&](int y) {
-                                          convolver.Row(y, area.left, area.right, row.data());
-                                          const std::uint32_t* from = source.PixelAt(area.left, y);
-                                          std::uint32_t* to = image->PixelAt(area.left, y);
-                                          for (std::size_t i = 0; i < row.size(); ++i)
-                                            if (FilteredPixel(selection, from[i])) to[i] = row[i];
-                                          return y - progressTop;
-                                        },
-                                        [alive] { return alive && alive->Running; });
-  Screen()->SetCursor(crDefault);
-  // Leaving the tool during the run has put the image back and closed this
-  // dialog: nothing here is the tool's any more.
-  if (!alive || tool.Form() != this) return;
-  if (!done) tool.ResultCurrent = 0;
-  EnableControls(true);
-  Running = 0;
-  if (!area.Empty()) tools::InvalidateImageRect(area.left, area.top, area.right, area.bottom);
-}
-
-void TCFilterForm::OkBtnClick(TComponent* Sender) {
-  P_custom_filter& tool = custom_filter_tool;
-  if (tool.Form() != this) return;
-  tool.RestoreOnExit = 0;
-  PreviewBtnClick(Sender);
-  if (tool.Form() != this) return;
-  // A stopped run would keep half a result: the dialog stays, and leaving it
-  // otherwise still restores the image.
-  if (!tool.ResultCurrent) {
-    tool.RestoreOnExit = 1;
-    return;
-  }
-  tools::ReselectLastTool(true);
-}
-
-void TCFilterForm::CancelBtnClick(TComponent*) { tools::ReselectLastTool(true); }
-
-void TCFilterForm::HelpBtnClick(TComponent*) { Application()->HelpContext(HelpContext()); }
-
-void TCFilterForm::FormKeyDown(TComponent*, std::uint16_t& Key, TShiftState) {
-  if (Running) {
-    if (Key == VK_ESCAPE || Key == VK_RETURN) {
-      Running = 0;
-      Key = 0;
-    }
-    return;
-  }
+bool TCFilterForm::DialogKey(TComponent*, std::uint16_t& Key, TShiftState) {
   QWidget* focus = QApplication::focusWidget();
   switch (Key) {
-    case VK_RETURN:
-      Key = 0;
-      OkBtn->Click();
-      break;
     case VK_ESCAPE:
+      if (!focus || focus == this || !isAncestorOf(focus)) return false;
       Key = 0;
-      if (focus && focus != this && isAncestorOf(focus)) {
-        focus->clearFocus();
-        setFocus();
-      } else {
-        CancelBtn->Click();
-      }
-      break;
+      focus->clearFocus();
+      setFocus();
+      return true;
     case VK_UP:
     case VK_DOWN: {
       const auto cell = std::find(Cells.begin(), Cells.end(), focus);
-      if (cell == Cells.end()) break;
+      if (cell == Cells.end()) return true;
       const int i = int(cell - Cells.begin());
       const int to = Key == VK_UP ? i - KernelSide : i + KernelSide;
       Key = 0;
       // The top row has none above it, the bottom row none below.
       if (to >= 0 && to < KernelCells) Cells[to]->SetFocus();
-      break;
+      return true;
     }
-    default: break;
+    default: return false;
   }
 }
 
-void TCFilterForm::FormClose(TComponent*, TCloseAction& Action) {
-  Action = caFree;
-  // Freed later: a tool activated in the same command finds its own form by the name.
-  SetName(QString());
-  CFilterFormLeft = Left();
-  CFilterFormTop = Top();
-  if (Closing) return;
-  Closing = 1;
-  if (custom_filter_tool.Form() == this) tools::ReselectLastTool(true);
-}
-
 void TCFilterForm::LoadBtnClick(TComponent*) {
-  FilterLoadDlg->SetInitialDir(QString::fromStdString(CFilterFolder));
+  FilterLoadDlg->SetInitialDir(QString::fromStdString(CFState.Folder));
   if (!FilterLoadDlg->Execute()) return;
   const QString path = FilterLoadDlg->FileName();
-  CFilterFolder = QFileInfo(path).absolutePath().toStdString();
+  CFState.Folder = QFileInfo(path).absolutePath().toStdString();
   TACFContents contents;
   if (!LoadACF(path.toStdString(), contents)) {
     tools::Host().LangMessageBox("CantOpenFilter", "Err", tools::ErrorIcon);
@@ -357,10 +212,10 @@ void TCFilterForm::LoadBtnClick(TComponent*) {
 }
 
 void TCFilterForm::SaveBtnClick(TComponent*) {
-  FilterSaveDlg->SetInitialDir(QString::fromStdString(CFilterFolder));
+  FilterSaveDlg->SetInitialDir(QString::fromStdString(CFState.Folder));
   if (!FilterSaveDlg->Execute()) return;
   const QString path = FilterSaveDlg->FileName();
-  CFilterFolder = QFileInfo(path).absolutePath().toStdString();
+  CFState.Folder = QFileInfo(path).absolutePath().toStdString();
   TACFContents contents;
   contents.Cells = Kernel();
   contents.Divisor = Divisor();

@@ -8,13 +8,11 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "app/forms/tool_dialog.h"
 #include "filters/convolution/convolution_kernels.h"
-#include "platform/forms.h"
 
-namespace docking {
-class TCaptionPainter;
-}
 namespace kit {
 class TKitSpinEdit;
 }
@@ -28,7 +26,7 @@ class TSaveDialog;
 
 namespace filters {
 
-class TCFilterForm : public platform::TForm {
+class TCFilterForm : public pixmora::TToolDialog {
   Q_OBJECT
 public:
   static constexpr int HelpContextNumber = 1310;
@@ -46,42 +44,29 @@ public:
   int Divisor() const;
   int BiasValue() const;
 
-  void PreviewBtnClick(platform::TComponent* Sender);
-  void OkBtnClick(platform::TComponent* Sender);
-  void CancelBtnClick(platform::TComponent* Sender);
-  void HelpBtnClick(platform::TComponent* Sender);
   void ParamChanged(platform::TComponent* Sender);
   void CellExit(platform::TComponent* Sender);
-  void FormKeyDown(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift);
-  void FormClose(platform::TComponent* Sender, platform::TCloseAction& Action);
-  void LoadBtnClick(platform::TComponent* Sender);
-  void SaveBtnClick(platform::TComponent* Sender);
-  void EnableControls(bool enable);
+  void LoadBtnClick(platform::TComponent* Sender) override;
+  void SaveBtnClick(platform::TComponent* Sender) override;
 
-  platform::TButton* OkBtn;
-  platform::TButton* PreviewBtn;
-  platform::TButton* HelpBtn;
-  platform::TButton* CancelBtn;
-  platform::TButton* LoadBtn;
-  platform::TButton* SaveBtn;
   platform::TLabel* DivLabel;
   kit::TKitSpinEdit* DivFactor;
   platform::TLabel* BiasLabel;
   kit::TKitSpinEdit* Bias;
-  docking::TCaptionPainter* Cap;
   platform::TOpenDialog* FilterLoadDlg;
   platform::TSaveDialog* FilterSaveDlg;
   std::array<platform::TEdit*, KernelCells> Cells{};
 
-  std::uint8_t Running = 0;  // a run goes on; clearing it stops the run
-  std::uint8_t Closing = 0;  // the form is closing: the tool and the form do not close each other twice
+protected:
+  // The first time: a quarter of the free space into the active image window.
+  void PlaceFirst() override;
+  // Esc first leaves a focused control; up and down move between the rows of cells.
+  bool DialogKey(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift) override;
+  std::vector<platform::TControl*> ControlsOffDuringRun() const override;
 
 private:
   // Keeps digits and one leading sign, the caret where it was among them.
   void KeepDigits(platform::TEdit* edit);
-  // Where the form opens: where it last closed, else a quarter of the free
-  // space into the active image window.
-  void Place();
   bool filtering_ = false;
 };
 

@@ -33,17 +33,13 @@ P_FF_filter ff_filter_tool({.Flags = tools::tfTemporary,
                             .IconName = "",
                             .Cursor = pixmora::crToolCross});
 
-std::array<std::string, 4> FFExpressions = {"r", "g", "b", "a"};
-std::array<std::string, 4> FFInfo;
-std::array<std::string, FFControlCount> FFControlNames;
-std::array<std::int32_t, FFControlCount> FFControlValues{};
-std::string FFFolder;
-int FFFormLeft = -1, FFFormTop = 0;
+TFormulaFilterState::TFormulaFilterState() = default;
+TFormulaFilterState::~TFormulaFilterState() = default;
+TFormulaFilterState& TFormulaFilterState::operator=(TFormulaFilterState&&) = default;
+
+TFormulaFilterState FFState;
 pixmora::UDBuffer FFPreviewSource, FFPreviewResult;
-std::uint8_t FFLoading = 0;
-std::array<std::int32_t, 3> FFErrorPos{}, FFErrorLen{};
 FFContext FFContextRecord;
-std::unique_ptr<FFRoutines> FFCompiled;
 
 namespace {
 
@@ -55,25 +51,7 @@ int CarriageReturns(const std::string& text, int to) {
   return int(std::count(text.begin(), text.begin() + std::clamp(to, 0, int(text.size())), '\r'));
 }
 
-void SetToolbarsFloating(bool onTopOfMainFormOnly) {
-  if (pixmora::MainForm) pixmora::MainForm->SetToolbarsFloatingMode(onTopOfMainFormOnly);
-}
-
 }  // namespace
-
-void ResetFormulaFilterState() {
-  FFExpressions = {"r", "g", "b", "a"};
-  FFInfo = {};
-  FFControlNames = {};
-  FFControlValues = {};
-  FFFolder.clear();
-  FFFormLeft = -1;
-  FFFormTop = 0;
-  FFLoading = 0;
-  FFErrorPos = {};
-  FFErrorLen = {};
-  FFCompiled.reset();
-}
 
 std::array<bool, 3> FFCompileTexts(const std::array<std::string, 3>& texts) {
   static FFCompiler compiler;
@@ -86,10 +64,10 @@ std::array<bool, 3> FFCompileTexts(const std::array<std::string, 3>& texts) {
     if (code.ok) continue;
     const std::string& text = texts[ch];
     const int end = code.errorPos, start = code.errorPos - code.errorLen;
-    FFErrorPos[ch] = end - CarriageReturns(text, end);
-    FFErrorLen[ch] = code.errorLen - (CarriageReturns(text, end) - CarriageReturns(text, start));
+    FFState.ErrorPos[ch] = end - CarriageReturns(text, end);
+    FFState.ErrorLen[ch] = code.errorLen - (CarriageReturns(text, end) - CarriageReturns(text, start));
   }
-  FFCompiled = std::make_unique<FFRoutines>(std::move(program));
+  FFState.Compiled = std::make_unique<FFRoutines>(std::move(program));
   return ok;
 }
 
@@ -103,7 +81,7 @@ FFPreviewBox FFPreviewPlace(int imageWidth, int imageHeight) {
 }
 
 bool FFRun(const pixmora::UDBuffer& source, pixmora::UDBuffer& target, bool withProgress) {
-  if (!FFCompiled || !source.pixels || !target.pixels) return true;
+  if (!FFState.Compiled || !source.pixels || !target.pixels) return true;
   FFContext& c = FFContextRecord;
   if (!constantsFilled) {
     FFFillConstants(c);
@@ -112,11 +90,11 @@ bool FFRun(const pixmora::UDBuffer& source, pixmora::UDBuffer& target, bool with
   const int width = source.Width(), height = source.Height();
   FFSetPicture(c, source.pixels, source.stride, width, height);
   c.r = c.g = c.b = c.i = c.u = c.v = c.d = c.m = c.random = 0;
-  std::copy(FFControlValues.begin(), FFControlValues.end(), c.ctl);
+  std::copy(FFState.ControlValues.begin(), FFState.ControlValues.end(), c.ctl);
   std::memset(c.cells, 0, sizeof c.cells);
   const pixmora::UDBuffer* image = tools::Context().CurImage;
   const bool selectedOnly = image && bool(image->Outline);
-  const FFRoutines& routines = *FFCompiled;
+  const FFRoutines& routines = *FFState.Compiled;
   auto row = [&](int y) {
     FFRunRow(routines, c, source.PixelAt(0, y), target.PixelAt(0, y), y, width, selectedOnly);
     return y;
@@ -125,80 +103,61 @@ bool FFRun(const pixmora::UDBuffer& source, pixmora::UDBuffer& target, bool with
     for (int y = 0; y < height; ++y) row(y);
     return true;
   }
-  return RunFilterRows("Procin", height, 0, height - 1, row, [] {
-    const TFFactForm* form = ff_filter_tool.Form();
-    return form && form->Running;
-  });
+  return RunFilterRows("Procin", height, 0, height - 1, row, [] { return ff_filter_tool.RunGoesOn(); });
 }
 
-void P_FF_filter::Click() { tools::Context().ClickStage = tools::csNone; }
+TFFactForm* P_FF_filter::Form() const { return static_cast<TFFactForm*>(Dialog()); }
 
-void P_FF_filter::Activate() {
-  if (!TakeWorkCopy(WorkCopy)) return;
-  const pixmora::UDBuffer* image = tools::Context().CurImage;
-  ResultCurrent = 0;
-
+pixmora::TToolDialog* P_FF_filter::OpenDialog(const pixmora::UDBuffer& image) {
   auto* form = new TFFactForm(platform::Application());
-  form->Running = 0;
   // The texts come in as they were; the compile and the preview follow once.
-  FFLoading = 1;
-  form->Category->SetText(QString::fromStdString(FFInfo[0]));
-  form->Title->SetText(QString::fromStdString(FFInfo[1]));
-  form->Author->SetText(QString::fromStdString(FFInfo[2]));
-  form->Copyright->SetText(QString::fromStdString(FFInfo[3]));
+  FFState.Loading = 1;
+  form->Category->SetText(QString::fromStdString(FFState.Info[0]));
+  form->Title->SetText(QString::fromStdString(FFState.Info[1]));
+  form->Author->SetText(QString::fromStdString(FFState.Info[2]));
+  form->Copyright->SetText(QString::fromStdString(FFState.Info[3]));
   const std::array<platform::TMemo*, 3> memos = form->Channels();
-  for (std::size_t ch = 0; ch < 3; ++ch) memos[ch]->SetText(QString::fromStdString(FFExpressions[ch]));
+  for (std::size_t ch = 0; ch < 3; ++ch) memos[ch]->SetText(QString::fromStdString(FFState.Expressions[ch]));
   form->CreateRows();
-  FFLoading = 0;
+  FFState.Loading = 0;
 
-  const FFPreviewBox box = FFPreviewPlace(image->Width(), image->Height());
+  const FFPreviewBox box = FFPreviewPlace(image.Width(), image.Height());
   form->InstPreviewBuf->SetBounds(box.Left, box.Top, box.Width, box.Height);
   FFPreviewSource.Alloc({box.Width, box.Height});
   FFPreviewResult.Alloc({box.Width, box.Height});
   if (FFPreviewSource.pixels && FFPreviewResult.pixels) {
-    FFPreviewSource.Scale(*image, {box.Width, box.Height}, {0, 0}, 0xFFFFFFFF, 0);
+    FFPreviewSource.Scale(image, {box.Width, box.Height}, {0, 0}, 0xFFFFFFFF, 0);
     // Pixels the selection leaves out show as they are.
     FFPreviewResult.Copy(FFPreviewSource, {0, 0}, 0xFFFFFFFF);
     form->InstPreviewBuf->SetBuffer(&FFPreviewResult);
   }
   form->InstPreviewBuf->SetVisible(form->InstPreview->Checked());
-
-  form_ = form;
-  form->Show();
-  form->OkBtn->SetFocus();
-  form->ChChange(nullptr);
-  RestoreOnExit = 1;
+  return form;
 }
 
-void P_FF_filter::Deactivate(P_icon*) {
-  if (TFFactForm* form = form_) {
-    const std::array<platform::TMemo*, 3> memos = form->Channels();
-    for (std::size_t ch = 0; ch < 3; ++ch) FFExpressions[ch] = memos[ch]->Text().trimmed().toStdString();
-    FFInfo = {form->Category->Text().toStdString(), form->Title->Text().toStdString(),
-              form->Author->Text().toStdString(), form->Copyright->Text().toStdString()};
-    for (int n = 0; n < FFControlCount; ++n)
-      if (form->NameEdits[std::size_t(n)])
-        FFControlNames[std::size_t(n)] = form->NameEdits[std::size_t(n)]->Text().toStdString();
-    form->InstPreviewBuf->SetBuffer(nullptr);
-    // A run still going ends after the messages it is pumping.
-    form->Running = 0;
-    form_ = nullptr;
-    if (!form->Closing) {
-      form->Closing = 1;
-      form->Close();
-    }
-  }
+void P_FF_filter::DialogShown() { Form()->ChChange(nullptr); }
+
+void P_FF_filter::KeepDialogState(pixmora::TToolDialog& dialog) {
+  auto& form = static_cast<TFFactForm&>(dialog);
+  const std::array<platform::TMemo*, 3> memos = form.Channels();
+  for (std::size_t ch = 0; ch < 3; ++ch) FFState.Expressions[ch] = memos[ch]->Text().trimmed().toStdString();
+  FFState.Info = {form.Category->Text().toStdString(), form.Title->Text().toStdString(),
+                  form.Author->Text().toStdString(), form.Copyright->Text().toStdString()};
+  for (int n = 0; n < FFControlCount; ++n)
+    if (form.NameEdits[std::size_t(n)])
+      FFState.ControlNames[std::size_t(n)] = form.NameEdits[std::size_t(n)]->Text().toStdString();
+  form.InstPreviewBuf->SetBuffer(nullptr);
+}
+
+void P_FF_filter::DialogGone() {
   FFPreviewSource.Free();
   FFPreviewResult.Free();
-  SetToolbarsFloating(false);
-  if (!WorkCopy.pixels) return;
-  pixmora::UDBuffer* image = tools::Context().CurImage;
-  if (RestoreOnExit && image && image->Width() == WorkCopy.Width() && image->Height() == WorkCopy.Height()) {
-    image->Copy(WorkCopy, {0, 0}, 0xFFFFFFFF);
-    tools::InvalidateImageRect(0, 0, image->Width() - 1, image->Height() - 1);
-  }
-  RestoreOnExit = 1;
-  WorkCopy.Free();
+  tools::Host().SetToolbarsFloating(false);
+}
+
+bool P_FF_filter::RunOnImage(pixmora::UDBuffer& image, rasteron::Rect& changed) {
+  changed = rasteron::Rect(0, 0, image.Width() - 1, image.Height() - 1);
+  return FFRun(WorkCopy, image, true);
 }
 
 void FormulaFilter1Click(platform::TComponent*) { tools::SelectTool(&ff_filter_tool, true, -1); }

@@ -12,8 +12,9 @@
 #include <string>
 
 #include "app/document/udbuffer.h"
+#include "app/forms/tool_dialog.h"
+#include "filters/filter_run.h"
 #include "filters/formula/ff_context.h"
-#include "tools/core/tool.h"
 
 namespace platform {
 class TComponent;
@@ -27,52 +28,55 @@ namespace filters {
 class FFRoutines;
 class TFFactForm;
 
-class P_FF_filter : public tools::P_icon {
+class P_FF_filter : public P_preview_filter {
 public:
-  using P_icon::P_icon;
-
-  // A click into the image does nothing.
-  void Click() override;
-  void Activate() override;
-  void Deactivate(P_icon* next) override;
+  using P_preview_filter::P_preview_filter;
 
   // The dialog while the tool is current, else null.
-  TFFactForm* Form() const { return form_; }
+  TFFactForm* Form() const;
 
-  pixmora::UDBuffer WorkCopy;      // the unchanged image
-  std::uint8_t ResultCurrent = 0;  // the image holds the result of the current texts and values
-  std::uint8_t RestoreOnExit = 0;  // 1 until OK
-
-private:
-  TFFactForm* form_ = nullptr;
+protected:
+  pixmora::TToolDialog* OpenDialog(const pixmora::UDBuffer& image) override;
+  void DialogShown() override;
+  void KeepDialogState(pixmora::TToolDialog& dialog) override;
+  void DialogGone() override;
+  bool RunOnImage(pixmora::UDBuffer& image, rasteron::Rect& changed) override;
+  std::string UndoName() const override { return "FilterFact"; }
+  bool TrimsUndoToSelection() const override { return true; }
 };
 
 extern P_FF_filter ff_filter_tool;
 
-// Red, green, blue and the fourth expression (loaded and saved, never
-// compiled); Category, Title, Author, Copyright; the sliders' names and
-// positions; the folder of the last *.afs; where the dialog last closed
-// (left -1: centred on the work area).
-extern std::array<std::string, 4> FFExpressions;
-extern std::array<std::string, 4> FFInfo;
-extern std::array<std::string, FFControlCount> FFControlNames;
-extern std::array<std::int32_t, FFControlCount> FFControlValues;
-extern std::string FFFolder;
-extern int FFFormLeft, FFFormTop;
+// What the Formula Filter remembers between openings, for the whole run of
+// the program; a fresh run starts with the defaults.
+struct TFormulaFilterState {
+  TFormulaFilterState();
+  ~TFormulaFilterState();
+  TFormulaFilterState& operator=(TFormulaFilterState&&);
+
+  // Red, green, blue and the fourth expression (loaded and saved, never
+  // compiled); Category, Title, Author, Copyright; the sliders' names and
+  // positions; the folder of the last *.afs; where the dialog last closed.
+  std::array<std::string, 4> Expressions = {"r", "g", "b", "a"};
+  std::array<std::string, 4> Info;
+  std::array<std::string, FFControlCount> ControlNames;
+  std::array<std::int32_t, FFControlCount> ControlValues{};
+  std::string Folder;
+  pixmora::TDialogPlace FormPlace;
+  // Set while a file loads: the memos' changes compile nothing.
+  std::uint8_t Loading = 0;
+  // Per channel, the last syntax error's end in the memo's text and its length.
+  std::array<std::int32_t, 3> ErrorPos{}, ErrorLen{};
+  // The routines of the last compile; null before the first.
+  std::unique_ptr<FFRoutines> Compiled;
+};
+extern TFormulaFilterState FFState;
+
 // The image scaled to the instant preview, and what the preview shows.
 extern pixmora::UDBuffer FFPreviewSource, FFPreviewResult;
-// Set while a file loads: the memos' changes compile nothing.
-extern std::uint8_t FFLoading;
-// Per channel, the last syntax error's end in the memo's text and its length.
-extern std::array<std::int32_t, 3> FFErrorPos, FFErrorLen;
 extern FFContext FFContextRecord;
-// The routines of the last compile; null before the first.
-extern std::unique_ptr<FFRoutines> FFCompiled;
 
-// The state of a fresh run of the program, for tests.
-void ResetFormulaFilterState();
-
-// Compiles the three texts (lines joined with CR LF) into FFCompiled and
+// Compiles the three texts (lines joined with CR LF) into FFState.Compiled and
 // sets the error marks, positions counted in the memos' texts (one character
 // per line break). False for each channel with a syntax error.
 std::array<bool, 3> FFCompileTexts(const std::array<std::string, 3>& memoTexts);

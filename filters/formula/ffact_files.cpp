@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "app/forms/main_form.h"
 #include "app/startup.h"
 #include "filters/formula/afs_file.h"
 #include "filters/formula/ff_component.h"
@@ -25,16 +24,14 @@ namespace {
 std::string Bytes(const QString& text) { return text.toLatin1().toStdString(); }
 QString FromBytes(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
 
-void SetToolbarsFloating() {
-  if (pixmora::MainForm) pixmora::MainForm->SetToolbarsFloatingMode(true);
-}
+void SetToolbarsFloating() { tools::Host().SetToolbarsFloating(true); }
 
 void Refuse(const char* key) { tools::Host().LangMessageBox(key, "Err", tools::ErrorIcon); }
 
-// Clears FFLoading however the load ends.
+// Clears FFState.Loading however the load ends.
 struct LoadingScope {
-  LoadingScope() { FFLoading = 1; }
-  ~LoadingScope() { FFLoading = 0; }
+  LoadingScope() { FFState.Loading = 1; }
+  ~LoadingScope() { FFState.Loading = 0; }
   LoadingScope(const LoadingScope&) = delete;
   LoadingScope& operator=(const LoadingScope&) = delete;
 };
@@ -42,10 +39,10 @@ struct LoadingScope {
 }  // namespace
 
 void TFFactForm::LoadBtnClick(TComponent*) {
-  FFLoadDlg->SetInitialDir(QString::fromStdString(FFFolder));
+  FFLoadDlg->SetInitialDir(QString::fromStdString(FFState.Folder));
   if (FFLoadDlg->Execute()) {
     const QString path = FFLoadDlg->FileName();
-    FFFolder = QFileInfo(path).absolutePath().toStdString();
+    FFState.Folder = QFileInfo(path).absolutePath().toStdString();
     FFSaveDlg->SetFileName(path);
     TAFSSource source;
     const TAFSRead read = LoadAFS(path.toStdString(), source);
@@ -55,7 +52,7 @@ void TFFactForm::LoadBtnClick(TComponent*) {
       // What was read before a fault stays in the dialog.
       for (int n = 0; n < read.ValuesRead; ++n) {
         const int value = source.Values[std::size_t(n)];
-        FFControlValues[std::size_t(n)] = value;
+        FFState.ControlValues[std::size_t(n)] = value;
         Sliders[std::size_t(n)]->SetPosition(value);
       }
       if (read.TextsRead) {
@@ -71,7 +68,7 @@ void TFFactForm::LoadBtnClick(TComponent*) {
             if (lines.size() > 1 && lines.back().isEmpty()) text += u'\n';
             memos[ch]->SetText(text);
           }
-          FFExpressions[3] = source.Fourth;
+          FFState.Expressions[3] = source.Fourth;
           TEdit* info[4] = {Category, Title, Author, Copyright};
           for (std::size_t k = 0; k < 4; ++k) info[k]->SetText(FromBytes(source.Info[k]));
           for (int n = 0; n < read.NamesRead; ++n)
@@ -88,20 +85,20 @@ void TFFactForm::LoadBtnClick(TComponent*) {
 }
 
 void TFFactForm::SaveBtnClick(TComponent*) {
-  FFSaveDlg->SetInitialDir(QString::fromStdString(FFFolder));
+  FFSaveDlg->SetInitialDir(QString::fromStdString(FFState.Folder));
   if (FFSaveDlg->Execute()) {
     const QString path = FFSaveDlg->FileName();
-    FFFolder = QFileInfo(path).absolutePath().toStdString();
+    FFState.Folder = QFileInfo(path).absolutePath().toStdString();
     FFLoadDlg->SetFileName(path);
     TAFSSource source;
     const std::array<TMemo*, 3> memos = Channels();
     for (std::size_t ch = 0; ch < 3; ++ch)
       for (const QString& line : memos[ch]->Lines()) source.Channels[ch].push_back(Bytes(line));
-    source.Fourth = FFExpressions[3];
+    source.Fourth = FFState.Expressions[3];
     source.Info = {Bytes(Category->Text()), Bytes(Title->Text()), Bytes(Author->Text()), Bytes(Copyright->Text())};
     for (int n = 0; n < FFControlCount; ++n) {
       source.Names[std::size_t(n)] = Bytes(NameEdits[std::size_t(n)]->Text());
-      source.Values[std::size_t(n)] = FFControlValues[std::size_t(n)];
+      source.Values[std::size_t(n)] = FFState.ControlValues[std::size_t(n)];
     }
     if (!SaveAFS(path.toStdString(), source)) Refuse("CantSaveFilter");
   }
@@ -118,10 +115,11 @@ void TFFactForm::MakeBtnClick(TComponent*) {
     text.Author = Author->Text().toStdString();
     for (int n = 0; n < FFControlCount; ++n) {
       text.Names[std::size_t(n)] = NameEdits[std::size_t(n)]->Text().toStdString();
-      text.Values[std::size_t(n)] = FFControlValues[std::size_t(n)];
+      text.Values[std::size_t(n)] = FFState.ControlValues[std::size_t(n)];
     }
-    const bool made = FFCompiled && FFMakeComponent(pixmora::ProgramDir + "ffpxc.dll", path,
-                                                    FFComponentBlock(*FFCompiled, FFComponentDescription(text)));
+    const bool made =
+        FFState.Compiled && FFMakeComponent(pixmora::ProgramDir + "ffpxc.dll", path,
+                                            FFComponentBlock(*FFState.Compiled, FFComponentDescription(text)));
     if (!made) Refuse("CantSaveComp");
   }
   SetToolbarsFloating();

@@ -4,27 +4,16 @@
 
 #include <QApplication>
 #include <QPalette>
-#include <QPointer>
 #include <QTextCursor>
 
-#include "app/document/undo.h"
-#include "app/forms/image_forms.h"
 #include "app/forms/view.h"
-#include "app/services/lang.h"
-#include "app/startup.h"
-#include "components/docking/caption_painter.h"
 #include "filters/filter_file_dialogs.h"
 #include "filters/formula/ff_filter.h"
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
-#include "platform/screen.h"
 #include "platform/stdctrls.h"
-#include "tools/core/feedback_view.h"
-#include "tools/core/tool_context.h"
-#include "tools/core/tool_host.h"
-#include "tools/core/tool_manager.h"
 
 namespace filters {
 
@@ -41,14 +30,6 @@ constexpr int RowPitch = 26;
 
 // A monospace stand-in for "Courier New".
 const QString FixedFontName = QStringLiteral("Monospace");
-
-TButton* MakeButton(TFFactForm* form, const QString& name, const QString& caption, int index) {
-  auto* b = new TButton(form, form);
-  b->SetName(name);
-  b->SetCaption(caption);
-  b->SetBounds(ButtonLeft, 2 + ButtonPitch * index, ButtonWidth, 25);
-  return b;
-}
 
 TLabel* MakeLabel(TFFactForm* form, const QString& name, const QString& caption, int left, int top) {
   auto* l = new TLabel(form, form);
@@ -101,14 +82,8 @@ TMemo* MakeMemo(TFFactForm* form, const QString& name, const QString& caption, i
 
 }  // namespace
 
-TFFactForm::TFFactForm(TComponent* AOwner) : TForm(AOwner) {
-  SetName(QStringLiteral("FFactForm"));
-  SetBorderStyle(bsToolWindow);
-  SetBorderIcons(TBorderIcons(biSystemMenu));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
+TFFactForm::TFFactForm(TComponent* AOwner) : TToolDialog(AOwner, QStringLiteral("FFactForm"), FFState.FormPlace) {
   SetHelpContext(HelpContextNumber);
-  SetKeyPreview(true);
-  SetShowHint(true);
   SetClientWidth(482);
   SetClientHeight(MemoTop + MemoPitch * 3);
 
@@ -131,34 +106,24 @@ TFFactForm::TFFactForm(TComponent* AOwner) : TForm(AOwner) {
   GreenCh = MakeMemo(this, QStringLiteral("GreenCh"), QStringLiteral("g:"), 1, GreenLabel, GreenSyntax);
   BlueCh = MakeMemo(this, QStringLiteral("BlueCh"), QStringLiteral("b:"), 2, BlueLabel, BlueSyntax);
   // The initial lines; the tool puts the remembered texts in.
-  FFLoading = 1;
+  FFState.Loading = 1;
   RedCh->SetText(QStringLiteral("r"));
   GreenCh->SetText(QStringLiteral("g"));
   BlueCh->SetText(QStringLiteral("b"));
-  FFLoading = 0;
+  FFState.Loading = 0;
   RedSyntax->OnClick = [this](TComponent* s) { RedSyntaxClick(s); };
   GreenSyntax->OnClick = [this](TComponent* s) { GreenSyntaxClick(s); };
   BlueSyntax->OnClick = [this](TComponent* s) { BlueSyntaxClick(s); };
 
-  OkBtn = MakeButton(this, QStringLiteral("OkBtn"), QStringLiteral("&Ok"), 0);
-  OkBtn->OnClick = [this](TComponent* s) { OkBtnClick(s); };
-  PreviewBtn = MakeButton(this, QStringLiteral("PreviewBtn"), QStringLiteral("&Preview"), 1);
-  PreviewBtn->OnClick = [this](TComponent* s) { PreviewBtnClick(s); };
-  LoadBtn = MakeButton(this, QStringLiteral("LoadBtn"), QStringLiteral("&Load..."), 2);
-  LoadBtn->OnClick = [this](TComponent* s) { LoadBtnClick(s); };
-  SaveBtn = MakeButton(this, QStringLiteral("SaveBtn"), QStringLiteral("&Save..."), 3);
-  SaveBtn->OnClick = [this](TComponent* s) { SaveBtnClick(s); };
-  MakeBtn = MakeButton(this, QStringLiteral("MakeBtn"), QStringLiteral("&Make..."), 4);
+  int row = 0;
+  for (pixmora::TDialogButton kind : {pixmora::dbOk, pixmora::dbPreview, pixmora::dbLoad, pixmora::dbSave,
+                                      pixmora::dbMake, pixmora::dbHelp, pixmora::dbCancel}) {
+    TButton* button = MakeButton(kind, ButtonLeft, 2 + ButtonPitch * row++, ButtonWidth, 25);
+    if (kind == pixmora::dbMake) MakeBtn = button;
+  }
   MakeBtn->OnClick = [this](TComponent* s) { MakeBtnClick(s); };
-  HelpBtn = MakeButton(this, QStringLiteral("HelpBtn"), QStringLiteral("&Help"), 5);
-  HelpBtn->OnClick = [this](TComponent* s) { HelpBtnClick(s); };
-  CancelBtn = MakeButton(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"), 6);
-  CancelBtn->OnClick = [this](TComponent* s) { CancelBtnClick(s); };
 
-  Cap = new docking::TCaptionPainter(this);
-  Cap->SetName(QStringLiteral("Cap"));
-  Cap->SetApplicationName(QStringLiteral("Formula Filter"));
-  SetCaption(QStringLiteral(" "));
+  MakeCaption(QStringLiteral("Formula Filter"));
 
   // Both cases of the extension: the names of this system's files keep theirs.
   const QString sources = QStringLiteral("Formula Filter Source (*.AFS)|*.afs;*.AFS");
@@ -169,26 +134,10 @@ TFFactForm::TFFactForm(TComponent* AOwner) : TForm(AOwner) {
   PXCSaveDlg = MakeSaveDialog(this, QStringLiteral("PXCSaveDlg"), QStringLiteral("pxc"),
                               QStringLiteral("PXC File (*.PXC)|*.pxc;*.PXC"), QStringLiteral("Save PXC"));
 
-  OnClose = [this](TComponent* s, TCloseAction& a) { FormClose(s, a); };
-  OnKeyDown = [this](TComponent* s, std::uint16_t& key, TShiftState shift) { FormKeyDown(s, key, shift); };
-
-  if (pixmora::Lang) pixmora::Lang->TranslateForm(QStringLiteral("[FFactForm]"));
-  Cap->SetActiveEndColor(pixmora::CaptionActiveColor);
-  Cap->SetInactiveEndColor(pixmora::CaptionInactiveColor);
-  Place();
+  FinishDialog();
 }
 
 TFFactForm::~TFFactForm() { InstPreviewBuf->SetBuffer(nullptr); }
-
-void TFFactForm::Place() {
-  if (FFFormLeft != -1) {
-    SetBounds(FFFormLeft, FFFormTop, Width(), Height());
-    return;
-  }
-  QRect area = pixmora::WorkArea;
-  if (!area.isValid()) area = DesktopWorkArea();
-  SetBounds(area.left() + (area.width() - Width()) / 2, area.top() + (area.height() - Height()) / 2, Width(), Height());
-}
 
 void TFFactForm::CreateRows() {
   for (int n = 0; n < FFControlCount; ++n) {
@@ -199,12 +148,12 @@ void TFFactForm::CreateRows() {
     name->Font()->SetName(FixedFontName);
     name->Font()->SetSize(9);
     name->SetTabOrder(n);
-    name->SetText(QString::fromStdString(FFControlNames[i]));
+    name->SetText(QString::fromStdString(FFState.ControlNames[i]));
     auto* slider = Sliders[i] = new TScrollBar(this, this);
     slider->SetName(QStringLiteral("Slider%1").arg(n));
     slider->SetKind(sbHorizontal);
     slider->SetBounds(220, RowPitch * n + 8, 144, 13);
-    slider->SetParams(FFControlValues[i], 0, 255);
+    slider->SetParams(FFState.ControlValues[i], 0, 255);
     slider->SetLargeChange(16);
     slider->SetTag(n);
     slider->SetTabStop(false);
@@ -231,11 +180,11 @@ std::string TFFactForm::CompileText(const TMemo* memo) {
 }
 
 void TFFactForm::ChChange(TComponent*) {
-  if (FFLoading) return;
+  if (FFState.Loading) return;
   const std::array<bool, 3> ok = FFCompileTexts({CompileText(RedCh), CompileText(GreenCh), CompileText(BlueCh)});
   const std::array<TLabel*, 3> marks = SyntaxMarks();
   for (std::size_t ch = 0; ch < 3; ++ch) marks[ch]->SetVisible(!ok[ch]);
-  if (ff_filter_tool.Form() != this) return;
+  if (!Tool()) return;
   FFRun(FFPreviewSource, FFPreviewResult, false);
   InstPreviewBuf->Invalidate();
   ff_filter_tool.ResultCurrent = 0;
@@ -246,9 +195,9 @@ void TFFactForm::SliderChange(TComponent* Sender) {
   if (!slider) return;
   const int n = slider->Tag();
   if (n < 0 || n >= FFControlCount) return;
-  FFControlValues[std::size_t(n)] = slider->Position();
+  FFState.ControlValues[std::size_t(n)] = slider->Position();
   if (ValueLabels[std::size_t(n)]) ValueLabels[std::size_t(n)]->SetCaption(QString::number(slider->Position()));
-  if (ff_filter_tool.Form() != this) return;
+  if (!Tool()) return;
   FFRun(FFPreviewSource, FFPreviewResult, false);
   InstPreviewBuf->Invalidate();
   ff_filter_tool.ResultCurrent = 0;
@@ -257,8 +206,8 @@ void TFFactForm::SliderChange(TComponent* Sender) {
 void TFFactForm::SyntaxClick(int channel) {
   TMemo* memo = Channels()[std::size_t(channel)];
   const int length = int(memo->toPlainText().size());
-  const int end = std::clamp(FFErrorPos[std::size_t(channel)], 0, length);
-  const int start = std::clamp(end - FFErrorLen[std::size_t(channel)], 0, length);
+  const int end = std::clamp(FFState.ErrorPos[std::size_t(channel)], 0, length);
+  const int start = std::clamp(end - FFState.ErrorLen[std::size_t(channel)], 0, length);
   // Backwards: the caret at the token's start, so the blanks before it
   // show selected too.
   QTextCursor cursor = memo->textCursor();
@@ -288,99 +237,22 @@ void TFFactForm::InstPreviewClick(TComponent*) {
   if (InstPreview->Checked()) ChChange(nullptr);
 }
 
-void TFFactForm::EnableControls(bool enable) {
-  tools::ToolHost& host = tools::Host();
-  PreviewBtn->SetCaption(QString::fromStdString(host.LangText(enable ? "&Preview" : "&Stop")));
-  for (TControl* c : std::initializer_list<TControl*>{OkBtn, LoadBtn, SaveBtn, MakeBtn, HelpBtn, CancelBtn, InstPreview,
-                                                      Category, Title, Author, Copyright, RedCh, GreenCh, BlueCh})
-    c->SetEnabled(enable);
+std::vector<TControl*> TFFactForm::ControlsOffDuringRun() const {
+  std::vector<TControl*> controls{OkBtn,    LoadBtn, SaveBtn, MakeBtn,   HelpBtn, CancelBtn, InstPreview,
+                                  Category, Title,   Author,  Copyright, RedCh,   GreenCh,   BlueCh};
   for (int n = 0; n < FFControlCount; ++n) {
-    if (Sliders[std::size_t(n)]) Sliders[std::size_t(n)]->SetEnabled(enable);
-    if (NameEdits[std::size_t(n)]) NameEdits[std::size_t(n)]->SetEnabled(enable);
+    controls.push_back(Sliders[std::size_t(n)]);
+    controls.push_back(NameEdits[std::size_t(n)]);
   }
+  return controls;
 }
 
-void TFFactForm::PreviewBtnClick(TComponent*) {
-  if (Running) {
-    Running = 0;  // the Stop button
-    return;
-  }
-  P_FF_filter& tool = ff_filter_tool;
-  pixmora::UDBuffer* image = tools::Context().CurImage;
-  if (tool.Form() != this || !tool.WorkCopy.pixels || !image) return;
-  if (tool.ResultCurrent) return;
-  tool.ResultCurrent = 1;
-  EnableControls(false);
-  Running = 1;
-  Screen()->SetCursor(crHourGlass);
-  QPointer<TFFactForm> alive(this);
-  const bool done = FFRun(tool.WorkCopy, *image, true);
-  Screen()->SetCursor(crDefault);
-  // Leaving the tool during the run has put the image back and closed this
-  // dialog: nothing here is the tool's any more.
-  if (!alive || tool.Form() != this) return;
-  Running = 0;
-  if (!done) tool.ResultCurrent = 0;
-  tools::InvalidateImageRect(0, 0, image->Width() - 1, image->Height() - 1);
-  EnableControls(true);
-}
-
-void TFFactForm::OkBtnClick(TComponent* Sender) {
-  P_FF_filter& tool = ff_filter_tool;
-  if (tool.Form() != this) return;
-  PreviewBtnClick(Sender);
-  // A stopped run would keep half a result: the dialog stays, and leaving it
-  // otherwise still restores the image.
-  pixmora::UDBuffer* image = tools::Context().CurImage;
-  if (tool.Form() != this || !tool.ResultCurrent || !image) return;
-  tool.RestoreOnExit = 0;
-  // The unfiltered image becomes the step (without memory for it, "NoMem"
-  // shown, the result stays all the same).
-  if (pixmora::PushUndo(&tool.WorkCopy, "FilterFact", image, -1, 0, 0, 0) && image->Outline)
-    pixmora::TrimUndo(image, image->SelLeft, image->SelTop, image->SelRight, image->SelBottom);
-  tools::Context().MarkModified();
-  tools::ReselectLastTool(true);
-}
-
-void TFFactForm::CancelBtnClick(TComponent*) { tools::ReselectLastTool(true); }
-
-void TFFactForm::HelpBtnClick(TComponent*) { Application()->HelpContext(HelpContext()); }
-
-void TFFactForm::FormKeyDown(TComponent*, std::uint16_t& Key, TShiftState) {
-  if (Running) {
-    if (Key == VK_ESCAPE || Key == VK_RETURN) {
-      Running = 0;
-      Key = 0;
-    }
-    return;
-  }
+bool TFFactForm::DialogKey(TComponent*, std::uint16_t& Key, TShiftState) {
+  if (Key != VK_RETURN) return false;
   QWidget* focus = QApplication::focusWidget();
-  switch (Key) {
-    case VK_RETURN: {
-      // In a memo Enter starts a new line.
-      for (TMemo* memo : Channels())
-        if (focus == memo) return;
-      Key = 0;
-      OkBtn->Click();
-      break;
-    }
-    case VK_ESCAPE:
-      Key = 0;
-      CancelBtn->Click();
-      break;
-    default: break;
-  }
-}
-
-void TFFactForm::FormClose(TComponent*, TCloseAction& Action) {
-  Action = caFree;
-  // Freed later: a tool activated in the same command finds its own form by the name.
-  SetName(QString());
-  FFFormLeft = Left();
-  FFFormTop = Top();
-  if (Closing) return;
-  Closing = 1;
-  if (ff_filter_tool.Form() == this) tools::ReselectLastTool(true);
+  for (TMemo* memo : Channels())
+    if (focus == memo) return true;
+  return false;
 }
 
 }  // namespace filters

@@ -10,13 +10,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "app/forms/tool_dialog.h"
 #include "filters/formula/ff_context.h"
-#include "platform/forms.h"
 
-namespace docking {
-class TCaptionPainter;
-}
 namespace pixmora {
 class TBuffer;
 }
@@ -33,7 +31,7 @@ class TScrollBar;
 
 namespace filters {
 
-class TFFactForm : public platform::TForm {
+class TFFactForm : public pixmora::TToolDialog {
   Q_OBJECT
 public:
   static constexpr int HelpContextNumber = 5000;
@@ -50,21 +48,14 @@ public:
 
   void ChChange(platform::TComponent* Sender);
   void SliderChange(platform::TComponent* Sender);
-  void PreviewBtnClick(platform::TComponent* Sender);
-  void OkBtnClick(platform::TComponent* Sender);
-  void CancelBtnClick(platform::TComponent* Sender);
-  void HelpBtnClick(platform::TComponent* Sender);
   void InstPreviewClick(platform::TComponent* Sender);
   void ChEditEnter(platform::TComponent* Sender);
   void ChExit(platform::TComponent* Sender);
   void RedSyntaxClick(platform::TComponent* Sender);
   void GreenSyntaxClick(platform::TComponent* Sender);
   void BlueSyntaxClick(platform::TComponent* Sender);
-  void FormKeyDown(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift);
-  void FormClose(platform::TComponent* Sender, platform::TCloseAction& Action);
-  void EnableControls(bool enable);
-  void LoadBtnClick(platform::TComponent* Sender);
-  void SaveBtnClick(platform::TComponent* Sender);
+  void LoadBtnClick(platform::TComponent* Sender) override;
+  void SaveBtnClick(platform::TComponent* Sender) override;
   void MakeBtnClick(platform::TComponent* Sender);
 
   std::array<platform::TMemo*, 3> Channels() const { return {RedCh, GreenCh, BlueCh}; }
@@ -86,14 +77,7 @@ public:
   std::array<platform::TLabel*, 4> InfoLabels{};
   platform::TCheckBox* InstPreview;
   pixmora::TBuffer* InstPreviewBuf;
-  platform::TButton* OkBtn;
-  platform::TButton* PreviewBtn;
-  platform::TButton* LoadBtn;
-  platform::TButton* SaveBtn;
   platform::TButton* MakeBtn;
-  platform::TButton* HelpBtn;
-  platform::TButton* CancelBtn;
-  docking::TCaptionPainter* Cap;
   platform::TOpenDialog* FFLoadDlg;
   platform::TSaveDialog* FFSaveDlg;
   platform::TSaveDialog* PXCSaveDlg;
@@ -102,13 +86,13 @@ public:
   std::array<platform::TScrollBar*, FFControlCount> Sliders{};
   std::array<platform::TLabel*, FFControlCount> ValueLabels{};
 
-  std::uint8_t Running = 0;  // a run on the image goes on; clearing it stops the run
-  std::uint8_t Closing = 0;  // the form is closing: the tool and the form do not close each other twice
+protected:
+  // In a memo Enter starts a new line.
+  bool DialogKey(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift) override;
+  std::vector<platform::TControl*> ControlsOffDuringRun() const override;
 
 private:
   void SyntaxClick(int channel);
-  // Where the form opens: where it last closed, else centred on the work area.
-  void Place();
 };
 
 }  // namespace filters

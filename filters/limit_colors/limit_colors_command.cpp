@@ -8,11 +8,12 @@
 #include "filters/limit_colors/limit_colors_form.h"
 #include "platform/application.h"
 #include "platform/menus.h"
+#include "tools/core/tool_context.h"
 
 namespace filters {
 
 void LimitColors1Click(platform::TComponent*) {
-  if (!pixmora::CurImage) return;
+  if (!tools::Context().CurImage) return;
   // The feedback drawn into the pixels must be neither counted nor reduced
   // nor kept in the undo step.
   pixmora::Tools().HideToolFeedback();

@@ -4,7 +4,6 @@
 
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
-#include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/lang.h"
 #include "app/services/preference_values.h"
@@ -19,6 +18,7 @@
 #include "platform/remembered_place.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
+#include "tools/core/tool_context.h"
 
 namespace filters {
 
@@ -49,11 +49,7 @@ TCheckBox* MakeCheck(TLimitColorsForm* form, const char* name, const char* capti
 }
 
 // The background swatch's colour as a pixel.
-std::uint32_t BackgroundPixel() {
-  if (!pixmora::MainForm || !pixmora::MainForm->BackCol) return NoTransparent;
-  const auto colour = std::uint32_t(ColorToRGB(pixmora::MainForm->BackCol->Brush()->Color()));
-  return pixmora::BSwap(colour) >> 8;
-}
+std::uint32_t BackgroundPixel() { return tools::Context().BackColor; }
 
 // The hourglass for the length of the work, also when it throws.
 struct TWaitCursor {
@@ -140,14 +136,14 @@ void TLimitColorsForm::FormKeyDown(TComponent*, std::uint16_t& Key, TShiftState)
 void TLimitColorsForm::HelpBtnClick(TComponent*) { Application()->HelpContext(HelpContext()); }
 
 void TLimitColorsForm::OkBtnClick(TComponent*) {
-  if (!pixmora::CurImage) return;
+  if (!tools::Context().CurImage) return;
   TWaitCursor wait;
   TLimitChoice choice;
   choice.Limit = int(ColorLimit->GetValue());
   choice.Dither = DitherCB->Checked();
   choice.Operation = TLimitOperation(std::clamp(Operation->ItemIndex(), int(loPutColors), int(loCreateFastPalette)));
   choice.Transparent = SaveBgndCB->Checked() ? BackgroundPixel() : NoTransparent;
-  if (!LimitColors(*pixmora::CurImage, choice, PaletteBuffer)) {
+  if (!LimitColors(*tools::Context().CurImage, choice, PaletteBuffer)) {
     SetModalResult(mrCancel);
     return;
   }

@@ -4,7 +4,6 @@
 
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
-#include "app/services/lang.h"
 #include "app/services/tool_link.h"
 #include "components/docking/caption_painter.h"
 #include "components/docking/toolbar_button.h"
@@ -12,6 +11,8 @@
 #include "platform/application.h"
 #include "platform/menus.h"
 #include "platform/printers.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -21,12 +22,12 @@ void Print1Click(TComponent*) {
   // Every printer here stretches bitmaps: only a missing one refuses.
   TPrinter* printer = Printer();
   if (printer->PrinterIndex() < 0) {
-    pixmora::LangMessageBox("NoPrinter", "Err", MB_OK | MB_ICONEXCLAMATION);
+    tools::Host().LangMessageBox("NoPrinter", "Err", MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  if (!pixmora::CurImage) return;
+  if (!tools::Context().CurImage) return;
   auto form = std::make_unique<TPrintForm>(Application());
-  form->Cap->SetApplicationName(pixmora::LangText(QStringLiteral("PrintImg")) + QLatin1Char(' ') +
+  form->Cap->SetApplicationName(QString::fromStdString(tools::Host().LangText("PrintImg")) + QLatin1Char(' ') +
                                 printer->Printers().value(printer->PrinterIndex()));
   pixmora::Tools().HideToolFeedback();
   struct ShowAgain {

@@ -16,6 +16,8 @@
 #include "platform/remembered_place.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -188,7 +190,7 @@ void TPrintForm::PrintBtnClick(TComponent*) {
   // A page that went to a file says where.
   const QString written = Printer()->IsPdfPrinter() ? Printer()->LastOutputFile() : QString();
   if (!written.isEmpty())
-    pixmora::Progress().ShowStatusText(QString::fromStdString(pixmora::LangText("PrintedTo")) + " " + written, 10);
+    pixmora::Progress().ShowStatusText(QString::fromStdString(tools::Host().LangText("PrintedTo")) + " " + written, 10);
   PagePrinter1->Clear();
   FreePageBits();
   SetModalResult(mrOk);

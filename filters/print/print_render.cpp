@@ -7,7 +7,6 @@
 
 #include "app/document/udbuffer.h"
 #include "app/forms/image_forms.h"
-#include "app/services/lang.h"
 #include "components/docking/page_printer.h"
 #include "components/kit/spin_edit.h"
 #include "filters/print/print_form.h"
@@ -17,6 +16,8 @@
 #include "platform/printers.h"
 #include "platform/radio_group.h"
 #include "platform/stdctrls.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -52,13 +53,13 @@ bool MakeBottomUpCopy(const rasteron::Buffer& image, rasteron::Buffer& out) {
 }  // namespace
 
 void TPrintForm::FormShow(TComponent*) {
-  pixmora::UDBuffer* image = pixmora::CurImage;
+  pixmora::UDBuffer* image = tools::Context().CurImage;
   if (!image || image->Width() < 1 || image->Height() < 1) {
     SetModalResult(mrCancel);
     return;
   }
   if (!MakeBottomUpCopy(*image, pageBits_)) {
-    pixmora::LangMessageBox("NoMem", "Err", MB_ICONEXCLAMATION);
+    tools::Host().LangMessageBox("NoMem", "Err", MB_ICONEXCLAMATION);
     SetModalResult(mrCancel);
     return;
   }
@@ -123,7 +124,7 @@ void TPrintForm::RenderPage() {
     const TPrintPlacement& p = PrintPlacement;
     if (PageCanvas()->StretchDIBits(p.Left, p.Top, p.Width, p.Height, 0, 0, imageWidth_, imageHeight_, pageBits_.pixels,
                                     info, DIB_RGB_COLORS, SRCCOPY) == GDI_ERROR)
-      pixmora::LangMessageBox("ErrPrn", "Err", MB_ICONEXCLAMATION);
+      tools::Host().LangMessageBox("ErrPrn", "Err", MB_ICONEXCLAMATION);
   } catch (...) {
     // The page printer takes no changes while it records: close the page.
     PagePrinter1->EndDoc();

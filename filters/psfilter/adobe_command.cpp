@@ -8,10 +8,8 @@
 #include "app/document/undo.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
-#include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/colour_link.h"
-#include "app/services/lang.h"
 #include "app/services/preference_values.h"
 #include "app/services/progress.h"
 #include "app/services/tool_link.h"
@@ -21,6 +19,8 @@
 #include "filters/psfilter/ps_run.h"
 #include "platform/application.h"
 #include "platform/extctrls.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -59,32 +59,27 @@ void AdobeProgress(std::int32_t done, std::int32_t total) {
 }
 
 std::uint32_t AdobePickColor(std::uint32_t colour, const char* prompt) {
-  platform::TShape* swatch = pixmora::MainForm ? pixmora::MainForm->AdobeCol : nullptr;
-  if (!swatch) return colour;
-  // The colour dialog's caption reads the key through the swatch's Tag.
-  static QString caption;
-  caption = prompt ? QString::fromLocal8Bit(prompt) : QStringLiteral("SelAdobeCol");
-  swatch->SetTag(reinterpret_cast<qintptr>(&caption));
-  swatch->Brush()->SetColor(platform::TColor(pixmora::BSwap(colour & 0xFFFFFF) >> 8));
-  pixmora::Colours().EditColor(swatch);
-  return SwatchToPixel(swatch);
+  const std::string caption = prompt ? QString::fromLocal8Bit(prompt).toStdString() : std::string("SelAdobeCol");
+  return tools::Host().PickColour(colour, caption);
 }
 
 void AdobeFilterClick(platform::TComponent* Sender) {
   using namespace pixmora;
   auto* item = dynamic_cast<platform::TMenuItem*>(Sender);
-  UDBuffer* image = CurImage;
+  tools::ToolContext& c = tools::Context();
+  UDBuffer* image = c.CurImage;
   QPointer<TImageForm> form = ImageForm;
-  if (!item || !image || !form || !MainForm) return;
+  void* const mainWindow = tools::Host().MainWindowHandle();
+  if (!item || !image || !form || !mainWindow) return;
   const int index = int(item->Tag());
   if (image->Width() > MaxFilterImageSide || image->Height() > MaxFilterImageSide) {
-    LangMessageBox("AdobeTooBig", "Err", platform::MB_ICONEXCLAMATION);
+    tools::Host().LangMessageBox("AdobeTooBig", "Err", platform::MB_ICONEXCLAMATION);
     return;
   }
   rasteron::Buffer work;
   work.Alloc({image->Width(), image->Height()});
   if (!work.pixels) {
-    LangMessageBox("NoMem", "Err", platform::MB_ICONEXCLAMATION);
+    tools::Host().LangMessageBox("NoMem", "Err", platform::MB_ICONEXCLAMATION);
     Tools().ReselectLastTool(true);
     return;
   }
@@ -121,9 +116,9 @@ void AdobeFilterClick(platform::TComponent* Sender) {
   request.key = AdobeFilterKey(index);
   request.abortProc = AdobeTestAbort;
   request.progressProc = AdobeProgress;
-  request.window = MainForm;
-  request.backColour = SwatchToPixel(MainForm->BackCol);
-  request.drawColour = SwatchToPixel(MainForm->DrawCol);
+  request.window = mainWindow;
+  request.backColour = c.BackColor;
+  request.drawColour = c.DrawColor;
   request.pickColor = AdobePickColor;
   request.rect = &rect;
   request.maskBit = maskBit;
@@ -133,7 +128,7 @@ void AdobeFilterClick(platform::TComponent* Sender) {
   } catch (EFilterFault& e) {
     if (pushed) DropUndo(image);
     finish();
-    e.SetMessage(LangText("AdobeFault") + " " + AdobeFilterName(index) + ": " + e.Reason());
+    e.SetMessage(tools::Host().LangText("AdobeFault") + " " + AdobeFilterName(index) + ": " + e.Reason());
     throw;
   } catch (...) {
     if (pushed) DropUndo(image);

@@ -3,7 +3,6 @@
 #include <QFile>
 
 #include "app/forms/main_form.h"
-#include "app/services/lang.h"
 #include "app/services/preference_values.h"
 #include "components/docking/tree_scanner.h"
 #include "filters/psfilter/adobe_command.h"
@@ -11,6 +10,8 @@
 #include "filters/psfilter/adobe_filters.h"
 #include "imaging/base/configdir.h"
 #include "platform/menus.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -84,7 +85,7 @@ int AddAdobeFilter(const std::string& key, const std::string& category, const st
   if (AdobeCache) AdobeCache->Add(key, category, name);
   if (AdobeMenuNeeded && MainForm) {
     AdobeMenu = new platform::TMenuItem(MainForm);
-    AdobeMenu->SetCaption(pixmora::LangText(QStringLiteral("&Adobe")));
+    AdobeMenu->SetCaption(QString::fromStdString(tools::Host().LangText("&Adobe")));
     AdobeMenu->SetTag(-1);
     InsertAdobeMenu(MainForm->Image1);
     AdobeMenuNeeded = false;

@@ -2,7 +2,6 @@
 #include <QLineEdit>
 
 #include "app/commands/format_list.h"
-#include "app/services/lang.h"
 #include "app/services/preference_values.h"
 #include "components/kit/spin_edit.h"
 #include "filters/saveoptim/save_optim_form.h"
@@ -10,6 +9,8 @@
 #include "platform/registry.h"
 #include "platform/stdctrls.h"
 #include "platform/tab_control.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -51,7 +52,7 @@ void TSaveOptimForm::Add4BtnClick(TComponent*) {
   if (name.isEmpty()) return;
   // The store would nest a name with a separator under other keys.
   if (!ValidConfigName(name)) {
-    pixmora::LangMessageBox("SOBadName", "Err", MB_ICONEXCLAMATION);
+    tools::Host().LangMessageBox("SOBadName", "Err", MB_ICONEXCLAMATION);
     return;
   }
   if (Config4Combo->Items().indexOf(name) < 0) {

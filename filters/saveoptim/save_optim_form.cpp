@@ -20,6 +20,7 @@
 #include "platform/tab_control.h"
 #include "platform/winmsg.h"
 #include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -97,9 +98,9 @@ TSaveOptimForm::TSaveOptimForm(TComponent* AOwner) : TForm(AOwner) {
   Type->SetItems(types);
 
   // 4. The slots' buffers at the image's size, black; never-set records.
-  bool haveMemory = pixmora::CurImage && pixmora::CurImage->pixels;
+  bool haveMemory = tools::Context().CurImage && tools::Context().CurImage->pixels;
   for (int i = 0; haveMemory && i < SlotCount; ++i) {
-    buffer_[size_t(i)]->Alloc({pixmora::CurImage->Width(), pixmora::CurImage->Height()});
+    buffer_[size_t(i)]->Alloc({tools::Context().CurImage->Width(), tools::Context().CurImage->Height()});
     if (!buffer_[size_t(i)]->pixels) {
       haveMemory = false;
       break;
@@ -114,7 +115,7 @@ TSaveOptimForm::TSaveOptimForm(TComponent* AOwner) : TForm(AOwner) {
       PreviewBuf[size_t(i)]->SetBuffer(nullptr);
       buffer_[size_t(i)]->Free();
     }
-    if (pixmora::CurImage) pixmora::LangMessageBox("NoMem", "Err", MB_ICONEXCLAMATION);
+    if (tools::Context().CurImage) tools::Host().LangMessageBox("NoMem", "Err", MB_ICONEXCLAMATION);
     // The dialog closes as cancelled as soon as it runs.
     PostMessage(CancelBtn, BM_CLICK);
   }
@@ -128,7 +129,8 @@ TSaveOptimForm::TSaveOptimForm(TComponent* AOwner) : TForm(AOwner) {
   ListConfigurations();
 
   // 7. The zoom that fits the image into a box.
-  if (pixmora::CurImage) zoom_ = InitialZoom(pixmora::CurImage->Width(), pixmora::CurImage->Height());
+  if (tools::Context().CurImage)
+    zoom_ = InitialZoom(tools::Context().CurImage->Width(), tools::Context().CurImage->Height());
   lastZoom_ = zoom_;
   ApplyPreviewZoom();
 }

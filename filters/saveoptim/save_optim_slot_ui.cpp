@@ -6,7 +6,6 @@
 #include "app/document/udbuffer.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/view.h"
-#include "app/services/lang.h"
 #include "app/services/progress.h"
 #include "components/docking/caption_painter.h"
 #include "components/docking/ds_progress.h"
@@ -17,6 +16,8 @@
 #include "platform/stdctrls.h"
 #include "platform/tab_control.h"
 #include "platform/ticks.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -24,7 +25,7 @@ using namespace platform;
 
 namespace {
 
-QString Msg(const char* key) { return pixmora::LangText(QString::fromLatin1(key)); }
+QString Msg(const char* key) { return QString::fromStdString(tools::Host().LangText(key)); }
 
 // The k-th writable format (0-based, as the format list shows them).
 rasteron::GFXFile* FormatAt(int index) { return pixmora::WritableFormat(index + 1); }
@@ -101,7 +102,8 @@ void TSaveOptimForm::TypeComboChange(TComponent*) {
   SetSlotControlEnabled(InterlCB, format->interlace);
   const bool lossy = format->lossy > 0;
   for (TControl* c : std::initializer_list<TControl*>{QLabel, QScbar, QValue}) SetSlotControlEnabled(c, lossy);
-  const rasteron::GFXSaveParams wanted = pixmora::CurImage ? pixmora::CurImage->SaveParams : rasteron::GFXSaveParams{};
+  const rasteron::GFXSaveParams wanted =
+      tools::Context().CurImage ? tools::Context().CurImage->SaveParams : rasteron::GFXSaveParams{};
   if (wanted.colors != 0) {
     LimitCB->SetChecked(true);
     LimitED->SetValue(wanted.colors);
@@ -179,7 +181,7 @@ void TSaveOptimForm::ReleaseControls() {
 }
 
 void TSaveOptimForm::RunTrialSave(int slot) {
-  if (!pixmora::CurImage || !trial_ || !trial_->Valid()) return;
+  if (!tools::Context().CurImage || !trial_ || !trial_->Valid()) return;
   rasteron::GFXFile* format = FormatAt(Type->ItemIndex());
   if (!format) return;
   // 1. A new trial file in place of the last one.
@@ -210,14 +212,14 @@ void TSaveOptimForm::RunTrialSave(int slot) {
 
   // 5. and 6. Save, then read back what a reader would see.
   pixmora::UDBuffer& target = *buffer_[size_t(slot)];
-  bool ok = trial_->Reserve(name) && SaveOptimFiles().Save(name, *pixmora::CurImage, params) == 0;
+  bool ok = trial_->Reserve(name) && SaveOptimFiles().Save(name, *tools::Context().CurImage, params) == 0;
   if (ok && !SaveOptimStop) {
     if (code < dcTrueColor || lossy) {
       ok = SaveOptimFiles().Load(target, name) == 0 && target.pixels;
     } else {
-      target.Alloc({pixmora::CurImage->Width(), pixmora::CurImage->Height()});
+      target.Alloc({tools::Context().CurImage->Width(), tools::Context().CurImage->Height()});
       ok = target.pixels != nullptr;
-      if (ok) target.Copy(*pixmora::CurImage, {0, 0}, 0xFFFFFFFF);
+      if (ok) target.Copy(*tools::Context().CurImage, {0, 0}, 0xFFFFFFFF);
     }
     PreviewBuf[size_t(slot)]->SetBuffer(target.pixels ? &target : nullptr);
     PreviewBuf[size_t(slot)]->Invalidate();

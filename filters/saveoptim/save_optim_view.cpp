@@ -16,8 +16,12 @@ using namespace platform;
 
 namespace {
 
-int ImageWidth() { return pixmora::CurImage && pixmora::CurImage->pixels ? pixmora::CurImage->Width() : 1; }
-int ImageHeight() { return pixmora::CurImage && pixmora::CurImage->pixels ? pixmora::CurImage->Height() : 1; }
+int ImageWidth() {
+  return tools::Context().CurImage && tools::Context().CurImage->pixels ? tools::Context().CurImage->Width() : 1;
+}
+int ImageHeight() {
+  return tools::Context().CurImage && tools::Context().CurImage->pixels ? tools::Context().CurImage->Height() : 1;
+}
 
 }  // namespace
 

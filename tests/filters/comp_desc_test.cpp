@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/services/lang.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_table.h"
 #include "filters/components/param_limits.h"
 #include "filters/components/param_lines.h"
 #include "platform/convert.h"

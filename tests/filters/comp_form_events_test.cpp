@@ -26,6 +26,7 @@
 #include "platform/stdctrls.h"
 #include "program/colour_wiring.h"
 #include "tests/filters/comp_form_fixture.h"
+#include "tests/filters/component_tool_fixture.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/colour/colour_hooks.h"
 
@@ -227,6 +228,9 @@ TEST_F(CompFormEventsTest, ActivationSwitchesToTheComponentsHelpAndBack) {
 
 TEST_F(CompFormEventsTest, AColourChangeReadsTheControlsAgainWithThePreviewsStale) {
   tools::testing::ToolTestContext t;
+  // The colour's label reads the shell's texts, as in the program.
+  component_tool_fixture::ShellFakeToolHost host{t.log};
+  t.context.Host = &host;
   filters::TFilterHosts hosts;
   pixmora::TFilterHostLink* previous = pixmora::SetFilterHostLink(&hosts);
   pixmora::InstallColourTools(*main);

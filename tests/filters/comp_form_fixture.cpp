@@ -13,6 +13,7 @@
 #include "platform/colors.h"
 #include "platform/menus.h"
 #include "platform/stdctrls.h"
+#include "tools/core/tool_context.h"
 
 namespace comp_form_test {
 
@@ -39,7 +40,7 @@ void CompFormTest::SetUp() {
   platform::SetFixedScreen({ScreenWidth, ScreenHeight}, QRect(0, 0, ScreenWidth, ScreenHeight));
   level_ = pixmora::Level;
   pixmora::Level = 1;
-  ResetCompFormState();
+  CompFormState = {};
   CompRun.CompAutoPreview = 1;
   CompRun.CompValues.fill(0);
   CompRun.CompLastValues.fill(0);
@@ -61,6 +62,7 @@ void CompFormTest::TearDown() {
   CompRun.PreviewSource.Free();
   CompRun.PreviewResult.Free();
   while (pixmora::ImgFormCount > 0) delete pixmora::ImgForms[std::size_t(pixmora::ImgFormCount - 1)];
+  tools::Context().CurImage = nullptr;
   delete main;
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -75,6 +77,8 @@ void CompFormTest::TearDown() {
 pixmora::TImageForm* CompFormTest::Open(int width, int height) {
   pixmora::TImageForm* window = pixmora::NewImageForm({width, height}, {});
   pixmora::UDBuffer& doc = window->Doc;
+  // The tools' current image, as the shell tells them.
+  tools::Context().CurImage = &doc;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) *doc.PixelAt(x, y) = std::uint32_t(x * 7 + y * 0x10300 + width) & 0xFFFFFF;
   return window;

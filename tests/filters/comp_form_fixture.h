@@ -12,10 +12,10 @@
 #include "app/forms/image_form.h"
 #include "app/forms/main_form.h"
 #include "app/services/tool_link.h"
-#include "filters/components/comp_form.h"
-#include "filters/components/comp_run.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_dialog.h"
 #include "filters/components/component_module.h"
+#include "filters/components/component_state.h"
+#include "filters/components/component_table.h"
 #include "tests/filters/plugins/recorder_host.h"
 #include "tests/support/message_boxes.h"
 

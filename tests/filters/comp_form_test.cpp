@@ -119,8 +119,8 @@ TEST_F(CompFormTest, ItOpensCentredThenWhereItLastClosed) {
   EXPECT_EQ(tools.calls, std::vector<std::string>{"ReselectLastTool"});
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(form.isNull());
-  EXPECT_EQ(CompFormLeft, 300);
-  EXPECT_EQ(CompFormTop, 200);
+  EXPECT_EQ(CompFormState.Place.Left, 300);
+  EXPECT_EQ(CompFormState.Place.Top, 200);
 
   form = new TCompForm(platform::Application());
   EXPECT_EQ(QPoint(form->Left(), form->Top()), QPoint(300, 200));
@@ -130,7 +130,7 @@ TEST_F(CompFormTest, ItOpensCentredThenWhereItLastClosed) {
   BuildCompForm(form, false);
   const QPoint origin = window->MaxSize->ClientToScreen(QPoint(0, 0));
   EXPECT_EQ(QPoint(form->Left(), form->Top()), origin + QPoint(4, 4));
-  EXPECT_EQ(CompFormNearImage, 0);
+  EXPECT_EQ(CompFormState.NearImage, 0);
   // Closed by the tool: no tool selected again.
   form->Closing = 1;
   form->Close();

@@ -13,8 +13,8 @@
 #include "app/forms/main_form.h"
 #include "components/docking/ds_progress.h"
 #include "components/kit/spin_edit.h"
-#include "filters/components/comp_form.h"
-#include "filters/components/comp_messages.h"
+#include "filters/components/component_dialog.h"
+#include "filters/components/component_messages.h"
 #include "filters/components/component_values.h"
 #include "platform/extctrls.h"
 #include "platform/stdctrls.h"
@@ -225,7 +225,8 @@ TEST_F(CompMessagesTest, SlidersAtTheIntegerLimitsRunToTheEnd) {
 }
 
 TEST_F(CompMessagesTest, NewImageOfTheBackgroundColourThatCancelTakesBack) {
-  main->BackCol->Brush()->SetColor(platform::TColor(PixelToSwatch(0x336699)));
+  // The tools follow the background swatch.
+  tools::Context().BackColor = 0x336699;
   Start("dialog");
   EXPECT_EQ(Send(PXCM_NEWIMAGE, 0, 100), 0);
   EXPECT_EQ(Send(PXCM_NEWIMAGE, 200, 0), 0);

@@ -11,7 +11,7 @@
 #include "app/document/undo_entry.h"
 #include "app/forms/view.h"
 #include "app/services/preference_values.h"
-#include "filters/components/comp_form.h"
+#include "filters/components/component_dialog.h"
 #include "platform/stdctrls.h"
 #include "tests/filters/component_tool_fixture.h"
 #include "tests/tools/stroke_harness.h"

@@ -10,7 +10,7 @@
 #include "app/forms/image_forms.h"
 #include "app/services/preference_values.h"
 #include "app/services/progress.h"
-#include "filters/components/comp_messages.h"
+#include "filters/components/component_messages.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool_manager.h"
 
@@ -24,6 +24,7 @@ void TimerShell::SetActivityTimer(bool enabled) {
 
 void ComponentToolTest::SetUp() {
   CompFormTest::SetUp();
+  c.Host = &host;
   clipping_ = pixmora::Clipping;
   pixmora::Clipping = false;
   SetCompRunLink(&ComponentRunner());

@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "filters/components/component_tools.h"
 #include "filters/filter_hosts.h"
+#include "program/shell_tool_host.h"
 #include "tests/filters/comp_form_fixture.h"
 #include "tests/tools/core_link.h"
 #include "tests/tools/fake_tool_host.h"
@@ -23,6 +24,28 @@ constexpr std::int32_t TimerOff = -1, TimerOn = -2;
 
 // The records of the activity timer's switches: "timer" with command 1 on,
 // 0 off.
+// The fake host, with the shell's texts, boxes and main window as the
+// program has them: a component reaches the main window through its record.
+class ShellFakeToolHost : public tools::testing::FakeToolHost {
+public:
+  using FakeToolHost::FakeToolHost;
+  std::string LangText(const std::string& key) override { return shell_.LangText(key); }
+  int LangMessageBox(const std::string& key, const std::string& captionKey, unsigned flags) override {
+    return shell_.LangMessageBox(key, captionKey, flags);
+  }
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
+    return shell_.MessageBox(text, caption, flags);
+  }
+  std::intptr_t SendToMainWindow(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override {
+    return shell_.SendToMainWindow(msg, wParam, lParam);
+  }
+  void EnableMainWindow(bool enable) override { shell_.EnableMainWindow(enable); }
+  void ActivateMainWindow() override { shell_.ActivateMainWindow(); }
+
+private:
+  pixmora::ShellToolHost shell_;
+};
+
 class TimerShell : public pixmora::TShellServices {
 public:
   void SetActivityTimer(bool enabled) override;
@@ -55,6 +78,7 @@ protected:
 
   tools::testing::ToolTestContext t;
   tools::ToolContext& c = t.context;
+  ShellFakeToolHost host{t.log};
   tools::testing::RecordingTool pen{t.log, {.IconName = "Pen"}};
   tools::testing::CoreLink core;
   filters::TFilterHosts hosts;

@@ -40,7 +40,7 @@ constexpr int W = 24, H = 16;
 class CustomFilterTest : public ::testing::Test {
 protected:
   CustomFilterTest() {
-    ResetCustomFilterState();
+    CFState = {};
     pixmora::Clipping = false;
     t.image.Alloc({W, H});
     std::mt19937 random(75);
@@ -176,7 +176,7 @@ TEST_F(CustomFilterTest, OkLeavesOneStepOverTheWholeImageThatUndoesBitForBit) {
   EXPECT_EQ(t.image.UndoSteps->bottom, H - 1);
   pixmora::UndoStep(&t.image, true);
   EXPECT_EQ(Pixels(), original);
-  EXPECT_EQ(CustomFilterKernel[12], -8);
+  EXPECT_EQ(CFState.Kernel[12], -8);
 }
 
 TEST_F(CustomFilterTest, OkWithoutPreviewRunsItself) {
@@ -372,7 +372,7 @@ TEST_F(CustomFilterTest, KernelsSaveAndLoadThroughTheFileDialogs) {
   form->SaveBtn->Click();
   EXPECT_EQ(test_support::ReadFile(dir / "saved.acf"),
             test_support::ReadFile(test_support::DataPath("convolution/golden.acf")));
-  EXPECT_EQ(CFilterFolder, dir.path());
+  EXPECT_EQ(CFState.Folder, dir.path());
 
   chosen = QString::fromStdString(test_support::DataPath("convolution/divisor0.acf"));
   form->LoadBtn->Click();

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "app/forms/view.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_table.h"
 #include "platform/menus.h"
 #include "platform/stdctrls.h"
 #include "tests/filters/browse_fixture.h"

@@ -167,7 +167,7 @@ TEST_F(FFFilesTest, SaveAndLoadGiveBackTheTextsNamesAndValues) {
   SetMemo(form->RedCh, "255-r\n +ctl(1)");
   SetMemo(form->GreenCh, "g");
   SetMemo(form->BlueCh, "b*2\n/3\n-1");
-  FFExpressions[3] = "a-1";
+  FFState.Expressions[3] = "a-1";
   form->Category->SetText("Tests");
   form->Title->SetText("");
   form->Author->SetText("Me");
@@ -183,11 +183,11 @@ TEST_F(FFFilesTest, SaveAndLoadGiveBackTheTextsNamesAndValues) {
             "255-r\r\n +ctl(1)\r\n\r\rg\r\n\r\rb*2\r\n/3\r\n-1\r\n\r\ra-1\r\n\r\r"
             "Tests\r\r-\r\rMe\r\r(c) 2026\r\r"
             "1: N0\r\r2: N1\r\r3: N2\r\r4: N3\r\r5: \r\r6: N5\r\r7: N6\r\r8: N7\r\r");
-  EXPECT_EQ(FFFolder, dir.path());
+  EXPECT_EQ(FFState.Folder, dir.path());
 
   SetMemo(form->RedCh, "0");
   SetMemo(form->BlueCh, "0");
-  FFExpressions[3] = "";
+  FFState.Expressions[3] = "";
   form->Title->SetText("x");
   form->Copyright->SetText("");
   for (int n = 0; n < FFControlCount; ++n) {
@@ -198,16 +198,16 @@ TEST_F(FFFilesTest, SaveAndLoadGiveBackTheTextsNamesAndValues) {
   EXPECT_EQ(startedIn.toStdString(), dir.path());
   EXPECT_EQ(form->RedCh->Text(), "255-r\n +ctl(1)");
   EXPECT_EQ(form->BlueCh->Text(), "b*2\n/3\n-1");
-  EXPECT_EQ(FFExpressions[3], "a-1");
+  EXPECT_EQ(FFState.Expressions[3], "a-1");
   EXPECT_EQ(form->Category->Text(), "Tests");
   EXPECT_EQ(form->Title->Text(), "");
   EXPECT_EQ(form->Copyright->Text(), "(c) 2026");
   for (int n = 0; n < FFControlCount; ++n) {
     EXPECT_EQ(form->NameEdits[n]->Text(), n == 4 ? QString() : QStringLiteral("N%1").arg(n)) << n;
     EXPECT_EQ(form->Sliders[n]->Position(), n * 30 + 5) << n;
-    EXPECT_EQ(FFControlValues[n], n * 30 + 5) << n;
+    EXPECT_EQ(FFState.ControlValues[n], n * 30 + 5) << n;
   }
-  EXPECT_EQ(FFLoading, 0);
+  EXPECT_EQ(FFState.Loading, 0);
   EXPECT_TRUE(Boxes().empty());
   // The loaded texts are compiled and previewed.
   form->PreviewBtn->Click();
@@ -237,7 +237,7 @@ TEST_F(FFFilesTest, EmptyAndBlankSectionsComeBackAsTheyWereSaved) {
     SetMemo(form->RedCh, k.red);
     SetMemo(form->GreenCh, k.green);
     SetMemo(form->BlueCh, k.blue);
-    FFExpressions[3] = k.fourth;
+    FFState.Expressions[3] = k.fourth;
     form->Category->SetText(k.category);
     form->Title->SetText("Title");
     form->Author->SetText("");
@@ -250,7 +250,7 @@ TEST_F(FFFilesTest, EmptyAndBlankSectionsComeBackAsTheyWereSaved) {
     form->SaveBtn->Click();
 
     for (platform::TMemo* memo : {form->RedCh, form->GreenCh, form->BlueCh}) SetMemo(memo, "0");
-    FFExpressions[3] = "lost";
+    FFState.Expressions[3] = "lost";
     for (platform::TEdit* edit : {form->Category, form->Title, form->Author, form->Copyright}) edit->SetText("lost");
     for (int n = 0; n < FFControlCount; ++n) {
       form->NameEdits[n]->SetText("lost");
@@ -262,7 +262,7 @@ TEST_F(FFFilesTest, EmptyAndBlankSectionsComeBackAsTheyWereSaved) {
     EXPECT_EQ(form->RedCh->Lines().join('\n'), saved[0].join('\n'));
     EXPECT_EQ(form->GreenCh->Lines().join('\n'), saved[1].join('\n'));
     EXPECT_EQ(form->BlueCh->Lines().join('\n'), saved[2].join('\n'));
-    EXPECT_EQ(FFExpressions[3], k.fourth);
+    EXPECT_EQ(FFState.Expressions[3], k.fourth);
     EXPECT_EQ(form->Category->Text(), k.category);
     EXPECT_EQ(form->Title->Text(), "Title");
     EXPECT_EQ(form->Author->Text(), "");
@@ -303,9 +303,9 @@ TEST_F(FFFilesTest, ARefusedFileKeepsWhatWasReadAndTheSlidersInRange) {
   chosen = QString::fromStdString(dir / "bad.afs");
   form->LoadBtn->Click();
   EXPECT_EQ(Boxes(), std::vector<std::string>{"MessageBox(NotValidFF,Err,48)"});
-  EXPECT_EQ(FFLoading, 0);
+  EXPECT_EQ(FFState.Loading, 0);
   EXPECT_EQ(form->Sliders[0]->Position(), 255);
-  EXPECT_EQ(FFControlValues[0], 255);
+  EXPECT_EQ(FFState.ControlValues[0], 255);
   EXPECT_EQ(form->RedCh->Text(), "r/2");
   EXPECT_EQ(form->Title->Text(), "T");
   EXPECT_EQ(form->NameEdits[0]->Text(), "one");
@@ -319,13 +319,13 @@ TEST_F(FFFilesTest, ARefusedFileKeepsWhatWasReadAndTheSlidersInRange) {
   EXPECT_EQ(form->Sliders[1]->Position(), 2);
   EXPECT_EQ(form->Sliders[2]->Position(), 2);  // not read
   EXPECT_EQ(form->RedCh->Text(), "r/2");
-  EXPECT_EQ(FFLoading, 0);
+  EXPECT_EQ(FFState.Loading, 0);
 
   chosen = QString::fromStdString(dir / "missing.afs");
   form->LoadBtn->Click();
   EXPECT_EQ(Boxes().back(), "MessageBox(CantOpenFilter,Err,48)");
   EXPECT_EQ(form->RedCh->Text(), "r/2");
-  EXPECT_EQ(FFLoading, 0);
+  EXPECT_EQ(FFState.Loading, 0);
 
   chosen.clear();  // cancelled
   form->LoadBtn->Click();

@@ -58,7 +58,7 @@ TEST_F(FFFilterTest, FirstOpeningShowsTheInitialTextsAndTheNextWhatWasLeft) {
   form->NameEdits[2]->SetText("Blue");
   form->Sliders[2]->SetPosition(77);
   EXPECT_EQ(form->ValueLabels[2]->Caption(), "77");
-  EXPECT_EQ(FFControlValues[2], 77);
+  EXPECT_EQ(FFState.ControlValues[2], 77);
   form->SetBounds(40, 50, form->Width(), form->Height());
   form->CancelBtn->Click();
   EXPECT_EQ(c.CurrentTool, &pen);
@@ -275,7 +275,7 @@ TEST_F(FFFilterTest, EnterInAMemoAddsALineElsewhereItIsOkAndEscCancels) {
   QTest::keyClick(form->NameEdits[0], Qt::Key_Return);
   EXPECT_EQ(c.CurrentTool, &pen);
   EXPECT_EQ(Pixels(), Expected([](unsigned p, int, int) { return Rgb(R(p), std::min(G(p) + 1, 255), B(p)); }));
-  EXPECT_EQ(FFExpressions[1], "g\n+1");
+  EXPECT_EQ(FFState.Expressions[1], "g\n+1");
 
   form = Open();
   ASSERT_NE(form, nullptr);

@@ -14,7 +14,7 @@ namespace ff_fixture {
 using namespace filters;
 
 FFDialogTest::FFDialogTest() {
-  ResetFormulaFilterState();
+  FFState = {};
   Fill(W, H);
   c.LastTool = &pen;
   c.CurrentTool = &pen;
@@ -27,7 +27,7 @@ FFDialogTest::~FFDialogTest() {
   QApplication::processEvents();  // the closed dialogs go
   pixmora::Progress().SetView(previousView_);
   if (answering_) platform::SetDialogRunner(previousRunner_);
-  ResetFormulaFilterState();
+  FFState = {};
 }
 
 void FFDialogTest::Fill(int width, int height) {

@@ -12,7 +12,7 @@
 
 #include "app/startup.h"
 #include "filters/components/component_module.h"
-#include "filters/components/component_run.h"
+#include "filters/components/component_run_once.h"
 #include "filters/components/param_lines.h"
 #include "filters/formula/ff_routines.h"
 #include "imaging/buffer.h"
@@ -160,7 +160,7 @@ TEST_F(FFMakeTest, TheMadeFileIsTheTemplateWithTheBlockInItsRoom) {
   std::size_t at = marker + FFBlockHeader;
   const int order[4] = {3, 0, 1, 2};
   for (int k = 0; k < 4; ++k) {
-    const std::vector<std::uint8_t>& code = FFCompiled->Bytes(order[k]);
+    const std::vector<std::uint8_t>& code = FFState.Compiled->Bytes(order[k]);
     std::uint32_t size = 0;
     std::memcpy(&size, made.data() + marker + 4 + 4 * k, 4);
     EXPECT_EQ(size, code.size()) << k;

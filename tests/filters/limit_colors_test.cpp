@@ -39,6 +39,7 @@
 #include "tests/support/message_boxes.h"
 #include "tools/colour/colour_tools.h"
 #include "tools/colour/palette_bar.h"
+#include "tools/core/tool_context.h"
 
 namespace limit_colors_test {
 
@@ -108,11 +109,11 @@ protected:
         *doc.PixelAt(x, y) = p;
       }
     original = Pixels();
-    previousImage = pixmora::CurImage;
-    pixmora::CurImage = &doc;
+    previousImage = tools::Context().CurImage;
+    tools::Context().CurImage = &doc;
   }
   void TearDown() override {
-    pixmora::CurImage = previousImage;
+    tools::Context().CurImage = previousImage;
     pixmora::ResetUndoHooks();
     TLimitColorsForm::ForgetSettings();
   }
@@ -415,8 +416,9 @@ TEST_F(LimitColorsDialogTest, ReopensWithTheLastConfirmedChoiceWhereItWas) {
 TEST_F(LimitColorsDialogTest, OkKeepsTheBackgroundSwatchsColourAndRemembersTheChoice) {
   pixmora::TMainForm main(Application());
   const std::uint32_t back = *doc.PixelAt(20, 10) & 0xFFFFFF;
-  // The swatch holds a system colour, 0x00BBGGRR.
-  main.BackCol->Brush()->SetColor(TColor(pixmora::BSwap(back) >> 8));
+  // The tools follow the background swatch.
+  const std::uint32_t kept = tools::Context().BackColor;
+  tools::Context().BackColor = back;
   EXPECT_EQ(Run([&](TLimitColorsForm* f) {
               f->ColorLimit->SetValue(8);
               f->SaveBgndCB->SetChecked(true);
@@ -428,6 +430,7 @@ TEST_F(LimitColorsDialogTest, OkKeepsTheBackgroundSwatchsColourAndRemembersTheCh
   EXPECT_EQ(Steps(), 1);
   EXPECT_TRUE(TLimitColorsForm::Remembered().SaveBackground);
   EXPECT_EQ(TLimitColorsForm::Remembered().ColorLimit, 8);
+  tools::Context().BackColor = kept;
 }
 
 TEST_F(LimitColorsDialogTest, ARefusedStepClosesAsCancelAndForgetsTheChoice) {

@@ -23,6 +23,7 @@
 #include "platform/stdctrls.h"
 #include "tests/docking/page_fakes.h"
 #include "tests/support/message_boxes.h"
+#include "tools/core/tool_context.h"
 
 namespace print_command_test {
 
@@ -43,11 +44,11 @@ protected:
   void SetUp() override {
     previousTools = pixmora::SetToolLink(&tools);
     doc.Alloc({8, 6});
-    previousImage = pixmora::CurImage;
-    pixmora::CurImage = &doc;
+    previousImage = tools::Context().CurImage;
+    tools::Context().CurImage = &doc;
   }
   void TearDown() override {
-    pixmora::CurImage = previousImage;
+    tools::Context().CurImage = previousImage;
     pixmora::SetToolLink(previousTools);
   }
   FeedbackCalls tools;

@@ -21,6 +21,7 @@
 #include "platform/stdctrls.h"
 #include "tests/docking/page_fakes.h"
 #include "tests/support/message_boxes.h"
+#include "tools/core/tool_context.h"
 
 namespace print_form_test {
 
@@ -87,10 +88,10 @@ protected:
       }
     doc.FileName = "/pictures/doc.png";
     before = Pixels();
-    oldImage = pixmora::CurImage;
-    pixmora::CurImage = &doc;
+    oldImage = tools::Context().CurImage;
+    tools::Context().CurImage = &doc;
   }
-  void TearDown() override { pixmora::CurImage = oldImage; }
+  void TearDown() override { tools::Context().CurImage = oldImage; }
 
   std::vector<unsigned> Pixels() const {
     std::vector<unsigned> v;

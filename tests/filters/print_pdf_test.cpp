@@ -21,6 +21,7 @@
 #include "tests/docking/page_fakes.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/temp_dir.h"
+#include "tools/core/tool_context.h"
 
 namespace print_pdf_test {
 
@@ -69,8 +70,8 @@ TEST(PrintPdf, TheQuadrantsLandWhereThePlacementSaysWithHeaderAndFooter) {
       // The flag byte set throughout: it must not reach the page.
       *doc.PixelAt(x, y) = 0x05000000u | (y < 100 ? (x < 150 ? Red : Green) : (x < 150 ? Blue : Yellow));
   doc.FileName = "/pictures/quadrants.png";
-  pixmora::UDBuffer* previous = pixmora::CurImage;
-  pixmora::CurImage = &doc;
+  pixmora::UDBuffer* previous = tools::Context().CurImage;
+  tools::Context().CurImage = &doc;
 
   TPrintForm f(nullptr);
   f.FormShow(&f);
@@ -79,7 +80,7 @@ TEST(PrintPdf, TheQuadrantsLandWhereThePlacementSaysWithHeaderAndFooter) {
   f.ParamsChanged(&f);
   const TPrintPlacement p = f.PrintPlacement;
   f.PrintBtnClick(&f);
-  pixmora::CurImage = previous;
+  tools::Context().CurImage = previous;
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(f.ModalResult(), mrOk);
   ASSERT_TRUE(QFile::exists(QString::fromStdString(dir / "page.pdf")));
@@ -173,8 +174,8 @@ TEST(PrintPdf, APageWithoutAFileNameIsNamedAfterThePictureAndSaysWhereItWent) {
   pixmora::UDBuffer doc;
   doc.Alloc({30, 20});
   doc.FileName = "/pictures/garden.jpg";
-  pixmora::UDBuffer* previous = pixmora::CurImage;
-  pixmora::CurImage = &doc;
+  pixmora::UDBuffer* previous = tools::Context().CurImage;
+  tools::Context().CurImage = &doc;
   for (const char* name : {"garden.pdf", "garden 2.pdf"}) {
     TPrintForm f(nullptr);
     f.FormShow(&f);
@@ -183,7 +184,7 @@ TEST(PrintPdf, APageWithoutAFileNameIsNamedAfterThePictureAndSaysWhereItWent) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(path))) << name;
     EXPECT_TRUE(status.shown.endsWith(QString::fromStdString(" " + path))) << status.shown.toStdString();
   }
-  pixmora::CurImage = previous;
+  tools::Context().CurImage = previous;
   pixmora::Progress().SetView(oldView);
   EXPECT_TRUE(boxes.shown.empty());
   qputenv("HOME", oldHome);

@@ -42,6 +42,8 @@ protected:
     ShellTest::SetUp();
     undoHooks = pixmora::CurrentUndoHooks();
     window = Open({W, H});
+    // The shell tells the tools which image is current.
+    tools::Context().CurImage = &window->Doc;
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) *Doc().PixelAt(x, y) = 0x010203u * unsigned(x + 3 * y);
     NewAdobeFilterList();
@@ -53,6 +55,7 @@ protected:
     SetProbeScript(nullptr);
     pixmora::CurrentUndoHooks() = undoHooks;
     NewAdobeFilterList();
+    tools::Context().CurImage = nullptr;
     ShellTest::TearDown();
   }
   pixmora::UDBuffer& Doc() { return window->Doc; }
@@ -168,6 +171,7 @@ TEST_F(AdobeCommandTest, AFailedRunAfterARefusedStepLeavesTheOlderStepsAlone) {
 
 TEST_F(AdobeCommandTest, AnImageTooWideForTheRecordIsRefusedBeforeTheFilterLoads) {
   window = Open({40000, 10});
+  tools::Context().CurImage = &window->Doc;
   tools.calls.clear();
   Click(0);
   ASSERT_EQ(boxes.shown.size(), 1u);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "filters/components/component_run.h"
+#include "filters/components/component_run_once.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
 #include "tests/filters/plugins/recorder_host.h"

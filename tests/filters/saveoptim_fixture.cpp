@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/stdctrls.h"
 #include "tests/support/data.h"
+#include "tools/core/tool_context.h"
 
 namespace filters::testing {
 
@@ -25,17 +26,17 @@ SaveOptimTest::SaveOptimTest()
     : info(temp.path() + "/"),
       previousInfo(pixmora::SetSystemInfo(&info)),
       previousFiles(SetSaveOptimFiles(&files)),
-      previousImage(pixmora::CurImage) {
+      previousImage(tools::Context().CurImage) {
   for (TSaveOptimSlot& s : SaveOptimSlot) s = TSaveOptimSlot{};
   TSaveOptimForm::ForgetPlace();
   if (pixmora::LoadImageFile(&doc, test_support::DataPath("tools/photo.jpg"), 0, true) != 0)
     ADD_FAILURE() << "the photograph does not load";
   doc.SaveParams = rasteron::GFXSaveParams{};
-  pixmora::CurImage = &doc;
+  tools::Context().CurImage = &doc;
 }
 
 SaveOptimTest::~SaveOptimTest() {
-  pixmora::CurImage = previousImage;
+  tools::Context().CurImage = previousImage;
   SetSaveOptimFiles(previousFiles);
   pixmora::SetSystemInfo(previousInfo);
 }

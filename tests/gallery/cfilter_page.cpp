@@ -13,7 +13,7 @@ using namespace platform;
 namespace {
 
 TCustomForm* CFilterPage() {
-  filters::ResetCustomFilterState();
+  filters::CFState = {};
   auto* form = new filters::TCFilterForm(Application());
   filters::TKernelCells edge;
   edge.fill(-1);

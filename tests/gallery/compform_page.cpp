@@ -13,16 +13,18 @@
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/services/preference_values.h"
-#include "filters/components/comp_form.h"
-#include "filters/components/comp_run.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_dialog.h"
 #include "filters/components/component_module.h"
+#include "filters/components/component_state.h"
+#include "filters/components/component_table.h"
 #include "filters/components/host_record.h"
 #include "platform/application.h"
 #include "platform/menus.h"
+#include "program/shell_tool_host.h"
 #include "tests/gallery/pages.h"
 #include "tests/support/data.h"
 #include "tests/support/gallery_shot.h"
+#include "tools/core/tool_context.h"
 
 using namespace filters;
 
@@ -61,6 +63,11 @@ platform::TCustomForm* CompFormPage() {
   auto* main = new pixmora::TMainForm(platform::Application());
   main->SetBounds(0, 0, 420, 62);
   pixmora::LoadImageFile(nullptr, test_support::DataPath("tools/photo.jpg"), 0, true);
+  // The shell tells the tools which image is current, and the filters reach
+  // the shell through their host, as in the program.
+  tools::Context().CurImage = pixmora::CurImage;
+  static pixmora::ShellToolHost host;
+  tools::Context().Host = &host;
 
   SetCompRunLink(&Runner());
   Runner().module.Load(PIXMORA_TEST_COMPONENTS_DIR "/pxc_dialog.pxc");

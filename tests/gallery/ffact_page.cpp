@@ -18,13 +18,13 @@ using namespace platform;
 namespace {
 
 TCustomForm* FFactPage() {
-  ResetFormulaFilterState();
+  FFState = {};
   static const char* const names[FFControlCount] = {"Radius", "Angle", "Blue", "Gain",
                                                     "Offset", "Noise", "Mix",  "Last"};
   static const int values[FFControlCount] = {40, 128, 200, 16, 0, 255, 77, 3};
   for (int n = 0; n < FFControlCount; ++n) {
-    FFControlNames[std::size_t(n)] = names[n];
-    FFControlValues[std::size_t(n)] = values[n];
+    FFState.ControlNames[std::size_t(n)] = names[n];
+    FFState.ControlValues[std::size_t(n)] = values[n];
   }
   auto* form = new TFFactForm(Application());
   form->CreateRows();

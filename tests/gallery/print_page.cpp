@@ -14,6 +14,7 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/data.h"
 #include "tests/support/gallery_shot.h"
+#include "tools/core/tool_context.h"
 
 namespace print_page {
 
@@ -39,7 +40,7 @@ TCustomForm* PrintPage() {
   printer->SetPrinterIndex(int(printer->Printers().size()) - 1);
   printer->SetResolution(300);
   printer->SetOrientation(poPortrait);
-  pixmora::CurImage = &Document();
+  tools::Context().CurImage = &Document();
   filters::TPrintForm::ForgetPlace();
   auto* form = new filters::TPrintForm(Application());
   form->Cap->SetApplicationName("Print Image on " + printer->Printers().last());

@@ -14,6 +14,7 @@
 #include "tests/gallery/pages.h"
 #include "tests/support/data.h"
 #include "tests/support/gallery_shot.h"
+#include "tools/core/tool_context.h"
 
 namespace saveoptim_page {
 
@@ -35,7 +36,7 @@ TCustomForm* SaveOptimPage() {
   english.Load(QStringLiteral("English"));
   pixmora::Lang = &english;
   pixmora::LoadImageFile(&photo, test_support::DataPath("tools/photo.jpg"), 0, true);
-  pixmora::CurImage = &photo;
+  tools::Context().CurImage = &photo;
   for (filters::TSaveOptimSlot& s : filters::SaveOptimSlot) s = filters::TSaveOptimSlot{};
   filters::TSaveOptimForm::ForgetPlace();
   auto* form = new filters::TSaveOptimForm(Application());

@@ -22,7 +22,7 @@
 #include "app/forms/view.h"
 #include "app/services/tool_link.h"
 #include "components/docking/toolbar_button.h"
-#include "filters/components/comp_form.h"
+#include "filters/components/component_dialog.h"
 #include "filters/components/component_tools.h"
 #include "platform/stdctrls.h"
 #include "tests/app/file_dialog_fakes.h"

@@ -19,7 +19,7 @@
 #include "app/startup.h"
 #include "components/docking/docktlbr.h"
 #include "components/docking/toolbar_button.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_table.h"
 #include "filters/components/component_tools.h"
 #include "platform/bitmaps.h"
 #include "platform/colors.h"

@@ -16,7 +16,7 @@
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
-#include "filters/components/comp_form.h"
+#include "filters/components/component_dialog.h"
 #include "filters/formula/ff_filter.h"
 #include "filters/formula/ffact_form.h"
 #include "platform/dialogs.h"

@@ -48,7 +48,7 @@
 #include "app/services/preference_values.h"
 #include "components/docking/toolbar_button.h"
 #include "components/kit/spin_edit.h"
-#include "filters/components/comp_form.h"
+#include "filters/components/component_dialog.h"
 #include "filters/convolution/cfilter_form.h"
 #include "filters/convolution/convolution_rows.h"
 #include "filters/formula/ffact_form.h"

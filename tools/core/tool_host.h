@@ -65,6 +65,21 @@ public:
   virtual void CloseUndoForm() {}  // the undo/redo step list, when open
   virtual void CheckMenuItem(const std::string& /*name*/, bool /*checked*/) {}
   virtual void PauseActivityTimer(bool /*paused*/) {}
+  // The Tools and Palette bars stay on top of the main window only (true)
+  // or float as other windows do.
+  virtual void SetToolbarsFloating(bool /*onMainWindowOnly*/) {}
+  // Off while a dialog's run works on the image.
+  virtual void EnableMainWindow(bool /*enable*/) {}
+  virtual void ActivateMainWindow() {}
+  // A message handed to the main window's dispatcher; its result.
+  virtual std::intptr_t SendToMainWindow(unsigned /*msg*/, std::uintptr_t /*wParam*/, std::intptr_t /*lParam*/) {
+    return 0;
+  }
+  // The colour dialog on the plug-ins' own swatch, captioned by the key;
+  // the colour chosen (pixel 0x00RRGGBB), else the one given.
+  virtual std::uint32_t PickColour(std::uint32_t pixel, const std::string& /*captionKey*/) { return pixel; }
+  // The main window as a plug-in's parent window; null without one.
+  virtual void* MainWindowHandle() { return nullptr; }
 
   // ---- the main window's colour swatches ----
   // The drawing (or background) swatch takes pixel (0x00RRGGBB) with its hue,
@@ -82,6 +97,8 @@ public:
   virtual int LangMessageBox(const std::string& /*key*/, const std::string& /*captionKey*/, unsigned /*flags*/) {
     return 0;
   }
+  // A box of a text already in the language (a message made of several).
+  virtual int MessageBox(const std::string& /*text*/, const std::string& /*caption*/, unsigned /*flags*/) { return 0; }
 };
 
 }  // namespace tools

@@ -1,20 +1,22 @@
-#include "filters/components/comp_scan.h"
+#include "filters/components/component_scan.h"
 
 #include <QString>
 
 #include "app/forms/main_form.h"
-#include "app/services/lang.h"
 #include "app/services/preference_values.h"
 #include "app/services/tool_link.h"
 #include "app/startup.h"
 #include "components/docking/tree_scanner.h"
-#include "filters/components/comp_run.h"
-#include "filters/components/comp_table.h"
 #include "filters/components/component_module.h"
+#include "filters/components/component_state.h"
+#include "filters/components/component_table.h"
 #include "filters/components/component_tools.h"
 #include "platform/application.h"
 #include "platform/menus.h"
+#include "platform/messages.h"
 #include "platform/resources.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -98,7 +100,7 @@ void CompDirFound(platform::TComponent* Sender) {
   ++CompFolderCount;
   CompMenu = folder;
 
-  platform::TMenuItem* browse = NewItem(folder->Owner(), pixmora::LangText(QStringLiteral("Browse")));
+  platform::TMenuItem* browse = NewItem(folder->Owner(), QString::fromStdString(tools::Host().LangText("Browse")));
   browse->OnClick = [](platform::TComponent* s) {
     if (pixmora::MainForm) pixmora::MainForm->BrowseEffectsClick(s);
   };
@@ -151,6 +153,35 @@ void SetCompHelpFile() {
   if (!app || index < 0 || index >= CompCount) return;
   std::string dir = pixmora::ProgramDir;
   app->SetHelpFile(QString::fromStdString(dir + CompTable[std::size_t(index)].HelpFile));
+}
+
+bool ItemInImageMenu(int index) {
+  platform::TMenuItem* menu = pixmora::MainForm ? pixmora::MainForm->Image1 : nullptr;
+  if (!menu) return false;
+  for (int i = 0; i < menu->Count(); ++i) {
+    platform::TMenuItem* item = menu->Items(i);
+    if (item->Tag() == -1 || item->Count() > 0 || item->Caption() == QStringLiteral("-")) continue;
+    if (item->Tag() == index) return true;
+  }
+  return false;
+}
+
+void BrowseComponentFolder(int index) {
+  platform::TMenuItem* menu = pixmora::MainForm ? pixmora::MainForm->Image1 : nullptr;
+  if (!menu) return;
+  for (int i = 0; i < menu->Count(); ++i) {
+    platform::TMenuItem* folder = menu->Items(i);
+    if (folder->Tag() == -1) continue;
+    // "Browse" and the separator come first, then the folder's components.
+    for (int k = 2; k < folder->Count(); ++k)
+      if (folder->Items(k)->Tag() == index) {
+        // The receiver reads a component from lParam.
+        platform::TComponent* browse = folder->Items(0);
+        platform::PostMessage(pixmora::MainForm, pixmora::UM_EFFECTBROWSER, 0, reinterpret_cast<std::intptr_t>(browse));
+        return;
+      }
+  }
+  // A component in no folder has no browser to open.
 }
 
 }  // namespace filters

@@ -1,8 +1,9 @@
-#include "filters/components/comp_run.h"
+#include "filters/components/component_state.h"
 
-#include "app/services/lang.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_table.h"
 #include "platform/application.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -30,10 +31,8 @@ TCompRunLink* SetCompRunLink(TCompRunLink* link) {
 void ShowComponentFault() {
   const int index = CompRun.CompParams.CompIndex;
   const std::string name = index >= 0 && index < CompCount ? CompTable[std::size_t(index)].Name : std::string();
-  const std::string text = pixmora::LangText("ErrPXC") + " " + name + " " + pixmora::LangText("ErrPXC2");
-  if (platform::TApplication* app = platform::Application())
-    app->MessageBox(QString::fromStdString(text), QString::fromStdString(pixmora::LangText("Err")),
-                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  const std::string text = tools::Host().LangText("ErrPXC") + " " + name + " " + tools::Host().LangText("ErrPXC2");
+  tools::Host().MessageBox(text, tools::Host().LangText("Err"), platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 }  // namespace filters

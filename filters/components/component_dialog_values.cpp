@@ -10,12 +10,13 @@
 #include "app/forms/image_forms.h"
 #include "app/forms/view.h"
 #include "components/kit/spin_edit.h"
-#include "filters/components/comp_form.h"
-#include "filters/components/comp_run.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_dialog.h"
+#include "filters/components/component_state.h"
+#include "filters/components/component_table.h"
 #include "filters/components/component_values.h"
 #include "platform/extctrls.h"
 #include "platform/stdctrls.h"
+#include "tools/core/tool_context.h"
 
 namespace filters {
 
@@ -32,8 +33,8 @@ std::uint32_t Get32(const unsigned char* at) {
 }
 
 QSize ImageSize() {
-  if (!pixmora::CurImage) return {1, 1};
-  return {pixmora::CurImage->Width(), pixmora::CurImage->Height()};
+  if (!tools::Context().CurImage) return {1, 1};
+  return {tools::Context().CurImage->Width(), tools::Context().CurImage->Height()};
 }
 
 // An I spin edit's value as its 32-bit number: its limits keep it within,

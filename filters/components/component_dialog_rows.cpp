@@ -11,16 +11,16 @@
 #include "app/document/udbuffer.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
-#include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/preference_values.h"
 #include "app/startup.h"
 #include "components/docking/caption_painter.h"
 #include "components/docking/event_scroll_box.h"
 #include "components/kit/spin_edit.h"
-#include "filters/components/comp_form.h"
-#include "filters/components/comp_run.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_dialog.h"
+#include "filters/components/component_scan.h"
+#include "filters/components/component_state.h"
+#include "filters/components/component_table.h"
 #include "filters/components/component_values.h"
 #include "filters/components/param_limits.h"
 #include "platform/colors.h"
@@ -28,6 +28,7 @@
 #include "platform/menus.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
+#include "tools/core/tool_context.h"
 
 namespace filters {
 
@@ -90,18 +91,6 @@ QRect ScrollArea() {
   if (!pixmora::ImageForm || !pixmora::ImageForm->MaxSize) return {};
   docking::TEventScrollBox* box = pixmora::ImageForm->MaxSize;
   return QRect(box->ClientToScreen(QPoint(0, 0)), QSize(box->Width(), box->Height()));
-}
-
-// The component's item lies in the Image menu itself (not in a folder).
-bool ItemInImageMenu(int index) {
-  TMenuItem* menu = pixmora::MainForm ? pixmora::MainForm->Image1 : nullptr;
-  if (!menu) return false;
-  for (int i = 0; i < menu->Count(); ++i) {
-    TMenuItem* item = menu->Items(i);
-    if (item->Tag() == -1 || item->Count() > 0 || item->Caption() == QStringLiteral("-")) continue;
-    if (item->Tag() == index) return true;
-  }
-  return false;
 }
 
 TLabel* CaptionLabel(TCompForm* form, const QString& text, int left, int top) {
@@ -188,10 +177,10 @@ void BuildCompForm(TCompForm* form, bool withPreview) {
     c->SetVisible(false);
   form->WithButtons = withPreview;
   int left = form->Left(), top = form->Top();
-  pixmora::UDBuffer* image = pixmora::CurImage;
+  pixmora::UDBuffer* image = tools::Context().CurImage;
 
   if (withPreview) {
-    CompFormNearImage = 1;
+    CompFormState.NearImage = 1;
     height += ButtonsHeight;
     const bool instant = entry.Options.find('W') != std::string::npos;
     if (instant && image && image->pixels) {
@@ -230,13 +219,13 @@ void BuildCompForm(TCompForm* form, bool withPreview) {
       left = box.left() + (box.width() - width) / 4;
       top = box.top() + (box.height() - height) / 4;
     }
-  } else if (CompFormNearImage) {
+  } else if (CompFormState.NearImage) {
     const QRect box = ScrollArea();
     if (!box.isEmpty()) {
       left = box.left() + 4;
       top = box.top() + 4;
     }
-    CompFormNearImage = 0;
+    CompFormState.NearImage = 0;
   }
 
   const QRect area = Area();
@@ -359,8 +348,8 @@ bool AddParamControls(int i, int& top, int w) {
       break;
     }
     case PXCT_POINT: {
-      const int iw = pixmora::CurImage ? pixmora::CurImage->Width() : 1;
-      const int ih = pixmora::CurImage ? pixmora::CurImage->Height() : 1;
+      const int iw = tools::Context().CurImage ? tools::Context().CurImage->Width() : 1;
+      const int ih = tools::Context().CurImage ? tools::Context().CurImage->Height() : 1;
       const std::uint32_t words = std::uint32_t(Read32(at));
       // y at the right, x three pixels left of it.
       auto* y = slot.SpinY = RightSpin(form, CharWidth * Digits(ih - 1) + SpinButtonRoom, w - 2, top);
@@ -440,7 +429,7 @@ void ShowImageParamThumb(int i) {
   }
   const rasteron::Buffer* picture = &pixmora::ImgForms[std::size_t(number - 1)]->Doc;
   // The image being changed is shown as it was before the run.
-  if (picture == pixmora::CurImage)
+  if (picture == tools::Context().CurImage)
     if (const rasteron::Buffer* saved = CompRunner().SavedImage(); saved && saved->pixels) picture = saved;
   const int pw = picture->Width(), ph = picture->Height();
   if (pw < 1 || ph < 1 || !picture->pixels) return;

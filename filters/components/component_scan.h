@@ -35,4 +35,10 @@ void CompMenuClick(platform::TComponent* Sender);
 // the program's (a folder of pages beside the program).
 void SetCompHelpFile();
 
+// The component's item lies in the Image menu itself (not in a folder).
+bool ItemInImageMenu(int index);
+// The effect browser of the folder that holds the component; a component
+// in no folder has none.
+void BrowseComponentFolder(int index);
+
 }  // namespace filters

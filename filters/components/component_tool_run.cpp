@@ -12,17 +12,15 @@
 #include "app/document/undo.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
-#include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/colour_link.h"
 #include "app/services/help_file.h"
-#include "app/services/lang.h"
 #include "app/services/preference_values.h"
 #include "app/services/progress.h"
 #include "app/shell.h"
-#include "filters/components/comp_form.h"
-#include "filters/components/comp_messages.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_dialog.h"
+#include "filters/components/component_messages.h"
+#include "filters/components/component_table.h"
 #include "filters/components/component_tools.h"
 #include "filters/components/component_values.h"
 #include "filters/components/host_record.h"
@@ -34,6 +32,7 @@
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
 #include "tools/core/trig_tables.h"
 
@@ -72,10 +71,6 @@ pixmora::UDBuffer* CurrentImage() { return tools::Context().CurImage; }
 bool HasSelection(const pixmora::UDBuffer* image) { return image && bool(image->Outline); }
 
 bool HasOption(const PXCDSTR& entry, char option) { return entry.Options.find(option) != std::string::npos; }
-
-std::uint32_t SwatchColour(const platform::TShape* swatch) {
-  return swatch ? SwatchToPixel(std::uint32_t(swatch->Brush()->Color())) : 0;
-}
 
 void RebuildSelection(pixmora::UDBuffer& image) {
   pixmora::UpdateSelectionBox(image);
@@ -162,7 +157,7 @@ bool P_px_component::Prepare(PXCDSTR& entry) {
   }
   if (memory) SavedImage.Alloc({image->Width(), image->Height()});
   if (!memory || !SavedImage.pixels) {
-    pixmora::LangMessageBox("NoMem", "Err", platform::MB_ICONEXCLAMATION | platform::MB_OK);
+    tools::Host().LangMessageBox("NoMem", "Err", platform::MB_ICONEXCLAMATION | platform::MB_OK);
     tools::ReselectLastTool(false);
     return false;
   }
@@ -239,10 +234,7 @@ void P_px_component::Deactivate(P_icon* next) {
       // The name goes with it, so that a dialog opened before this one is
       // gone (a tool suspended and resumed in one event) can take it.
       form->SetName(QString());
-      if (!form->Closing) {
-        form->Closing = 1;
-        form->Close();
-      }
+      form->ToolLeaves();
     }
     CompRun.PreviewSource.Free();
     CompRun.PreviewResult.Free();
@@ -300,10 +292,8 @@ void RunComponentCommand(std::int32_t command) {
   }
   PXCPARAMS& p = CompRun.CompParams;
   p.CompIndex = tool->Index;
-  if (pixmora::MainForm) {
-    p.DrawColor = SwatchColour(pixmora::MainForm->DrawCol);
-    p.BackColor = SwatchColour(pixmora::MainForm->BackCol);
-  }
+  p.DrawColor = tools::Context().DrawColor;
+  p.BackColor = tools::Context().BackColor;
   p.CosTable = tools::CosTable;
   p.SinTable = tools::SinTable;
   p.TanTable = tools::TanTable;

@@ -1,25 +1,23 @@
-#include "filters/components/comp_form.h"
+#include "filters/components/component_dialog.h"
 
 #include <cmath>
 
 #include <QApplication>
 
 #include "app/document/udbuffer.h"
+#include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
-#include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/colour_link.h"
 #include "app/services/help_file.h"
-#include "app/services/lang.h"
 #include "app/services/progress.h"
 #include "app/services/tool_link.h"
 #include "app/shell.h"
 #include "app/startup.h"
-#include "components/docking/caption_painter.h"
 #include "components/kit/spin_edit.h"
-#include "filters/components/comp_run.h"
-#include "filters/components/comp_scan.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_scan.h"
+#include "filters/components/component_state.h"
+#include "filters/components/component_table.h"
 #include "filters/components/component_values.h"
 #include "platform/application.h"
 #include "platform/colors.h"
@@ -29,13 +27,14 @@
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
 using namespace platform;
 
-int CompFormLeft = -1, CompFormTop = 0;
-std::uint8_t CompFormNearImage = 1;
+TCompFormState CompFormState;
 const unsigned char* CompCurrent = nullptr;
 
 namespace {
@@ -50,7 +49,7 @@ constexpr qintptr KeepsDigits = 1, KeepsNavigation = 4;
 // The point key, keypad plus and keypad minus.
 constexpr std::uint16_t PointKey = 190, PadPlus = 107, PadMinus = 109;
 
-TButton* MakeButton(TCompForm* form, const char* name, const char* caption, const char* hint, int left) {
+TButton* MakeCompButton(TCompForm* form, const char* name, const char* caption, const char* hint, int left) {
   auto* b = new TButton(form, form);
   b->SetName(QString::fromLatin1(name));
   b->SetCaption(QString::fromLatin1(caption));
@@ -83,6 +82,18 @@ bool NavigationKey(std::uint16_t key) {
 
 bool ArrowKey(std::uint16_t key) { return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN; }
 
+// The dialog's buttons go to the component tool; its close box is Cancel.
+class TCompDialogTool : public pixmora::TDialogTool {
+public:
+  void DialogPreview() override { CompRunner().PreviewBtnClick(); }
+  void DialogOk() override { CompRunner().OkBtnClick(); }
+  void DialogCancel() override { CompRunner().CancelBtnClick(); }
+  void DialogClosed() override { pixmora::Tools().ReselectLastTool(true); }
+  std::string DialogText(const std::string& key) override { return tools::Host().LangText(key); }
+};
+
+TCompDialogTool compDialogTool;
+
 }  // namespace
 
 PXCDSTR& CompEntry() {
@@ -90,31 +101,15 @@ PXCDSTR& CompEntry() {
   return CompTable[std::size_t(index >= 0 && index < MaxComponents ? index : 0)];
 }
 
-void ResetCompFormState() {
-  CompFormLeft = -1;
-  CompFormTop = 0;
-  CompFormNearImage = 1;
-  CompCurrent = nullptr;
-}
-
-TCompForm::TCompForm(TComponent* AOwner) : TForm(AOwner) {
-  SetName(QStringLiteral("CompForm"));
-  SetBorderStyle(bsToolWindow);
-  SetBorderIcons(TBorderIcons(biSystemMenu));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
-  SetKeyPreview(true);
-  SetShowHint(true);
+TCompForm::TCompForm(TComponent* AOwner) : TToolDialog(AOwner, QStringLiteral("CompForm"), CompFormState.Place) {
+  SetTool(&compDialogTool);
   SetWidth(DesignWidth);
   SetClientHeight(DesignClientHeight);
 
-  Cap = new docking::TCaptionPainter(this);
-  Cap->SetName(QStringLiteral("Cap"));
-  OkBtn = MakeButton(this, "OkBtn", "&Ok", "Accept Effect", 130);
-  OkBtn->OnClick = [this](TComponent* s) { OkBtnClick(s); };
-  PreviewBtn = MakeButton(this, "PreviewBtn", "&Preview", "Full Preview", 2);
-  PreviewBtn->OnClick = [this](TComponent* s) { PreviewBtnClick(s); };
-  CancelBtn = MakeButton(this, "CancelBtn", "&Cancel", "Abandon Effect", 194);
-  CancelBtn->OnClick = [this](TComponent* s) { CancelBtnClick(s); };
+  MakeCaption(QString());
+  MakeButton(pixmora::dbOk, 130, 0, ButtonWidth, ButtonHeight)->SetHint(QStringLiteral("Accept Effect"));
+  MakeButton(pixmora::dbPreview, 2, 0, ButtonWidth, ButtonHeight)->SetHint(QStringLiteral("Full Preview"));
+  MakeButton(pixmora::dbCancel, 194, 0, ButtonWidth, ButtonHeight)->SetHint(QStringLiteral("Abandon Effect"));
   InstPreview = new TCheckBox(this, this);
   InstPreview->SetName(QStringLiteral("InstPreview"));
   InstPreview->SetCaption(QStringLiteral("Inst Prev"));
@@ -129,7 +124,7 @@ TCompForm::TCompForm(TComponent* AOwner) : TForm(AOwner) {
   InstPreviewBuf->OnMouseDown = [this](TComponent* s, TMouseButton b, TShiftState sh, int x, int y) {
     InstPreviewBufMouseDown(s, b, sh, x, y);
   };
-  PresetBtn = MakeButton(this, "PresetBtn", "P&reset", "Original Settings", 130);
+  PresetBtn = MakeCompButton(this, "PresetBtn", "P&reset", "Original Settings", 130);
   PresetBtn->OnClick = [this](TComponent* s) { PresetBtnClick(s); };
   CopyrightMessage = new TLabel(this, this);
   CopyrightMessage->SetName(QStringLiteral("CopyrightMessage"));
@@ -137,15 +132,12 @@ TCompForm::TCompForm(TComponent* AOwner) : TForm(AOwner) {
   CopyrightMessage->Font()->SetName(QStringLiteral("Arial"));
   CopyrightMessage->Font()->SetHeight(-9);
   CopyrightMessage->SetLeft(4);
-  HelpBtn = MakeButton(this, "HelpBtn", "&Help", "", 194);
-  HelpBtn->OnClick = [this](TComponent* s) { HelpBtnClick(s); };
-  BrowseBtn = MakeButton(this, "BrowseBtn", "&Browse", "Full Preview", 66);
+  MakeButton(pixmora::dbHelp, 194, 0, ButtonWidth, ButtonHeight);
+  BrowseBtn = MakeCompButton(this, "BrowseBtn", "&Browse", "Full Preview", 66);
   BrowseBtn->OnClick = [this](TComponent* s) { BrowseBtnClick(s); };
 
-  SetCaption(QStringLiteral(" "));
   OnActivate = [this](TComponent* s) { Help2Comp(s); };
   OnDeactivate = [this](TComponent* s) { Help2Main(s); };
-  OnClose = [this](TComponent* s, TCloseAction& a) { FormClose(s, a); };
   OnCloseQuery = [this](TComponent*, bool& canClose) {
     // Closing ends the tool and unloads the component, whose call is still
     // running: the close box asks the run to stop instead.
@@ -154,19 +146,14 @@ TCompForm::TCompForm(TComponent* AOwner) : TForm(AOwner) {
       CompRunner().PreviewBtnClick();
     }
   };
-  OnKeyDown = [this](TComponent* s, std::uint16_t& key, TShiftState shift) { FormKeyDown(s, key, shift); };
+  FinishDialog();
+}
 
-  if (pixmora::Lang) pixmora::Lang->TranslateForm(QStringLiteral("[CompForm]"));
-  Cap->SetActiveEndColor(pixmora::CaptionActiveColor);
-  Cap->SetInactiveEndColor(pixmora::CaptionInactiveColor);
-  if (CompFormLeft == -1) {
-    QRect area = pixmora::WorkArea;
-    if (!area.isValid()) area = DesktopWorkArea();
-    SetBounds((area.right() + 1 - area.left() - Width()) / 2, (area.bottom() + 1 - area.top() - Height()) / 2, Width(),
-              Height());
-  } else {
-    SetBounds(CompFormLeft, CompFormTop, Width(), Height());
-  }
+void TCompForm::PlaceFirst() {
+  QRect area = pixmora::WorkArea;
+  if (!area.isValid()) area = DesktopWorkArea();
+  SetBounds((area.right() + 1 - area.left() - Width()) / 2, (area.bottom() + 1 - area.top() - Height()) / 2, Width(),
+            Height());
 }
 
 TCompForm::~TCompForm() {
@@ -174,7 +161,13 @@ TCompForm::~TCompForm() {
   if (CompRun.CompForm != this) return;
   FreeParamControls();
   CompRun.CompForm = nullptr;
+  CompCurrent = nullptr;
 }
+
+bool TCompForm::RunGoesOn() const { return pixmora::Progress().Running(); }
+
+// Stop: an OK run in progress is taken back when it returns, and the dialog stays.
+void TCompForm::StopRun() { CompRunner().PreviewBtnClick(); }
 
 void TCompForm::ParamsChanged(TComponent*) {
   if (!CompRun.CompAutoPreview || CompRun.CompForm != this) return;
@@ -193,49 +186,31 @@ void TCompForm::ParamsChanged(TComponent*) {
   p.Y1 = 0;
   p.X2 = p.Width - 1;
   p.Y2 = p.Height - 1;
-  p.SelMask = pixmora::CurImage && pixmora::CurImage->Outline ? 1 : 0;
+  p.SelMask = tools::Context().CurImage && tools::Context().CurImage->Outline ? 1 : 0;
   p.Preview = 1;
   p.Final = 0;
   CompRunner().RunComponentCommand(PXC_PROCESS);
   InstPreviewBuf->Invalidate();
 }
 
-void TCompForm::EnableControls(bool enable) {
-  const PXCDSTR& entry = CompEntry();
-  for (const TParamControls& slot : entry.Controls)
+std::vector<TControl*> TCompForm::ControlsOffDuringRun() const {
+  std::vector<TControl*> controls;
+  for (const TParamControls& slot : CompEntry().Controls)
     // The B buttons stay: a component may take them during a run. The
     // window number goes too: its change would start a preview inside the
     // run.
-    for (TControl* c : std::initializer_list<TControl*>{slot.Check, slot.Spin, slot.List, slot.Swatch, slot.Slider,
-                                                        slot.Thumb, slot.SpinY, slot.WindowNumber})
-      if (c) c->SetEnabled(enable);
-  if (pixmora::MainForm) pixmora::MainForm->SetEnabled(enable);
-  for (TControl* c :
-       std::initializer_list<TControl*>{BrowseBtn, PresetBtn, HelpBtn, InstPreview, InstPreviewBuf, OkBtn, CancelBtn})
-    c->SetEnabled(enable);
-  PreviewBtn->SetCaption(pixmora::LangText(QString::fromLatin1(enable ? "&Preview" : "&Stop")));
+    controls.insert(controls.end(), {slot.Check, slot.Spin, slot.List, slot.Swatch, slot.Slider, slot.Thumb, slot.SpinY,
+                                     slot.WindowNumber});
+  controls.insert(controls.end(), {BrowseBtn, PresetBtn, HelpBtn, InstPreview, InstPreviewBuf, OkBtn, CancelBtn});
+  return controls;
 }
 
-void TCompForm::FormClose(TComponent*, TCloseAction& Action) {
-  CompFormLeft = Left();
-  CompFormTop = Top();
-  Action = caFree;
-  if (Closing) return;
-  // Closing the dialog is Cancel.
-  Closing = 1;
-  pixmora::Tools().ReselectLastTool(true);
+void TCompForm::EnableControls(bool enable) {
+  tools::Host().EnableMainWindow(enable);
+  TToolDialog::EnableControls(enable);
 }
 
-void TCompForm::FormKeyDown(TComponent* Sender, std::uint16_t& Key, TShiftState Shift) {
-  // During a run Esc and Enter stop it, as Stop does: a stopped OK run is
-  // taken back and the dialog stays.
-  if (pixmora::Progress().Running()) {
-    if (Key == VK_ESCAPE || Key == VK_RETURN) {
-      Key = 0;
-      CompRunner().PreviewBtnClick();
-    }
-    return;
-  }
+bool TCompForm::DialogKey(TComponent* Sender, std::uint16_t& Key, TShiftState Shift) {
   TControl* focused = nullptr;
   for (QWidget* w = QApplication::focusWidget(); w && w != this && isAncestorOf(w); w = w->parentWidget())
     if ((focused = dynamic_cast<TControl*>(w))) break;
@@ -248,27 +223,28 @@ void TCompForm::FormKeyDown(TComponent* Sender, std::uint16_t& Key, TShiftState 
     if (focused) {
       focused->Widget()->clearFocus();
       setFocus();
-      return;
+      return true;
     }
     (key == VK_RETURN ? OkBtn : CancelBtn)->Click();
-    return;
+    return true;
   }
   if (focused) {
     if (Key == VK_ESCAPE) {
       Key = 0;
-      if (pixmora::MainForm) pixmora::MainForm->activateWindow();
-      return;
+      tools::Host().ActivateMainWindow();
+      return true;
     }
     const qintptr tag = focused->Tag();
-    if (((tag & KeepsDigits) && DigitKey(Key)) || ((tag & KeepsNavigation) && NavigationKey(Key))) return;
+    if (((tag & KeepsDigits) && DigitKey(Key)) || ((tag & KeepsNavigation) && NavigationKey(Key))) return true;
   }
   if (Key == VK_ESCAPE || ArrowKey(Key)) {
     Key = 0;
-    return;
+    return true;
   }
   // The program's hot keys work while the dialog has the focus.
-  if (pixmora::MainForm) pixmora::MainForm->HotKeys(Sender, Key, Shift);
+  if (pixmora::ImgFormCount > 0 && pixmora::ImageForm) pixmora::ImageForm->HotKeys(Sender, Key, Shift);
   Key = 0;
+  return true;
 }
 
 void TCompForm::Help2Comp(TComponent*) { SetCompHelpFile(); }
@@ -306,26 +282,7 @@ void TCompForm::PresetBtnClick(TComponent* Sender) {
   ParamsChanged(Sender);
 }
 
-void TCompForm::HelpBtnClick(TComponent*) { Application()->HelpContext(HelpContext()); }
-
-void TCompForm::BrowseBtnClick(TComponent*) {
-  TMenuItem* menu = pixmora::MainForm ? pixmora::MainForm->Image1 : nullptr;
-  if (!menu) return;
-  const int index = CompRun.CompParams.CompIndex;
-  for (int i = 0; i < menu->Count(); ++i) {
-    TMenuItem* folder = menu->Items(i);
-    if (folder->Tag() == -1) continue;
-    // "Browse" and the separator come first, then the folder's components.
-    for (int k = 2; k < folder->Count(); ++k)
-      if (folder->Items(k)->Tag() == index) {
-        // The receiver reads a component from lParam.
-        TComponent* browse = folder->Items(0);
-        PostMessage(pixmora::MainForm, pixmora::UM_EFFECTBROWSER, 0, reinterpret_cast<std::intptr_t>(browse));
-        return;
-      }
-  }
-  // A component in no folder has no browser to open.
-}
+void TCompForm::BrowseBtnClick(TComponent*) { BrowseComponentFolder(CompRun.CompParams.CompIndex); }
 
 void TCompForm::ParamButtonClick(TComponent* Sender) {
   std::int32_t parameter = std::int32_t(Sender->Tag());
@@ -352,9 +309,5 @@ void TCompForm::ImageParamChange(TComponent* Sender) {
   slot.Thumb->Invalidate();
   ParamsChanged(Sender);
 }
-
-void TCompForm::OkBtnClick(TComponent*) { CompRunner().OkBtnClick(); }
-void TCompForm::CancelBtnClick(TComponent*) { CompRunner().CancelBtnClick(); }
-void TCompForm::PreviewBtnClick(TComponent*) { CompRunner().PreviewBtnClick(); }
 
 }  // namespace filters

@@ -1,4 +1,4 @@
-#include "filters/components/comp_table.h"
+#include "filters/components/component_table.h"
 
 #include <charconv>
 #include <exception>
@@ -6,11 +6,12 @@
 #include "app/document/tool_codes.h"
 #include "app/forms/main_form.h"
 #include "app/forms/tool_palette.h"
-#include "app/services/lang.h"
-#include "filters/components/comp_scan.h"
 #include "filters/components/component_module.h"
+#include "filters/components/component_scan.h"
 #include "filters/components/component_tools.h"
 #include "platform/menus.h"
+#include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -55,7 +56,7 @@ std::string TranslateCompName(const std::string& name) {
   // The key is the mark and the name; a key without a text comes back
   // whole, and loses the mark.
   constexpr char TranslationMark = '~';
-  std::string text = pixmora::LangText(std::string(1, TranslationMark) + name);
+  std::string text = tools::Host().LangText(std::string(1, TranslationMark) + name);
   if (!text.empty() && text[0] == TranslationMark) text.erase(0, 1);
   return text;
 }

@@ -1,7 +1,7 @@
 // The messages a running component sends to its host record (5493..5501):
 // each becomes what the user would do with the dialog, the image or the
 // progress bar.
-#include "filters/components/comp_messages.h"
+#include "filters/components/component_messages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,13 +10,12 @@
 
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
-#include "app/forms/main_form.h"
 #include "app/forms/view.h"
 #include "app/services/progress.h"
 #include "components/docking/ds_progress.h"
 #include "components/kit/spin_edit.h"
-#include "filters/components/comp_form.h"
-#include "filters/components/comp_table.h"
+#include "filters/components/component_dialog.h"
+#include "filters/components/component_table.h"
 #include "filters/components/component_tools.h"
 #include "filters/components/component_values.h"
 #include "filters/components/param_limits.h"
@@ -67,8 +66,7 @@ std::intptr_t NewImage(int width, int height) {
   auto fresh = std::make_unique<rasteron::Buffer>();
   fresh->Alloc({width, height});
   if (!fresh->pixels) return 0;
-  const std::uint32_t back =
-      pixmora::MainForm ? SwatchToPixel(std::uint32_t(pixmora::MainForm->BackCol->Brush()->Color())) : 0xFFFFFF;
+  const std::uint32_t back = tools::Context().BackColor;
   fresh->Box({0, 0, width - 1, height - 1}, back);
   // Assignment moves the pixels: the old ones go to the retired list, the
   // image takes the new ones.

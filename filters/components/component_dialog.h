@@ -10,12 +10,11 @@
 
 #include <cstdint>
 
-#include "filters/components/param_limits.h"
-#include "platform/forms.h"
+#include <vector>
 
-namespace docking {
-class TCaptionPainter;
-}
+#include "app/forms/tool_dialog.h"
+#include "filters/components/param_limits.h"
+
 namespace pixmora {
 class TBuffer;
 }
@@ -33,7 +32,7 @@ struct PXCDSTR;
 // The row heights of the parameter types (0 for no type).
 int ParamRowHeight(int typeCode);
 
-class TCompForm : public platform::TForm {
+class TCompForm : public pixmora::TToolDialog {
   Q_OBJECT
 public:
   // The instant preview's greatest size.
@@ -47,50 +46,51 @@ public:
   // Off during a run on the image: every parameter control but the B
   // buttons, the main window and the dialog's buttons but Preview, which
   // reads "&Stop" meanwhile.
-  void EnableControls(bool enable);
+  void EnableControls(bool enable) override;
 
-  void FormClose(platform::TComponent* Sender, platform::TCloseAction& Action);
-  void FormKeyDown(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift);
   void Help2Main(platform::TComponent* Sender);
   void Help2Comp(platform::TComponent* Sender);
   void InstPreviewClick(platform::TComponent* Sender);
   void InstPreviewBufMouseDown(platform::TComponent* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
                                int X, int Y);
   void PresetBtnClick(platform::TComponent* Sender);
-  void HelpBtnClick(platform::TComponent* Sender);
   void BrowseBtnClick(platform::TComponent* Sender);
   void ParamButtonClick(platform::TComponent* Sender);
   void ColorSwatchMouseDown(platform::TComponent* Sender, platform::TMouseButton Button, platform::TShiftState Shift,
                             int X, int Y);
   void ImageParamChange(platform::TComponent* Sender);
-  // The component tool carries these out (CompRunner()).
-  void OkBtnClick(platform::TComponent* Sender);
-  void CancelBtnClick(platform::TComponent* Sender);
-  void PreviewBtnClick(platform::TComponent* Sender);
 
-  docking::TCaptionPainter* Cap;
-  platform::TButton* OkBtn;
-  platform::TButton* PreviewBtn;
-  platform::TButton* CancelBtn;
   platform::TCheckBox* InstPreview;
   pixmora::TBuffer* InstPreviewBuf;
   platform::TButton* PresetBtn;
   platform::TLabel* CopyrightMessage;
-  platform::TButton* HelpBtn;
   platform::TButton* BrowseBtn;
 
-  // Set when the dialog is being closed by the tool, so that closing does
-  // not select a tool again.
-  std::uint8_t Closing = 0;
   // Built with the tool's buttons (not the brush's bare panel).
   bool WithButtons = false;
+
+protected:
+  // The first time: centred on the work area's size.
+  void PlaceFirst() override;
+  // A run is the progress's; Stop is the tool's Preview.
+  bool RunGoesOn() const override;
+  void StopRun() override;
+  // Enter and Esc first leave a control, a focused control keeps the keys
+  // its Tag names, and the program's hot keys work in the dialog.
+  bool DialogKey(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift) override;
+  std::vector<platform::TControl*> ControlsOffDuringRun() const override;
 };
 
-// Where the dialog last closed (left -1: centred on the work area), and
-// whether the brush's dialog goes beside the image the next time.
-extern int CompFormLeft, CompFormTop;
-extern std::uint8_t CompFormNearImage;
-// The read position in the entry's values while rows are built.
+// What the parameter dialog remembers for the run of the program: where it
+// last closed (left -1: centred on the work area), and whether the brush's
+// dialog goes beside the image the next time.
+struct TCompFormState {
+  pixmora::TDialogPlace Place;
+  std::uint8_t NearImage = 1;
+};
+extern TCompFormState CompFormState;
+// The read position in the entry's values while rows are built; null while
+// no dialog is.
 extern const unsigned char* CompCurrent;
 
 // The running component's table entry (CompRun.CompParams.CompIndex).
@@ -124,8 +124,5 @@ void SetSliderLimits(platform::TScrollBar* bar, std::int64_t min, std::int64_t m
 // The label text of the colour parameter whose swatch this is; false when
 // it is none of the running component's.
 bool ComponentSwatchLabel(const platform::TComponent* swatch, QString& label);
-
-// The state of a fresh run of the program, for tests.
-void ResetCompFormState();
 
 }  // namespace filters

@@ -1,4 +1,4 @@
-#include "filters/components/component_run.h"
+#include "filters/components/component_run_once.h"
 
 #include <cstring>
 
