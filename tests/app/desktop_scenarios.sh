@@ -82,6 +82,17 @@ window() { # pattern
 }
 visible_count() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | wc -l; }
 active_name() { xdotool getwindowname "$(xdotool getactivewindow)"; }
+# The active window's name once it is the one wanted, or after at most
+# 3 s: on a loaded machine the window manager takes its time with a click.
+active_name_becoming() { # name
+  local name
+  for _ in $(seq 30); do
+    name=$(active_name)
+    [ "$name" = "$1" ] && break
+    sleep 0.1
+  done
+  echo "$name"
+}
 settle() { sleep "${1:-0.6}"; }
 
 # Settings past the first run's questions (level, tip), plus any lines given.
@@ -195,7 +206,7 @@ drag() { # "keys|-" x0 y0 x1 y1 ...
 activate_main() {
   click_in "$main" 60 10
   settle 0.4
-  expect "the active window after a click on the main window's caption" "$(active_name)" Pixmora
+  expect "the active window after a click on the main window's caption" "$(active_name_becoming Pixmora)" Pixmora
 }
 
 # shellcheck source=desktop_window_scenes.sh
