@@ -31,11 +31,13 @@ step() {  # title, command...
   "$@"
   echo "== $title: $((SECONDS - begun)) s"
 }
+# One test more than the cores: the desktop scenarios (tests/app) spend most
+# of their time waiting on real windows, and would otherwise hold a core idle.
 suite() {  # preset, extra cmake arguments...
   local preset=$1; shift
   cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset" -j "$cores"
-  ctest --preset "$preset" -j "$cores"
+  ctest --preset "$preset" -j "$((cores + 1))"
 }
 
 step "normal build and tests" suite test

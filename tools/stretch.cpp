@@ -138,7 +138,9 @@ void P_stretch_brush::Click() {
   ToolContext& c = Context();
   const pixmora::TPoint p = c.ImageCursor;  // the press itself: a shown cursor may be stale
   if (c.ClickStage != csNone) {
-    Apply(p.x(), p.y());
+    // Released where no view has the pointer: there is no position to span
+    // the brush to, and the stretch is given up.
+    if (p.x() != pixmora::OutsideImage) Apply(p.x(), p.y());
     return;
   }
   SetStatusHint("StretchBrush2");

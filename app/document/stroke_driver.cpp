@@ -20,8 +20,6 @@ static_assert(int(ShiftKey) == int(platform::ssShift) && int(AltKey) == int(plat
 
 namespace {
 
-// ImageCursor while no view has the mouse.
-constexpr int OutsideImage = -32768;
 // Flags bit of a tool that gives way to the last tool when its sequence ends.
 constexpr unsigned TemporaryTool = 1;
 // A lock is decided once the mouse has gone further than this along one axis.

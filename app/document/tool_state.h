@@ -44,10 +44,13 @@ private:
   int x_ = 0, y_ = 0;
 };
 
+// ImageCursor's x and y while no view has the mouse.
+inline constexpr int OutsideImage = -32768;
+
 // The fields the shell writes and the tools read.
 struct TToolContext {
   // The pointer in image pixels; far outside while no view has the mouse.
-  TPoint ImageCursor{-32768, -32768};
+  TPoint ImageCursor{OutsideImage, OutsideImage};
   // The last mouse position in view pixels; x -1 while there is none.
   TPoint ViewMouse{-1, -1};
   // MouseShiftBit bits (app/document/tool_codes.h).
@@ -60,7 +63,7 @@ struct TToolContext {
   // The view calls RepaintFeedback after each repaint.
   bool FeedbackOnCanvas = false;
   // The ImageCursor at which feedback was last shown.
-  TPoint ShownCursor{-32768, -32768};
+  TPoint ShownCursor{OutsideImage, OutsideImage};
 };
 
 TToolContext& ToolContext();

@@ -242,7 +242,7 @@ void ActivateImageForm(int n) {
   if (Progress().Running()) return;
   if (MainForm) MainForm->ActivityTimer->SetEnabled(false);
   Tools().SuspendTool();
-  ToolContext().ImageCursor = QPoint(-32768, -32768);
+  ToolContext().ImageCursor = QPoint(OutsideImage, OutsideImage);
   ToolContext().FeedbackOutside = true;
   const bool wasMaximized = ImageForm && ImageForm->IsZoomed();
   if (AlwaysDock) window->DockToolbars(true);

@@ -35,10 +35,6 @@ void CopyPixels(const rasteron::Buffer& from, rasteron::Buffer& to) {
     std::memcpy(to.pixels + std::ptrdiff_t(y) * to.stride, from.pixels + std::ptrdiff_t(y) * from.stride, row);
 }
 
-std::uint32_t SwatchToPixel(const platform::TShape* swatch) {
-  return pixmora::BSwap(std::uint32_t(swatch->Brush()->Color())) >> 8;
-}
-
 }  // namespace
 
 std::uint8_t AdobeTestAbort() {

@@ -221,9 +221,11 @@ others() { xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null
   while read -r w; do xdotool getwindowname "$w" 2>/dev/null; done |
   grep -v -e '^Pixmora$' -e '%\]$' -e '^$' -e '^pixmora$' || true; }
 # Sends SIGTERM and watches the end: no window opens meanwhile; with a
-# limit, the program must be gone within that many seconds.
+# limit, the program must be gone within that many seconds (twice that in the
+# sanitizers' build, whose exit scans the whole heap for leaks).
 terminate() { # how [seconds]
-  local before from took
+  local before from took limit=${2:-}
+  [ -z "$limit" ] || [ -z "${ASAN_OPTIONS:-}" ] || limit=$((limit * 2))
   before=$(others)
   from=$(now_ms)
   kill -TERM "$pid"
@@ -237,7 +239,7 @@ terminate() { # how [seconds]
   took=$(($(now_ms) - from))
   ended "$1"
   echo "$scene: ended $took ms after $1"
-  [ -z "${2:-}" ] || [ "$took" -le $(($2 * 1000)) ] || fail "ended $took ms after $1, not within $2 s"
+  [ -z "$limit" ] || [ "$took" -le $((limit * 1000)) ] || fail "ended $took ms after $1, not within $limit s"
 }
 # Launches pixmora on a picture of one colour, #3366CC; sets painted to the
 # milliseconds until the main window shows and the picture's middle is on the

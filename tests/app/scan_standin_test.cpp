@@ -86,7 +86,7 @@ TEST_F(StandInTest, StartUpAsksNoDeviceAndOffersScanning) {
 
 TEST_F(StandInTest, SelectSourceWaitsForASlowListWithTheWindowsRunning) {
   Devices("200");
-  Ticks ticks;
+  Ticks counted;
   QInputDialog* seen = nullptr;
   // The dialog comes once the list is there; it offers the device.
   QTimer poll;
@@ -100,7 +100,7 @@ TEST_F(StandInTest, SelectSourceWaitsForASlowListWithTheWindowsRunning) {
   poll.start(10);
   main->SelectSource1Click(main->SelectSource1);
   EXPECT_TRUE(seen);
-  EXPECT_GE(ticks.count, 5) << "the loop ran while the list was made";
+  EXPECT_GE(counted.count, 5) << "the loop ran while the list was made";
   EXPECT_EQ(platform::SelectedScanner(), QStringLiteral("standin:0"));
   EXPECT_TRUE(boxes.shown.empty());
 }
@@ -136,13 +136,13 @@ TEST_F(StandInTest, AnEmptyListSaysNoScannerAnswered) {
 // Last of its suite: the session ends unended, and no other starts.
 TEST_F(StandInTest, ASilentDeviceIsGivenUpAndHoldsNeitherALaterAcquireNorTheEnd) {
   Devices("hang");
-  Ticks ticks;
+  Ticks counted;
   QElapsedTimer t;
   t.start();
   main->SelectSource1Click(main->SelectSource1);
   EXPECT_GE(t.elapsed(), 350);
   EXPECT_LT(t.elapsed(), 3000);
-  EXPECT_GE(ticks.count, 5);
+  EXPECT_GE(counted.count, 5);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].text.toStdString(), LangText("NoScanner"));
 

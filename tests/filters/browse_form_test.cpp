@@ -229,7 +229,9 @@ TEST_F(BrowseTest, AForeignBrowserPxIsLeftAsItWas) {
     else fs::remove(dir / "a.png");
     Open();
     Tick(3);
-    if (withImage) EXPECT_NE(Shown(0), nullptr);
+    if (withImage) {
+      EXPECT_NE(Shown(0), nullptr);
+    }
     Close();
     EXPECT_EQ(test_support::ReadFile(dir / "browser.px"), mine);
   }

@@ -122,6 +122,25 @@ TEST_F(StretchTest, TheNewBrushSpansFromTheOldTopLeftPixelToThePointer) {
   }
 }
 
+// A release after the pointer has left the view has no image position: the
+// stretch is given up (spanned to the far-outside position, the brush would
+// take gigabytes), the brush stays as it was and the last tool comes back.
+TEST_F(StretchTest, AReleaseOutsideTheViewGivesTheStretchUp) {
+  PatternBrush(10, 6);
+  context.UserBrush->FreeUndoLists();
+  Select(&stretch_brush_tool);
+  Press(15, 12);
+  window.dragTimer = false;
+  Move(30, 20);
+  Leave();
+  Release();
+  EXPECT_EQ(BrushSize(), QSize(10, 6));
+  EXPECT_EQ(Brush(9, 5), Patterned(9, 5));
+  EXPECT_EQ(BrushSteps(), 0);
+  EXPECT_EQ(Calls("MessageBox"), Log{});
+  EXPECT_EQ(context.CurrentTool, &pen_disc_tool);
+}
+
 TEST_F(StretchTest, APressWithNoMoveBeforeItGripsTheBrushWhereItIs) {
   PatternBrush(10, 6);
   Select(&stretch_brush_tool);  // the pointer is away: nothing shown
