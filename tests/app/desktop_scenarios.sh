@@ -94,6 +94,21 @@ active_name_becoming() { # name
   echo "$name"
 }
 settle() { sleep "${1:-0.6}"; }
+# xdotool's --sync waits for ever when the window manager does not do what was
+# asked (a window that closes meanwhile, or hands the focus on at once, is
+# never seen active): activations go through activate, and the other window
+# calls with --sync here and in desktop_window_scenes.sh run under a timeout.
+# Asks the window manager to activate a window and waits until it is active,
+# at most 5 s (asking again each second); what follows checks the outcome.
+activate() { # window
+  local try
+  for try in $(seq 50); do
+    [ $((try % 10)) = 1 ] && xdotool windowactivate "$1" 2>/dev/null
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "$scene: window $1 not active after 5 s" >&2
+}
 
 # Settings past the first run's questions (level, tip), plus any lines given.
 settings() {
@@ -355,7 +370,7 @@ minimise)
   settle
   expect "image windows while minimised" "$(visible_count 'photo\.jpg \[')" 0
   shot minimised
-  xdotool windowactivate --sync "$main"
+  activate "$main"
   settle 1
   shot restored
   expect "image windows after the restore" "$(visible_count 'photo\.jpg \[')" 2
@@ -414,13 +429,13 @@ sigterm)
   for _ in $(seq 100); do
     xdotool search --all --onlyvisible --pid "$pid" --name '^Pixmora$' >/dev/null 2>&1 && break
     for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      xdotool windowactivate --sync "$w" 2>/dev/null && xdotool key space 2>/dev/null || true
+      activate "$w" && xdotool key space 2>/dev/null || true
     done
     sleep 0.2
   done
   main=$(window '^Pixmora$')
   tip=$(window '^Tip of the Day$')
-  [ -z "$tip" ] || { xdotool windowactivate --sync "$tip" && xdotool key Escape; }
+  [ -z "$tip" ] || { activate "$tip" && xdotool key Escape; }
   settle
   img=$(window 'photo\.jpg \[')
   centre "$img"
@@ -434,7 +449,7 @@ sigterm)
   expect "the photograph" "$(md5sum <"$photo")" "$checksum"
   start "$photo"
   tip=$(window '^Tip of the Day$')
-  [ -z "$tip" ] || { xdotool windowactivate --sync "$tip" && xdotool key Escape; }
+  [ -z "$tip" ] || { activate "$tip" && xdotool key Escape; }
   settle
   shot restarted
   ;;
@@ -712,7 +727,7 @@ taskbar)
     click_in "$main" $((WIDTH - 49)) 11
     settle
     expect "image windows while minimised" "$(visible_count 'photo\.jpg \[')" 0
-    xdotool windowactivate --sync "$main"
+    activate "$main"
     settle 1
     expect "image windows after the restore" "$(visible_count 'photo\.jpg \[')" 2
     shot "restored-$on"
@@ -774,7 +789,8 @@ component)
   start "$photo"
   picture_point "$(window 'photo\.jpg \[')"
   # Image > Slow; its instant preview of 90 rows is done after 1.8 s.
-  xdotool windowactivate --sync "$main" key alt+i
+  activate "$main"
+  xdotool key alt+i
   settle 0.4
   xdotool key s
   dialog=$(window '^Slow$')

@@ -117,7 +117,7 @@ scene_wmstates() {
   expect "taskbar entry of the active image window" "$(listed_in_taskbar "$second")" 0
 
   # Minimised by the window manager (what its taskbar or keys do).
-  xdotool windowminimize --sync "$second"
+  timeout 10 xdotool windowminimize --sync "$second"
   settle 1
   shot wm-minimised
   expect "image windows shown after the window manager minimised one" "$(visible_count 'photo\.jpg')" 1
@@ -125,7 +125,7 @@ scene_wmstates() {
   expect "taskbar entry of the minimised window" "$(listed_in_taskbar "$second")" 1
 
   # Restored by the window manager (a click on its taskbar entry).
-  xdotool windowactivate --sync "$second"
+  activate "$second"
   settle 1
   shot wm-restored
   expect "image windows shown after the restore" "$(visible_count 'photo\.jpg \[')" 2
@@ -219,8 +219,8 @@ scene_overlap() {
   geometry "$main"
   bottom=$((Y + HEIGHT))
   geometry "$img"
-  xdotool windowmove --sync "$img" "$X" $((bottom - 1))
-  xdotool windowsize --sync "$img" "$WIDTH" $(($(work_bottom) - bottom + 1))
+  timeout 10 xdotool windowmove --sync "$img" "$X" $((bottom - 1))
+  timeout 10 xdotool windowsize --sync "$img" "$WIDTH" $(($(work_bottom) - bottom + 1))
   settle
   shot normal-before
   xdotool key f

@@ -38,10 +38,10 @@ if [ "${1:-}" = --scene ]; then
   sleep 1 # painted
   # The tip of the day comes up over the first start; Escape closes it.
   tip=$(window '^Tip of the Day$')
-  xdotool windowfocus --sync "$tip"
+  timeout 10 xdotool windowfocus --sync "$tip"
   xdotool key --clearmodifiers Escape
   sleep 0.5
-  xdotool windowfocus --sync "$win"
+  timeout 10 xdotool windowfocus --sync "$win"
   xdotool key --clearmodifiers alt+F4
   for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
