@@ -320,6 +320,8 @@ private:
     open.Shell(Since(t0));
     pixmora::TImageForm* window = pixmora::ImageForm;
     pixmora::UDBuffer& doc = window->Doc;
+    openPainted.Shell(Since(t0));
+    if (round == 0) viewSize_ = window->ShowBuf->size();
 
     // The fill: a press and release on the sky through the view.
     pixmora::Tools().SelectTool(&tools::fill_solid_tool, true, -1);
@@ -437,6 +439,21 @@ private:
           rasteron::GFXFile::Load(b, photo_, nullptr, 0, nullptr);
           bench::Consume(b.pixels);
           if (!image.pixels) image = b;
+        },
+        3);
+    // The open as a whole: the decode, then a new window of the view's size
+    // with the whole picture drawn into it, shown and painted once.
+    Pace();
+    openPainted.Engine(
+        [&] {
+          rasteron::Buffer b;
+          rasteron::GFXFile::Load(b, photo_, nullptr, 0, nullptr);
+          const QImage pixels(reinterpret_cast<const uchar*>(b.pixels), b.Width(), b.Height(),
+                              qsizetype(b.stride) * 4, QImage::Format_RGB32);
+          DrawImageWidget painted(pixels, QRectF(0, 0, b.Width(), b.Height()));
+          painted.resize(viewSize_);
+          painted.show();
+          Idle();
         },
         3);
     const int w = image.Width(), h = image.Height();
@@ -588,10 +605,11 @@ private:
     }
     bench::Section(section);
     bench::Header("engine (ms)");
-    for (Row* r : {&open, &fill, &undo, &redo, &savePng, &saveJpeg}) bench::Row(r->name, r->shell, r->engine);
+    for (Row* r : {&open, &openPainted, &fill, &undo, &redo, &savePng, &saveJpeg})
+      bench::Row(r->name, r->shell, r->engine);
     // The first round of the file commands beside the engine's first call,
     // both on fresh memory.
-    for (Row* r : {&open, &savePng, &saveJpeg}) {
+    for (Row* r : {&open, &openPainted, &savePng, &saveJpeg}) {
       const std::string name = std::string(r->name) + ", first round";
       bench::Row(name.c_str(), r->first, r->engineFirst);
     }
@@ -633,11 +651,13 @@ private:
   ScriptedOpen open_;
   ScriptedSave save_;
   long blankKB_ = 0, peakKB_ = 0, filled_ = 0, stepKB_ = 0;
-  QSize windowSize_;
+  QSize windowSize_, viewSize_;
   std::vector<ShapeNode> shape_;
   double blocks_ = 1e30, bareClose_ = 1e30;
 
-  Row open{"open JPEG into a window"}, fill{"flood fill with its undo step"}, undo{"undo"}, redo{"redo"},
+  // The same open twice: beside the decode alone, and beside the decode and
+  // a new window's first paint.
+  Row open{"open JPEG into a window"}, openPainted{"open JPEG, beside decode + first paint"}, fill{"flood fill with its undo step"}, undo{"undo"}, redo{"redo"},
       savePng{"Save As PNG"}, saveJpeg{"Save As JPEG"}, close{"close the window"},
       blank{"the blank window after the last close"};
   Zoom zooms[3] = {

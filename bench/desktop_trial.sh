@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# File > Open and File > Save As of a 12-megapixel photograph as a user meets
+# them: pixmora under Xvfb with openbox, driven by real keys, three seconds
+# between commands, timed from the key that ends the dialog to what the
+# screen shows: the picture in its new window, on the screen's middle
+# (Open), the window's caption naming the new file (Save As). Beside each, in the same run, the
+# reference tool doing the same work as a whole process: djpeg decoding the
+# file, and the library's own front end writing the PNG from the same pixels.
+#   bench/desktop_trial.sh PIXMORA RASTERON-TOOL [ROUNDS]
+# Needs Xvfb, openbox, xdotool, ImageMagick, djpeg and python3 (scripts/deps.sh); the
+# picture is watched by wait_colour.py.
+set -euo pipefail
+
+screen_w=1600 screen_h=1000
+if [ "${1:-}" != --inside ]; then
+  [ $# -ge 2 ] || { echo "usage: bench/desktop_trial.sh PIXMORA RASTERON-TOOL [ROUNDS]" >&2; exit 2; }
+  exec "$(dirname "$0")/../tests/support/xvfb.sh" -s "-screen 0 ${screen_w}x${screen_h}x24" "$0" --inside \
+    "$(realpath "$1")" "$(realpath "$2")" "${3:-3}"
+fi
+pixmora=$2 tool=$3 rounds=$4
+probe=$(dirname "$0")/wait_colour.py
+unset QT_QPA_PLATFORM
+work=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-trial.XXXXXX")
+export PIXMORA_CONFIG_DIR="$work/settings" HOME="$work/home" SANE_CONFIG_DIR="$work"
+mkdir -p "$PIXMORA_CONFIG_DIR" "$HOME"
+pid="" wm=""
+cleanup() {
+  [ -z "$pid" ] || { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; } || true
+  [ -z "$wm" ] || { kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; } || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+now_ms() { date +%s%3N; }
+window() { timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name "$1" | head -1; }
+visible() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" >/dev/null 2>&1; }
+pause() { sleep 3; }
+
+# The photograph: the tests' photograph enlarged to 4000 x 3000, a rectangle
+# of one colour over its middle for the screen to show: the fitted window
+# covers the screen's middle, wherever the window manager puts it.
+photo=$work/photo12.jpg
+convert "$(dirname "$0")/../tests/data/tools/photo.jpg" -resize '4000x3000!' -fill '#3366CC' \
+  -draw 'rectangle 1000,800 3000,2200' -quality 90 "$photo"
+convert "$photo" "$work/photo12.ppm"
+
+printf '%s\n' 'PIXMORA REGISTRY 1' '[Software\Dorvain\PX\Preferences]' '"Level"=dword:00000001' \
+  '"ShowTOD"=dword:00000000' >"$PIXMORA_CONFIG_DIR/HKEY_CURRENT_USER.reg"
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 300); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+"$pixmora" >"$work/pixmora.log" 2>&1 &
+pid=$!
+main=$(window '^Pixmora$')
+window '%\]$' >/dev/null
+pause
+
+best() { sort -n | head -1; }
+opens=() saves=() decodes=() encodes=()
+for round in $(seq "$rounds"); do
+  # Open: the path typed into the dialog, then Return.
+  xdotool windowactivate "$main"
+  sleep 0.5
+  xdotool key ctrl+o
+  window '^Open Image$' >/dev/null
+  sleep 1
+  xdotool type --delay 10 "$photo"
+  # Watched from before the key: the watch's own start is not timed.
+  "$probe" $((screen_w / 2)) $((screen_h / 2)) 3366CC 8 30000 >"$work/seen" &
+  watch=$!
+  pause
+  from=$(now_ms)
+  xdotool key Return
+  wait "$watch" || { echo "the picture never showed" >&2; exit 1; }
+  opens+=($(($(cat "$work/seen") - from)))
+  img=$(window 'photo12\.jpg \[')
+  pause
+  from=$(now_ms)
+  djpeg -outfile /dev/null "$photo"
+  decodes+=($(($(now_ms) - from)))
+
+  # Save As PNG: the name typed, then the Save button's key.
+  rm -f "$work/saved.png"
+  pause
+  xdotool windowactivate "$main"
+  sleep 0.5
+  xdotool key alt+f
+  sleep 0.4
+  xdotool key a
+  [ -n "$(window '^Save Image$')" ] || { echo "no Save dialog" >&2; exit 1; }
+  sleep 1
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$work/saved.png"
+  sleep 0.5
+  xdotool key Tab
+  pause
+  from=$(now_ms)
+  xdotool key alt+s
+  # The dialog comes back once with the type of the name selected: the save
+  # starts at the second Save.
+  sleep 1
+  if visible '^Save Image$'; then
+    pause
+    from=$(now_ms)
+    xdotool key alt+s
+  fi
+  until xdotool getwindowname "$img" 2>/dev/null | grep -q 'saved\.png'; do
+    [ $(($(now_ms) - from)) -lt 60000 ] || { echo "the save never ended" >&2; exit 1; }
+    sleep 0.02
+  done
+  saves+=($(($(now_ms) - from)))
+  pause
+  from=$(now_ms)
+  "$tool" encode "$work/photo12.ppm" "$work/tool.png" >/dev/null
+  encodes+=($(($(now_ms) - from)))
+
+  # The window closed for the next round.
+  xdotool windowactivate "$img"
+  sleep 0.5
+  xdotool key ctrl+F4
+  for _ in $(seq 100); do visible 'photo12\.jpg \[' || break; sleep 0.1; done
+  pause
+done
+
+row() { # name, ours..., --, theirs...
+  local name=$1 ours theirs
+  shift
+  ours=$(printf '%s\n' "$@" | sed '/^--$/,$d' | best)
+  theirs=$(printf '%s\n' "$@" | sed '1,/^--$/d' | best)
+  printf '%-44s %10d %10d %8.2f\n' "$name" "$ours" "$theirs" "$(echo "$ours / $theirs" | bc -l)"
+}
+echo "4000 x 3000 photograph under openbox, best of $rounds rounds, 3 s before each key (ms)"
+printf '%-44s %10s %10s %8s\n' case ours reference ratio
+row "Open: Return to the picture, beside djpeg" "${opens[@]}" -- "${decodes[@]}"
+row "Save As PNG: the key to the caption, beside rasteron-tool encode" "${saves[@]}" -- "${encodes[@]}"
+echo "every round (ms): open ${opens[*]}; djpeg ${decodes[*]}; save ${saves[*]}; encode ${encodes[*]}"
