@@ -448,8 +448,8 @@ private:
         [&] {
           rasteron::Buffer b;
           rasteron::GFXFile::Load(b, photo_, nullptr, 0, nullptr);
-          const QImage pixels(reinterpret_cast<const uchar*>(b.pixels), b.Width(), b.Height(),
-                              qsizetype(b.stride) * 4, QImage::Format_RGB32);
+          const QImage pixels(reinterpret_cast<const uchar*>(b.pixels), b.Width(), b.Height(), qsizetype(b.stride) * 4,
+                              QImage::Format_RGB32);
           DrawImageWidget painted(pixels, QRectF(0, 0, b.Width(), b.Height()));
           painted.resize(viewSize_);
           painted.show();
@@ -657,9 +657,9 @@ private:
 
   // The same open twice: beside the decode alone, and beside the decode and
   // a new window's first paint.
-  Row open{"open JPEG into a window"}, openPainted{"open JPEG, beside decode + first paint"}, fill{"flood fill with its undo step"}, undo{"undo"}, redo{"redo"},
-      savePng{"Save As PNG"}, saveJpeg{"Save As JPEG"}, close{"close the window"},
-      blank{"the blank window after the last close"};
+  Row open{"open JPEG into a window"}, openPainted{"open JPEG, beside decode + first paint"},
+      fill{"flood fill with its undo step"}, undo{"undo"}, redo{"redo"}, savePng{"Save As PNG"},
+      saveJpeg{"Save As JPEG"}, close{"close the window"}, blank{"the blank window after the last close"};
   Zoom zooms[3] = {
       {1.0, {"view repaint, zoom 1"}, {}}, {0.5, {"view repaint, zoom 1/2"}, {}}, {2.0, {"view repaint, zoom 2"}, {}}};
 };
