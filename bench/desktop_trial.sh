@@ -125,15 +125,20 @@ for round in $(seq "$rounds"); do
   pause
 done
 
-row() { # name, ours..., --, theirs...
-  local name=$1 ours theirs
-  shift
+# One row: printed, and appended to the table of scripts/bench.sh when
+# PIXMORA_BENCH_RECORD names its file (the benchmarks' own format).
+row() { # name, reference, ours..., --, theirs...
+  local name=$1 reference=$2 ours theirs
+  shift 2
   ours=$(printf '%s\n' "$@" | sed '/^--$/,$d' | best)
   theirs=$(printf '%s\n' "$@" | sed '1,/^--$/d' | best)
-  printf '%-44s %10d %10d %8.2f\n' "$name" "$ours" "$theirs" "$(echo "$ours / $theirs" | bc -l)"
+  awk -v n="$name, beside $reference" -v a="$ours" -v b="$theirs" 'BEGIN { printf "%-44s %10d %10d %8.2f\n", n, a, b, a / b }'
+  [ -z "${PIXMORA_BENCH_RECORD:-}" ] ||
+    printf 'bench_desktop_trial\t12 MP under openbox: %s\tms\t%s\t%s\t%s\n' "$name" "$ours" "$reference" "$theirs" \
+      >>"$PIXMORA_BENCH_RECORD"
 }
 echo "4000 x 3000 photograph under openbox, best of $rounds rounds, 3 s before each key (ms)"
 printf '%-44s %10s %10s %8s\n' case ours reference ratio
-row "Open: Return to the picture, beside djpeg" "${opens[@]}" -- "${decodes[@]}"
-row "Save As PNG: the key to the caption, beside rasteron-tool encode" "${saves[@]}" -- "${encodes[@]}"
+row "Open, Return to the picture" djpeg "${opens[@]}" -- "${decodes[@]}"
+row "Save As PNG, the key to the caption" "rasteron-tool" "${saves[@]}" -- "${encodes[@]}"
 echo "every round (ms): open ${opens[*]}; djpeg ${decodes[*]}; save ${saves[*]}; encode ${encodes[*]}"
