@@ -3,21 +3,23 @@
 # them: pixmora under Xvfb with openbox, driven by real keys, three seconds
 # between commands, timed from the key that ends the dialog to what the
 # screen shows: the picture in its new window, on the screen's middle
-# (Open), the window's caption naming the new file (Save As). Beside each, in the same run, the
-# reference tool doing the same work as a whole process: djpeg decoding the
-# file, and the library's own front end writing the PNG from the same pixels.
-#   bench/desktop_trial.sh PIXMORA RASTERON-TOOL [ROUNDS]
+# (Open), the window's caption naming the new file (Save As). Beside each, in
+# the same run, a reference doing the same work: trial_viewer (a plain Qt
+# viewer: Return decodes the file and shows it in a new window, timed the
+# same way; djpeg's whole-process decode is printed too), and the library's
+# own front end writing the PNG from the same pixels as a whole process.
+#   bench/desktop_trial.sh PIXMORA RASTERON-TOOL TRIAL-VIEWER [ROUNDS]
 # Needs Xvfb, openbox, xdotool, ImageMagick, djpeg and python3 (scripts/deps.sh); the
 # picture is watched by wait_colour.py.
 set -euo pipefail
 
 screen_w=1600 screen_h=1000
 if [ "${1:-}" != --inside ]; then
-  [ $# -ge 2 ] || { echo "usage: bench/desktop_trial.sh PIXMORA RASTERON-TOOL [ROUNDS]" >&2; exit 2; }
+  [ $# -ge 3 ] || { echo "usage: bench/desktop_trial.sh PIXMORA RASTERON-TOOL TRIAL-VIEWER [ROUNDS]" >&2; exit 2; }
   exec "$(dirname "$0")/../tests/support/xvfb.sh" -s "-screen 0 ${screen_w}x${screen_h}x24" "$0" --inside \
-    "$(realpath "$1")" "$(realpath "$2")" "${3:-3}"
+    "$(realpath "$1")" "$(realpath "$2")" "$(realpath "$3")" "${4:-3}"
 fi
-pixmora=$2 tool=$3 rounds=$4
+pixmora=$2 tool=$3 viewer=$4 rounds=$5
 probe=$(dirname "$0")/wait_colour.py
 unset QT_QPA_PLATFORM
 work=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-trial.XXXXXX")
@@ -59,7 +61,7 @@ window '%\]$' >/dev/null
 pause
 
 best() { sort -n | head -1; }
-opens=() saves=() decodes=() encodes=()
+opens=() saves=() decodes=() encodes=() views=()
 for round in $(seq "$rounds"); do
   # Open: the path typed into the dialog, then Return.
   xdotool windowactivate "$main"
@@ -122,6 +124,21 @@ for round in $(seq "$rounds"); do
   sleep 0.5
   xdotool key ctrl+F4
   for _ in $(seq 100); do visible 'photo12\.jpg \[' || break; sleep 0.1; done
+
+  # The plain viewer's open, watched the same way.
+  "$viewer" "$photo" >>"$work/viewer.log" 2>&1 &
+  shown=$!
+  waiting=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$shown" --name '^trial viewer$' | head -1)
+  xdotool windowactivate "$waiting"
+  "$probe" $((screen_w / 2)) $((screen_h / 2)) 3366CC 8 30000 >"$work/seen" &
+  watch=$!
+  pause
+  from=$(now_ms)
+  xdotool key Return
+  wait "$watch" || { echo "the viewer's picture never showed" >&2; exit 1; }
+  views+=($(($(cat "$work/seen") - from)))
+  kill "$shown"
+  wait "$shown" 2>/dev/null || true
   pause
 done
 
@@ -139,6 +156,7 @@ row() { # name, reference, ours..., --, theirs...
 }
 echo "4000 x 3000 photograph under openbox, best of $rounds rounds, 3 s before each key (ms)"
 printf '%-44s %10s %10s %8s\n' case ours reference ratio
-row "Open, Return to the picture" djpeg "${opens[@]}" -- "${decodes[@]}"
+row "Open, Return to the picture" "trial_viewer" "${opens[@]}" -- "${views[@]}"
 row "Save As PNG, the key to the caption" "rasteron-tool" "${saves[@]}" -- "${encodes[@]}"
-echo "every round (ms): open ${opens[*]}; djpeg ${decodes[*]}; save ${saves[*]}; encode ${encodes[*]}"
+echo "every round (ms): open ${opens[*]}; trial_viewer ${views[*]}; djpeg ${decodes[*]}; save ${saves[*]};" \
+  "encode ${encodes[*]}"

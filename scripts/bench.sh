@@ -44,7 +44,7 @@ fi
 # Open and Save As under openbox by real keys, to the pixels on the screen.
 echo "running desktop_trial" >&2
 if ! PIXMORA_BENCH_RECORD="$PWD/$record" bench/desktop_trial.sh "$dir/program/pixmora" \
-  "$dir/imaging/cli/rasteron-tool" >"$logs/desktop_trial.txt" 2>&1; then
+  "$dir/imaging/cli/rasteron-tool" "$dir/bench/trial_viewer" >"$logs/desktop_trial.txt" 2>&1; then
   echo "desktop_trial failed: see $logs/desktop_trial.txt" >&2
   status=1
 fi
