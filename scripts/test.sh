@@ -31,13 +31,20 @@ step() {  # title, command...
   "$@"
   echo "== $title: $((SECONDS - begun)) s"
 }
-# One test more than the cores: the desktop scenarios (tests/app) spend most
-# of their time waiting on real windows, and would otherwise hold a core idle.
+# The desktop scenarios (tests/app, label desktop) drive pixmora by real
+# input under a window manager and wait on its windows: they run after the
+# rest, by themselves and at most three at a time, so that a busy machine's
+# window manager answers within their waits.
 suite() {  # preset, extra cmake arguments...
   local preset=$1; shift
   cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset" -j "$cores"
-  ctest --preset "$preset" -j "$((cores + 1))"
+  if [ "$preset" = fuzz ]; then
+    ctest --preset "$preset" -j "$cores"
+    return
+  fi
+  ctest --preset "$preset" -j "$cores" -LE desktop
+  ctest --preset "$preset" -j "$(( cores < 3 ? cores : 3 ))" -L desktop
 }
 
 step "normal build and tests" suite test

@@ -169,9 +169,14 @@ scene_wmstates() {
   caption_with_zoom "maximised by the window manager" "$second" 'photo\.jpg'
   bars_docked "maximised by the window manager"
 
-  # Restored and maximised again by its own button.
+  # Restored and maximised again by its own button (a busy machine takes
+  # longer to give the normal place back).
   maximise_button "$second"
-  settle 1
+  for _ in $(seq 50); do
+    [ "$(rect_of "$second" | cut -d' ' -f1-3)" = "$(echo "$normal" | cut -d' ' -f1-3)" ] && break
+    sleep 0.1
+  done
+  settle 0.5
   shot own-restored
   # Its height may have grown to show the docked bars whole.
   expect "the image window restored by its button" "$(rect_of "$second" | cut -d' ' -f1-3)" "$(echo "$normal" | cut -d' ' -f1-3)"
