@@ -443,8 +443,11 @@ void TImageForm::ZoomAfterOutsideMaximize() {
 
 void TImageForm::resizeEvent(QResizeEvent* event) {
   TGradientForm::resizeEvent(event);
-  // The former place is back from the window manager.
-  if (zoomPending_ && !(windowState() & Qt::WindowMaximized))
+  // The former place is back from the window manager. On a busy machine its
+  // maximised place can still arrive after the state was taken back: that
+  // one is not the former place, which the maximised window keeps for its
+  // restore.
+  if (zoomPending_ && !(windowState() & Qt::WindowMaximized) && geometry() != platform::DesktopWorkArea())
     QTimer::singleShot(0, this, [this] { ZoomAfterOutsideMaximize(); });
 }
 
