@@ -34,7 +34,17 @@ cleanup() {
 trap cleanup EXIT
 
 now_ms() { date +%s%3N; }
-window() { timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name "$1" | head -1; }
+# A window that goes while xdotool walks the tree ends its search with an X
+# error: the search is made again.
+window() {
+  local found="" try
+  for try in 1 2 3 4 5; do
+    found=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1) &&
+      [ -n "$found" ] && break
+    sleep 0.2
+  done
+  echo "$found"
+}
 visible() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" >/dev/null 2>&1; }
 pause() { sleep 3; }
 
