@@ -71,6 +71,19 @@ window '%\]$' >/dev/null
 pause
 
 best() { sort -n | head -1; }
+# After the pause, Return; prints the milliseconds until the picture's colour
+# is on the screen's middle. Watched from before the key: the watch's own
+# start is not timed.
+return_to_picture() {
+  local watch from
+  "$probe" $((screen_w / 2)) $((screen_h / 2)) 3366CC 8 30000 >"$work/seen" &
+  watch=$!
+  pause
+  from=$(now_ms)
+  xdotool key Return
+  wait "$watch" || { echo "the picture never showed" >&2; exit 1; }
+  echo $(($(cat "$work/seen") - from))
+}
 opens=() saves=() decodes=() encodes=() views=()
 for round in $(seq "$rounds"); do
   # Open: the path typed into the dialog, then Return.
@@ -80,14 +93,8 @@ for round in $(seq "$rounds"); do
   window '^Open Image$' >/dev/null
   sleep 1
   xdotool type --delay 10 "$photo"
-  # Watched from before the key: the watch's own start is not timed.
-  "$probe" $((screen_w / 2)) $((screen_h / 2)) 3366CC 8 30000 >"$work/seen" &
-  watch=$!
-  pause
-  from=$(now_ms)
-  xdotool key Return
-  wait "$watch" || { echo "the picture never showed" >&2; exit 1; }
-  opens+=($(($(cat "$work/seen") - from)))
+  took=$(return_to_picture)
+  opens+=("$took")
   img=$(window 'photo12\.jpg \[')
   pause
   from=$(now_ms)
@@ -140,13 +147,8 @@ for round in $(seq "$rounds"); do
   shown=$!
   waiting=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$shown" --name '^trial viewer$' | head -1)
   xdotool windowactivate "$waiting"
-  "$probe" $((screen_w / 2)) $((screen_h / 2)) 3366CC 8 30000 >"$work/seen" &
-  watch=$!
-  pause
-  from=$(now_ms)
-  xdotool key Return
-  wait "$watch" || { echo "the viewer's picture never showed" >&2; exit 1; }
-  views+=($(($(cat "$work/seen") - from)))
+  took=$(return_to_picture)
+  views+=("$took")
   kill "$shown"
   wait "$shown" 2>/dev/null || true
   pause
