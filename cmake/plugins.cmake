@@ -7,7 +7,7 @@ function(pixmora_component target)
   add_library(${target} MODULE ${ARGN})
   set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".pxc"
                         C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
-  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fno-gnu-unique>)
 endfunction()
 
 # pixmora_component_unsanitized(TARGET): TARGET is built without the sanitizers'

@@ -34,9 +34,6 @@ private:
 
 // ---- CreatePalette -------------------------------------------------------------
 
-// Channel 0 is blue, 1 green, 2 red: the byte order of a pixel.
-inline unsigned Chan(unsigned pixel, int c) { return (pixel >> (8 * c)) & 0xFFu; }
-
 struct ColourBox {
   size_t begin = 0, end = 0;  // this box's pixels in the scratch array
   int lo[3] = {0, 0, 0};

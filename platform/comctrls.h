@@ -215,6 +215,8 @@ public:
 
 protected:
   virtual bool CanChange();
+  // A click of an arrow; a click of the whole control stays TControl's.
+  using TControl::Click;
   virtual void Click(TUDBtnType Button);
   // The notification after the user changed the position (SB_THUMBPOSITION
   // with the new position): the base raises OnClick for the direction.

@@ -270,8 +270,8 @@ void TImage::paintEvent(QPaintEvent*) {
 
 // --- TScrollBox
 
-TScrollBox::TScrollBox(TComponent* AOwner, QWidget* AParent)
-    : QAbstractScrollArea(AParent), TControl(this, AOwner), client_(new TClientArea(this, nullptr)) {
+TScrollBox::TScrollBox(TComponent* AOwner, QWidget* AParent) : QAbstractScrollArea(AParent), TControl(this, AOwner) {
+  client_ = new TClientArea(this, nullptr);
   setViewport(client_);
   WatchInnerWidget(client_);
   setBackgroundRole(QPalette::Window);
@@ -351,7 +351,7 @@ void TScrollBox::ApplyRange() {
 
 void TScrollBox::scrollContentsBy(int dx, int dy) {
   // The controls move; their Left and Top follow the scrolled distance.
-  client_->scroll(dx, dy);
+  if (client_) client_->scroll(dx, dy);
 }
 
 void TScrollBox::resizeEvent(QResizeEvent* event) {

@@ -178,10 +178,21 @@ private:
   std::unique_ptr<TCanvas> canvas_;
 };
 
+// What a scroll box keeps, in a base made before TControl's: a box made on a
+// shown parent is shown, and so resized, by TControl's constructor, before
+// the box's own members would be initialised.
+struct TScrollBoxState {
+  TClientArea* client_ = nullptr;
+  int horzRange_ = 0;
+  int vertRange_ = 0;
+  TFormBorderStyle borderStyle_ = bsSingle;
+  bool autoScroll_ = true;
+};
+
 // A box whose child controls scroll: they sit on the viewport and move by
 // the scrolled distance, so their Left and Top change as in the class
 // library. With AutoScroll the range covers every control.
-class TScrollBox : public QAbstractScrollArea, public TControl {
+class TScrollBox : public QAbstractScrollArea, private TScrollBoxState, public TControl {
   Q_OBJECT
   PLATFORM_CONTROL_PROPERTIES
   PLATFORM_COLOR_PROPERTIES
@@ -223,12 +234,6 @@ protected:
 
 private:
   void ApplyRange();
-
-  TClientArea* client_;
-  int horzRange_ = 0;
-  int vertRange_ = 0;
-  TFormBorderStyle borderStyle_ = bsSingle;
-  bool autoScroll_ = true;
 };
 
 // A timer that raises OnTimer every Interval milliseconds while Enabled.

@@ -55,7 +55,7 @@ TCustomForm::~TCustomForm() {
   {
     // A watcher may remove itself (or another) while it is called.
     const auto watchers = DestroyWatchers();
-    for (const auto& [id, watcher] : watchers) Guarded(this, [&] { watcher(this); });
+    for (const auto& [id, watcher] : watchers) Guarded(this, [&, &call = watcher] { call(this); });
   }
   Screen()->RemoveForm(this);
   if (OnDestroy) Guarded(this, [this] { OnDestroy(this); });

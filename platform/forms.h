@@ -51,6 +51,8 @@ public:
 
   // A dialog key (CM_DIALOGKEY): Enter clicks the focused button or else the
   // default button, Escape the cancel button; true when a button was clicked.
+  // The form's controls keep their own DialogKey(Key, Shift).
+  using TControl::DialogKey;
   bool DialogKey(std::uint16_t Key);
   // An Alt accelerator (CM_DIALOGCHAR) offered to every control of the form
   // in turn; true when one took it.

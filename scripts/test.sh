@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite twice: in a
-# normal build and in an ASan+UBSan build; then builds the fuzz targets with
-# clang and runs each for a bounded time, as many at once as there are cores.
+# normal build (g++) and in an ASan+UBSan build (clang), which also holds the
+# fuzz targets; then runs each fuzz target for a bounded time, as many at once
+# as there are cores.
 # Each step prints how long it took. Exits non-zero on any failure or fuzz finding.
 #
 # PIXMORA_FUZZ_SECONDS sets the time of each format's fuzz target (the
@@ -39,16 +40,12 @@ suite() {  # preset, extra cmake arguments...
   local preset=$1; shift
   cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset" -j "$cores"
-  if [ "$preset" = fuzz ]; then
-    ctest --preset "$preset" -j "$cores"
-    return
-  fi
-  ctest --preset "$preset" -j "$cores" -LE desktop
+  ctest --preset "$preset" -j "$cores" -LE 'desktop|fuzz'
   ctest --preset "$preset" -j "$(( cores < 3 ? cores : 3 ))" -L desktop
 }
 
 step "normal build and tests" suite test
-step "ASan+UBSan build and tests" suite asan
-step "fuzz targets, ${fuzz_seconds} s each (clang, libFuzzer, ASan+UBSan)" \
-  suite fuzz -DPIXMORA_FUZZ_SECONDS="$fuzz_seconds"
+step "ASan+UBSan build and tests (clang)" suite asan -DPIXMORA_FUZZ_SECONDS="$fuzz_seconds"
+step "fuzz targets, ${fuzz_seconds} s each (libFuzzer, in the ASan+UBSan build)" \
+  ctest --preset fuzz -j "$cores"
 echo "== all tests passed in $((SECONDS - start)) s on $cores cores"

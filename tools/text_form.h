@@ -116,6 +116,8 @@ public:
   static void ForgetPlace();
 
 private:
+  // The form's own reaction to a font change stays the control's.
+  using platform::TForm::FontChanged;
   void DrawHandles();
   void LoadControls(const TextControls& c);
   void SelectFont(const std::string& name);

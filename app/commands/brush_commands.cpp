@@ -155,7 +155,7 @@ void TMainForm::BindBrushCommands() {
       {LBCorner1, &TMainForm::LBCorner1Click},
   };
   for (const auto& [item, handler] : items)
-    BindCommand(item, nullptr, [this, handler](platform::TComponent* s) { (this->*handler)(s); });
+    BindCommand(item, nullptr, [this, call = handler](platform::TComponent* s) { (this->*call)(s); });
   if (QMenu* menu = Brush1->SubMenu()) connect(menu, &QMenu::aboutToShow, this, [this] { Brush1Click(Brush1); });
   Brush1Click(Brush1);
 }

@@ -138,7 +138,7 @@ void TMainForm::BindDesktopCommands() {
   };
   for (const auto& [item, handler] : items) {
     item->SetEnabled(true);
-    item->OnClick = [this, handler](platform::TComponent* s) { (this->*handler)(s); };
+    item->OnClick = [this, call = handler](platform::TComponent* s) { (this->*call)(s); };
   }
   // Before the submenu shows, its Import items ask whether their files are there.
   if (QMenu* menu = Desktop1->SubMenu()) connect(menu, &QMenu::aboutToShow, this, [this] { Desktop1Click(Desktop1); });

@@ -583,12 +583,13 @@ TEST_F(SaveAsPanelTest, TypedExtensionShowsTheDialogAgain) {
     int showings = 0;
     QString secondName;
     int secondType = 0;
+    const char* const typedName = typed;
     std::function<void()> answer = [&] {
       QTimer::singleShot(0, [&] {
         ASSERT_NE(panel.SavePicDlg->ShownDialog(), nullptr);
         ++showings;
         if (showings == 1) {
-          panel.SavePicDlg->SetSelFileName(QString::fromStdString(dir / typed));
+          panel.SavePicDlg->SetSelFileName(QString::fromStdString(dir / typedName));
           panel.SavePicDlg->Confirm();
           answer();
         } else {

@@ -102,8 +102,8 @@ std::int32_t Call(const void* routine, std::initializer_list<const void*> args) 
 const char* const Texts[3] = {
     "cnv(1,2,1,2,4,2,1,2,1,16) + src(x, y, 1) + rad(d, m, 2) + c2d(x, y) + c2m(u, v) + sqr(i)",
     "x > X/2 ? mix(r, g, 3, 4) + scl(b, 0, 255, 10, 20) + val(2, r, g) : map(g, 1) + rnd(0, 9)",
-    "abs(u) + add(1, 2, 3) + ctl(3) + dif(r, b) + put(g, 7) + get(7) + max(1, 2) + min(3, 4) + sub(5, 6, 0) + "
-    "cos(d) + r2x(d, m) + r2y(d, m) + sin(d) + tan(d) + (1 / 0) + (-7 % 2)",
+    ("abs(u) + add(1, 2, 3) + ctl(3) + dif(r, b) + put(g, 7) + get(7) + max(1, 2) + min(3, 4) + sub(5, 6, 0) + "
+     "cos(d) + r2x(d, m) + r2y(d, m) + sin(d) + tan(d) + (1 / 0) + (-7 % 2)"),
 };
 
 TEST(FormulaCalling, RoutinesKeepTheCallersRegistersStackAndX87) {

@@ -211,7 +211,7 @@ TEST(GIFFile, FrameIndexPastTheLastRaises) {
     SCOPED_TRACE(name);
     const std::string bytes = ReadFile(kData + name);
     Buffer buf;
-    EXPECT_TRUE(Refused([&] { LoadBytes(bytes, buf, frames); },
+    EXPECT_TRUE(Refused([&, n = frames] { LoadBytes(bytes, buf, n); },
                         "frame " + std::to_string(frames) + " of " + std::to_string(frames)));
     EXPECT_TRUE(Refused([&] { LoadBytes(bytes, buf, -1); }, "frame -1"));
   }

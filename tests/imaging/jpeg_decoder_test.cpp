@@ -430,7 +430,7 @@ TEST(JPEGDecoder, DamagedEntropyDataRaises) {
                                                         {&marker_inside, "marker 0xD9 inside the scan data"}};
   for (const auto& [d, reason] : cases) {
     Buffer b;
-    EXPECT_TRUE(Refused([&] { Decode(*d, b); }, reason));
+    EXPECT_TRUE(Refused([&, bytes = d] { Decode(*bytes, b); }, reason));
   }
 }
 

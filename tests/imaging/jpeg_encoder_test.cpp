@@ -452,12 +452,8 @@ TEST(JPEGWriter, OptimalTablesStayWithinSixteenBits) {
     SCOPED_TRACE(what);
     JPEGHuffSpec spec;
     BuildOptimalHuffman(counts, spec);
-    int n = 0;
     double kraft = 0;
-    for (int l = 1; l <= 16; ++l) {
-      n += spec.counts[l - 1];
-      kraft += spec.counts[l - 1] * std::ldexp(1.0, -l);
-    }
+    for (int l = 1; l <= 16; ++l) kraft += spec.counts[l - 1] * std::ldexp(1.0, -l);
     std::vector<int> len(256, 0);
     for (int l = 1, k = 0; l <= 16; ++l)
       for (int i = 0; i < spec.counts[l - 1]; ++i, ++k) {

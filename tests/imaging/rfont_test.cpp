@@ -165,7 +165,8 @@ TEST_F(BitmapFonts, SetSizeTakesTheNearestHeightAndTheSmallerOnATie) {
   {
     RFont g(f), h;
     h = g;
-    h = h;
+    RFont& same = h;
+    h = same;
     EXPECT_EQ(twelve->use_count, 3);
     h.SetSize(16);
     EXPECT_EQ(twelve->use_count, 2);
