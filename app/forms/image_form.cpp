@@ -41,6 +41,9 @@ constexpr int ToggleSize = 14, CancelWidth = 50;
 // How long a window maximised by the window manager waits for its former
 // place before it takes the program's maximised place.
 constexpr int OutsideRestoreWaitMs = 400;
+// A normal place at most this much narrower than the work area is taken for
+// the window manager's maximised place (its borders stay).
+constexpr int NormalWidthMargin = 16;
 // How long a minimised window waits for the window manager to activate
 // another window of the program.
 constexpr int MinimizedFocusWaitMs = 200;
@@ -438,11 +441,31 @@ void TImageForm::FollowWindowState() {
 void TImageForm::ZoomAfterOutsideMaximize() {
   if (!zoomPending_) return;
   zoomPending_ = false;
-  if (!IsZoomed() && !IsIconic()) Perform(platform::WM_SYSCOMMAND, platform::SC_MAXIMIZE);
+  if (IsZoomed() || IsIconic()) return;
+  // On a busy machine the window manager's maximised place can come after
+  // the former one, or the wait can end before the former place is back.
+  if (normalPlace_.isValid() && geometry() != normalPlace_)
+    SetBounds(normalPlace_.x(), normalPlace_.y(), normalPlace_.width(), normalPlace_.height());
+  Perform(platform::WM_SYSCOMMAND, platform::SC_MAXIMIZE);
+}
+
+void TImageForm::KeepNormalPlace() {
+  if (zoomPending_ || IsZoomed() || IsIconic() || windowState() != Qt::WindowNoState || !isVisible()) return;
+  // A place as wide as the work area is the window manager's maximised one,
+  // whose state can arrive after it.
+  const QRect place = geometry();
+  if (place.width() >= platform::DesktopWorkArea().width() - NormalWidthMargin) return;
+  normalPlace_ = place;
+}
+
+void TImageForm::moveEvent(QMoveEvent* event) {
+  TGradientForm::moveEvent(event);
+  KeepNormalPlace();
 }
 
 void TImageForm::resizeEvent(QResizeEvent* event) {
   TGradientForm::resizeEvent(event);
+  KeepNormalPlace();
   // The former place is back from the window manager. On a busy machine its
   // maximised place can still arrive after the state was taken back: that
   // one is not the former place, which the maximised window keeps for its

@@ -126,6 +126,7 @@ protected:
   // keys, a pager) runs the reactions of the system commands as well.
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
 private:
   enum class TShownState { Normal, Minimized, Maximized };
@@ -137,11 +138,17 @@ private:
   // command of its own.
   void FollowWindowState();
   void ZoomAfterOutsideMaximize();
+  // Keeps the window's place while it is shown normally.
+  void KeepNormalPlace();
 
   // The state whose reactions have run.
   TShownState shownState_ = TShownState::Normal;
   // Maximised by the window manager, waiting for its former place.
   bool zoomPending_ = false;
+  // The last place the window had shown normally: the program's maximise
+  // after the window manager's keeps it for the restore, whatever places
+  // the window manager sent in between.
+  QRect normalPlace_;
 
   bool levelApplied_ = false;  // the novice shift is applied
   std::unique_ptr<TImageStrokeWindow> strokeWindow_;

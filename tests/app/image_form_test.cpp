@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QScrollBar>
+#include <QTest>
 
 #include "app/forms/view.h"
 #include "app/forms/zoom.h"
@@ -333,6 +334,23 @@ TEST_F(ImageFormTest, DockedBarsKeepTheWindowHighEnoughForEveryTool) {
 TEST_F(ImageFormTest, MaximisedRectangleFillsTheWorkAreaBelowTheMainWindow) {
   EXPECT_EQ(ImageFormMaximizedRect(QRect(0, 0, 1920, 1040), QRect(0, 0, 500, 60)), QRect(-4, 59, 1930, 987));
   EXPECT_EQ(ImageFormMaximizedRect(QRect(100, 30, 800, 600), QRect(300, 40, 400, 50)), QRect(96, 89, 810, 557));
+}
+
+// Maximised by the window manager on a busy machine: its maximised place
+// comes before its state, and the place it gives back is that one. The
+// program's own maximise still restores to the last normal place.
+TEST_F(ImageFormTest, MaximisedByTheWindowManagerRestoresToTheLastNormalPlace) {
+  TImageForm* w = Open();
+  w->SetBounds(40, 120, 300, 260);
+  QCoreApplication::processEvents();
+  const QRect normal = w->geometry();
+  w->setGeometry(platform::DesktopWorkArea());
+  w->setWindowState(w->windowState() | Qt::WindowMaximized);
+  ASSERT_TRUE(QTest::qWaitFor([w] { return w->IsZoomed(); }, 3000));
+  w->Perform(platform::WM_SYSCOMMAND, platform::SC_RESTORE);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w->IsZoomed());
+  EXPECT_EQ(w->geometry(), normal);
 }
 
 TEST_F(ImageFormTest, NoviceLevelHidesTheTogglesAndMovesPanelAndProgressBy28) {
