@@ -35,7 +35,7 @@ packages=(
   xdg-utils shared-mime-info
   # the layout check of the sources (scripts/check_format.sh)
   clang-format git
-  # fuzzing: clang with libFuzzer and the sanitizer runtimes
+  # the sanitizers' build and its fuzz targets: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
 )
 
