@@ -41,12 +41,18 @@ constexpr int ToggleSize = 14, CancelWidth = 50;
 // How long a window maximised by the window manager waits for its former
 // place before it takes the program's maximised place.
 constexpr int OutsideRestoreWaitMs = 400;
-// A normal place at most this much narrower than the work area is taken for
-// the window manager's maximised place (its borders stay).
+// A place at most this much narrower than the work area is taken for the
+// window manager's maximised place (its borders stay).
 constexpr int NormalWidthMargin = 16;
 // How long a minimised window waits for the window manager to activate
 // another window of the program.
 constexpr int MinimizedFocusWaitMs = 200;
+
+// Whether a place is the window manager's maximised one, which on a busy
+// machine can come before the maximised state or after it was taken back.
+bool IsOutsideMaximizedPlace(const QRect& place) {
+  return place.width() >= platform::DesktopWorkArea().width() - NormalWidthMargin;
+}
 
 // A status-bar toggle with its picture (resources/palette's script): its
 // frame sinks while the option is on.
@@ -451,11 +457,7 @@ void TImageForm::ZoomAfterOutsideMaximize() {
 
 void TImageForm::KeepNormalPlace() {
   if (zoomPending_ || IsZoomed() || IsIconic() || windowState() != Qt::WindowNoState || !isVisible()) return;
-  // A place as wide as the work area is the window manager's maximised one,
-  // whose state can arrive after it.
-  const QRect place = geometry();
-  if (place.width() >= platform::DesktopWorkArea().width() - NormalWidthMargin) return;
-  normalPlace_ = place;
+  if (!IsOutsideMaximizedPlace(geometry())) normalPlace_ = geometry();
 }
 
 void TImageForm::moveEvent(QMoveEvent* event) {
@@ -466,11 +468,9 @@ void TImageForm::moveEvent(QMoveEvent* event) {
 void TImageForm::resizeEvent(QResizeEvent* event) {
   TGradientForm::resizeEvent(event);
   KeepNormalPlace();
-  // The former place is back from the window manager. On a busy machine its
-  // maximised place can still arrive after the state was taken back: that
-  // one is not the former place, which the maximised window keeps for its
-  // restore.
-  if (zoomPending_ && !(windowState() & Qt::WindowMaximized) && geometry() != platform::DesktopWorkArea())
+  // The former place is back from the window manager (not its maximised
+  // place, arriving late).
+  if (zoomPending_ && !(windowState() & Qt::WindowMaximized) && !IsOutsideMaximizedPlace(geometry()))
     QTimer::singleShot(0, this, [this] { ZoomAfterOutsideMaximize(); });
 }
 
