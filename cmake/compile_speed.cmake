@@ -75,7 +75,7 @@ option(PIXMORA_UNITY "Compile the program's Qt libraries and the test programs i
 
 # pixmora_unity(TARGET [TESTCODE]): compiles TARGET in batches of sixteen files
 # when PIXMORA_UNITY is on: the headers a batch parses serve twice the files they
-# served in batches of eight, for a quarter to a third less compiler time.
+# served in batches of eight, for less compiler time on these targets.
 # TESTCODE: a test program, whose test classes derive from fixtures in
 # unnamed namespaces; GCC warns of that for every file but the first of a batch
 # (the others count as included), which says nothing about the code.
