@@ -73,13 +73,15 @@ endfunction()
 # its codecs are kept apart on purpose.
 option(PIXMORA_UNITY "Compile the program's Qt libraries and the test programs in batches" ON)
 
-# pixmora_unity(TARGET [TESTCODE]): compiles TARGET in batches when PIXMORA_UNITY
-# is on. TESTCODE: a test program, whose test classes derive from fixtures in
+# pixmora_unity(TARGET [TESTCODE]): compiles TARGET in batches of sixteen files
+# when PIXMORA_UNITY is on: the headers a batch parses serve twice the files they
+# served in batches of eight, for less compiler time on these targets.
+# TESTCODE: a test program, whose test classes derive from fixtures in
 # unnamed namespaces; GCC warns of that for every file but the first of a batch
 # (the others count as included), which says nothing about the code.
 function(pixmora_unity target)
   if(PIXMORA_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     if("TESTCODE" IN_LIST ARGN)
       target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
     endif()

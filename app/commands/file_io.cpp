@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 
+#include "app/commands/edit_commands.h"
 #include "app/commands/file_dialogs.h"
 #include "app/document/udbuffer.h"
 #include "app/document/undo.h"
@@ -33,8 +34,6 @@ std::function<void(const std::string&)> AddRecentFile;
 
 namespace {
 
-// The pixel a brush file's transparent parts load as.
-constexpr std::uint32_t TransparentPixel = 0x1000000;
 // The flag bits a saved image loses: transparency and region marks.
 constexpr std::uint32_t SavedFlagsMask = ~0x3000000u;
 // The blank that takes the place of an image that failed to load.
@@ -199,6 +198,7 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
   } else {
     target->Free();
     extra.draw_color = DrawPixel();
+    // A brush file's transparent parts load as see-through pixels.
     extra.back_color = brush ? TransparentPixel : BackPixel();
     rasteron::GFXFileDesc desc;
     if (AutoLoadPalette) {

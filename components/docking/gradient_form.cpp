@@ -8,6 +8,7 @@
 #include "platform/colors.h"
 #include "platform/drawing.h"
 #include "platform/frame_geometry.h"
+#include "platform/graphics.h"
 
 namespace docking {
 
@@ -299,12 +300,6 @@ constexpr int kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 5
 
 bool NewColourShows(int dx, int y, int tileWidth) {
   return (2 * kBayer[y & 7][dx & 7] + 1) * tileWidth < (2 * dx + 1) * 64;
-}
-
-// a * b / c rounded half away from zero, as the system's MulDiv.
-int MulDiv(int a, int b, int c) {
-  const long long p = static_cast<long long>(a) * b;
-  return int((p >= 0 ? p + c / 2 : p - c / 2) / c);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "tools/core/feedback.h"
+#include "tools/core/feedback_shapes.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
@@ -40,7 +41,6 @@ namespace filters {
 
 namespace {
 
-constexpr unsigned NoKey = 0xFFFFFFFF;
 constexpr int PaletteSize = 256;
 
 P_px_component* running = nullptr;
@@ -99,7 +99,7 @@ PXCDSTR& EntryOf(const P_px_component& tool) {
 
 void CopyWholeImage(rasteron::Buffer& to, const rasteron::Buffer& from) {
   if (to.Width() != from.Width() || to.Height() != from.Height() || !to.pixels) to.Alloc({from.Width(), from.Height()});
-  if (to.pixels) to.Copy(from, {0, 0}, NoKey);
+  if (to.pixels) to.Copy(from, {0, 0}, tools::NoKey);
 }
 
 void ShowImageAgain(const pixmora::UDBuffer* image) {
@@ -161,7 +161,7 @@ bool P_px_component::Prepare(PXCDSTR& entry) {
     tools::ReselectLastTool(false);
     return false;
   }
-  SavedImage.Copy(*image, {0, 0}, NoKey);
+  SavedImage.Copy(*image, {0, 0}, tools::NoKey);
   pixmora::CopyDocState(SavedImage, *image);
   CompRun.CompAutoPreview = 1;
   IconName = TranslateCompName(entry.Name);

@@ -10,11 +10,13 @@
 #include <QCoreApplication>
 #include <filesystem>
 
+#include "app/forms/view.h"
 #include "app/services/preference_values.h"
 #include "filters/browser/thumb_cache.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
 #include "platform/extctrls.h"
+#include "platform/stdctrls.h"
 #include "tests/filters/browse_fixture.h"
 #include "tests/support/files.h"
 

@@ -12,8 +12,10 @@
 
 #include "app/forms/view.h"
 #include "filters/components/component_table.h"
+#include "platform/extctrls.h"
 #include "platform/menus.h"
 #include "platform/stdctrls.h"
+#include "platform/treeview.h"
 #include "tests/filters/browse_fixture.h"
 
 namespace effect_browser_test {

@@ -23,6 +23,7 @@
 #include "tests/filters/plugins/psf_probe_host.h"
 #include "tools/colour/color_sel.h"
 #include "tools/colour/colour_hooks.h"
+#include "tools/core/tool_context.h"
 
 namespace psfilter_command_test {
 

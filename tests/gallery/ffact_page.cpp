@@ -2,6 +2,7 @@
 // without the tool: a two-line red expression, a green one with a syntax
 // error (its "!" shown), eight named sliders at various values, the instant
 // preview of the photograph filtered, and the seven buttons.
+#include "app/forms/view.h"
 #include "filters/formula/ff_filter.h"
 #include "filters/formula/ffact_form.h"
 #include "imaging/gfxfile.h"

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QImage>
 #include <QTimer>
 
+#include "app/document/undo_entry.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
