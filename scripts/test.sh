@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite twice: in a
 # normal build (g++) and in an ASan+UBSan build (clang), which also holds the
-# fuzz targets; each fuzz target runs for a bounded time, as many at once as
-# there are cores, beside that build's desktop pass.
+# fuzz targets; then runs each fuzz target for a bounded time, as many at once
+# as there are cores.
 # Each step prints how long it took. Exits non-zero on any failure or fuzz finding.
 #
 # PIXMORA_FUZZ_SECONDS sets the time of each format's fuzz target (the
@@ -35,32 +35,17 @@ step() {  # title, command...
 # The desktop scenarios (tests/app, label desktop) drive pixmora by real
 # input under a window manager and wait on its windows: they run after the
 # rest, by themselves and at most three at a time, so that a busy machine's
-# window manager answers within their waits. Beside the sanitizer build's
-# desktop pass run the fuzz targets, at the lowest priority: the scenarios
-# mostly wait, and the fuzzers take the time they leave.
+# window manager answers within their waits.
 suite() {  # preset, extra cmake arguments...
   local preset=$1; shift
   cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset" -j "$cores"
   ctest --preset "$preset" -j "$cores" -LE 'desktop|fuzz'
-  local fuzz= fuzz_log= status=0
-  if [ "$preset" = asan ]; then
-    echo "== fuzz targets, ${fuzz_seconds} s each (libFuzzer, in the ASan+UBSan build), beside the desktop pass"
-    fuzz_log=$(mktemp)
-    nice -n 19 ctest --preset fuzz -j "$cores" >"$fuzz_log" 2>&1 &
-    fuzz=$!
-  fi
-  ctest --preset "$preset" -j "$(( cores < 3 ? cores : 3 ))" -L desktop || status=$?
-  if [ -n "$fuzz" ]; then
-    wait "$fuzz" || status=$?
-    echo "== the fuzz targets' run:"
-    cat "$fuzz_log"
-    rm -f "$fuzz_log"
-  fi
-  return "$status"
+  ctest --preset "$preset" -j "$(( cores < 3 ? cores : 3 ))" -L desktop
 }
 
 step "normal build and tests" suite test
-step "ASan+UBSan build and tests (clang), the fuzz targets beside its desktop pass" \
-  suite asan -DPIXMORA_FUZZ_SECONDS="$fuzz_seconds"
+step "ASan+UBSan build and tests (clang)" suite asan -DPIXMORA_FUZZ_SECONDS="$fuzz_seconds"
+step "fuzz targets, ${fuzz_seconds} s each (libFuzzer, in the ASan+UBSan build)" \
+  ctest --preset fuzz -j "$cores"
 echo "== all tests passed in $((SECONDS - start)) s on $cores cores"
