@@ -403,8 +403,14 @@ maximised)
   xdotool key alt+x
   ended "Alt+X"
   start "$photo"
+  # The window manager maximises the window it was asked to show maximised
+  # when it gets to it: on a loaded machine, after the start has settled.
+  for _ in $(seq 50); do
+    geometry "$main"
+    [ "$X,$Y ${WIDTH}x$HEIGHT" != "0,0 $maximised" ] || break
+    sleep 0.1
+  done
   shot restarted
-  geometry "$main"
   expect "the restarted maximised main window" "$X,$Y ${WIDTH}x$HEIGHT" "0,0 $maximised"
   [ "$HEIGHT" -ge $((normal_height - 4)) ] || fail "the maximised main window cuts its bars"
   ;;
@@ -576,7 +582,9 @@ bigsave)
   middle=$(pixel before $cx $cy)
   save_as saved.png
   # The screen is taken as fast as it can be while the save runs (a raw
-  # picture, no compression), and looked at once the save has ended.
+  # picture, no compression), and looked at once the save has ended: at most
+  # 30 of the shots, spread over the whole save (a slow build takes over a
+  # hundred, each looked at by three image tools).
   n=0
   for i in $(seq 200); do
     case $(xdotool getwindowname "$img") in *saved.png*) break ;; esac
@@ -584,8 +592,10 @@ bigsave)
     n=$i
   done
   geometry "$img"
-  moved=0 seen=0 last=""
-  for i in $(seq "$n"); do
+  stride=$(( n > 30 ? (n + 29) / 30 : 1 ))
+  moved=0 seen=0 last="" looked=0
+  for i in $(seq 1 "$stride" "$n"); do
+    looked=$((looked + 1))
     convert "$work/saving-$i.miff" "$out/$scene-saving-$i.png"
     [ "$(pixel "saving-$i" $cx $cy)" != "$middle" ] || seen=$((seen + 1))
     strip=$(convert "$work/saving-$i.miff" -crop "$((WIDTH - 40))x14+$((X + 20))+$((Y + HEIGHT - 18))" +repage rgb:- |
@@ -594,7 +604,7 @@ bigsave)
     last=$strip
   done
   rm -f "$work"/saving-*.miff
-  echo "$scene: $n shots; the picture in $seen, the bar moved $moved times"
+  echo "$scene: $n shots, $looked looked at; the picture in $seen, the bar moved $moved times"
   [ "$seen" -ge 2 ] || fail "the picture was not on the screen during the save"
   [ "$moved" -ge 1 ] || fail "the progress bar did not move during the save"
   settle

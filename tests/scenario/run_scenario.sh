@@ -4,9 +4,12 @@
 # folder made fresh for this run and removed after it.
 #   tests/scenario/run_scenario.sh build/test/program/scenario_tests [gtest options]
 dir=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-scenario.XXXXXX") || exit 1
-trap 'rm -rf "$dir"' EXIT
+# The run's output is kept beside the folder, not in it: a test may look at
+# what the settings folder holds.
+trap 'rm -rf "$dir" "$dir.log" "$dir.log.status"' EXIT
+case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
 # SANE finds no scanner unless a test names its own configuration: probing
 # the machine's scanners takes seconds.
-. "$(dirname "$0")/../support/once_more_after_lsan_fault.sh"
+. "$here/../support/once_more_after_lsan_fault.sh"
 export SANE_CONFIG_DIR="${SANE_CONFIG_DIR:-$dir}" PIXMORA_CONFIG_DIR="$dir" QT_QPA_PLATFORM=xcb LC_ALL=C
-run_test_program "$(dirname "$0")/../support/xvfb.sh" -s "-screen 0 ${PIXMORA_SCENARIO_SCREEN:-1280x1024x24}" "$@"
+run_test_program "$dir.log" "$here/../support/xvfb.sh" -s "-screen 0 ${PIXMORA_SCENARIO_SCREEN:-1280x1024x24}" "$@"
