@@ -5,7 +5,8 @@
 // sets it), or into a folder of the object's own, and go again afterwards.
 // The program starts SANE once: the object ends the session before and after
 // (a session over a loaded backend is the process's last, so one object per
-// test process; ctest runs each suite in a process of its own).
+// test process; tests/discover_suites.cmake gives each suite that scans a
+// process of its own).
 // Extra backends of the system's list may be named beside the test one.
 #pragma once
 

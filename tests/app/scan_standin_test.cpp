@@ -22,8 +22,8 @@ namespace scan_standin_test {
 
 using namespace pixmora;
 
-// Each suite is a process of its own: the library is chosen before the
-// program first loads one.
+// Each suite here has a process of its own (tests/discover_suites.cmake): the
+// library is chosen before the program first loads one.
 class StandInTest : public shell_test::FileTest {
 protected:
   static void SetUpTestSuite() {

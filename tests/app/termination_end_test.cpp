@@ -12,6 +12,8 @@
 
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
+#include "app/forms/open_plus.h"
+#include "app/forms/save_plus.h"
 #include "app/services/preference_values.h"
 #include "app/startup.h"
 #include "platform/registry.h"
@@ -36,10 +38,14 @@ void ForgetSettings() {
   reg.DeleteKey(QStringLiteral("Software\\Dorvain\\PX"));
 }
 
-// What the run left: the program's windows go as they would at its end.
+// What the run left: the program's windows go as they would at its end, and
+// so do the file panels, which the application owns (a next run in this
+// process would make them again under the same names).
 void FreeTheRun() {
   while (ImgFormCount > 0) delete ImgForms[ImgFormCount - 1];
   delete MainForm;
+  delete OpenPlus;
+  delete SavePlus;
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -50,8 +56,7 @@ struct Moment {
   bool damagedFile;  // a file named that cannot be read: its message comes
 };
 
-// One run of the program, signalled at the moment; each in a suite of its
-// own, as a run leaves the process's tool bars behind.
+// One run of the program, signalled at the moment.
 void RunAndEnd(const Moment& m) {
   ForgetSettings();
   if (!m.firstStart) {
