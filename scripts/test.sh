@@ -33,8 +33,8 @@ step() {  # title, command...
   echo "== $title: $((SECONDS - begun)) s"
 }
 # The tests wait more than they compute (process starts, their X servers):
-# two per core finish the suites soonest (on two cores a third sooner than
-# one per core, and sooner than three per core). The
+# two more than the cores finish the suites soonest (on two cores a third
+# sooner than two at a time, and sooner than six or eight). The
 # desktop scenarios (tests/app, label desktop) drive pixmora by real input
 # under a window manager and wait on its windows: they run after the rest,
 # by themselves and at most three at a time, so that a busy machine's window
@@ -43,7 +43,7 @@ suite() {  # preset, extra cmake arguments...
   local preset=$1; shift
   cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset" -j "$cores"
-  ctest --preset "$preset" -j "$(( 2 * cores ))" -LE 'desktop|fuzz'
+  ctest --preset "$preset" -j "$(( cores + 2 ))" -LE 'desktop|fuzz'
   ctest --preset "$preset" -j "$(( cores < 3 ? cores : 3 ))" -L desktop
 }
 
