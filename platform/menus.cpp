@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/column_menu.h"
 #include "platform/controls.h"
 #include "platform/exceptions.h"
 #include "platform/keys.h"
@@ -67,6 +68,30 @@ void TMenuItem::SetDefault(bool v) {
   UpdateAction();
 }
 
+void TMenuItem::SetBreak(TMenuBreak v) {
+  break_ = v;
+  PlaceColumnBreak();
+}
+
+void TMenuItem::SetVisible(bool v) {
+  action_->setVisible(v);
+  if (columnBreak_) columnBreak_->setVisible(v);
+}
+
+void TMenuItem::PlaceColumnBreak() {
+  QWidget* container = parent_ ? parent_->container_.data() : nullptr;
+  if (break_ == mbNone || !qobject_cast<TColumnMenu*>(container)) {
+    delete columnBreak_;
+    return;
+  }
+  if (!columnBreak_) columnBreak_ = TColumnMenu::NewColumnBreak(this);
+  TColumnMenu::SetBarred(columnBreak_, break_ == mbBarBreak);
+  columnBreak_->setVisible(action_->isVisible());
+  container->insertAction(action_, columnBreak_);
+}
+
+QAction* TMenuItem::FirstAction() const { return columnBreak_ ? columnBreak_.data() : action_; }
+
 void TMenuItem::SetShortCut(int v) {
   shortCut_ = v;
   action_->setShortcut(ShortCutToKey(TShortCut(v)));
@@ -82,15 +107,16 @@ void TMenuItem::Insert(int Index, TMenuItem* Item) {
   if (Item->parent_ || Item->rootOf_) throw EMenuError(QStringLiteral("Menu inserted twice"));
   if (Index < 0 || Index > Count()) throw EMenuError(QStringLiteral("Menu index out of range"));
   if (!container_) {
-    menu_ = new QMenu;
+    menu_ = new TColumnMenu;
     menu_->setTitle(caption_);
     action_->setMenu(menu_.data());
     container_ = menu_.data();
   }
-  QAction* before = Index < Count() ? items_[size_t(Index)]->action_ : nullptr;
+  QAction* before = Index < Count() ? items_[size_t(Index)]->FirstAction() : nullptr;
   items_.insert(items_.begin() + Index, Item);
   Item->parent_ = this;
   container_->insertAction(before, Item->action_);
+  Item->PlaceColumnBreak();
 }
 
 void TMenuItem::Remove(TMenuItem* Item) {
@@ -99,6 +125,7 @@ void TMenuItem::Remove(TMenuItem* Item) {
   items_.erase(it);
   Item->parent_ = nullptr;
   if (container_) container_->removeAction(Item->action_);
+  Item->PlaceColumnBreak();
   // An item without sub-items is a plain item again.
   if (items_.empty() && menu_ && !rootOf_) {
     action_->setMenu(static_cast<QMenu*>(nullptr));
@@ -156,7 +183,9 @@ QWidget* TMenu::Container() const { return items_->container_; }
 
 // --- TPopupMenu
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner, new QMenu) { menu_ = static_cast<QMenu*>(Container()); }
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner, new TColumnMenu) {
+  menu_ = static_cast<QMenu*>(Container());
+}
 
 TPopupMenu::~TPopupMenu() { delete menu_; }
 

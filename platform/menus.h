@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QWidgetAction>
 
 #include "platform/component.h"
 
@@ -45,10 +46,10 @@ public:
   // A click toggles Checked.
   bool AutoCheck() const { return autoCheck_; }
   void SetAutoCheck(bool v) { autoCheck_ = v; }
-  // A Qt menu cannot start a column at a chosen item: the value is kept for
-  // those who read it, the menu draws one column.
+  // In a sub-menu or popup menu, an item with a break starts a new column
+  // (both kinds draw alike); in the menu bar it is only kept.
   TMenuBreak Break() const { return break_; }
-  void SetBreak(TMenuBreak v) { break_ = v; }
+  void SetBreak(TMenuBreak v);
   // Checking a RadioItem unchecks the radio items of its group in its menu.
   bool Checked() const { return checked_; }
   void SetChecked(bool v);
@@ -67,7 +68,7 @@ public:
   int ShortCut() const { return shortCut_; }
   void SetShortCut(int v);
   bool Visible() const { return action_->isVisible(); }
-  void SetVisible(bool v) { action_->setVisible(v); }
+  void SetVisible(bool v);
 
   int Count() const { return int(items_.size()); }
   TMenuItem* Items(int Index) const;
@@ -101,9 +102,14 @@ public:
 private:
   friend class TMenu;
   void UpdateAction();
+  // The column break's spacer before the action, in a menu that has columns.
+  void PlaceColumnBreak();
+  // The first of the item's actions in its parent's container.
+  QAction* FirstAction() const;
 
   QString caption_;
   QAction* action_;
+  QPointer<QWidgetAction> columnBreak_;
   QPointer<QMenu> menu_;
   QPointer<QWidget> container_;  // where the sub-items' actions go
   TMenuItem* parent_ = nullptr;

@@ -49,14 +49,10 @@ bool ForeignDouble(std::intptr_t address, double& value) {
          std::isfinite(value);
 }
 
-// Sets the spin edit's value again within its limits, as shown and as read,
-// without a change event.
-void KeepWithin(kit::TKitSpinEdit* spin) {
-  const platform::TNotifyEvent change = spin->OnChange;
-  spin->OnChange = nullptr;
-  spin->SetValue(spin->Value());
-  spin->OnChange = change;
-}
+// Sets the spin edit's value again within its limits, as shown and as read.
+// A value the new limits moved is a change the component is told of, as a
+// user's would be; one they keep fires nothing.
+void KeepWithin(kit::TKitSpinEdit* spin) { spin->SetValue(spin->Value()); }
 
 // The new pixels first: without them (or with a side of 0) the image stays
 // and the answer is 0.
@@ -112,7 +108,10 @@ void SetValue(int i, int type, std::intptr_t lParam) {
       if (s.Check) s.Check->SetChecked(lParam != 0);
       break;
     case PXCT_LIST:
+      // Setting the index fires no change of its own; the component is told
+      // all the same, so that what it holds is what the list shows.
       if (s.List) s.List->SetItemIndex(ListIndex(std::int32_t(lParam)));
+      if (form) form->ParamsChanged(s.List);
       break;
     case PXCT_COLOR:
       if (s.Swatch) s.Swatch->Brush()->SetColor(platform::TColor(PixelToSwatch(std::uint32_t(lParam) & 0xFFFFFF)));
@@ -151,9 +150,9 @@ void SetCaption(int i, int type, std::intptr_t lParam) {
   else if (platform::TLabel* label = entry.CaptionLabels[std::size_t(i)]) label->SetCaption(caption);
 }
 
-// Minimum (2), maximum (3) and step (4), without a change event. A limit
-// set across the other takes it along (param_limits.h); the value is kept
-// within the new limits, so that what is shown is what is sent.
+// Minimum (2), maximum (3) and step (4). A limit set across the other takes
+// it along (param_limits.h); the value is kept within the new limits, so that
+// what is shown is what is sent, and a value they moved is one change.
 void SetLimit(int i, int type, int attribute, std::intptr_t lParam) {
   TParamControls& s = CompEntry().Controls[std::size_t(i)];
   const TLimitSet which = attribute == PXCA_MIN ? TLimitSet::Min : TLimitSet::Max;
@@ -185,6 +184,7 @@ void SetLimit(int i, int type, int attribute, std::intptr_t lParam) {
   } else if (type == PXCT_SLIDER && s.Slider) {
     platform::TScrollBar* bar = s.Slider;
     const platform::TNotifyEvent change = bar->OnChange;
+    const int position = bar->Position();
     bar->OnChange = nullptr;
     std::int64_t min = bar->Min(), max = bar->Max();
     if (attribute == PXCA_STEP) {
@@ -195,6 +195,9 @@ void SetLimit(int i, int type, int attribute, std::intptr_t lParam) {
     }
     bar->OnChange = change;
     if (s.ValueText) s.ValueText->SetCaption(QString::number(bar->Position()));
+    // The range and page step are set in steps, each of which may move the
+    // position: the change is reported once, at its end.
+    if (bar->Position() != position && CompRun.CompForm) CompRun.CompForm->ParamsChanged(bar);
   } else {
     return;
   }

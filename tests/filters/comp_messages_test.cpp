@@ -78,13 +78,14 @@ TEST_F(CompMessagesTest, SetParamChangesValuesAsAUserWouldAndTheBlockFollows) {
   EXPECT_EQ(Value(AtS), 3);
   EXPECT_EQ(Value(AtL), 1);
   EXPECT_EQ(Slot(8).ValueText->Caption(), QStringLiteral("3"));
-  // With it: the list fires no change, the swatch and the image choice do.
+  // With it each change is sent once: the list, whose index fires no change
+  // of its own, the swatch and the image choice too.
   const struct {
     const char* what;
     int n;
     std::intptr_t value;
     int sent;
-  } changes[] = {{"list", 6, 3, 0}, {"colour", 7, 0x123456, 1}, {"image", 4, 1, 1}, {"integer", 5, 12, 1}};
+  } changes[] = {{"list", 6, 3, 1}, {"colour", 7, 0x123456, 1}, {"image", 4, 1, 1}, {"integer", 5, 12, 1}};
   for (const auto& k : changes) {
     SCOPED_TRACE(k.what);
     test_support::ClearRecords();
@@ -108,10 +109,11 @@ TEST_F(CompMessagesTest, SetParamRetitlesLimitsShowsAndEnables) {
   EXPECT_EQ(Slot(1).Check->Caption(), QStringLiteral("Retitled"));
   Send(PXCM_SETPARAM, Param(5, PXCA_CAPTION), reinterpret_cast<std::intptr_t>(caption));
   EXPECT_EQ(Entry().CaptionLabels[4]->Caption(), QStringLiteral("Retitled"));
-  // Limits are written without a change event; the value keeps within
-  // them, so the one shown is the one sent.
+  // Limits that keep the value fire nothing; one that moves it (10 to 5)
+  // is one change, sent with the value shown.
   test_support::ClearRecords();
   Send(PXCM_SETPARAM, Param(5, PXCA_MAX), 5);
+  EXPECT_EQ(SetParamsSent(), 1);
   Send(PXCM_SETPARAM, Param(5, PXCA_MIN), 2);
   Send(PXCM_SETPARAM, Param(5, PXCA_STEP), 3);
   EXPECT_EQ(double(Slot(4).Spin->MaxValue()), 5.0);
@@ -119,7 +121,10 @@ TEST_F(CompMessagesTest, SetParamRetitlesLimitsShowsAndEnables) {
   EXPECT_EQ(double(Slot(4).Spin->Increment()), 3.0);
   EXPECT_EQ(Slot(4).Spin->text(), QStringLiteral("5"));
   EXPECT_EQ(Value(AtI), 5);
-  EXPECT_EQ(SetParamsSent(), 0);
+  EXPECT_EQ(SetParamsSent(), 1);
+  std::int32_t told;
+  std::memcpy(&told, LastData(PXC_SETPARAMS).data() + AtI, 4);
+  EXPECT_EQ(told, 5);
   const double low = 0.25;
   Send(PXCM_SETPARAM, Param(3, PXCA_MIN), reinterpret_cast<std::intptr_t>(&low));
   EXPECT_EQ(double(Slot(2).Spin->MinValue()), 0.25);
@@ -140,7 +145,9 @@ TEST_F(CompMessagesTest, SetParamRetitlesLimitsShowsAndEnables) {
 
 // Limits, steps, decimals and values a component may send: at the integer
 // limits, crossing each other, out of range, not finite. The dialog paints,
-// and what each control shows is what the block sends.
+// what each control shows is what the block sends, and after every message
+// the component holds that block: a value a message moved (a limit that
+// clamps it, decimals that round it) reaches it as one change.
 TEST_F(CompMessagesTest, HostileLimitsKeepWhatIsShownWhatIsSent) {
   Window(40, 30);
   Start("dialog");
@@ -172,14 +179,42 @@ TEST_F(CompMessagesTest, HostileLimitsKeepWhatIsShownWhatIsSent) {
       {3, {{PXCA_MIN, at(inf)}, {PXCA_MAX, at(nan)}, {PXCA_STEP, at(inf)}, {PXCA_VALUE, at(nan)}}, 2},
       {6, {{PXCA_VALUE, INT32_MIN}}, 0},
       {6, {{PXCA_VALUE, INT32_MAX}}, 0},
+      // Limits that move a value set before them.
+      {5, {{PXCA_MIN, 1}, {PXCA_MAX, 1000}, {PXCA_VALUE, 900}, {PXCA_MAX, 40}}, 40},
+      {5, {{PXCA_VALUE, 20}, {PXCA_MIN, 30}}, 30},
+      {3,
+       {{PXCA_MIN, at(low)}, {PXCA_MAX, at(huge)}, {PXCA_DECIMALS, 4}, {PXCA_VALUE, at(pi)}, {PXCA_DECIMALS, 1}},
+       3.1},
+      {3, {{PXCA_DECIMALS, 2}, {PXCA_VALUE, at(pi)}, {PXCA_MAX, at(half)}}, 1.5},
+      {9, {{PXCA_MIN, 0}, {PXCA_MAX, 255}, {PXCA_VALUE, 200}, {PXCA_MAX, 100}}, 100},
+      {9, {{PXCA_VALUE, 5}, {PXCA_MIN, 50}}, 50},
+      {6, {{PXCA_VALUE, 2}}, 2},
   };
+  // The block the component holds: the one activation sent.
+  std::vector<unsigned char> told = LastData(PXC_SETPARAMS);
   for (const auto& k : cases) {
     SCOPED_TRACE(::testing::Message() << "parameter " << k.n << ", shown " << k.shown);
-    for (const Message& m : k.messages) Send(PXCM_SETPARAM, Param(k.n, m.attribute), m.lParam);
-    EXPECT_FALSE(CompRun.CompForm->grab().isNull());
-    ReadParamControls();
     const int offset = k.n == 9 ? AtS : k.n == 5 ? AtI : k.n == 3 ? AtF : AtL;
     const int type = Entry().ParTypes[std::size_t(k.n - 1)];
+    for (const Message& m : k.messages) {
+      SCOPED_TRACE(::testing::Message() << "attribute " << m.attribute);
+      test_support::ClearRecords();
+      Send(PXCM_SETPARAM, Param(k.n, m.attribute), m.lParam);
+      EXPECT_LE(SetParamsSent(), 1);
+      ReadParamControls();
+      // What the component was last sent, for every parameter.
+      std::vector<unsigned char> block = LastData(PXC_SETPARAMS);
+      if (block.empty()) block = told;
+      ASSERT_EQ(block.size(), std::size_t(PXC_VALUES_SIZE));
+      EXPECT_EQ(block,
+                std::vector<unsigned char>(CompRun.CompValues.begin(), CompRun.CompValues.begin() + PXC_VALUES_SIZE));
+      const comp_form_test::ShownAndSent held =
+          comp_form_test::ShownAndSentOf(Slot(k.n - 1), type, block.data() + offset);
+      EXPECT_EQ(held.shown, held.sent);
+      told = block;
+    }
+    EXPECT_FALSE(CompRun.CompForm->grab().isNull());
+    ReadParamControls();
     const comp_form_test::ShownAndSent v =
         comp_form_test::ShownAndSentOf(Slot(k.n - 1), type, CompRun.CompValues.data() + offset);
     EXPECT_EQ(v.shown, v.sent);

@@ -371,6 +371,20 @@ void Scenario::RealDrag(QWidget* widget, QPoint from, QPoint to, int steps) {
   RunSteps(list);
 }
 
+void Scenario::RealKeys(const std::vector<unsigned long>& keysyms) {
+  auto input = std::make_shared<test_support::XInput>();
+  if (!input->Ready()) {
+    ADD_FAILURE() << "no X test extension";
+    return;
+  }
+  std::vector<std::function<void()>> list;
+  for (unsigned long keysym : keysyms) {
+    list.push_back([=] { input->Key(true, keysym); });
+    list.push_back([=] { input->Key(false, keysym); });
+  }
+  RunSteps(list);
+}
+
 void Scenario::RunSteps(const std::vector<std::function<void()>>& steps, int intervalMs) {
   // The timer's slot runs the steps even while one of them sits in a loop of
   // its own; this frame only waits.

@@ -113,6 +113,9 @@ public:
   // cursor position see it. A test failure when the X test extension is missing.
   void RealClick(QWidget* widget, QPoint at);
   void RealDrag(QWidget* widget, QPoint from, QPoint to, int steps = 8);
+  // Each key (an X key symbol) pressed and released, to whatever window has
+  // the keyboard.
+  void RealKeys(const std::vector<unsigned long>& keysyms);
   // Runs the steps one after another from a timer, interval apart, and
   // waits for the last one; a step may open a loop of its own.
   static void RunSteps(const std::vector<std::function<void()>>& steps, int intervalMs = 40);

@@ -14,7 +14,9 @@ XInput::XInput() {
   motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(xtst_, "XTestFakeMotionEvent"));
   button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeButtonEvent"));
   focus_ = reinterpret_cast<int (*)(void*, unsigned long, int, unsigned long)>(dlsym(x11_, "XSetInputFocus"));
-  if (open && close_ && flush_ && motion_ && button_ && focus_) display_ = open(nullptr);
+  keycode_ = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(x11_, "XKeysymToKeycode"));
+  key_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(xtst_, "XTestFakeKeyEvent"));
+  if (open && close_ && flush_ && motion_ && button_ && focus_ && keycode_ && key_) display_ = open(nullptr);
 }
 
 XInput::~XInput() {
@@ -32,6 +34,12 @@ void XInput::MoveTo(QPoint p) {
 void XInput::Button(bool press, unsigned button) {
   if (!display_) return;
   button_(display_, button, press ? 1 : 0, 0);
+  flush_(display_);
+}
+
+void XInput::Key(bool press, unsigned long keysym) {
+  if (!display_) return;
+  if (const unsigned code = keycode_(display_, keysym)) key_(display_, code, press ? 1 : 0, 0);
   flush_(display_);
 }
 
