@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <set>
 
 #include <QApplication>
 #include <QComboBox>
@@ -624,15 +623,15 @@ TEST_F(SaveAsPanelTest, ATypedTypeOverAnExistingFileAsksToReplaceItOnce) {
   Open({16, 16});
   CurImage->SaveParams.bits = 24;
   DefFileExt = FormatPosition("a.bmp");
-  // Every replace question is answered Yes as it comes.
+  // Every replace question is answered Yes as it comes (the click hides it).
   int questions = 0;
-  std::set<QWidget*> asked;
   QTimer yes;
   QObject::connect(&yes, &QTimer::timeout, [&] {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && asked.insert(box).second) {
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
         ++questions;
         if (QAbstractButton* b = box->button(QMessageBox::Yes)) b->click();
+        else box->hide();
       }
   });
   yes.start(5);
