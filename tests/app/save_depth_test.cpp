@@ -95,14 +95,19 @@ std::string Extension(const rasteron::GFXFile& f) {
 }
 
 // The save dialog as a user who only presses Return leaves it: the panel's
-// defaults for the document and type, the name the command offered.
+// defaults for the document and type, the name the command offered or the
+// one typed.
 class ReturnOnlyDialog : public TSaveImageDialog {
 public:
   explicit ReturnOnlyDialog(TSavePlus& panel) : panel_(panel), previous_(SetSaveDialog(this)) {}
   ~ReturnOnlyDialog() override { SetSaveDialog(previous_); }
   bool Execute() override {
     ++runs;
-    ShowAgain = false;
+    if (!name.empty()) FileName = name;
+    // A typed extension of another type shows the dialog again with it.
+    int k = 0;
+    FindSaveFormat(FileName, &k);
+    ShowAgain = k != 0 && k != FilterIndex;
     return true;
   }
   void TypeChange(int filterIndex) override {
@@ -111,6 +116,7 @@ public:
   }
   TSavePanelState PanelState() const override { return panel_.PanelState(); }
   int runs = 0;
+  std::string name;  // typed over the name offered, when set
 
 private:
   TSavePlus& panel_;
@@ -216,6 +222,33 @@ TEST_F(SaveDepthTest, SaveOfColoursBeyondTheRecordedDepthGoesOnToSaveAs) {
       }
     }
   }
+}
+
+// A photograph saved as GIF is still whole in its window: its next Save As
+// as TGA starts from True Color, not from the 256 colours the GIF recorded.
+TEST_F(SaveDepthTest, AfterAGifSaveTheNextSaveAsOfThePhotographKeepsItWhole) {
+  TSavePlus panel(nullptr);
+  ReturnOnlyDialog dialog(panel);
+  const std::string photo = dir / "photo.png";
+  rasteron::Buffer source;
+  SourcePicture(source, Sources[4]);
+  rasteron::GFXSaveParams sp;
+  ASSERT_TRUE(rasteron::GFXFile::Save(source, photo, nullptr, &sp));
+  ASSERT_EQ(LoadImageFile(nullptr, photo, 0, false), lrLoaded);
+  UDBuffer& doc = *CurImage;
+  const std::size_t colours = ColoursOf(doc).size();
+  ASSERT_GT(colours, 256u);
+  dialog.name = dir / "photo.gif";
+  main->SavePictureAs(nullptr);
+  EXPECT_EQ(panel.CheckedDepth(), B8RB) << "GIF writes no more";
+  EXPECT_EQ(doc.SaveParams.bits, 8);
+  EXPECT_EQ(ColoursOf(doc).size(), colours) << "the window keeps the photograph";
+  dialog.name = dir / "photo.tga";
+  main->SavePictureAs(nullptr);
+  EXPECT_EQ(panel.CheckedDepth(), TC24RB);
+  rasteron::Buffer back;
+  ASSERT_TRUE(rasteron::GFXFile::Load(back, dir / "photo.tga", nullptr, 0, nullptr));
+  EXPECT_EQ(ColoursOf(back).size(), colours);
 }
 
 TEST(PictureColours, CountStopsPastAPaletteAndGreyAndHighColourLookAtEveryPixel) {
