@@ -13,6 +13,7 @@
 #include "app/commands/format_list.h"
 #include "app/document/count_colors.h"
 #include "app/forms/save_plus.h"
+#include "platform/stdctrls.h"
 #include "tests/app/file_test_support.h"
 
 namespace save_depth_test {
