@@ -59,7 +59,14 @@ public:
     const QLineEdit* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     const bool navigation = info.isDir() || (name && name->text() == QStringLiteral(".."));
     // Navigation and missing files are the dialog's own business.
-    if (navigation || (mustExist && !info.exists()) || owner_->DoCanClose(files.first())) QFileDialog::accept();
+    if (!navigation && !(mustExist && !info.exists()) && !owner_->DoCanClose(files.first())) return;
+    // A confirmation that only leads to another showing asks nothing yet:
+    // the showing that saves asks once.
+    const bool prompt = !testOption(DontConfirmOverwrite);
+    const bool ask = navigation || owner_->DoAskOverwrite();
+    if (prompt && !ask) setOption(DontConfirmOverwrite, true);
+    QFileDialog::accept();
+    if (prompt && !ask) setOption(DontConfirmOverwrite, false);
   }
 
 private:

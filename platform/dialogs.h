@@ -137,6 +137,10 @@ protected:
   // The user confirmed a file (not a folder to enter); false keeps the
   // dialog open.
   virtual bool DoCanClose(const QString& /*Path*/) { return true; }
+  // A save dialog's confirmation that DoCanClose let through: whether the
+  // overwrite prompt (when on) asks about an existing file now; false when
+  // the confirmation only leads to another showing of the dialog.
+  virtual bool DoAskOverwrite() const { return true; }
   // The dialog closes, still whole: a panel takes its controls back.
   virtual void DoClose(QFileDialog*) {}
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSize>
 
+#include "app/commands/depth_fit.h"
 #include "app/commands/file_dialogs.h"
 #include "app/commands/file_io.h"
 #include "app/document/selection_outline.h"
@@ -153,8 +154,13 @@ void TMainForm::SavePicture() {
   if (!CurImage) return;
   UDBuffer& doc = *CurImage;
   if (doc.NeedsSaveAs) return SavePictureAs(nullptr);
+  rasteron::GFXFile* format = FindSaveFormat(doc.FileName, nullptr);
+  // Colours painted beyond the recorded depth are not thrown away unasked:
+  // Save As offers a depth that keeps them, as after a refused format.
+  TPictureColours colours(doc);
+  if (!SaveParamsHold(doc.SaveParams, format, colours)) return SavePictureAs(nullptr);
   Tools().SuspendTool();
-  const bool reload = ReloadAfterSave(doc.SaveParams, FindSaveFormat(doc.FileName, nullptr));
+  const bool reload = ReloadAfterSave(doc.SaveParams, format);
   const bool step = reload && PushUndo(&doc, "AutoReload", nullptr, -1, 0, 0, 0);
   const std::string name = doc.FileName;
   const int result = SaveImageFile(name, doc, doc.SaveParams, false);

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "app/commands/depth_fit.h"
 #include "app/commands/file_io.h"
 #include "app/document/udbuffer.h"
 #include "platform/file_icons.h"
@@ -99,6 +100,12 @@ TDepthButton SelectDepthButton(const rasteron::GFXFile& format, const rasteron::
   return MCRB;
 }
 
+TDepthButton PreselectDepthButton(const rasteron::GFXFile& format, const UDBuffer* document) {
+  if (!document) return SelectDepthButton(format, rasteron::GFXSaveParams{});
+  TPictureColours colours(*document);
+  return PreselectDepthButton(format, document->SaveParams, colours);
+}
+
 std::string QtNameFilters(const std::string& filter) {
   const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
   QStringList out;
@@ -185,7 +192,7 @@ private:
     rasteron::GFXFile* format = WritableFormat(filterIndex);
     if (!format) return;
     const rasteron::GFXSaveParams wanted = SaveDocument ? SaveDocument->SaveParams : rasteron::GFXSaveParams{};
-    state_.Depth = SelectDepthButton(*format, wanted);
+    state_.Depth = PreselectDepthButton(*format, SaveDocument);
     if (!DepthButtonEnabled(*format, state_.Depth)) state_.Depth = ADRB;
     state_.QualityEnabled = format->lossy > 0;
     state_.Quality = format->params.quality ? format->params.quality : 75;

@@ -36,6 +36,10 @@ rasteron::GFXSaveParams SaveParamsOf(const TSavePanelState& state);
 // grey. A depth that names no button (0, 17 to 23, above 24) takes the
 // format's highest.
 TDepthButton SelectDepthButton(const rasteron::GFXFile& format, const rasteron::GFXSaveParams& wanted);
+// The button the save dialog starts from for the document (none: as for
+// empty save parameters): the nearest to its recorded depth while that keeps
+// its colours, else the lowest depth of the format that does.
+TDepthButton PreselectDepthButton(const rasteron::GFXFile& format, const UDBuffer* document);
 // Whether the format offers the button.
 bool DepthButtonEnabled(const rasteron::GFXFile& format, TDepthButton button);
 

@@ -26,5 +26,8 @@ int CountColorsFast(const std::uint32_t* pixels, std::uint32_t* bits, int n);
 // pass over a 2 MB set when that can be had, else 32 passes over 64 KB; 0
 // for a buffer without pixels or when not even the 64 KB can be had.
 int CountColors(const rasteron::Buffer& buffer);
+// The same, but the count stops as soon as it passes limit (at limit + 1):
+// whether a picture fits a palette is known from its first rows.
+int CountColors(const rasteron::Buffer& buffer, int limit);
 
 }  // namespace pixmora

@@ -33,6 +33,23 @@ void DropHead(UDBuffer& owner, bool redo) {
   delete e;
 }
 
+// What a step gives back besides its pixels: the change count and the
+// selection box. The file the picture is saved to, and whether it needs a
+// name first, stay as the saves left them: a step made before a Save As must
+// not aim the picture at its old file again. The step of a save's reload
+// takes the whole picture back to before that save.
+void GiveBackDocState(UDBuffer& buffer, const UndoEntry& step) {
+  if (step.name == "AutoReload") {
+    CopyDocState(buffer, step.saved);
+    return;
+  }
+  buffer.Modified = step.saved.Modified;
+  buffer.SelLeft = step.saved.SelLeft;
+  buffer.SelRight = step.saved.SelRight;
+  buffer.SelTop = step.saved.SelTop;
+  buffer.SelBottom = step.saved.SelBottom;
+}
+
 // What the windows and the tool core redo after a step put pixels back.
 void FollowUp(UDBuffer& buffer, const UndoEntry& step) {
   UndoHooks& hooks = CurrentUndoHooks();
@@ -155,7 +172,7 @@ void Step(UDBuffer& buffer, bool fromRedo, bool makeCopy) {
   }
   // The budgets keep each list's newest step, so head is still there.
   const TRestoreResult result = traded ? TRestoreResult::Done : RestoreUndoEntry(buffer, *head);
-  if (traded) CopyDocState(buffer, head->saved);
+  if (traded) GiveBackDocState(buffer, *head);
   if (result != TRestoreResult::Done) {
     if (makeCopy) {
       DropHead(buffer, copyRedo);
@@ -219,7 +236,7 @@ TRestoreResult RestoreUndoEntry(UDBuffer& buffer, UndoEntry& entry) {
   const rasteron::Buffer& pixels = fresh.pixels ? fresh : entry.saved;
   if (entry.whole) static_cast<rasteron::Buffer&>(buffer) = fresh;
   else buffer.Copy(pixels, {entry.left, entry.top}, NoKey);
-  CopyDocState(buffer, entry.saved);
+  GiveBackDocState(buffer, entry);
   return TRestoreResult::Done;
 }
 

@@ -45,7 +45,8 @@ void MoveSpillFiles(UDBuffer* buffer);
 UndoEntry* MakeUndoEntry(UDBuffer& buffer, const UndoEntry& templ, UDBuffer& self);
 
 enum class TRestoreResult { Done, NoMemory, Lost };
-// Puts a step's pixels and document state back into buffer. Nothing changes
+// Puts a step's pixels, change count and selection box back into buffer (the
+// file name and NeedsSaveAs too for a save's "AutoReload" step). Nothing changes
 // unless it is Done: NoMemory when the pixels could not be allocated, Lost
 // when the spill file is missing or not this step's.
 TRestoreResult RestoreUndoEntry(UDBuffer& buffer, UndoEntry& entry);

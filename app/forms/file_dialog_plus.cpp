@@ -99,6 +99,7 @@ void TCustomDialog::TypeChanged(int index) {
 
 bool TCustomDialog::CanClose(const QString& path) {
   SelectedPath = path;
+  ShowsAgain = false;
   if (!Navigating && !OnFileOk) return true;
   bool accept = false;
   if (!Navigating) OnFileOk(Dialog, accept);

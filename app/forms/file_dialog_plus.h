@@ -42,6 +42,9 @@ public:
   std::function<void(platform::TComponent* Sender)> OnSelChange;
   std::function<void(platform::TComponent* Sender, int FilterIndex)> OnTypeChange;
   bool ClearFileNameOnFolderChange = false;
+  // Set by OnFileOk when the confirmed file only leads to another showing of
+  // the dialog: no overwrite question for it.
+  bool ShowsAgain = false;
   // Set while SetSelFolder drives the dialog.
   bool Navigating = false;
   // The row that holds the moved controls, and the dialog; null unless shown.
@@ -109,6 +112,7 @@ protected:
   void DoFolderChange(const QString&) override { Hook.FolderChanged(); }
   void DoTypeChange(int Index) override { Hook.TypeChanged(Index); }
   bool DoCanClose(const QString& Path) override { return Hook.CanClose(Path); }
+  bool DoAskOverwrite() const override { return !Hook.ShowsAgain; }
   void DoClose(QFileDialog*) override { Hook.Closing(); }
 };
 

@@ -173,10 +173,10 @@ void TSavePlus::SavePicDlgTypeChange(TComponent* Sender, int index) {
 void TSavePlus::SelectDepthButton() {
   rasteron::GFXFile* format = WritableFormat(FilterIndex);
   if (!format) return;
-  const rasteron::GFXSaveParams wanted = SaveDocument ? SaveDocument->SaveParams : rasteron::GFXSaveParams{};
   // Always from this document: what another picture's save left checked
-  // never stays.
-  DepthButtons[pixmora::SelectDepthButton(*format, wanted)]->SetChecked(true);
+  // never stays, and a depth that would lose the colours it now holds is
+  // not offered first.
+  DepthButtons[PreselectDepthButton(*format, SaveDocument)]->SetChecked(true);
 }
 
 void TSavePlus::BPPClick(TComponent* Sender) {
@@ -253,6 +253,9 @@ void TSavePlus::SavePicDlgFileOk(TComponent*, bool& Accept) {
   int k = 0;
   FindSaveFormat(name.toStdString(), &k);
   ShowAgain = k == 0 || k != SavePicDlg->Hook.GetSelFilterIndex();
+  // This showing only switches the type; the next one, which saves, asks
+  // whether to replace an existing file.
+  SavePicDlg->Hook.ShowsAgain = ShowAgain;
 }
 
 bool TSavePlus::Execute() {

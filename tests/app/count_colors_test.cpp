@@ -100,6 +100,24 @@ TEST(CountColors, AViewCountsOnlyItsOwnPixels) {
   EXPECT_EQ(CountColors(wide), 300 * 220 - 100 + 1);
 }
 
+// With a limit the count is exact up to it and stops one past it, in both
+// ways of counting (a small picture's passes, a large one's single set) and
+// for views.
+TEST(CountColors, ALimitStopsTheCountOnePastIt) {
+  for (int side : {40, 600}) {
+    std::vector<std::uint32_t> pixels(std::size_t(side) * side);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint32_t(i % 1000) * 0x010301u | 0x04000000;
+    rasteron::Buffer b = Image(side, side, pixels);
+    const int all = BruteCount(pixels);
+    rasteron::Buffer view(b, {1, 1, side - 2, side - 2}, true);
+    const struct { int limit, expected; } cases[] = {{256, 257}, {1, 2}, {all - 1, all}, {all, all}, {all + 5, all}};
+    for (const auto& c : cases) {
+      EXPECT_EQ(CountColors(b, c.limit), c.expected) << side << " limit " << c.limit;
+      EXPECT_EQ(CountColors(view, c.limit), std::min(c.expected, CountColors(view))) << side << " view " << c.limit;
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace count_colors_test

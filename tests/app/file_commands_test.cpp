@@ -2,6 +2,7 @@
 // automatic reload, Save As with its parameters and repeat, Close All and the
 // shut-down request.
 #include <deque>
+#include <filesystem>
 #include <set>
 
 #include <QApplication>
@@ -170,6 +171,53 @@ TEST_F(FileCommandTest, SaveThatTheFormatRefusesGoesOnToSaveAs) {
   EXPECT_EQ(BoxText(0), FileMessageText(dir / "pic.gif", "ErrSaveImgForm"));
 }
 
+// Undo and redo give pixels back, never the file a picture is saved to: a
+// step made before a Save As keeps the picture aimed at the new file.
+TEST_F(FileCommandTest, UndoAndRedoAroundASaveAsKeepTheNewName) {
+  const std::string photo = dir / "photo.png", copy = dir / "photo_copy.png";
+  WriteImage(photo, 2, 16, 12);
+  const std::string original = shell_test::Bytes(photo);
+  ASSERT_EQ(LoadImageFile(nullptr, photo, 0, false), lrLoaded);
+  TImageForm* w = ImageForm;
+  UDBuffer& doc = w->Doc;
+  const auto draw = [&](std::uint32_t colour) {
+    ASSERT_TRUE(PushUndo(&doc, "Pencil", nullptr, 0, 0, 3, 3));
+    doc.Box(rasteron::Rect(0, 0, 3, 3), colour);
+    ++doc.Modified;
+  };
+  draw(0xFF0000);
+  UndoStep(&doc, true);
+  shell_test::ScriptedSaveDialog save;
+  save.answers = {{copy, false}};
+  main->SavePictureAs(nullptr);
+  ASSERT_EQ(doc.FileName, copy);
+  ASSERT_EQ(doc.NeedsSaveAs, 0);
+
+  RedoStep(&doc);
+  EXPECT_EQ(*doc.PixelAt(1, 1), 0xFF0000u);
+  EXPECT_EQ(doc.FileName, copy);
+  EXPECT_EQ(w->Caption().left(int(copy.size()) + 1), QString::fromStdString(copy + " "));
+  EXPECT_EQ(doc.Modified, 1) << "the red square is not in the copy";
+  main->SavePicture();
+  EXPECT_EQ(save.runs, 1) << "no Save As for a named picture";
+  EXPECT_EQ(shell_test::Bytes(photo), original);
+  EXPECT_FALSE(std::filesystem::exists(dir / "photo._pn")) << "the original was not touched, not even backed up";
+  rasteron::Buffer written;
+  ASSERT_TRUE(rasteron::GFXFile::Load(written, copy, nullptr, 0, nullptr));
+  EXPECT_EQ(*written.PixelAt(1, 1) & 0xFFFFFF, 0xFF0000u);
+
+  // Back past the Save As and forward again: still the copy.
+  UndoStep(&doc, true);
+  EXPECT_EQ(doc.FileName, copy);
+  draw(0x00FF00);
+  UndoStep(&doc, true);
+  RedoStep(&doc);
+  EXPECT_EQ(doc.FileName, copy);
+  EXPECT_EQ(doc.NeedsSaveAs, 0);
+  main->SavePicture();
+  EXPECT_EQ(shell_test::Bytes(photo), original);
+}
+
 TEST(ReloadDecision, FewerThan24BitsOrALossyFormat) {
   const bool keep = AutoReload;
   rasteron::GFXFile* jpeg = FindSaveFormat("a.jpg", nullptr);
@@ -201,7 +249,9 @@ TEST_F(FileCommandTest, SaveReloadsWhatTheFileHoldsWithAnUndoStep) {
   w->Doc.FileName = dir / "pic.gif";
   w->Doc.NeedsSaveAs = 0;
   w->Doc.Modified = 1;
-  w->Doc.SaveParams.bits = 1;
+  // Two colours asked for by the user's own limit.
+  w->Doc.SaveParams.bits = 8;
+  w->Doc.SaveParams.colors = 2;
   main->SavePicture();
   EXPECT_EQ(w->Doc.Modified, 0);
   ASSERT_NE(w->Doc.UndoSteps, nullptr);

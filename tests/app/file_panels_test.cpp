@@ -6,12 +6,15 @@
 #include <cstring>
 #include <fstream>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -605,6 +608,53 @@ TEST_F(SaveAsPanelTest, TypedExtensionShowsTheDialogAgain) {
     EXPECT_EQ(QFileInfo(secondName).fileName().toStdString(), again);
     EXPECT_EQ(secondType, WritableIndex(type));
   }
+  SetSaveDialog(previous);
+}
+
+// Over an existing file, a typed name whose extension switches the type
+// asks once whether to replace it: in the showing that saves, not in the one
+// that only switches the type.
+TEST_F(SaveAsPanelTest, ATypedTypeOverAnExistingFileAsksToReplaceItOnce) {
+  TSavePlus panel(nullptr);
+  TSaveImageDialog* previous = SetSaveDialog(&panel);
+  const std::string big = dir / "big.png";
+  WriteImage(big, 1);
+  const std::string old = shell_test::Bytes(big);
+  Open({16, 16});
+  CurImage->SaveParams.bits = 24;
+  DefFileExt = FormatPosition("a.bmp");
+  // Every replace question is answered Yes as it comes (the click hides it).
+  int questions = 0;
+  QTimer yes;
+  QObject::connect(&yes, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        ++questions;
+        if (QAbstractButton* b = box->button(QMessageBox::Yes)) b->click();
+        else box->hide();
+      }
+  });
+  yes.start(5);
+  int showings = 0;
+  std::function<void()> answer = [&] {
+    QTimer::singleShot(0, [&] {
+      ASSERT_NE(panel.SavePicDlg->ShownDialog(), nullptr);
+      ++showings;
+      if (showings == 1) panel.SavePicDlg->SetSelFileName(QString::fromStdString(big));
+      panel.SavePicDlg->Confirm();
+      if (showings == 1) answer();
+    });
+  };
+  answer();
+  main->SavePictureAs(nullptr);
+  yes.stop();
+  EXPECT_EQ(showings, 2);
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(CurImage->FileName, big);
+  EXPECT_NE(shell_test::Bytes(big), old);
+  rasteron::GFXFileDesc desc;
+  ASSERT_TRUE(rasteron::GFXFile::Test(big, &desc));
+  EXPECT_EQ(desc.format, FindSaveFormat("a.png", nullptr));
   SetSaveDialog(previous);
 }
 

@@ -123,7 +123,7 @@ TEST_F(UndoSteps, AStepBeyondAShrunkImageIsDroppedAndTheOlderOnesStayReachable) 
   }
 }
 
-TEST_F(UndoSteps, ARectangleIsClampedAndRestoredWithTheDocumentState) {
+TEST_F(UndoSteps, ARectangleIsClampedAndRestoredWithTheChangeCountAndSelection) {
   UDBuffer doc;
   Fill(doc, 20, 10, 3);
   doc.FileName = "/pictures/a.png";
@@ -137,8 +137,8 @@ TEST_F(UndoSteps, ARectangleIsClampedAndRestoredWithTheDocumentState) {
   EXPECT_EQ((std::vector<int>{e.left, e.top, e.right, e.bottom}), (std::vector<int>{0, 3, 19, 7}));
   EXPECT_EQ(e.whole, 0);
 
-  doc.Box({0, 0, 19, 9}, 0);  // outside the step too
-  doc.FileName = "/pictures/b.png";
+  doc.Box({0, 0, 19, 9}, 0);         // outside the step too
+  doc.FileName = "/pictures/b.png";  // saved as another file meanwhile
   doc.Modified = 9;
   doc.NeedsSaveAs = 0;
   doc.ImageIndex = 0;
@@ -148,11 +148,30 @@ TEST_F(UndoSteps, ARectangleIsClampedAndRestoredWithTheDocumentState) {
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 20; ++x)
       EXPECT_EQ(*doc.PixelAt(x, y), y >= 3 && y <= 7 ? before[size_t(y) * 20 + size_t(x)] : 0u);
+  EXPECT_EQ(doc.Modified, 4);
+  EXPECT_EQ((std::vector<int>{doc.SelLeft, doc.SelRight, doc.SelTop, doc.SelBottom}), (std::vector<int>{1, 5, 2, 6}));
+  // Where the picture is saved stays as the save left it.
+  EXPECT_EQ(doc.FileName, "/pictures/b.png");
+  EXPECT_EQ(doc.NeedsSaveAs, 0);
+  EXPECT_EQ(doc.ImageIndex, 0);
+  ExpectConsistent({&doc});
+}
+
+TEST_F(UndoSteps, ASavesReloadStepTakesThePictureBackToBeforeThatSave) {
+  UDBuffer doc;
+  Fill(doc, 20, 10, 3);
+  doc.FileName = "/pictures/a.png";
+  doc.Modified = 4;
+  doc.NeedsSaveAs = 0;
+  ASSERT_TRUE(PushUndo(&doc, "AutoReload", nullptr, -1, 0, 0, 0));
+  doc.FileName = "/pictures/a.gif";
+  doc.Modified = 0;
+  UndoStep(&doc, true);
   EXPECT_EQ(doc.FileName, "/pictures/a.png");
   EXPECT_EQ(doc.Modified, 4);
-  EXPECT_EQ(doc.NeedsSaveAs, 1);
-  EXPECT_EQ(doc.ImageIndex, 2);
-  EXPECT_EQ((std::vector<int>{doc.SelLeft, doc.SelRight, doc.SelTop, doc.SelBottom}), (std::vector<int>{1, 5, 2, 6}));
+  RedoStep(&doc);
+  EXPECT_EQ(doc.FileName, "/pictures/a.gif");
+  EXPECT_EQ(doc.Modified, 0);
   ExpectConsistent({&doc});
 }
 

@@ -159,12 +159,14 @@ TEST(PresetScenario, PresetsStampAndStrokeAPhotographAndClearLeavesAnUntitledBac
     EXPECT_EQ(c.CurrentTool, &tools::pen_cont_tool);
     s.Shoot(QStringLiteral("cleared"));
 
-    // One undo brings the painted photograph back with its name.
+    // One undo brings the painted photograph back; where it is saved stays
+    // as the Clear left it: the next save asks for a name.
     pixmora::UndoStep(&doc, true);
     window->ShowBuf->update();
     Scenario::Pump(100);
     EXPECT_EQ(PixelAt(30, 30), Blue);
-    EXPECT_FALSE(doc.FileName.empty());
+    EXPECT_TRUE(doc.FileName.empty());
+    EXPECT_EQ(doc.NeedsSaveAs, 1);
   });
   EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);

@@ -305,11 +305,13 @@ TEST_F(ClearTest, ALoadedImageBecomesTheBackgroundColourUntitledAndOneStep) {
   EXPECT_EQ(image.Modified, 5);
   EXPECT_EQ(Calls("NextUntitledNumber"), Log{});
 
-  // Undo gives back the picture and its file.
+  // Undo gives back the picture, not its file: undo never changes where a
+  // picture is saved (after a Save As meanwhile it would aim the picture at
+  // the old file again); the next save asks for a name.
   pixmora::UndoStep(&image, true);
   EXPECT_EQ(undo_test::Pixels(image), picture);
-  EXPECT_EQ(image.FileName, "/pictures/rose.png");
-  EXPECT_EQ(image.NeedsSaveAs, 0);
+  EXPECT_EQ(image.FileName, "");
+  EXPECT_EQ(image.NeedsSaveAs, 1);
 }
 
 TEST_F(ClearTest, ASelectionGoesWithItsOwnStepAboveTheClear) {
