@@ -517,9 +517,17 @@ void TCustomToolWindowEx::UpdateTopmostFlag() {
   }
   if (want == topmost_) return;
   topmost_ = want;
-  const bool wasVisible = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, want);
-  if (wasVisible) show();
+  const Qt::WindowFlags flags =
+      want ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint;
+  // A window on the screen is only told: made anew, it would be hidden and
+  // shown again, and the window manager may drop the state it had (no
+  // taskbar entry) meanwhile.
+  if (isVisible() && windowHandle()) {
+    overrideWindowFlags(flags);
+    windowHandle()->setFlags(flags);
+  } else {
+    setWindowFlags(flags);
+  }
 }
 
 void TCustomToolWindowEx::changeEvent(QEvent* event) {

@@ -27,10 +27,10 @@ main_maximised() {
   done
   fail "the main window is not maximised: ${WIDTH}x$HEIGHT at $X,$Y"
 }
-# The Tools and Palette bars float and show, inside the work area, clear of
-# each other, of the main window (but for its bottom border row, where image
-# windows start too) and of the captions (the top 23 rows) of the image
-# windows shown.
+# The Tools and Palette bars float and show, without taskbar entries, inside
+# the work area, clear of each other, of the main window (but for its bottom
+# border row, where image windows start too) and of the captions (the top 23
+# rows) of the image windows shown.
 stored_bars_clear() { # when
   local tools palette t p m w r
   tools=$(floating_bar Tools) palette=$(floating_bar Palette)
@@ -38,6 +38,7 @@ stored_bars_clear() { # when
     fail "$1: the bars do not float and show (Tools '$tools', Palette '$palette')"
     return
   }
+  expect "$1: taskbar entries of the bars" "$(listed_in_taskbar "$tools")$(listed_in_taskbar "$palette")" 00
   t=$(rect_of "$tools") p=$(rect_of "$palette")
   geometry "$main"
   m="$X $Y $WIDTH $((HEIGHT - 1))"
