@@ -417,6 +417,8 @@ private:
   // The first floating place (first_float_place.h) beside the given form,
   // when the window has none yet and the form is on the screen.
   void ChooseFirstFloatPlace(platform::TCustomForm* beside);
+  // The floating place moved to the nearest one clear of KeptClear.
+  void KeepFloatPlaceClear();
   // What a floating place keeps clear of: the owner form, the other
   // floating windows at their places and the captions of the forms shown
   // that the window docks into.
@@ -458,6 +460,10 @@ private:
   int floatLeft_ = 0;
   int floatTop_ = 0;
   bool floatPlaceChosen_ = false;
+  // The window floats again: its place is checked when it shows.
+  bool floatPlaceToCheck_ = false;
+  // Set while a drag drops the window where it floats.
+  bool keepDroppedPlace_ = false;
   // The form of the dock the window left last, beside which it first floats.
   QPointer<platform::TCustomForm> lastDockForm_;
   std::vector<platform::TCustomForm*> dockForms_;

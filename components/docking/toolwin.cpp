@@ -205,6 +205,10 @@ void TCustomToolWindowEx::SetParentComponent(TComponent* AParent) {
         // Only a bar that floats needs a place; without a parent (its form
         // being freed) the form may already be half destroyed.
         if (AParent) ChooseFirstFloatPlace(lastDockForm_ ? lastDockForm_.data() : form);
+        // A stored place was clear of the windows as they were then: it is
+        // checked against them as they are when the window shows. A place
+        // the user dropped it at stays.
+        floatPlaceToCheck_ = AParent && !keepDroppedPlace_;
       }
       UpdateFloatingMembership();
       EndUpdate();
@@ -287,6 +291,13 @@ std::vector<QRect> TCustomToolWindowEx::KeptClear() const {
     clear.emplace_back(frame.left(), frame.top(), frame.width(), std::max(1, clientTop - frame.top()));
   }
   return clear;
+}
+
+void TCustomToolWindowEx::KeepFloatPlaceClear() {
+  const QRect r(floatLeft_, floatTop_, width(), height());
+  const QPoint p = ClearFloatingPlace(r.size(), r.topLeft(), ToolWindowEnvironment().WorkAreaNearRect(r), KeptClear());
+  floatLeft_ = p.x();
+  floatTop_ = p.y();
 }
 
 void TCustomToolWindowEx::MoveClearOfOthers() {
@@ -470,10 +481,13 @@ void TCustomToolWindowEx::UpdateVisibility() {
 void TCustomToolWindowEx::ApplyWindowState() {
   const bool s = GetShowingState();
   if (auto* host = dynamic_cast<TFloatingWindowParent*>(parent_)) {
-    // A window shown floating for the first time goes beside its forms.
-    if (s && !isVisible() && !floatPlaceChosen_) {
-      ChooseFirstFloatPlace(lastDockForm_ ? lastDockForm_.data() : dynamic_cast<TCustomForm*>(Owner()));
+    // A window shown floating for the first time goes beside its forms; one
+    // that floats again keeps its place where nothing is in the way now.
+    if (s && !isVisible() && (!floatPlaceChosen_ || floatPlaceToCheck_)) {
+      if (floatPlaceChosen_) KeepFloatPlaceClear();
+      else ChooseFirstFloatPlace(lastDockForm_ ? lastDockForm_.data() : dynamic_cast<TCustomForm*>(Owner()));
       if (floatPlaceChosen_) SetBounds(floatLeft_, floatTop_, width(), height());
+      floatPlaceToCheck_ = false;
     }
     if (s && floatingMode_ == fmOnTopOfParentForm && host->AttachedForm()) {
       TCustomForm* f = host->AttachedForm();
@@ -503,9 +517,17 @@ void TCustomToolWindowEx::UpdateTopmostFlag() {
   }
   if (want == topmost_) return;
   topmost_ = want;
-  const bool wasVisible = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, want);
-  if (wasVisible) show();
+  const Qt::WindowFlags flags =
+      want ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint;
+  // A window on the screen is only told: made anew, it would be hidden and
+  // shown again, and the window manager may drop the state it had (no
+  // taskbar entry) meanwhile.
+  if (isVisible() && windowHandle()) {
+    overrideWindowFlags(flags);
+    windowHandle()->setFlags(flags);
+  } else {
+    setWindowFlags(flags);
+  }
 }
 
 void TCustomToolWindowEx::changeEvent(QEvent* event) {

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 #include "components/docking/drag_geometry.h"
 #include "components/docking/drag_outline.h"
@@ -288,8 +289,12 @@ void TCustomToolWindowEx::BeginMoving(int InitX, int InitY) {
     floatLeft_ = moveRect.left();
     floatTop_ = moveRect.top();
     floatPlaceChosen_ = true;  // where the user dropped it
-    if (form) SetParentComponent(form);
-    else SetBounds(moveRect.left(), moveRect.top(), width(), height());
+    if (form) {
+      const QScopedValueRollback<bool> keep(keepDroppedPlace_, true);
+      SetParentComponent(form);
+    } else {
+      SetBounds(moveRect.left(), moveRect.top(), width(), height());
+    }
   }
   MoveOnScreen(true);
 }

@@ -10,11 +10,12 @@
 #   (hungscanner needs PIXMORA_SANE_STANDIN: the tests' stand-in SANE library)
 #   wmstates overlap keyboard (desktop_window_scenes.sh)
 #   savedepth saveredo (desktop_save_scenes.sh)
+#   storedfloat (desktop_float_scenes.sh)
 # Needs Xvfb, openbox, icewm, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
 scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar hungscanner signals bigsave
-  formula component wmstates overlap keyboard savedepth saveredo)
+  formula component wmstates overlap keyboard savedepth saveredo storedfloat)
 
 if [ "${1:-}" != --scene ]; then
   pixmora=$(realpath "$1") photo=$(realpath "$2") out=$(realpath -m "$3")
@@ -229,6 +230,8 @@ activate_main() {
 . "$(dirname "$0")/desktop_window_scenes.sh"
 # shellcheck source=desktop_save_scenes.sh
 . "$(dirname "$0")/desktop_save_scenes.sh"
+# shellcheck source=desktop_float_scenes.sh
+. "$(dirname "$0")/desktop_float_scenes.sh"
 # Milliseconds since the epoch.
 now_ms() { date +%s%3N; }
 # Windows of pixmora shown besides the main window and the image windows.

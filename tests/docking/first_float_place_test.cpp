@@ -98,6 +98,33 @@ TEST(ClearFloatingPlace, TheNearestClearPlaceOrTheWantedOneInsideTheArea) {
   for (const Case& c : cases) EXPECT_EQ(ClearFloatingPlace(bar, c.wanted, area, c.clear), c.at) << c.name;
 }
 
+// Both bars stored floating at (512, 0), right of a normal main window, float
+// again on a 1600 x 1000 screen with a taskbar below: the Tools bar first,
+// then the Palette bar clear of it too.
+TEST(ClearFloatingPlace, AStoredPlaceAgainstTheWindowsAsTheyAreNow) {
+  const QRect area(0, 0, 1600, 975);
+  const QSize tools(72, 281), palette(72, 207);
+  const QPoint stored(512, 0);
+  const QRect normal(0, 0, 505, 69), maximised(-4, -3, 1610, 69);
+  const QRect caption(400, 65, 600, 23);  // an image window's, below the main window
+  struct Case {
+    const char* name;
+    std::vector<QRect> clear;
+    QPoint tools, palette;
+  } cases[] = {
+      {"a normal main window: the stored place", {normal}, {512, 0}, {584, 0}},
+      {"the main window maximised since: below it", {maximised}, {512, 66}, {584, 66}},
+      {"and an image window's caption there: below that", {maximised, caption}, {512, 88}, {584, 88}},
+  };
+  for (const Case& c : cases) {
+    std::vector<QRect> clear = c.clear;
+    const QPoint t = ClearFloatingPlace(tools, stored, area, clear);
+    EXPECT_EQ(t, c.tools) << c.name;
+    clear.emplace_back(t, tools);
+    EXPECT_EQ(ClearFloatingPlace(palette, stored, area, clear), c.palette) << c.name;
+  }
+}
+
 }  // namespace
 
 }  // namespace first_float_place_test

@@ -144,6 +144,33 @@ TEST_F(DragTest, DropOnADockAndFloatAgain) {
   EXPECT_EQ(QPoint(bar_->FloatLeft(), bar_->FloatTop()), steps_.back().Outline.topLeft());
 }
 
+// A place is kept clear of the form as the form is when the bar floats, not
+// as it was when the place was stored; the place a drag drops it at stays.
+TEST_F(DragTest, EachTimeTheBarFloatsItsPlaceIsCheckedButADroppedOneStays) {
+  bar_->SetDockedTo(left_);
+  bar_->SetFloatPlace(800, 150);
+  bar_->SetDockedTo(nullptr);
+  EXPECT_EQ(bar_->geometry().topLeft(), QPoint(800, 150)) << "clear of the form: the stored place";
+
+  // The form now spans the top of the screen over that place (maximised).
+  bar_->SetDockedTo(left_);
+  form_->SetBounds(0, 0, 1280, 400);
+  bar_->SetDockedTo(nullptr);
+  const QRect frame = form_->frameGeometry();
+  EXPECT_EQ(bar_->geometry().topLeft(), QPoint(800, frame.bottom() + 1)) << "the nearest clear place: below it";
+  EXPECT_FALSE(bar_->geometry().intersects(frame));
+
+  // Dragged out of the dock and dropped over the form.
+  bar_->SetDockedTo(left_);
+  const QPoint over(640, 380);
+  Move(over);
+  Release(over);
+  Drag();
+  ASSERT_FALSE(bar_->Docked());
+  EXPECT_EQ(bar_->geometry().topLeft(), steps_.back().Outline.topLeft());
+  EXPECT_TRUE(bar_->geometry().intersects(frame));
+}
+
 TEST_F(DragTest, CtrlHeldNeverDocksAndItsReleaseReevaluatesAtOnce) {
   modifiers_ = Qt::ControlModifier;
   const QPoint over = OverLeft();
