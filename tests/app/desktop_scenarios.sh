@@ -9,11 +9,12 @@
 #   formula component (the latter needs PIXMORA_TEST_COMPONENTS: the folder of the test components)
 #   (hungscanner needs PIXMORA_SANE_STANDIN: the tests' stand-in SANE library)
 #   wmstates overlap keyboard (desktop_window_scenes.sh)
+#   splash dialogs (desktop_dialog_scenes.sh; dialogs needs PIXMORA_SANE_STANDIN)
 # Needs Xvfb, openbox, icewm, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
 scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar hungscanner signals bigsave
-  formula component wmstates overlap keyboard)
+  formula component wmstates overlap keyboard splash dialogs)
 
 if [ "${1:-}" != --scene ]; then
   pixmora=$(realpath "$1") photo=$(realpath "$2") out=$(realpath -m "$3")
@@ -22,7 +23,10 @@ if [ "${1:-}" != --scene ]; then
   mkdir -p "$out"
   status=0
   for s in "$@"; do
-    "$(dirname "$0")/../support/xvfb.sh" -s "-screen 0 1024x768x24" "$0" --scene "$s" "$pixmora" "$photo" "$out" || {
+    # 1024 x 768, or the screen a scene file names for its scene
+    # ("# screen NAME WxH").
+    size=$(sed -n "s/^# screen $s \([0-9]*x[0-9]*\)$/\1/p" "$(dirname "$0")"/desktop_*scenes.sh | head -1)
+    "$(dirname "$0")/../support/xvfb.sh" -s "-screen 0 ${size:-1024x768}x24" "$0" --scene "$s" "$pixmora" "$photo" "$out" || {
       echo "scenario $s failed" >&2
       status=1
     }
@@ -226,6 +230,8 @@ activate_main() {
 
 # shellcheck source=desktop_window_scenes.sh
 . "$(dirname "$0")/desktop_window_scenes.sh"
+# shellcheck source=desktop_dialog_scenes.sh
+. "$(dirname "$0")/desktop_dialog_scenes.sh"
 # Milliseconds since the epoch.
 now_ms() { date +%s%3N; }
 # Windows of pixmora shown besides the main window and the image windows.
