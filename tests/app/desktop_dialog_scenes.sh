@@ -64,6 +64,14 @@ dialog_placed() { # what, dialog, concerned window
   [ "$(stacked_at "$2")" -gt "$(stacked_at "$3")" ] || fail "$1: below the window it concerns"
   expect "$1: the active window" "$(xdotool getactivewindow)" "$2"
 }
+# Waits until the window is unmapped (at most 10 s): a box that another
+# of its title follows at once.
+wait_gone() { # window
+  for _ in $(seq 100); do
+    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+    sleep 0.1
+  done
+}
 # Paints a stroke across the middle of an image window.
 scribble() { # window
   centre "$1"
@@ -167,10 +175,13 @@ scene_dialogs() {
     settle
   done
 
-  # The close question, over the window closed; its caption moves it.
+  # File > Close's question, over the window closed (the window managers
+  # tried by hand take Ctrl+F4 for their desktops); its caption moves it.
   activate "$first"
   scribble "$first"
-  xdotool key ctrl+F4
+  click_in "$main" 20 32 # File
+  settle 0.4
+  xdotool key c
   box=$(dialog_window '^Warning$')
   settle
   shot close-question
@@ -223,7 +234,7 @@ scene_dialogs() {
     [ -n "$under" ] || fail "exit question $n: over no image window"
     [ -z "$under" ] || dialog_placed "exit question $n" "$box" "$under"
     xdotool key n
-    wait_closed '^Warning$'
+    [ -z "$box" ] || wait_gone "$box"
     asked+=("$under")
   done
   [ "${asked[0]:-}" != "${asked[1]:-}" ] || fail "both exit questions over the same window"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # pixmora as a user drives it on a desktop: under Xvfb with a window manager
-# (openbox, or the one PIXMORA_DESKTOP_WM names: openbox or icewm), by real X
+# (openbox, or the one PIXMORA_DESKTOP_WM names: openbox, icewm, fluxbox or
+# xfwm4), by real X
 # input (xdotool's XTest), one pixmora run per scenario where it can. Each scenario runs on an X server of its own, writes its
 # screenshots to OUT/<scenario>-*.png and fails with what it saw.
 #   tests/app/desktop_scenarios.sh PIXMORA PHOTO OUT [SCENARIO...]
@@ -132,6 +133,9 @@ start_wm() {
   # seconds.
   case ${PIXMORA_DESKTOP_WM:-openbox} in
   icewm) ICEWM_PRIVCFG="$work/icewm" icewm >"$out/$scene-openbox.log" 2>&1 & ;;
+  # Tried by hand: not in the suites.
+  fluxbox) fluxbox >"$out/$scene-openbox.log" 2>&1 & ;;
+  xfwm4) dbus-run-session -- xfwm4 --compositor=off >"$out/$scene-openbox.log" 2>&1 & ;;
   *) openbox --sm-disable >"$out/$scene-openbox.log" 2>&1 & ;;
   esac
   wm=$!
