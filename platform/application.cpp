@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 
 #include "platform/colors.h"
+#include "platform/dialog_place.h"
 #include "platform/exceptions.h"
 #include "platform/focus_return.h"
 #include "platform/forms.h"
@@ -100,6 +101,7 @@ TApplication::TApplication(int& argc, char** argv)
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
   setFont(TFont().ToQFont());
   KeepFocusAcrossModals(this);
+  PlaceDialogsOverTheirWindows(this);
   if (OnCreated) OnCreated(*this);
 }
 
@@ -193,11 +195,11 @@ int Unasked(unsigned Flags) {
 
 }  // namespace
 
-int TApplication::MessageBox(const QString& Text, const QString& Caption, unsigned Flags) {
+int TApplication::MessageBox(const QString& Text, const QString& Caption, unsigned Flags, QWidget* Over) {
   // Nothing is asked of a user while the program ends, and a box that was up
   // when the end came is not taken as answered.
   if (TerminationRequested()) return Unasked(Flags);
-  const int answer = boxes_->Show(activeWindow(), Text, Caption, Flags);
+  const int answer = boxes_->Show(Over ? Over : activeWindow(), Text, Caption, Flags);
   return TerminationRequested() ? Unasked(Flags) : answer;
 }
 

@@ -64,7 +64,9 @@ public:
   // The message in a box captioned with the Title, with a stop icon.
   void ShowException(const std::exception& E);
 
-  int MessageBox(const QString& Text, const QString& Caption, unsigned Flags);
+  // Over: the window the box concerns, which it opens over; without one (or
+  // when it is not shown), the active window.
+  int MessageBox(const QString& Text, const QString& Caption, unsigned Flags, QWidget* Over = nullptr);
   // Installs a service (null: Qt's) and returns the one it replaces, or null
   // for Qt's. The caller keeps ownership.
   TMessageBoxService* SetMessageBoxService(TMessageBoxService* service);

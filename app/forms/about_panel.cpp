@@ -49,7 +49,13 @@ void TAboutPanel::FormKeyPress(TComponent*, char16_t&) { Close(); }
 
 void TAboutPanel::FormDeactivate(TComponent*) { Close(); }
 
-void TAboutPanel::FormClose(TComponent*, TCloseAction& Action) { Action = caFree; }
+void TAboutPanel::FormClose(TComponent*, TCloseAction& Action) {
+  // Gone from the screen at once: the free waits for the loop, and a modal
+  // window opened meanwhile (the start-up's tip) would keep it up over
+  // everything.
+  Hide();
+  Action = caFree;
+}
 
 void TAboutPanel::Image1MouseMove(TComponent*, TShiftState, int X, int Y) {
   Image1->SetCursor(HotSpot.contains(X, Y) ? crHand : crDefault);

@@ -6,6 +6,9 @@
 #include <QGridLayout>
 
 #include "app/commands/file_dialogs.h"
+#include "app/forms/image_form.h"
+#include "app/forms/image_forms.h"
+#include "platform/application.h"
 #include "platform/controls.h"
 
 namespace pixmora {
@@ -119,5 +122,10 @@ void TCustomDialog::SetSelFolder(const QString& Path) {
 
 QStringList TCustomOpenDialog::ShownNameFilters() const { return Split(QtNameFilters(Filter().toStdString())); }
 QStringList TSaveDialogEx::ShownNameFilters() const { return Split(QtNameFilters(Filter().toStdString())); }
+
+QWidget* ImageDialogOwner() {
+  if (ImageForm) return ImageForm->Widget();
+  return platform::Application() ? platform::Application()->MainForm() : nullptr;
+}
 
 }  // namespace pixmora

@@ -116,4 +116,8 @@ protected:
   void DoClose(QFileDialog*) override { Hook.Closing(); }
 };
 
+// The window the image file dialogs open over: the active image window (the
+// picture saved, or the one worked in when opening), else the main window.
+QWidget* ImageDialogOwner();
+
 }  // namespace pixmora

@@ -208,8 +208,11 @@ bool AskSave(TImageForm* window) {
   const QString text = QString::fromStdString(DisplayName(doc)) +
                        QStringLiteral(" [%1] ").arg(window->WindowIndex + 1) +
                        QString::fromStdString(LangText("Changed"));
-  const int answer = platform::Application()->MessageBox(text, QString::fromStdString(LangText("Warn")),
-                                                         platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+  // Over the window it asks about: at the end, the questions of several
+  // windows come one after the other.
+  const int answer =
+      platform::Application()->MessageBox(text, QString::fromStdString(LangText("Warn")),
+                                          platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION, window->Widget());
   if (answer == platform::IDCANCEL) {
     CloseCancelled = true;
   } else if (answer == platform::IDYES) {

@@ -120,7 +120,11 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   step(21);
   OpenStartupImages(files);
   step(22);
-  if (ImgFormCount == 0) return;
+  if (ImgFormCount == 0) {
+    // No window could be opened: the splash goes all the same.
+    if (!named) CloseSplash();
+    return;
+  }
   step(23);
   ApplyZoom();
   if (AlwaysDock && ImageForm) ImageForm->DockToolbars(true);

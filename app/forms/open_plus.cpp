@@ -8,7 +8,6 @@
 #include "app/commands/file_io.h"
 #include "app/document/udbuffer.h"
 #include "app/forms/file_dialog_plus.h"
-#include "app/forms/main_form.h"
 #include "app/forms/recent_folders.h"
 #include "app/forms/view.h"
 #include "app/services/lang.h"
@@ -242,7 +241,7 @@ bool TOpenPlus::Execute() {
   d.SetFilter(QString::fromStdString(TOpenImageDialog::Filter));
   d.SetFilterIndex(TOpenImageDialog::FilterIndex);
   d.SetFileName(QString::fromStdString(TOpenImageDialog::FileName));
-  d.OwnerWindow = MainForm ? MainForm->Widget() : nullptr;
+  d.OwnerWindow = ImageDialogOwner();
   // The preview of an earlier showing may be gone: decode anew.
   PreviewPath.clear();
   const bool ok = d.Execute();

@@ -5,7 +5,6 @@
 #include "app/commands/format_list.h"
 #include "app/document/udbuffer.h"
 #include "app/forms/file_dialog_plus.h"
-#include "app/forms/main_form.h"
 #include "app/forms/recent_folders.h"
 #include "app/services/preferences.h"
 #include "components/kit/spin_edit.h"
@@ -267,7 +266,7 @@ bool TSavePlus::Execute() {
   d.SetFilterIndex(TSaveImageDialog::FilterIndex);
   d.SetFileName(QString::fromStdString(TSaveImageDialog::FileName));
   if (TSaveImageDialog::HelpContext) d.SetHelpContext(TSaveImageDialog::HelpContext);
-  d.OwnerWindow = MainForm ? MainForm->Widget() : nullptr;
+  d.OwnerWindow = ImageDialogOwner();
   ShowAgain = false;
   const bool ok = d.Execute();
   if (ok) {

@@ -128,6 +128,26 @@ TEST_F(SmallForms, AboutPanelOpensTheHomePageOnlyFromItsHotSpot) {
   SetHelpViewer(previous);
 }
 
+// Closed, the splash leaves the screen at once: its free waits for the
+// loop, and at the start the tip's modal loop comes first.
+TEST_F(SmallForms, TheSplashLeavesTheScreenWhenClosedBeforeItIsFreed) {
+  const auto splash = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* panel = qobject_cast<TAboutPanel*>(w)) return QPointer<TAboutPanel>(panel);
+    return QPointer<TAboutPanel>();
+  };
+  CreateSplash();
+  ShowSplash();
+  const QPointer<TAboutPanel> panel = splash();
+  ASSERT_FALSE(panel.isNull());
+  EXPECT_TRUE(panel->isVisible());
+  CloseSplash();
+  ASSERT_FALSE(panel.isNull()) << "freed by the loop, not at once";
+  EXPECT_FALSE(panel->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(panel.isNull());
+}
+
 TEST_F(SmallForms, AboutPanelShowsTheHandOverItsHotSpotAndClosesOnAKey) {
   QPointer<TAboutPanel> panel = new TAboutPanel(Application());
   panel->Show();

@@ -1,0 +1,242 @@
+# The desktop scenarios of the splash and of the dialogs' and message boxes'
+# places, sourced by desktop_scenarios.sh (whose helpers they use):
+# scene_NAME runs the scenario NAME.
+#   splash   a start without a file, with the tip of the day and without:
+#            the splash is gone when the start has ended, the tip has the
+#            keyboard
+#   dialogs  on a screen of 1600 x 1000 with the main window maximised and
+#            the image windows far from it: Save As, Open (twice), the
+#            close question, the exit questions and "No scanner answered"
+#            open over the window they concern, wholly in the work area, on
+#            top and with the keyboard (needs PIXMORA_SANE_STANDIN)
+# screen dialogs 1600x1000
+
+# Sets FX, FY, FW and FH: a window's whole frame, the window manager's
+# included (its _NET_FRAME_EXTENTS: left, right, top, bottom).
+frame_of() { # window
+  local info x y w h ext
+  info=$(xwininfo -id "$1")
+  x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+  w=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
+  h=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
+  read -ra ext <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ',')"
+  [ ${#ext[@]} = 4 ] || ext=(0 0 0 0)
+  FX=$((x - ext[0])) FY=$((y - ext[2])) FW=$((w + ext[0] + ext[1])) FH=$((h + ext[2] + ext[3]))
+}
+# The window's place in the window manager's stacking order (higher is
+# further up), or -1 when it does not list it.
+stacked_at() { # window
+  xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr ',' '\n' |
+    awk -v w="$(printf '0x%x' "$1")" '{ gsub(/ /, "") } $0 == w { i = NR } END { print (i ? i : -1) }'
+}
+# The first visible window of pixmora whose title matches, within 10 s.
+dialog_window() { # pattern
+  local w=""
+  for _ in $(seq 100); do
+    w=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1) && [ -n "$w" ] && break
+    sleep 0.1
+  done
+  echo "$w"
+}
+# A dialog or message box as it opened: its whole frame in the work area,
+# over the window it concerns (the frame holds that window's middle), above
+# it and active.
+dialog_placed() { # what, dialog, concerned window
+  local area
+  [ -n "$2" ] || {
+    fail "$1: did not open"
+    return
+  }
+  # The window manager activates and stacks it a moment after mapping it.
+  for _ in $(seq 30); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$2" ] && break
+    sleep 0.1
+  done
+  read -ra area <<<"$(xprop -root _NET_WORKAREA | awk -F'[=,]' '{ print $2, $3, $4, $5 }')"
+  frame_of "$2"
+  centre "$3"
+  echo "$scene: $1: frame $FX,$FY ${FW}x$FH; work area ${area[*]}; the window it concerns centred at $cx,$cy"
+  [ "$FX" -ge "${area[0]}" ] && [ "$FY" -ge "${area[1]}" ] && [ $((FX + FW)) -le $((area[0] + area[2])) ] &&
+    [ $((FY + FH)) -le $((area[1] + area[3])) ] || fail "$1: the frame leaves the work area"
+  [ "$cx" -ge "$FX" ] && [ "$cx" -lt $((FX + FW)) ] && [ "$cy" -ge "$FY" ] && [ "$cy" -lt $((FY + FH)) ] ||
+    fail "$1: not over the window it concerns"
+  [ "$(stacked_at "$2")" -gt "$(stacked_at "$3")" ] || fail "$1: below the window it concerns"
+  expect "$1: the active window" "$(xdotool getactivewindow)" "$2"
+}
+# Waits until the window is unmapped (at most 10 s): a box that another
+# of its title follows at once.
+wait_gone() { # window
+  for _ in $(seq 100); do
+    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+    sleep 0.1
+  done
+}
+# Paints a stroke across the middle of an image window.
+scribble() { # window
+  centre "$1"
+  drag - $((cx - 40)) "$cy" $((cx + 40)) $((cy + 10))
+  settle 0.4
+}
+# The visible splash: a window of pixmora of the panel's size, 441 x 341.
+splash_shown() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null); do
+    # A window that goes meanwhile is none.
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    [ "${WIDTH}x$HEIGHT" = 441x341 ] && echo "$w"
+  done
+  return 0
+}
+
+scene_splash() {
+  local tip img
+  # With the tip: it opens (modal) when the start has ended, with the
+  # keyboard, and nothing covers it.
+  settings
+  sed -i 's/"ShowTOD"=dword:00000000/"ShowTOD"=dword:00000001/' "$store"
+  start
+  tip=$(dialog_window '^Tip of the Day$')
+  settle 1
+  shot with-tip
+  [ -n "$tip" ] || fail "no tip of the day"
+  expect "splash windows shown with the tip up" "$(splash_shown | wc -l)" 0
+  expect "the active window at the start" "$(active_name_becoming 'Tip of the Day')" "Tip of the Day"
+  xdotool key Escape
+  wait_closed '^Tip of the Day$'
+  settle
+  shot tip-closed
+  expect "tips after Esc" "$(visible_count '^Tip of the Day$')" 0
+  # The keyboard is back with the program's windows (the window manager
+  # chooses which).
+  case $(active_name 2>/dev/null) in Pixmora | *%\]) ;; *) fail "the active window after the tip: $(active_name)" ;; esac
+  kill -TERM "$pid" && ended "SIGTERM"
+  # Without the tip.
+  settings
+  start
+  settle 1
+  shot without-tip
+  expect "splash windows shown after the start" "$(splash_shown | wc -l)" 0
+}
+
+scene_dialogs() {
+  [ -n "${PIXMORA_SANE_STANDIN:-}" ] || {
+    fail "PIXMORA_SANE_STANDIN is not set"
+    return
+  }
+  # A SANE without scanners: Acquire says that none answered.
+  export PIXMORA_SANE_LIBRARY=$PIXMORA_SANE_STANDIN PIXMORA_STANDIN_DEVICES=none
+  settings
+  cp "$photo" "$work/second.jpg"
+  start "$photo" "$work/second.jpg"
+  local first second box dialog
+  first=$(window 'photo\.jpg \[')
+  second=$(window 'second\.jpg \[')
+  # The main window maximised by a double click on its caption: a bar
+  # across the top of the screen.
+  geometry "$main"
+  xdotool mousemove --sync $((X + 150)) $((Y + 11)) click --repeat 2 --delay 80 1
+  for _ in $(seq 30); do
+    geometry "$main"
+    [ "$WIDTH" -lt 1600 ] || break
+    sleep 0.1
+  done
+  echo "$scene: main window $X,$Y ${WIDTH}x$HEIGHT"
+  # The image windows far from the main window and from each other.
+  timeout 10 xdotool windowmove --sync "$first" 150 560 || true
+  timeout 10 xdotool windowmove --sync "$second" 1100 450 || true
+  settle
+  activate "$second"
+  settle 0.5
+  shot start
+
+  # File > Save As, over the picture it saves.
+  click_in "$main" 20 32 # File
+  settle 0.4
+  xdotool key a
+  dialog=$(dialog_window '^Save')
+  settle
+  shot save-as
+  dialog_placed "Save As" "$dialog" "$second"
+  xdotool key Escape
+  wait_closed '^Save'
+  settle
+
+  # Open, twice: over the image window worked in.
+  for n in 1 2; do
+    activate "$second"
+    xdotool key ctrl+o
+    dialog=$(dialog_window '^Open')
+    settle
+    shot "open-$n"
+    dialog_placed "Open ($n)" "$dialog" "$second"
+    xdotool key Escape
+    wait_closed '^Open'
+    settle
+  done
+
+  # File > Close's question, over the window closed (the window managers
+  # tried by hand take Ctrl+F4 for their desktops); its caption moves it.
+  activate "$first"
+  scribble "$first"
+  click_in "$main" 20 32 # File
+  settle 0.4
+  xdotool key c
+  box=$(dialog_window '^Warning$')
+  settle
+  shot close-question
+  dialog_placed "the close question" "$box" "$first"
+  if [ -n "$box" ]; then
+    frame_of "$box"
+    local before="$FX,$FY"
+    drag - $((FX + 60)) $((FY + 10)) $((FX + 100)) $((FY + 40)) $((FX + 140)) $((FY + 70))
+    settle
+    frame_of "$box"
+    [ "$FX,$FY" != "$before" ] || fail "the close question did not move when its caption was dragged"
+  fi
+  # Cancel: the window stays.
+  xdotool key Escape
+  wait_closed '^Warning$'
+  settle
+  expect "image windows after the cancelled close" "$(visible_count '\.jpg \[')" 2
+
+  # No scanner answered: over the main window, whose File menu asked.
+  activate_main
+  click_in "$main" 20 32 # File
+  settle 0.4
+  xdotool key q
+  box=$(dialog_window '^Error$')
+  settle
+  shot no-scanner
+  dialog_placed "No scanner answered" "$box" "$main"
+  xdotool key Return
+  wait_closed '^Error$'
+  settle
+
+  # Alt+X with both pictures changed: a question for each window, over it;
+  # No to both ends the program.
+  activate "$second"
+  scribble "$second"
+  xdotool key alt+x
+  local n under w asked=()
+  for n in 1 2; do
+    box=$(dialog_window '^Warning$')
+    settle
+    shot "exit-$n"
+    under=""
+    if [ -n "$box" ]; then
+      frame_of "$box"
+      for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '\.jpg \[' 2>/dev/null); do
+        centre "$w"
+        [ "$cx" -ge "$FX" ] && [ "$cx" -lt $((FX + FW)) ] && [ "$cy" -ge "$FY" ] && [ "$cy" -lt $((FY + FH)) ] && under=$w || true
+      done
+    fi
+    [ -n "$under" ] || fail "exit question $n: over no image window"
+    [ -z "$under" ] || dialog_placed "exit question $n" "$box" "$under"
+    xdotool key n
+    [ -z "$box" ] || wait_gone "$box"
+    asked+=("$under")
+  done
+  [ "${asked[0]:-}" != "${asked[1]:-}" ] || fail "both exit questions over the same window"
+  ended "the exit questions"
+}
