@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # pixmora as a user drives it on a desktop: under Xvfb with a window manager
-# (openbox, or the one PIXMORA_DESKTOP_WM names: openbox or icewm), by real X
+# (openbox, or the one PIXMORA_DESKTOP_WM names: openbox or icewm; fluxbox and
+# xfwm4 for runs by hand), by real X
 # input (xdotool's XTest), one pixmora run per scenario where it can. Each scenario runs on an X server of its own, writes its
 # screenshots to OUT/<scenario>-*.png and fails with what it saw.
 #   tests/app/desktop_scenarios.sh PIXMORA PHOTO OUT [SCENARIO...]
@@ -9,11 +10,13 @@
 #   formula component (the latter needs PIXMORA_TEST_COMPONENTS: the folder of the test components)
 #   (hungscanner needs PIXMORA_SANE_STANDIN: the tests' stand-in SANE library)
 #   wmstates overlap keyboard (desktop_window_scenes.sh)
+#   placebelow restoreall openblank (desktop_image_scenes.sh)
+# PIXMORA_DESKTOP_SCREEN sets another screen size than 1024x768 (by hand).
 # Needs Xvfb, openbox, icewm, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
 scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar hungscanner signals bigsave
-  formula component wmstates overlap keyboard)
+  formula component wmstates overlap keyboard placebelow restoreall openblank)
 
 if [ "${1:-}" != --scene ]; then
   pixmora=$(realpath "$1") photo=$(realpath "$2") out=$(realpath -m "$3")
@@ -22,7 +25,7 @@ if [ "${1:-}" != --scene ]; then
   mkdir -p "$out"
   status=0
   for s in "$@"; do
-    "$(dirname "$0")/../support/xvfb.sh" -s "-screen 0 1024x768x24" "$0" --scene "$s" "$pixmora" "$photo" "$out" || {
+    "$(dirname "$0")/../support/xvfb.sh" -s "-screen 0 ${PIXMORA_DESKTOP_SCREEN:-1024x768}x24" "$0" --scene "$s" "$pixmora" "$photo" "$out" || {
       echo "scenario $s failed" >&2
       status=1
     }
@@ -128,6 +131,15 @@ start_wm() {
   # seconds.
   case ${PIXMORA_DESKTOP_WM:-openbox} in
   icewm) ICEWM_PRIVCFG="$work/icewm" icewm >"$out/$scene-openbox.log" 2>&1 & ;;
+  # Two more for runs by hand (CI installs openbox and icewm alone).
+  fluxbox)
+    # Without its wallpaper (whose helper complains in a window of its own).
+    mkdir -p "$work/fluxbox"
+    echo 'background: none' >"$work/fluxbox/overlay"
+    echo "session.styleOverlay: $work/fluxbox/overlay" >"$work/fluxbox/init"
+    fluxbox -rc "$work/fluxbox/init" >"$out/$scene-openbox.log" 2>&1 &
+    ;;
+  xfwm4) dbus-run-session -- xfwm4 --compositor=off >"$out/$scene-openbox.log" 2>&1 & ;;
   *) openbox --sm-disable >"$out/$scene-openbox.log" 2>&1 & ;;
   esac
   wm=$!
@@ -226,6 +238,8 @@ activate_main() {
 
 # shellcheck source=desktop_window_scenes.sh
 . "$(dirname "$0")/desktop_window_scenes.sh"
+# shellcheck source=desktop_image_scenes.sh
+. "$(dirname "$0")/desktop_image_scenes.sh"
 # Milliseconds since the epoch.
 now_ms() { date +%s%3N; }
 # Windows of pixmora shown besides the main window and the image windows.
