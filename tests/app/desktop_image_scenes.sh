@@ -165,6 +165,7 @@ scene_openblank() {
   convert "$photo" -resize 2560x1600! "$work/wide.jpg"
   start
   shot blank
+  below_main "the blank"
   open_file "$work/wide.jpg"
   local img zoom
   img=$(window 'wide\.jpg \[')
@@ -175,10 +176,17 @@ scene_openblank() {
   settle 1
   shot opened
   expect "blank windows after the open" "$(visible_count '^Untitled')" 0
-  expect "the active window after the open" "$(xdotool getactivewindow)" "$img"
+  # xfwm4 (by hand) keeps the keyboard on the main window, from which Open
+  # was chosen, whatever the program asks.
+  if [ "${PIXMORA_DESKTOP_WM:-openbox}" = xfwm4 ]; then
+    echo "$scene: the active window after the open: $(active_name)"
+  else
+    expect "the active window after the open" "$(active_name_becoming "$(xdotool getwindowname "$img")")" \
+      "$(xdotool getwindowname "$img")"
+  fi
   zoom=$(xdotool getwindowname "$img" | sed 's/.*\[\([0-9]*\)%\]$/\1/')
   geometry "$img"
-  echo "$scene: '$(xdotool getwindowname "$img")' at $X,$Y ${WIDTH}x$HEIGHT"
+  echo "$scene: '$(xdotool getwindowname "$img")' at $X,$Y ${WIDTH}x$HEIGHT, the main window's bottom row $(main_bottom_row)"
   # Smaller than the screen, shown whole in a window that takes the screen's
   # room: neither the one-pixel window the load began with nor its zoom.
   [ "$zoom" -lt 100 ] || fail "the picture is shown at $zoom %"
