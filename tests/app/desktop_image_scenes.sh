@@ -53,15 +53,17 @@ scene_placebelow() {
   xdotool key alt+x
   ended "Alt+X"
   expect "the main window's state stored" "$(stored_maximised)" dword:00000001
-  # A picture higher than the screen: its window fitted to the room below
+  # Pictures larger than the screen: their windows fitted to the room below
   # the main window (a window reaching under icewm's taskbar was moved up
   # under the main window).
   convert "$photo" -resize 1200x1600! "$work/tall.jpg"
-  local run
+  convert "$photo" -resize 2560x1600! "$work/wide.jpg"
+  local run file
   # Starts with a file, several times: the window manager's answers to the
   # start's sizes come at other moments each time.
-  for run in 1 2 3; do
-    start "$([ $run = 1 ] && echo "$photo" || echo "$work/tall.jpg")"
+  for file in "$photo" "$work/tall.jpg" "$work/wide.jpg"; do
+    run=$(basename "$file" .jpg)
+    start "$file"
     below_main "start $run"
     settle 1
     shot "start-$run"
