@@ -249,8 +249,14 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
     window->Invalidate();
     window->Show();
     TakeFileColours(extra);
-    if (newWindow) FitFromZoomOne(window);
-    else if (!quiet) FitImageForm(window);
+    if (newWindow) {
+      FitFromZoomOne(window);
+      // The window manager may have handed the keyboard to another window
+      // while the picture loaded.
+      FocusImageForm();
+    } else if (!quiet) {
+      FitImageForm(window);
+    }
     TakeFilePalette(*target);
   } else if (brush) {
     PaintBrush.Alloc({UserBrush.Width(), UserBrush.Height()});

@@ -138,8 +138,8 @@ TFitResult FitLayout(const TFitRequest& r) {
     // a wide picture's window still ends before the screen's edge.
     const int docks = 60 * r.emptyDocks;
     out.outer =
-        QSize(outer(r.image.width(), r.zoom, r.overhead.width(), 192, r.screen.width() - r.topLeft.x() - 1 - docks),
-              outer(r.image.height(), r.zoom, r.overhead.height(), 96, r.screen.height() - r.topLeft.y() - 1));
+        QSize(outer(r.image.width(), r.zoom, r.overhead.width(), 192, r.roomEnd.width() - r.topLeft.x() - 1 - docks),
+              outer(r.image.height(), r.zoom, r.overhead.height(), 96, r.roomEnd.height() - r.topLeft.y() - 1));
     room = out.outer - r.overhead;
   }
   const double fit = std::min(double(room.width()) / std::max(1, r.image.width()),
@@ -149,7 +149,7 @@ TFitResult FitLayout(const TFitRequest& r) {
     out.outer.rwidth() += 60 * r.emptyDocks;
     // Higher than the image needs where the docked bars need it, and as far
     // as the screen lets it be.
-    const int most = std::max(out.outer.height(), r.screen.height() - r.topLeft.y() - 1);
+    const int most = std::max(out.outer.height(), r.roomEnd.height() - r.topLeft.y() - 1);
     out.outer.setHeight(std::max(out.outer.height(), std::min(r.leastHeight, most)));
   }
   return out;
@@ -164,8 +164,10 @@ void FitImageForm(TImageForm* window) {
   request.image = QSize(window->Doc.Width(), window->Doc.Height());
   request.overhead = overhead;
   request.topLeft = window->NormalBounds().topLeft();
-  request.screen =
-      QSize(platform::GetSystemMetrics(platform::SM_CXSCREEN), platform::GetSystemMetrics(platform::SM_CYSCREEN));
+  // Within the work area: a window manager moves a window that reaches
+  // under its taskbar up, under the main window.
+  const QRect area = platform::DesktopWorkArea();
+  request.roomEnd = QSize(area.left() + area.width(), area.top() + area.height());
   request.zoom = ZoomFactor();
   request.maximized = maximized;
   request.maxRoom = window->MaxSize->size();

@@ -43,7 +43,7 @@ struct TFitRequest {
   double zoom = 1;  // the zoom in force
   QSize overhead;   // outer size minus the scroll box's client size, no bars
   QPoint topLeft;   // the window's place
-  QSize screen;     // the screen's size
+  QSize roomEnd;    // where the room ends: the work area's right and bottom edges
   bool maximized = false;
   QSize maxRoom;        // the scroll box's client size when maximised
   int emptyDocks = 0;   // docks without a bar whose bar is visible ("AlwaysDock")
@@ -54,7 +54,7 @@ struct TFitResult {
   QSize outer;       // the window's new size (unchanged when maximised)
 };
 TFitResult FitLayout(const TFitRequest& request);
-// Sizes the window to its image at a zoom that fits the screen, then lays the
+// Sizes the window to its image at a zoom that fits the work area, then lays the
 // view out (ApplyZoom).
 void FitImageForm(TImageForm* window);
 

@@ -191,20 +191,33 @@ void TMainForm::AppMinimize() {
     TImageForm* w = ImgForms[i];
     if (!w->isVisible()) continue;
     hiddenByMinimize_.emplace_back(w);
+    if (w->isMinimized()) minimizedBeforeMinimize_.emplace_back(w);
     w->ShowWindow(platform::SW_HIDE);
   }
 }
 
 void TMainForm::AppRestore() {
-  std::vector<QPointer<QWidget>> hidden;
+  std::vector<QPointer<QWidget>> hidden, minimized;
   hidden.swap(hiddenByMinimize_);
+  minimized.swap(minimizedBeforeMinimize_);
+  const auto among = [](const std::vector<QPointer<QWidget>>& list, QWidget* w) {
+    return std::find(list.begin(), list.end(), w) != list.end();
+  };
+  // A window shown before the minimise comes back shown, also when the
+  // window manager minimised it on the way, along with the main window;
+  // one minimised on its own before stays minimised.
   for (int i = 0; i < ImgFormCount; ++i) {
     TImageForm* w = ImgForms[i];
-    if (std::find(hidden.begin(), hidden.end(), w) == hidden.end() || w == ImageForm) continue;
+    if (among(hidden, w) && !among(minimized, w) && w->isMinimized())
+      w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+  }
+  for (int i = 0; i < ImgFormCount; ++i) {
+    TImageForm* w = ImgForms[i];
+    if (!among(hidden, w) || w == ImageForm) continue;
     w->ShowWindow(platform::SW_SHOWNOACTIVATE);
   }
   // The active image window last, on top of the others, with the focus.
-  if (ImageForm && std::find(hidden.begin(), hidden.end(), ImageForm) != hidden.end()) {
+  if (ImageForm && among(hidden, ImageForm)) {
     ImageForm->ShowWindow(platform::SW_SHOWNOACTIVATE);
     ImageForm->raise();
     ImageForm->activateWindow();
@@ -240,6 +253,14 @@ void TMainForm::changeEvent(QEvent* event) {
   minimized_ = isMinimized();
   if (minimized_) AppMinimize();
   else AppRestore();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  TForm::resizeEvent(event);
+  // Also when the height comes from elsewhere than the bars: a maximise,
+  // or the window manager's answer to the start's changes arriving after
+  // the first image window took its place.
+  if (isVisible() && !isMinimized()) KeepImageWindowsBelow();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -294,6 +315,10 @@ void TMainForm::FitToolbars() {
   // The menu bar lies in the client area here.
   SetClientHeight(MenuPanel->Height() + height);
   if (!IsZoomed()) SetClientWidth(width);
+  KeepImageWindowsBelow();
+}
+
+void TMainForm::KeepImageWindowsBelow() {
   // The bars are never under an image window: those the taller main window
   // now covers start below it, their status bars still on the screen, and
   // the maximised ones fill the room below it again.

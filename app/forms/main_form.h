@@ -177,6 +177,9 @@ public:
   // Places the main window along the top of the work area, as wide as its
   // menu and bars need, as high as its docks.
   void FitToolbars();
+  // The image windows the main window covers start below it again, and the
+  // maximised ones fill the room below it.
+  void KeepImageWindowsBelow();
   // The width the menu bar's items take.
   int MenuWidth() const;
   // The Tools and Palette bars stay on top of the main window only (true),
@@ -403,10 +406,13 @@ private:
   void UserMessage(platform::TMessage& Message);
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
   std::unique_ptr<TShellServices> shell_;
-  // The image windows the last minimise hid.
+  // The image windows the last minimise hid, and those of them that were
+  // minimised on their own then.
   std::vector<QPointer<QWidget>> hiddenByMinimize_;
+  std::vector<QPointer<QWidget>> minimizedBeforeMinimize_;
   bool minimized_ = false;
   bool refitPending_ = false;
   TShellServices* previousShell_ = nullptr;

@@ -21,8 +21,10 @@ void TProgress::BeginProgress(int max) {
   stepped_ = false;
   beginTicks_ = now;
   repaintTicks_ = now;
-  if (view_) view_->ShowProgressBar(max);
+  // Running before the bar shows: its paint runs the pending events, and a
+  // window activated among them must not take the operation's window away.
   progressStop_ = 0;
+  if (view_) view_->ShowProgressBar(max);
   if (view_) view_->EnableMainWindow(false);
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # pixmora as a user drives it on a desktop: under Xvfb with a window manager
-# (openbox, or the one PIXMORA_DESKTOP_WM names: openbox, icewm, fluxbox or
-# xfwm4), by real X
+# (openbox, or the one PIXMORA_DESKTOP_WM names: openbox or icewm; fluxbox and
+# xfwm4 for runs by hand), by real X
 # input (xdotool's XTest), one pixmora run per scenario where it can. Each scenario runs on an X server of its own, writes its
 # screenshots to OUT/<scenario>-*.png and fails with what it saw.
 #   tests/app/desktop_scenarios.sh PIXMORA PHOTO OUT [SCENARIO...]
@@ -13,11 +13,14 @@
 #   savedepth saveredo (desktop_save_scenes.sh)
 #   storedfloat (desktop_float_scenes.sh)
 #   splash dialogs (desktop_dialog_scenes.sh; dialogs needs PIXMORA_SANE_STANDIN)
+#   placebelow restoreall openblank (desktop_image_scenes.sh)
+# PIXMORA_DESKTOP_SCREEN sets another screen size than 1024x768 (by hand).
 # Needs Xvfb, openbox, icewm, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
 scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar hungscanner signals bigsave
-  formula component wmstates overlap keyboard savedepth saveredo storedfloat splash dialogs)
+  formula component wmstates overlap keyboard savedepth saveredo storedfloat splash dialogs placebelow restoreall
+  openblank)
 
 if [ "${1:-}" != --scene ]; then
   pixmora=$(realpath "$1") photo=$(realpath "$2") out=$(realpath -m "$3")
@@ -27,9 +30,9 @@ if [ "${1:-}" != --scene ]; then
   status=0
   for s in "$@"; do
     # 1024 x 768, or the screen a scene file names for its scene
-    # ("# screen NAME WxH").
+    # ("# screen NAME WxH"), or the one PIXMORA_DESKTOP_SCREEN names.
     size=$(sed -n "s/^# screen $s \([0-9]*x[0-9]*\)$/\1/p" "$(dirname "$0")"/desktop_*scenes.sh | head -1)
-    "$(dirname "$0")/../support/xvfb.sh" -s "-screen 0 ${size:-1024x768}x24" "$0" --scene "$s" "$pixmora" "$photo" "$out" || {
+    "$(dirname "$0")/../support/xvfb.sh" -s "-screen 0 ${size:-${PIXMORA_DESKTOP_SCREEN:-1024x768}}x24" "$0" --scene "$s" "$pixmora" "$photo" "$out" || {
       echo "scenario $s failed" >&2
       status=1
     }
@@ -135,8 +138,14 @@ start_wm() {
   # seconds.
   case ${PIXMORA_DESKTOP_WM:-openbox} in
   icewm) ICEWM_PRIVCFG="$work/icewm" icewm >"$out/$scene-openbox.log" 2>&1 & ;;
-  # Tried by hand: not in the suites.
-  fluxbox) fluxbox >"$out/$scene-openbox.log" 2>&1 & ;;
+  # Two more for runs by hand (CI installs openbox and icewm alone).
+  fluxbox)
+    # Without its wallpaper (whose helper complains in a window of its own).
+    mkdir -p "$work/fluxbox"
+    echo 'background: none' >"$work/fluxbox/overlay"
+    echo "session.styleOverlay: $work/fluxbox/overlay" >"$work/fluxbox/init"
+    fluxbox -rc "$work/fluxbox/init" >"$out/$scene-openbox.log" 2>&1 &
+    ;;
   xfwm4) dbus-run-session -- xfwm4 --compositor=off >"$out/$scene-openbox.log" 2>&1 & ;;
   *) openbox --sm-disable >"$out/$scene-openbox.log" 2>&1 & ;;
   esac
@@ -242,6 +251,8 @@ activate_main() {
 . "$(dirname "$0")/desktop_float_scenes.sh"
 # shellcheck source=desktop_dialog_scenes.sh
 . "$(dirname "$0")/desktop_dialog_scenes.sh"
+# shellcheck source=desktop_image_scenes.sh
+. "$(dirname "$0")/desktop_image_scenes.sh"
 # Milliseconds since the epoch.
 now_ms() { date +%s%3N; }
 # Windows of pixmora shown besides the main window and the image windows.

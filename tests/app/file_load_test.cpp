@@ -4,7 +4,9 @@
 #include "app/commands/file_io.h"
 #include "app/document/undo.h"
 #include "app/document/undo_hooks.h"
+#include "app/services/progress.h"
 #include "app/shell.h"
+#include "components/docking/ds_progress.h"
 #include "tests/app/file_test_support.h"
 #include "tests/support/data.h"
 
@@ -105,6 +107,31 @@ TEST_F(FileLoadTest, AStopFromTheProgressHookEndsWithoutAMessage) {
   Flush();
   EXPECT_EQ(ImgFormCount, 1);
   EXPECT_EQ(ImgForms[0], first);
+}
+
+// The blank of a start without a file, and a window manager that hands the
+// keyboard back to it as the open dialog goes: its activation arrives while
+// the load's progress bar first paints. The picture's own window stays the
+// active one, fitted to the picture, its progress ended.
+TEST_F(FileLoadTest, AnActivationAsTheProgressShowsLeavesTheLoadItsWindow) {
+  TImageForm* blank = Open();
+  blank->Doc.Untouched = 1;
+  const std::string pic = dir / "wide.png";
+  WriteImage(pic, 1, 2400, 1500);
+  InstallProgressHooks();
+  QMetaObject::invokeMethod(
+      blank, [blank] { blank->FormActivate(blank); }, Qt::QueuedConnection);
+  ASSERT_EQ(LoadImageFile(nullptr, pic, 0, false), lrLoaded);
+  ASSERT_EQ(ImgFormCount, 2);
+  TImageForm* window = ImgForms[1];
+  EXPECT_EQ(ImageForm, window);
+  EXPECT_EQ(CurImage, &window->Doc);
+  EXPECT_FALSE(window->ProgressBar->Visible());
+  EXPECT_FALSE(Progress().Running());
+  // 2400 x 1500 on the 1920 x 1080 screen: half its size.
+  EXPECT_EQ(window->ZoomValue, 0.5);
+  EXPECT_TRUE(window->Caption().endsWith(QStringLiteral("wide.png [50%]"))) << window->Caption().toStdString();
+  EXPECT_GT(window->Width(), 1000);
 }
 
 TEST_F(FileLoadTest, ALoadRecordsTheFileWithItsCaseAndEmptiesTheUndoLists) {

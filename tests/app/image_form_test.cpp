@@ -246,7 +246,7 @@ TEST_F(ImageFormTest, TheLeastWindowIsOfRoomForTheView) {
     r.image = c.image;
     r.overhead = QSize(8, 60);
     r.topLeft = QPoint(0, 70);
-    r.screen = QSize(ScreenWidth, ScreenHeight);
+    r.roomEnd = QSize(ScreenWidth, ScreenHeight);
     const TFitResult fit = FitLayout(r);
     EXPECT_EQ(fit.position, c.position) << c.image.width() << "x" << c.image.height();
     EXPECT_EQ(fit.outer, c.outer) << c.image.width() << "x" << c.image.height();
@@ -263,12 +263,28 @@ TEST_F(ImageFormTest, ALargeImageIsReducedInAWindowEndingBeforeTheScreensEdges) 
   EXPECT_EQ(w->Caption(), "Untitled 1 [25%]");
 }
 
+// A taskbar along the bottom (or a panel at the right) takes its part of the
+// screen: the window ends inside the work area, where a window manager
+// leaves it (one reaching under the taskbar would be moved up, under the
+// main window).
+TEST_F(ImageFormTest, ALargeImageIsReducedInAWindowEndingInsideTheWorkArea) {
+  const QRect areas[] = {QRect(0, 0, ScreenWidth, ScreenHeight - 26), QRect(0, 0, ScreenWidth - 64, ScreenHeight)};
+  for (const QRect& area : areas) {
+    platform::SetFixedScreen({ScreenWidth, ScreenHeight}, area);
+    TImageForm* w = Open({4000, 3000});
+    EXPECT_EQ(Outer(w).right(), area.right() - 1) << area.width() << "x" << area.height();
+    EXPECT_EQ(Outer(w).bottom(), area.bottom() - 1) << area.width() << "x" << area.height();
+    EXPECT_LE(w->ShowBuf->Height(), w->MaxSize->Height());
+    delete w;
+  }
+}
+
 TEST_F(ImageFormTest, EmptyDocksWidenTheWindowWhenBarsAlwaysDock) {
   TFitRequest r;
   r.image = QSize(300, 200);
   r.overhead = QSize(8, 60);
   r.topLeft = QPoint(0, 70);
-  r.screen = QSize(ScreenWidth, ScreenHeight);
+  r.roomEnd = QSize(ScreenWidth, ScreenHeight);
   const TFitResult plain = FitLayout(r);
   EXPECT_EQ(plain.outer, QSize(308, 260));
   EXPECT_EQ(plain.position, 1);
@@ -310,7 +326,7 @@ TEST_F(ImageFormTest, DockedBarsKeepTheWindowHighEnoughForEveryTool) {
   r.image = QSize(200, 150);
   r.overhead = QSize(8, 60);
   r.topLeft = QPoint(0, 70);
-  r.screen = QSize(ScreenWidth, ScreenHeight);
+  r.roomEnd = QSize(ScreenWidth, ScreenHeight);
   r.leastHeight = 340;
   const TFitResult fit = FitLayout(r);
   EXPECT_EQ(fit.outer, QSize(208, 340));

@@ -361,6 +361,42 @@ TEST_F(MainMessagesTest, MinimisedTheImageWindowsHide) {
   EXPECT_FALSE(b->isVisible());
 }
 
+// The main window grows by other means than its bars (a late answer of the
+// window manager to the start's sizes): the image windows it now covers
+// start below it again; one lower down stays.
+TEST_F(MainMessagesTest, AMainWindowThatGrowsKeepsTheImageWindowsBelowIt) {
+  main->Show();
+  TImageForm* covered = Open({100, 80});
+  TImageForm* lower = Open({100, 80});
+  const QRect before = main->WindowRect();
+  ASSERT_EQ(covered->Top(), before.top() + before.height() - 1);
+  const int lowerTop = lower->Top();
+  ASSERT_GT(lowerTop, before.top() + before.height() + 10);
+  main->resize(main->width(), main->height() + 10);
+  EXPECT_EQ(covered->Top(), before.top() + before.height() + 9);
+  EXPECT_EQ(lower->Top(), lowerTop);
+}
+
+// The main window restored: every window the minimise hid is back, also the
+// active one that the window manager minimised with the main window, and
+// one the user had minimised before stays minimised.
+TEST_F(MainMessagesTest, RestoredEveryWindowShownBeforeComesBack) {
+  TImageForm* minimised = Open();
+  TImageForm* back = Open();
+  TImageForm* front = Open();
+  minimised->ShowWindow(platform::SW_MINIMIZE);
+  ASSERT_EQ(ImageForm, front);
+  main->AppMinimize();
+  front->setWindowState(front->windowState() | Qt::WindowMinimized);
+  main->AppRestore();
+  for (TImageForm* w : {back, front}) {
+    EXPECT_TRUE(w->isVisible()) << w->WindowIndex;
+    EXPECT_FALSE(w->isMinimized()) << w->WindowIndex;
+  }
+  EXPECT_TRUE(minimised->isMinimized());
+  EXPECT_EQ(ImageForm, front);
+}
+
 }  // namespace
 
 }  // namespace main_messages_test
