@@ -9,11 +9,12 @@
 #   formula component (the latter needs PIXMORA_TEST_COMPONENTS: the folder of the test components)
 #   (hungscanner needs PIXMORA_SANE_STANDIN: the tests' stand-in SANE library)
 #   wmstates overlap keyboard (desktop_window_scenes.sh)
+#   help (desktop_help_scenes.sh)
 # Needs Xvfb, openbox, icewm, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
 scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar hungscanner signals bigsave
-  formula component wmstates overlap keyboard)
+  formula component wmstates overlap keyboard help)
 
 if [ "${1:-}" != --scene ]; then
   pixmora=$(realpath "$1") photo=$(realpath "$2") out=$(realpath -m "$3")
@@ -226,6 +227,8 @@ activate_main() {
 
 # shellcheck source=desktop_window_scenes.sh
 . "$(dirname "$0")/desktop_window_scenes.sh"
+# shellcheck source=desktop_help_scenes.sh
+. "$(dirname "$0")/desktop_help_scenes.sh"
 # Milliseconds since the epoch.
 now_ms() { date +%s%3N; }
 # Windows of pixmora shown besides the main window and the image windows.

@@ -125,12 +125,15 @@ TEST_F(StandInTest, TheEndEndsASessionThatAnswered) {
   EXPECT_NE(Calls().find("get_devices\nget_devices done\nexit\n"), std::string::npos) << Calls();
 }
 
-TEST_F(StandInTest, AnEmptyListSaysNoScannerAnswered) {
+// Every backend answered, with no device: none was found (no word of a
+// device that did not answer).
+TEST_F(StandInTest, AnEmptyListSaysNoScannerWasFound) {
   Devices("none");
+  main->SelectSource1Click(main->SelectSource1);
   main->Acquire1Click(main->Acquire1);
   EXPECT_EQ(ImgFormCount, 0);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text.toStdString(), LangText("NoScanner"));
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  for (const auto& box : boxes.shown) EXPECT_EQ(box.text.toStdString(), LangText("NoScannerFound"));
 }
 
 // Last of its suite: the session ends unended, and no other starts.
