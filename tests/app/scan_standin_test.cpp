@@ -3,6 +3,7 @@
 // for the list with the windows painted and give up on a silent device, and
 // a call that never returned holds neither a later Acquire nor the end.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,7 +41,12 @@ protected:
     platform::SetScannerPatience(15000);
     FileTest::TearDown();
   }
-  static std::string LogPath() { return (std::filesystem::temp_directory_path() / "pixmora-standin.log").string(); }
+  static void TearDownTestSuite() { std::remove(LogPath().c_str()); }
+  // The process's own: runs of the suite at the same time (two builds' test
+  // runs on one machine) must not read each other's calls.
+  static std::string LogPath() {
+    return (std::filesystem::temp_directory_path() / ("pixmora-standin-" + std::to_string(getpid()) + ".log")).string();
+  }
   // The calls the library saw, one a line.
   static std::string Calls() {
     std::ifstream in(LogPath());
