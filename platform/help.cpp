@@ -2,26 +2,21 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
 
 namespace platform {
 
 THelpViewer::~THelpViewer() = default;
 
-namespace {
-// How long the desktop's opener may take before its viewer counts as shown.
-constexpr int OpenerPatienceMs = 4000;
-}  // namespace
+bool THelpViewer::OpenWatched(const QUrl& page, const std::function<void()>&) { return Open(page); }
 
-bool TDesktopHelpViewer::Open(const QUrl& page) {
-  // The desktop's opener is waited for: it fails when no viewer is set up
-  // (it says so on its error output only), and its start alone would count
-  // as success. An opener that runs the viewer itself returns only when the
-  // viewer ends: after a while it counts as shown and runs on by itself.
+bool TDesktopHelpViewer::Open(const QUrl& page) { return OpenWatched(page, {}); }
+
+bool TDesktopHelpViewer::OpenWatched(const QUrl& page, const std::function<void()>& failed) {
+  // The opener's start alone is no success: it fails when no viewer is set
+  // up (and says so on its error output only), so its end is watched.
   const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   if (opener.isEmpty()) return QDesktopServices::openUrl(page);
   auto* process = new QProcess;
@@ -33,20 +28,13 @@ bool TDesktopHelpViewer::Open(const QUrl& page) {
     delete process;
     return false;
   }
-  QEventLoop loop;
-  QTimer patience;
-  patience.setSingleShot(true);
-  QObject::connect(&patience, &QTimer::timeout, &loop, &QEventLoop::quit);
-  QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
-  patience.start(OpenerPatienceMs);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  if (process->state() != QProcess::NotRunning) {
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    return true;
-  }
-  const bool shown = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-  delete process;
-  return shown;
+  // Not the application's child: an opener still running at the end (one
+  // that became the viewer) is left to run, not killed with the program.
+  QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+    process->deleteLater();
+    if ((status != QProcess::NormalExit || code != 0) && failed) failed();
+  });
+  return true;
 }
 
 namespace {
@@ -73,7 +61,9 @@ QString HelpPage(const QString& helpFolder, int context) {
   return QFileInfo(contents).isFile() ? QFileInfo(contents).absoluteFilePath() : QString();
 }
 
-bool OpenPage(const QUrl& page) { return page.isValid() && viewer->Open(page); }
+bool OpenPage(const QUrl& page, const std::function<void()>& failedLater) {
+  return page.isValid() && viewer->OpenWatched(page, failedLater);
+}
 
 bool ShowHelp(const QString& helpFolder, int context) {
   const QString page = HelpPage(helpFolder, context);

@@ -4,6 +4,8 @@
 // desktop's browser through an injectable viewer, so tests record them.
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QUrl>
 
@@ -14,13 +16,20 @@ public:
   virtual ~THelpViewer();
   // Shows the page; false when it could not.
   virtual bool Open(const QUrl& page) = 0;
+  // The same, for a viewer that may learn only later that it could not (the
+  // desktop's opener says so when it ends): it then answers true and runs
+  // failed from the event loop. By default what Open answers.
+  virtual bool OpenWatched(const QUrl& page, const std::function<void()>& failed);
 };
 
-// The desktop's browser, through its opener (xdg-open), whose failure is
-// waited for.
+// The desktop's browser, through its opener (xdg-open). The opener is
+// watched to its end from the event loop, without holding the program: on a
+// loaded machine it may take seconds to fail, and an opener that runs the
+// viewer itself ends only with it.
 class TDesktopHelpViewer : public THelpViewer {
 public:
   bool Open(const QUrl& page) override;
+  bool OpenWatched(const QUrl& page, const std::function<void()>& failed) override;
 };
 
 // Installs a viewer (null: the desktop's) and returns the one it replaces,
@@ -32,7 +41,8 @@ THelpViewer* SetHelpViewer(THelpViewer* viewer);
 QString HelpPage(const QString& helpFolder, int context);
 
 // Opens any page (a web address too) in the viewer; false when it could not.
-bool OpenPage(const QUrl& page);
+// A failure the viewer learns of only later runs failedLater then.
+bool OpenPage(const QUrl& page, const std::function<void()>& failedLater = {});
 
 // Opens HelpPage through the viewer; false when there is no page or the
 // viewer could not show it.

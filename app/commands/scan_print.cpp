@@ -28,11 +28,14 @@ namespace scan_print {
 
 void ErrorBox(const char* key) { LangMessageBox(key, "Err", platform::MB_OK | platform::MB_ICONEXCLAMATION); }
 
-// The devices stayed silent, or there was none: said, as the source
-// manager's own dialog would show it.
+// There was no device, or the devices stayed silent: said, each as it is,
+// as the source manager's own dialog would show it.
 void TellNoScanner() {
-  const platform::ScanOutcome outcome = platform::LastScanOutcome();
-  if (outcome == platform::ScanOutcome::NoAnswer || outcome == platform::ScanOutcome::NoDevice) ErrorBox("NoScanner");
+  switch (platform::LastScanOutcome()) {
+    case platform::ScanOutcome::NoDevice: ErrorBox("NoScannerFound"); break;
+    case platform::ScanOutcome::NoAnswer: ErrorBox("NoScanner"); break;
+    default: break;
+  }
 }
 
 }  // namespace scan_print

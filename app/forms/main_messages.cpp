@@ -118,8 +118,9 @@ void TMainForm::ToolPanelMove(platform::TComponent* Sender) {
 }
 
 void TMainForm::HomepageClick(platform::TComponent*) {
-  if (!platform::OpenPage(QUrl(QString::fromLatin1(HomepageAddress))))
-    LangMessageBox("CantOpenBrowser", "Err", platform::MB_ICONEXCLAMATION);
+  // The browser's opener may fail only when it ends, long after.
+  const auto noBrowser = [] { LangMessageBox("CantOpenBrowser", "Err", platform::MB_ICONEXCLAMATION); };
+  if (!platform::OpenPage(QUrl(QString::fromLatin1(HomepageAddress)), noBrowser)) noBrowser();
 }
 
 void TMainForm::About1Click(platform::TComponent*) { ShowAbout(); }

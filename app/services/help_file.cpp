@@ -11,16 +11,24 @@ namespace pixmora {
 
 namespace {
 
+void Say(const char* key, const QString& tried) {
+  if (platform::TApplication* app = platform::Application())
+    app->MessageBox(LangText(QString::fromLatin1(key)) + QStringLiteral("\n\n") + tried,
+                    LangText(QStringLiteral("Err")), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
 // The help of a context, or a message that names what was tried: the page
-// the viewer refused, or the folder that has no page for it.
+// the viewer refused (at once, or when its opener failed, however late), or
+// the folder that has no page for it.
 void ShowHelpOrSay(int context) {
-  platform::TApplication* app = platform::Application();
-  const QString folder = app->HelpFile();
+  const QString folder = platform::Application()->HelpFile();
   const QString page = platform::HelpPage(folder, context);
-  if (!page.isEmpty() && platform::OpenPage(QUrl::fromLocalFile(page))) return;
-  const QString text = page.isEmpty() ? LangText(QStringLiteral("NoHelpPage")) + QStringLiteral("\n\n") + folder
-                                      : LangText(QStringLiteral("NoHelpViewer")) + QStringLiteral("\n\n") + page;
-  app->MessageBox(text, LangText(QStringLiteral("Err")), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  if (page.isEmpty()) {
+    Say("NoHelpPage", folder);
+    return;
+  }
+  const auto noViewer = [page] { Say("NoHelpViewer", page); };
+  if (!platform::OpenPage(QUrl::fromLocalFile(page), noViewer)) noViewer();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/forms/view.h"
@@ -10,6 +11,7 @@
 #include "app/services/system_info.h"
 #include "platform/application.h"
 #include "platform/registry.h"
+#include "platform/termination.h"
 
 namespace pixmora {
 
@@ -45,12 +47,15 @@ public:
         [name](TRegistry& r, const std::string& v) { r.WriteString(Q(name), QString::fromStdString(v)); });
   }
   // Whether the value is there with the type of an integer; a value of
-  // another type counts as missing and is written back as what it becomes.
-  bool HasInt(const char* name, std::function<int()> missing) {
+  // another type counts as missing and is written back as what it becomes
+  // (unless it becomes nothing).
+  bool HasInt(const char* name, std::function<std::optional<int>()> missing) {
     if (!reg_.ValueExists(Q(name))) return false;
     if (reg_.GetDataType(Q(name)) == platform::rdInteger) return true;
     wrong_ << Q(name);
-    fixes_.push_back([name, missing](TRegistry& r) { r.WriteInteger(Q(name), missing()); });
+    fixes_.push_back([name, missing](TRegistry& r) {
+      if (const std::optional<int> value = missing()) r.WriteInteger(Q(name), *value);
+    });
     return false;
   }
 
@@ -93,6 +98,12 @@ bool OpenSettingsKey(TRegistry& reg, const char* key) {
     return reg.OpenKeyReadOnly(Q(key));
   }
 }
+
+// The level question ended by a termination before its answer: the user never
+// chose, so no level is stored and the next start asks again.
+bool levelUnanswered = false;
+
+std::optional<int> LevelToStore() { return levelUnanswered ? std::nullopt : std::optional<int>(Level); }
 
 void CloseQuietly(TRegistry& reg) {
   try {
@@ -140,8 +151,13 @@ void LoadPreferences(TRegistry& reg, TSettingsWindow& mainWindow) {
   delete Lang;
   Lang = new TLang;
   LoadLanguage();
-  if (r.HasInt("Level", [] { return Level; })) Level = reg.ReadInteger(Q("Level"));
-  else Level = mainWindow.AskLevel();
+  levelUnanswered = false;
+  if (r.HasInt("Level", LevelToStore)) {
+    Level = reg.ReadInteger(Q("Level"));
+  } else {
+    Level = mainWindow.AskLevel();
+    levelUnanswered = platform::TerminationRequested();
+  }
   MRUFiles = r.Int("MRUFiles", 6);
   UndoDir = r.Str("UndoDir", SystemInfo().TempFolder());
   UndoMem = r.Int("UndoMem", Kilobytes(SystemInfo().TotalMemory() / 3072));
@@ -196,7 +212,7 @@ void SaveSettings(TSettingsWindow& mainWindow) {
 
   try {
     if (reg.OpenKey(Q(PreferencesKey), true)) {
-      reg.WriteInteger(Q("Level"), Level);
+      if (const std::optional<int> level = LevelToStore()) reg.WriteInteger(Q("Level"), *level);
       reg.WriteBool(Q("Clipping"), Clipping);
       reg.WriteBool(Q("OptimBrush"), OptimBrush);
       reg.WriteBool(Q("InstBrush"), InstBrush);

@@ -15,12 +15,13 @@
 #   splash dialogs (desktop_dialog_scenes.sh; dialogs needs PIXMORA_SANE_STANDIN)
 #   placebelow restoreall openblank (desktop_image_scenes.sh)
 # PIXMORA_DESKTOP_SCREEN sets another screen size than 1024x768 (by hand).
+#   help (desktop_help_scenes.sh)
 # Needs Xvfb, openbox, icewm, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
 scenarios=(keys minimise maximised exits sigterm float docks covered smalltools chord taskbar hungscanner signals bigsave
   formula component wmstates overlap keyboard savedepth saveredo storedfloat splash dialogs placebelow restoreall
-  openblank)
+  openblank help)
 
 if [ "${1:-}" != --scene ]; then
   pixmora=$(realpath "$1") photo=$(realpath "$2") out=$(realpath -m "$3")
@@ -253,6 +254,8 @@ activate_main() {
 . "$(dirname "$0")/desktop_dialog_scenes.sh"
 # shellcheck source=desktop_image_scenes.sh
 . "$(dirname "$0")/desktop_image_scenes.sh"
+# shellcheck source=desktop_help_scenes.sh
+. "$(dirname "$0")/desktop_help_scenes.sh"
 # Milliseconds since the epoch.
 now_ms() { date +%s%3N; }
 # Windows of pixmora shown besides the main window and the image windows.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# pixmora's first start under Xvfb with an empty settings folder: started,
-# the level question answered, its tip of the day closed with Escape, the program with Alt+F4, it leaves
-# the main window's place and every preference
-# in the store.
+# pixmora's first start under Xvfb with an empty settings folder: ended by
+# SIGTERM at the level question, it stores no level; started again, the level
+# question answered, its tip of the day closed with Escape, the program with
+# Alt+F4, it leaves the main window's place and every preference in the store.
 #   tests/app/first_start.sh build/test/program/pixmora
 # Needs Xvfb and xdotool (scripts/deps.sh).
 set -euo pipefail
@@ -10,9 +10,39 @@ set -euo pipefail
 if [ "${1:-}" = --scene ]; then
   pixmora=$2
   unset QT_QPA_PLATFORM # the display, not the tests' offscreen one
+  # Ended while the level question waits: no level is stored.
   "$pixmora" &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true' EXIT
+  question=""
+  for _ in $(seq 150); do
+    # The first window a first run shows.
+    question=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1) && [ -n "$question" ] && break
+    sleep 0.2
+  done
+  [ -n "$question" ] || { echo "no level question on the first start" >&2; exit 1; }
+  sleep 0.5
+  kill -TERM "$pid"
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "pixmora did not end on SIGTERM at the level question" >&2
+    exit 1
+  fi
+  wait "$pid" || { echo "pixmora ended with $? on SIGTERM at the level question" >&2; exit 1; }
+  store=$PIXMORA_CONFIG_DIR/HKEY_CURRENT_USER.reg
+  [ -f "$store" ] || { echo "no settings were written at the end by SIGTERM" >&2; exit 1; }
+  if grep -q '^"Level"=' "$store"; then
+    echo "a level was stored though the question was never answered" >&2
+    exit 1
+  fi
+  echo "ended by SIGTERM at the level question: no level stored"
+
+  # The next start asks again.
+  "$pixmora" &
+  pid=$!
   # A first run asks for the user level before any other window: Novice,
   # the button that has the focus.
   for _ in $(seq 100); do

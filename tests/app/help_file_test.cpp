@@ -86,4 +86,48 @@ TEST(HelpFile, HelpThatCannotBeShownSaysWhatWasTried) {
   app->SetHelpFile(previousHelp);
   platform::SetHelpViewer(previousViewer);
 }
+namespace {
+
+// A viewer that learns of its failure only later, as the desktop's opener does.
+class LateViewer : public platform::THelpViewer {
+public:
+  bool Open(const QUrl&) override { return true; }
+  bool OpenWatched(const QUrl& page, const std::function<void()>& failed) override {
+    tried.push_back(page.toLocalFile());
+    failures.push_back(failed);
+    return true;
+  }
+  std::vector<QString> tried;
+  std::vector<std::function<void()>> failures;
+};
+
+}  // namespace
+
+// A failure heard after the help was asked for says so then, each time.
+TEST(HelpFile, AViewerThatFailsLaterSaysSoThen) {
+  test_support::TempDir help;
+  std::ofstream(help / "1234.html") << "<p>topic</p>";
+  test_support::RecordingBoxes boxes;
+  LateViewer viewer;
+  platform::THelpViewer* previousViewer = platform::SetHelpViewer(&viewer);
+  platform::TApplication* app = platform::Application();
+  const QString previousHelp = app->HelpFile();
+  SetMainHelpFile();
+  app->SetHelpFile(QString::fromStdString(help.path()));
+
+  app->HelpContext(1234);
+  app->HelpContext(1234);
+  ASSERT_EQ(viewer.failures.size(), 2u);
+  EXPECT_TRUE(boxes.shown.empty()) << "nothing is said while the viewer may still come";
+  for (std::size_t i = 0; i < 2; ++i) {
+    viewer.failures[i]();
+    ASSERT_EQ(boxes.shown.size(), i + 1);
+    EXPECT_TRUE(boxes.shown[i].text.startsWith(LangText(QStringLiteral("NoHelpViewer"))));
+    EXPECT_TRUE(boxes.shown[i].text.contains(QString::fromStdString(help / "1234.html")));
+  }
+
+  app->OnHelp = nullptr;
+  app->SetHelpFile(previousHelp);
+  platform::SetHelpViewer(previousViewer);
+}
 }  // namespace help_file_test

@@ -8,6 +8,12 @@
 // test process; tests/discover_suites.cmake gives each suite that scans a
 // process of its own).
 // Extra backends of the system's list may be named beside the test one.
+// The device's reader thread waits 100 ms after each block it hands over:
+// the backend cancels that thread, asynchronously, on the read that finds
+// the frame's end, and a thread cancelled inside free() holds its heap's lock
+// for good, so the read never returns (once in some ten thousand scans on a
+// loaded machine). Waiting, the reader is cancelled in its sleep, holding
+// nothing.
 #pragma once
 
 #include <QByteArray>
@@ -32,7 +38,8 @@ public:
     std::filesystem::create_directories(folder_);
     std::ofstream(folder_ + "/dll.conf") << "test\n" << extraBackends;
     std::ofstream(folder_ + "/test.conf") << "number_of_devices 1\nmode Color\ndepth 8\nresolution 50.0\n"
-                                             "test-picture \"Color pattern\"\nbr_x 80.0\nbr_y 60.0\n";
+                                             "test-picture \"Color pattern\"\nbr_x 80.0\nbr_y 60.0\n"
+                                             "read-delay true\nread-delay-duration 100000\n";
     if (ownFolder_) qputenv("SANE_CONFIG_DIR", folder);
   }
   ~SaneTestDevice() {

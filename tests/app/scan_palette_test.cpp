@@ -261,14 +261,14 @@ TEST_F(ScanTest, AScannedBitmapOpensAChangedUntitledWindowOfItsSize) {
   EXPECT_EQ(ImgFormCount, 1);
 }
 
-TEST_F(ScanTest, WithoutADeviceAcquireSaysNoScannerAnswered) {
+TEST_F(ScanTest, WithoutADeviceAcquireSaysNoScannerWasFound) {
   // The test's settings folder names no SANE backend.
   main->Acquire1Click(main->Acquire1);
   EXPECT_EQ(ImgFormCount, 0);
   EXPECT_EQ(tools.calls, (std::vector<std::string>{"SuspendTool", "ResumeTool"}));
   if (!shell_test::SaneTestDevice::SaneInstalled()) return;
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text.toStdString(), LangText("NoScanner"));
+  EXPECT_EQ(boxes.shown[0].text.toStdString(), LangText("NoScannerFound"));
 }
 
 TEST_F(ScanTest, SanesTestDeviceGivesAPictureOfItsSize) {

@@ -3,6 +3,7 @@
 // for the list with the windows painted and give up on a silent device, and
 // a call that never returned holds neither a later Acquire nor the end.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,7 +41,12 @@ protected:
     platform::SetScannerPatience(15000);
     FileTest::TearDown();
   }
-  static std::string LogPath() { return (std::filesystem::temp_directory_path() / "pixmora-standin.log").string(); }
+  static void TearDownTestSuite() { std::remove(LogPath().c_str()); }
+  // The process's own: runs of the suite at the same time (two builds' test
+  // runs on one machine) must not read each other's calls.
+  static std::string LogPath() {
+    return (std::filesystem::temp_directory_path() / ("pixmora-standin-" + std::to_string(getpid()) + ".log")).string();
+  }
   // The calls the library saw, one a line.
   static std::string Calls() {
     std::ifstream in(LogPath());
@@ -125,12 +131,15 @@ TEST_F(StandInTest, TheEndEndsASessionThatAnswered) {
   EXPECT_NE(Calls().find("get_devices\nget_devices done\nexit\n"), std::string::npos) << Calls();
 }
 
-TEST_F(StandInTest, AnEmptyListSaysNoScannerAnswered) {
+// Every backend answered, with no device: none was found (no word of a
+// device that did not answer).
+TEST_F(StandInTest, AnEmptyListSaysNoScannerWasFound) {
   Devices("none");
+  main->SelectSource1Click(main->SelectSource1);
   main->Acquire1Click(main->Acquire1);
   EXPECT_EQ(ImgFormCount, 0);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text.toStdString(), LangText("NoScanner"));
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  for (const auto& box : boxes.shown) EXPECT_EQ(box.text.toStdString(), LangText("NoScannerFound"));
 }
 
 // Last of its suite: the session ends unended, and no other starts.

@@ -1,6 +1,7 @@
 // A termination signal at the moments of a run that hold the program in a
 // question or an operation: the program ends by the normal shut-down, with
-// the settings stored, and nothing is asked or shown from the signal on.
+// the settings stored, and nothing is asked or shown from the signal on. The
+// level question ended so was never answered: no level is stored.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -52,16 +53,17 @@ void FreeTheRun() {
 
 struct Moment {
   const char* name;
-  bool firstStart;   // no settings: the level question comes
+  bool firstStart;   // no level stored: the level question comes
   bool damagedFile;  // a file named that cannot be read: its message comes
 };
 
-// One run of the program, signalled at the moment.
-void RunAndEnd(const Moment& m) {
+// One run of the program, signalled at the moment. Returns the name of the
+// window the signal came to.
+QString RunAndEnd(const Moment& m) {
   ForgetSettings();
   if (!m.firstStart) {
     platform::TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(PreferencesKey), true));
+    EXPECT_TRUE(reg.OpenKey(QString::fromLatin1(PreferencesKey), true));
     reg.WriteInteger(QStringLiteral("Level"), 1);
     reg.WriteBool(QStringLiteral("ShowTOD"), true);
   }
@@ -76,9 +78,11 @@ void RunAndEnd(const Moment& m) {
   // until then (and the one it came during) are counted.
   std::size_t shownAtTheSignal = 0;
   bool raised = false;
+  QString signalledIn;
   auto raise = [&] {
     raised = true;
     shownAtTheSignal = boxes.shown.size();
+    if (QWidget* modal = QApplication::activeModalWidget()) signalledIn = modal->objectName();
     std::raise(SIGTERM);
   };
   boxes.onShow = [&] {
@@ -95,13 +99,18 @@ void RunAndEnd(const Moment& m) {
   EXPECT_EQ(boxes.shown.size(), shownAtTheSignal)
       << m.name << ": " << (boxes.shown.empty() ? QString() : boxes.shown.back().text).toStdString();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_TRUE(Stored(PreferencesKey, "Level")) << m.name;
+  EXPECT_EQ(Stored(PreferencesKey, "Level"), !m.firstStart) << m.name << ": a level is stored only when chosen";
+  EXPECT_TRUE(Stored(PreferencesKey, "Clipping")) << m.name;
   EXPECT_TRUE(Stored("Software\\Dorvain\\PX\\Toolbars\\Toolbar", "Visible")) << m.name;
   EXPECT_FALSE(platform::TerminationRequested()) << "the watch went with the run";
   FreeTheRun();
+  return signalledIn;
 }
 
-TEST(EndAtTheLevelQuestion, EndsWithTheSettingsStoredAndNothingShown) { RunAndEnd({"level question", true, false}); }
+// The user never chose: no level is stored, so the next start asks again.
+TEST(EndAtTheLevelQuestion, EndsWithTheSettingsStoredButNoLevelAndNothingShown) {
+  EXPECT_EQ(RunAndEnd({"level question", true, false}), QStringLiteral("AskLevelForm"));
+}
 
 TEST(EndAtAMessageBox, EndsWithTheSettingsStoredAndNothingShown) {
   RunAndEnd({"message box at the start", false, true});

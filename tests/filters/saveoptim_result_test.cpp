@@ -95,10 +95,14 @@ TEST_F(ResultTest, CancelHandsNothingBackAndRemovesTheTrials) {
 
 TEST_F(ResultTest, NoMemoryForThePreviewsSaysSoAndCancels) {
   pixmora::TSaveOptimResult result;
-  // A stuck dialog would fail the test rather than hang it.
-  QTimer::singleShot(5000, [] {
+  // A stuck dialog would fail the test rather than hang it. The guard goes
+  // with the test: left running, it ended the dialog of a later test.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
     if (SaveOptimForm) SaveOptimForm->SetModalResult(platform::mrAbort);
   });
+  guard.start(5000);
   const std::uint64_t limit = rasteron::Buffer::SetAllocLimit(1000);
   const bool accepted = pixmora::TSavePlus::SaveOptimiser(result);
   rasteron::Buffer::SetAllocLimit(limit);

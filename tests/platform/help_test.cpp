@@ -2,12 +2,15 @@
 // application's HelpContext and F1 on a form.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QTest>
 
 #include "platform/application.h"
 #include "platform/forms.h"
 #include "platform/help.h"
 #include "platform/stdctrls.h"
+#include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -120,6 +123,45 @@ TEST(Help, F1OnAFormShowsItsHelpContext) {
 }  // namespace
 
 namespace {
+
+// The desktop's opener, a script of the test's own first on PATH: it waits
+// until the test opens its gate, notes the page and ends with the status given.
+struct FakeOpener {
+  explicit FakeOpener(int status) : path("PATH", dir.path() + ":" + qgetenv("PATH").toStdString()) {
+    test_support::WriteFile(dir / "xdg-open", "#!/bin/sh\nwhile [ ! -e '" + (dir / "gate") +
+                                                  "' ]; do sleep 0.05; done\necho \"$1\" >>'" + (dir / "opened") +
+                                                  "'\nexit " + std::to_string(status) + "\n");
+    chmod((dir / "xdg-open").c_str(), 0755);
+  }
+  void Open() const { test_support::WriteFile(dir / "gate", ""); }
+  std::string Opened() const { return test_support::ReadFile(dir / "opened"); }
+  test_support::TempDir dir;
+  test_support::ScopedEnv path;
+};
+
+// The opener is not waited for: the program goes on while it runs and hears
+// of its failure when it ends, however late; an opener that succeeds is no
+// failure.
+TEST(DesktopViewer, AFailureOfTheOpenerComesWhenItEnds) {
+  for (const int status : {3, 0}) {
+    SCOPED_TRACE(status);
+    FakeOpener opener(status);
+    TDesktopHelpViewer viewer;
+    int failures = 0;
+    const QUrl page = QUrl::fromLocalFile(QStringLiteral("/nowhere/1110.html"));
+    ASSERT_TRUE(viewer.OpenWatched(page, [&] { ++failures; })) << "the opener runs";
+    QTest::qWait(100);
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(opener.Opened().empty());
+    opener.Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.Opened().empty(); }, 30000));
+    EXPECT_EQ(opener.Opened(), "file:///nowhere/1110.html\n");
+    // Its end is heard a little after it noted the page.
+    if (status) EXPECT_TRUE(QTest::qWaitFor([&] { return failures > 0; }, 30000));
+    else QTest::qWait(300);
+    EXPECT_EQ(failures, status ? 1 : 0);
+  }
+}
 
 TEST(OpenPage, AnyAddressGoesToTheViewerAndItsFailureIsReported) {
   RecordingViewer viewer;
