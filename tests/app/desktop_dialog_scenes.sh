@@ -73,10 +73,25 @@ wait_gone() { # window
   done
 }
 # Paints a stroke across the middle of an image window.
+# With the main window maximised the bars move into the window activated: a
+# stroke given while they move can miss the picture, so it is given again
+# until the picture shows it.
 scribble() { # window
-  centre "$1"
-  drag - $((cx - 40)) "$cy" $((cx + 40)) $((cy + 10))
-  settle 0.4
+  local before
+  for _ in 1 2 3; do
+    settle 0.6
+    centre "$1"
+    before=$(around_centre scribble-before)
+    drag - $((cx - 40)) "$cy" $((cx + 40)) $((cy + 10))
+    settle 0.4
+    [ "$(around_centre scribble-after)" = "$before" ] || return 0
+  done
+  fail "no stroke reached the picture"
+}
+# The pixels around the centre found last, from a new screenshot.
+around_centre() { # shot
+  shot "$1"
+  convert "$out/$scene-$1.png" -crop "100x30+$((cx - 50))+$((cy - 10))" rgb:- | md5sum
 }
 # The visible splash: a window of pixmora of the panel's size, 441 x 341.
 splash_shown() {

@@ -49,7 +49,7 @@ confirm_save() { # window, file name, dialog
       continue
     fi
     gone=0
-    other=$(save_windows | grep -vx "$d" | head -1)
+    other=$(save_windows | grep -vx "$d" | head -1 || true)
     if [ -n "$other" ] && save_windows | grep -qx "$d"; then
       # A box over the dialog: the replace question.
       questions=$((questions + 1))
