@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <QApplication>
 #include <QDialog>
@@ -21,6 +20,7 @@
 
 #include "platform/colors.h"
 #include "platform/screen.h"
+#include "platform/x11_props.h"
 
 namespace platform {
 
@@ -37,34 +37,6 @@ QRect DialogFramePlace(QSize frame, const QRect& over, const QRect& area) {
 
 namespace {
 
-xcb_connection_t* QtConnection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t RootOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-  std::free(reply);
-  return atom;
-}
-
-// A property of 32-bit values; empty when the window has none of that type.
-std::vector<std::uint32_t> Values(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property, xcb_atom_t type) {
-  std::vector<std::uint32_t> values;
-  xcb_get_property_reply_t* reply =
-      xcb_get_property_reply(c, xcb_get_property(c, 0, id, property, type, 0, 1024), nullptr);
-  if (reply && reply->format == 32 && reply->type == type) {
-    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-    values.assign(data, data + xcb_get_property_value_length(reply) / 4);
-  }
-  std::free(reply);
-  return values;
-}
-
 void SendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::initializer_list<std::uint32_t> data) {
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
@@ -72,7 +44,7 @@ void SendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::
   event.window = window;
   event.type = type;
   std::copy(data.begin(), data.end(), event.data.data32);
-  xcb_send_event(c, 0, RootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+  xcb_send_event(c, 0, RootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&event));
   xcb_flush(c);
 }
@@ -84,22 +56,22 @@ QMargins lastFrame(4, 24, 4, 4);
 // The frame the window manager will put around the window, asked before it
 // is mapped; none without a window manager.
 QMargins FrameExtents(QWidget* w) {
-  xcb_connection_t* c = QtConnection();
+  xcb_connection_t* c = QtXcbConnection();
   // Elsewhere the platform knows the frame it draws.
   if (!c) return w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
-  const xcb_window_t root = RootOf(c);
-  if (Values(c, root, Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty()) return {};
-  const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-  const std::vector<std::uint32_t> supported = Values(c, root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+  if (!WindowManagerRuns(c)) return {};
+  const xcb_window_t root = RootWindow(c);
+  const xcb_atom_t request = InternAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+  const std::vector<std::uint32_t> supported = PropertyValues(c, root, InternAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
   if (std::find(supported.begin(), supported.end(), request) == supported.end()) return lastFrame;
   const xcb_window_t id = xcb_window_t(w->winId());
-  const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+  const xcb_atom_t extents = InternAtom(c, "_NET_FRAME_EXTENTS");
   xcb_delete_property(c, id, extents);
   SendToRoot(c, id, request, {});
   // The window manager answers at once; a loaded machine's may take a moment.
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
   do {
-    const std::vector<std::uint32_t> v = Values(c, id, extents, XCB_ATOM_CARDINAL);
+    const std::vector<std::uint32_t> v = PropertyValues(c, id, extents, XCB_ATOM_CARDINAL);
     if (v.size() == 4) return lastFrame = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
   } while (std::chrono::steady_clock::now() < until);
@@ -121,7 +93,7 @@ std::uint32_t ServerTime() {
     c = opened;
     probe = xcb_generate_id(c);
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, RootOf(c), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, RootWindow(c), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
   }
   xcb_change_property(c, XCB_PROP_MODE_APPEND, probe, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
@@ -139,13 +111,13 @@ std::uint32_t ServerTime() {
 // program's own, stamped with the server's time: no user action lies later,
 // so a window manager that guards the focus against older requests grants it.
 void Activate(QWidget* w) {
-  xcb_connection_t* c = QtConnection();
+  xcb_connection_t* c = QtXcbConnection();
   if (!c) {
     w->activateWindow();
     return;
   }
   const QWidget* active = QApplication::activeWindow();
-  SendToRoot(c, xcb_window_t(w->winId()), Atom(c, "_NET_ACTIVE_WINDOW"),
+  SendToRoot(c, xcb_window_t(w->winId()), InternAtom(c, "_NET_ACTIVE_WINDOW"),
              {1, ServerTime(), active ? std::uint32_t(active->winId()) : 0u});
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <QEvent>
 #include <QGuiApplication>
@@ -13,41 +12,18 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "platform/x11_props.h"
+
 namespace platform {
 
 namespace {
-
-xcb_connection_t* TaskbarConnection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t TaskbarAtom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-  std::free(reply);
-  return atom;
-}
-
-std::vector<xcb_atom_t> TaskbarStates(xcb_connection_t* c, xcb_window_t id, xcb_atom_t state) {
-  std::vector<xcb_atom_t> atoms;
-  xcb_get_property_reply_t* reply =
-      xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr);
-  if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-    const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-    atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
-  }
-  std::free(reply);
-  return atoms;
-}
 
 // The window's own _NET_WM_STATE with the skip-taskbar state set or
 // cleared: what a window manager reads when it maps the window (Qt keeps
 // states it finds there), and what a shown window has when no window
 // manager runs.
 void WriteTaskbarState(xcb_connection_t* c, xcb_window_t id, xcb_atom_t state, xcb_atom_t skip, bool entry) {
-  std::vector<xcb_atom_t> atoms = TaskbarStates(c, id, state);
+  std::vector<xcb_atom_t> atoms = PropertyValues(c, id, state, XCB_ATOM_ATOM);
   std::erase(atoms, skip);
   if (!entry) atoms.push_back(skip);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, std::uint32_t(atoms.size()),
@@ -72,10 +48,10 @@ protected:
     if (event->type() != QEvent::Show && event->type() != QEvent::WinIdChange) return false;
     auto* window = qobject_cast<QWidget*>(object);
     const QVariant entry = window ? window->property(EntryProperty) : QVariant();
-    xcb_connection_t* c = TaskbarConnection();
+    xcb_connection_t* c = QtXcbConnection();
     if (!entry.isValid() || !window->isWindow() || !c) return false;
     if (event->type() == QEvent::WinIdChange && !window->internalWinId()) return false;
-    const xcb_atom_t state = TaskbarAtom(c, "_NET_WM_STATE"), skip = TaskbarAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t state = InternAtom(c, "_NET_WM_STATE"), skip = InternAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return false;
     WriteTaskbarState(c, xcb_window_t(window->winId()), state, skip, entry.toBool());
     xcb_flush(c);
@@ -93,10 +69,10 @@ TaskbarKeeper* Keeper() {
 }  // namespace
 
 bool SetTaskbarEntry(QWidget* window, bool entry) {
-  xcb_connection_t* c = TaskbarConnection();
+  xcb_connection_t* c = QtXcbConnection();
   if (!c || !window) return false;
   const xcb_window_t id = xcb_window_t(window->winId());
-  const xcb_atom_t state = TaskbarAtom(c, "_NET_WM_STATE"), skip = TaskbarAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+  const xcb_atom_t state = InternAtom(c, "_NET_WM_STATE"), skip = InternAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
   if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return false;
 
   if (!window->property(EntryProperty).isValid()) window->installEventFilter(Keeper());
@@ -122,10 +98,10 @@ bool SetTaskbarEntry(QWidget* window, bool entry) {
 }
 
 std::optional<bool> TaskbarEntry(QWidget* window) {
-  xcb_connection_t* c = TaskbarConnection();
+  xcb_connection_t* c = QtXcbConnection();
   if (!c || !window) return std::nullopt;
-  const xcb_atom_t state = TaskbarAtom(c, "_NET_WM_STATE"), skip = TaskbarAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-  const std::vector<xcb_atom_t> atoms = TaskbarStates(c, xcb_window_t(window->winId()), state);
+  const xcb_atom_t state = InternAtom(c, "_NET_WM_STATE"), skip = InternAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+  const std::vector<xcb_atom_t> atoms = PropertyValues(c, xcb_window_t(window->winId()), state, XCB_ATOM_ATOM);
   return std::find(atoms.begin(), atoms.end(), skip) == atoms.end();
 }
 

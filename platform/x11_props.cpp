@@ -1,0 +1,44 @@
+#include "platform/x11_props.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
+
+namespace platform {
+
+xcb_connection_t* QtXcbConnection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t RootWindow(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(reply);
+  return atom;
+}
+
+std::vector<std::uint32_t> PropertyValues(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property, xcb_atom_t type) {
+  std::vector<std::uint32_t> values;
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, id, property, type, 0, 1024), nullptr);
+  if (reply && reply->format == 32 && reply->type == type) {
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return values;
+}
+
+bool WindowManagerRuns(xcb_connection_t* c) {
+  if (!c) return false;
+  const xcb_atom_t check = InternAtom(c, "_NET_SUPPORTING_WM_CHECK");
+  return check != XCB_ATOM_NONE && !PropertyValues(c, RootWindow(c), check, XCB_ATOM_WINDOW).empty();
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// The few X11 calls the platform layer makes beside Qt: Qt's own connection,
+// atoms, and the 32-bit properties the window manager reads and writes.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// Qt's connection to the X server; null on other platforms (offscreen).
+xcb_connection_t* QtXcbConnection();
+xcb_window_t RootWindow(xcb_connection_t* c);
+// The atom of a name (made when the server has none yet); XCB_ATOM_NONE when
+// the server does not answer.
+xcb_atom_t InternAtom(xcb_connection_t* c, const char* name);
+// A property of 32-bit values of the given type; empty when the window has
+// none of that type.
+std::vector<std::uint32_t> PropertyValues(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property, xcb_atom_t type);
+// Whether a window manager runs on the screen (it names its check window on
+// the root).
+bool WindowManagerRuns(xcb_connection_t* c);
+
+}  // namespace platform
