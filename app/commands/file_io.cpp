@@ -92,6 +92,7 @@ void Recover(UDBuffer* target, bool brushStep) {
   TImageForm* window = WindowOf(target);
   if (window && target == CurImage) {
     if (ImgFormCount > 1) {
+      window->Dismiss();
       window->Release();
       return;
     }

@@ -157,7 +157,10 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
     HotKeys(s, key, shift);
   };
   OnCloseQuery = [this](platform::TComponent* s, bool& CanClose) { FormCloseQuery(s, CanClose); };
-  OnClose = [](platform::TComponent*, platform::TCloseAction& Action) { Action = platform::caFree; };
+  OnClose = [this](platform::TComponent*, platform::TCloseAction& Action) {
+    Action = platform::caFree;
+    Dismiss();
+  };
   StatusBar->OnResize = [this](platform::TComponent*) {
     if (ProgressBar->Visible()) ShowProgressBar(ProgressBar->Max());
   };
@@ -322,6 +325,16 @@ void TImageForm::FormCloseQuery(platform::TComponent*, bool& CanClose) {
     return;
   }
   CanClose = !AskSave(this);
+}
+
+void TImageForm::Dismiss() {
+  dismissed_ = true;
+  // Its deletion comes later, perhaps while an operation with progress runs,
+  // which refuses a switch of windows: the commands must not go on working
+  // on a window the user saw go.
+  const int index = WindowIndex;
+  if (this == ImageForm && ImgFormCount > 1 && index >= 0 && index < ImgFormCount && ImgForms[index] == this)
+    ActivateImageForm(index + 1 < ImgFormCount ? index + 1 : index - 1);
 }
 
 void TImageForm::AntiAliasBtnClick(platform::TComponent*) {

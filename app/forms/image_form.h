@@ -86,6 +86,10 @@ public:
   void MaxSizeScroll(platform::TComponent* Sender);
   void FormActivate(platform::TComponent* Sender);
   void FormCloseQuery(platform::TComponent* Sender, bool& CanClose);
+  // Closed or given up: the window waits for its deletion and is never made
+  // active again; when active, the next window takes over at once.
+  void Dismiss();
+  bool Dismissed() const { return dismissed_; }
   void AntiAliasBtnClick(platform::TComponent* Sender);
   void InstBrushBtnClick(platform::TComponent* Sender);
   void CancelProgressBtnClick(platform::TComponent* Sender);
@@ -151,6 +155,7 @@ private:
   QRect normalPlace_;
 
   bool levelApplied_ = false;  // the novice shift is applied
+  bool dismissed_ = false;
   std::unique_ptr<TImageStrokeWindow> strokeWindow_;
 };
 

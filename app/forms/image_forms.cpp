@@ -240,7 +240,7 @@ bool AskSave(TImageForm* window) {
 void ActivateImageForm(int n) {
   if (n < 0 || n >= ImgFormCount) return;
   TImageForm* window = ImgForms[n];
-  if (window == ImageForm) return;
+  if (window == ImageForm || window->Dismissed()) return;
   // Not while an operation with progress works on the current image: a
   // component's run pumps messages inside its call, and the switch would
   // take its tool away under it.

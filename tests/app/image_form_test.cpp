@@ -66,6 +66,29 @@ TEST_F(ImageFormTest, AWindowOpenedOverTheUntouchedBlankTakesItsPlace) {
   EXPECT_EQ(ImgForms[0], next);
 }
 
+// The blank given up for an opened picture waits for its deletion; the
+// system may give it the activation back meanwhile (the open dialog's
+// parent), and the deletion may come while a load's progress refuses a
+// switch of windows.
+TEST_F(ImageFormTest, AClosedActiveWindowHandsOnAtOnceAndIsNotActivatedAgain) {
+  TImageForm* blank = Open();
+  blank->Doc.Untouched = 1;
+  TImageForm* next = Open();
+  ActivateImageForm(0);
+  ASSERT_EQ(ImageForm, blank);
+  QCoreApplication::processEvents();  // the queued notice closes the blank
+  EXPECT_EQ(ImageForm, next);
+  EXPECT_EQ(CurImage, &next->Doc);
+  blank->FormActivate(blank);
+  EXPECT_EQ(ImageForm, next);
+  Progress().BeginProgress(100);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Progress().EndProgress();
+  ASSERT_EQ(ImgFormCount, 1);
+  EXPECT_EQ(ImageForm, next);
+  EXPECT_EQ(CurImage, &next->Doc);
+}
+
 TEST_F(ImageFormTest, The33rdWindowIsRefusedWithOneMessage) {
   for (int i = 0; i < MaxImageForms; ++i) Open({8, 8});
   EXPECT_THROW(Open({8, 8}), rasteron::EOutOfMemory);
