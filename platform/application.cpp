@@ -153,7 +153,12 @@ bool TApplication::HelpContext(int Context) {
   return true;
 }
 
-bool TApplication::HelpContents() { return ShowHelp(helpFile_, 0); }
+bool TApplication::HelpContents() {
+  // Through OnHelp as a context is: its failures are said the same way.
+  if (!OnHelp) return ShowHelp(helpFile_, 0);
+  OnHelp(0);
+  return true;
+}
 
 void TApplication::HandleException(TComponent* Sender) {
   try {

@@ -83,7 +83,7 @@ public:
   // HelpFile's page for it (the contents when it has none); false when
   // nothing was shown. Context 0 asks for nothing.
   bool HelpContext(int Context);
-  // The HelpFile's contents page.
+  // The HelpFile's contents page, through OnHelp (context 0) when set.
   bool HelpContents();
   std::function<void(int Context)> OnHelp;
 

@@ -82,6 +82,15 @@ TEST(HelpFile, HelpThatCannotBeShownSaysWhatWasTried) {
   }
   EXPECT_EQ(viewer.tried.size(), 1u);
 
+  // Help > Contents says so too, naming the contents page.
+  std::ofstream(help / "index.html") << "<p>contents</p>";
+  app->SetHelpFile(QString::fromStdString(help.path()));
+  boxes.shown.clear();
+  app->HelpContents();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.shown[0].text.startsWith(LangText(QStringLiteral("NoHelpViewer"))));
+  EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromStdString(help / "index.html")));
+
   app->OnHelp = nullptr;
   app->SetHelpFile(previousHelp);
   platform::SetHelpViewer(previousViewer);
