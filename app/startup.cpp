@@ -15,7 +15,6 @@
 #include "app/forms/view.h"
 #include "app/services/help_file.h"
 #include "app/services/lang.h"
-#include "app/services/preferences.h"
 #include "app/services/progress.h"
 #include "app/services/tool_link.h"
 #include "components/docking/docktlbr.h"
@@ -121,10 +120,7 @@ int RunProgram(platform::TApplication& app, const std::vector<std::string>& file
     }
     if (mainForm && platform::TerminationRequested()) mainForm->ShutDownUnattended();
     // The shut-down request saved them when the main window closed.
-    if (mainForm && !mainForm->Closing) {
-      mainForm->Closing = true;
-      SaveSettings(*mainForm);
-    }
+    if (mainForm) mainForm->SaveSettingsUnlessSaved();
   } catch (const std::exception& e) {
     app.ShowException(e);
   }

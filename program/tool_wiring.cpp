@@ -16,12 +16,9 @@
 #include "program/qt_tool_host.h"
 #include "tools/brush_commands.h"
 #include "tools/core/brush.h"
-#include "tools/core/feedback.h"
-#include "tools/core/feedback_canvas.h"
-#include "tools/core/feedback_view.h"
+#include "tools/core/core_link.h"
 #include "tools/core/option_bar_model.h"
 #include "tools/core/tool.h"
-#include "tools/core/tool_attributes.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_manager.h"
 #include "tools/cut.h"
@@ -34,7 +31,10 @@ namespace pixmora {
 
 namespace {
 
-class ToolCoreLink : public TToolLink {
+// The rest of the shell's link, over the core's: the start-up, the image
+// windows, the grid, the brush and its files, the option bars, the tool
+// families and their dialogs.
+class WiredToolLink : public tools::CoreLink {
 public:
   void StartUp() override {
     LoadToolCursors();
@@ -45,20 +45,14 @@ public:
     tools::HideOptionBar(&tools::grid_tool, nullptr);
     tools::SelectTool(&tools::pen_cont_tool, false, -1);
   }
-  void SuspendTool() override { tools::SuspendTool(); }
   // The shell says when the active window or its view changes.
   void ActiveViewChanged() override { ReadActiveView(); }
   void ImageClosing(UDBuffer* doc) override { pixmora::ImageClosing(doc); }
-  void ResumeTool() override { tools::ResumeTool(); }
-  void SelectTool(P_icon* tool, bool hideFirst, int variant) override { tools::SelectTool(tool, hideFirst, variant); }
-  void ReselectLastTool(bool hideFirst) override { tools::ReselectLastTool(hideFirst); }
-  void SetupClipView() override { tools::SetupClipView(); }
-  void ShowToolFeedback() override { tools::ShowToolFeedback(); }
-  void HideToolFeedback() override { tools::HideToolFeedback(); }
-  void UpdateToolFeedback(bool hide, bool show) override { tools::UpdateToolFeedback(hide, show); }
-  void RepaintFeedback() override { tools::RepaintCanvasFeedback(); }
-  void Click() override { tools::Context().CurrentTool->Click(); }
-  void ResetDirtyRect() override { tools::ResetDirtyRect(); }
+  QPoint SnapToGrid(QPoint p) const override {
+    int x = p.x(), y = p.y();
+    tools::SnapToGrid(x, y);
+    return {x, y};
+  }
   bool CurrentToolIsWand() const override { return tools::Context().CurrentTool == &tools::cut_wand_tool; }
   bool CurrentToolIsText() const override { return tools::Context().CurrentTool == &tools::text_tool; }
   void CycleBrushHandle() override { tools::CycleBrushHandle(); }
@@ -68,14 +62,7 @@ public:
     return t == &tools::cut_box_tool || t == &tools::cut_resize_tool || t == &tools::cut_draw_tool ||
            t == &tools::cut_poly_tool || t == &tools::cut_wand_tool;
   }
-  P_icon* CurrentTool() const override { return tools::Context().CurrentTool; }
   platform::TCursor CurrentToolCursor() const override { return tools::Context().CurrentTool->Cursor; }
-  TToolAttributes CurrentToolAttributes() const override { return tools::AttributesOf(*tools::Context().CurrentTool); }
-  QPoint SnapToGrid(QPoint p) const override {
-    int x = p.x(), y = p.y();
-    tools::SnapToGrid(x, y);
-    return {x, y};
-  }
   QChar BrushModeLetter() const override {
     static const char letters[] = {'P', 'C', 'R'};
     const unsigned mode = tools::Context().Brush.ColorMode;
@@ -170,7 +157,7 @@ void ImageClosing(UDBuffer* doc) {
 
 void InstallToolCore() {
   static QtToolHost host;
-  static ToolCoreLink link;
+  static WiredToolLink link;
   tools::Context().Host = &host;
   SetToolLink(&link);
   tools::InstallTextForm();

@@ -1,5 +1,6 @@
 // Installs the tool core into the shell: its context with the Qt host, the
-// shell's tool link, and the brush record of the undo engine's brush steps.
+// shell's tool link (the core's, with what the program adds), and the brush
+// record of the undo engine's brush steps.
 #pragma once
 
 namespace pixmora {

@@ -283,7 +283,7 @@ void TMainForm::ShutDownRequest(platform::TComponent*, bool& CanClose) {
   // are then left as they were stored.
   try {
     Tools().DeactivateCurrentTool();
-    SaveSettings(*this);
+    SaveSettingsUnlessSaved();
   } catch (...) {
   }
   delete Lang;
@@ -297,10 +297,13 @@ void TMainForm::ShutDownUnattended() {
   for (int i = 0; i < ImgFormCount; ++i) ImgForms[i]->Doc.Modified = 0;
   Close();
   // Whatever still held the close back, the program ends now.
-  if (!Closing) {
-    Closing = true;
-    SaveSettings(*this);
-  }
+  SaveSettingsUnlessSaved();
+}
+
+void TMainForm::SaveSettingsUnlessSaved() {
+  if (Closing) return;
+  Closing = true;
+  SaveSettings(*this);
 }
 
 void TMainForm::BindFileCommands() {

@@ -237,6 +237,10 @@ public:
   // dropped, never written over their files, and the shut-down then runs
   // as on any exit, storing the settings.
   void ShutDownUnattended();
+  // Stores the settings at the end of the program, unless Closing says an
+  // earlier end has; sets Closing before it stores them. The close query,
+  // the unattended shut-down and RunProgram each call it.
+  void SaveSettingsUnlessSaved();
   // Binds the File menu's items to the commands, making those not there.
   void BindFileCommands();
   void N1Click(platform::TComponent* Sender);  // a window item of the Window menu

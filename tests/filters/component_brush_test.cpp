@@ -16,6 +16,7 @@
 #include "tests/filters/component_tool_fixture.h"
 #include "tests/tools/stroke_harness.h"
 #include "tools/core/brush.h"
+#include "tools/core/feedback.h"
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool_manager.h"

@@ -14,8 +14,8 @@
 #include "filters/filter_hosts.h"
 #include "program/shell_tool_host.h"
 #include "tests/filters/comp_form_fixture.h"
-#include "tests/tools/core_link.h"
 #include "tests/tools/fake_tool_host.h"
+#include "tools/core/core_link.h"
 
 namespace component_tool_fixture {
 
@@ -80,7 +80,7 @@ protected:
   tools::ToolContext& c = t.context;
   ShellFakeToolHost host{t.log};
   tools::testing::RecordingTool pen{t.log, {.IconName = "Pen"}};
-  tools::testing::CoreLink core;
+  tools::CoreLink core;
   filters::TFilterHosts hosts;
   TimerShell shell;
   pixmora::TImageForm* window = nullptr;

@@ -9,11 +9,13 @@
 #include "app/document/udbuffer.h"
 #include "platform/menus.h"
 #include "tests/app/file_test_support.h"
-#include "tests/tools/core_link.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/brush_commands.h"
 #include "tools/core/brush.h"
+#include "tools/core/core_link.h"
 #include "tools/core/feedback_shapes.h"
+#include "tools/core/tool.h"
+#include "tools/core/tool_manager.h"
 #include "tools/tool_table.h"
 
 namespace tools::testing::brush_files_test {

@@ -16,8 +16,8 @@
 #include "app/services/tool_link.h"
 #include "platform/ticks.h"
 #include "tests/support/temp_dir.h"
-#include "tests/tools/core_link.h"
 #include "tools/core/brush.h"
+#include "tools/core/core_link.h"
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_canvas.h"
 #include "tools/core/feedback_shapes.h"
@@ -28,6 +28,7 @@
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
+#include "tools/grid.h"
 #include "tools/tool_table.h"
 
 namespace tools::testing {
@@ -57,12 +58,18 @@ int UndoCount(const UDBuffer& b) {
   return n;
 }
 
-// The shell's way to the tools, as the program wires it, plus a look at the
-// image when a sequence starts (the driver has hidden the feedback and
-// opened the step by then).
+// The shell's way to the tools, as the program wires it for the strokes (the
+// core's link and the grid), plus a look at the image when a sequence starts
+// (the driver has hidden the feedback and opened the step by then).
 class HarnessLink : public CoreLink {
 public:
   std::function<void()> OnSequenceStart;
+
+  QPoint SnapToGrid(QPoint p) const override {
+    int x = p.x(), y = p.y();
+    tools::SnapToGrid(x, y);
+    return {x, y};
+  }
 
   void Click() override {
     if (Context().ClickStage == 0 && OnSequenceStart) OnSequenceStart();
