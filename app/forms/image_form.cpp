@@ -542,4 +542,15 @@ void TImageForm::EnableMainWindow(bool enabled) {
 
 void TImageForm::ProcessMessages() { QCoreApplication::processEvents(); }
 
+void TImageForm::SetProgressMax(int max) {
+  if (ProgressBar) ProgressBar->SetMax(max);
+}
+void TImageForm::ShowCancel(bool show) { CancelProgressBtn->SetVisible(show); }
+// Where the progress start placed it, after the Cancel button.
+void TImageForm::ShowProgressAt(int position, int max) {
+  ProgressBar->SetVisible(true);
+  ProgressBar->SetPosition(position);
+  ProgressBar->SetMax(max);
+}
+
 }  // namespace pixmora

@@ -121,6 +121,9 @@ public:
   bool CancelVisible() const override;
   void EnableMainWindow(bool enabled) override;
   void ProcessMessages() override;
+  void SetProgressMax(int max) override;
+  void ShowCancel(bool show) override;
+  void ShowProgressAt(int position, int max) override;
 
   void Dispatch(platform::TMessage& Message) override;
 

@@ -30,6 +30,12 @@ public:
   // The main window, its tool panel and its palette panel.
   virtual void EnableMainWindow(bool enabled) = 0;
   virtual void ProcessMessages() = 0;
+  // For operations that report their own range and steps (components and
+  // plug-ins): the bar's maximum alone, the Cancel button, and the bar shown
+  // at position of max without a repaint.
+  virtual void SetProgressMax(int /*max*/) {}
+  virtual void ShowCancel(bool /*show*/) {}
+  virtual void ShowProgressAt(int /*position*/, int /*max*/) {}
 };
 
 class TProgress {
@@ -48,6 +54,20 @@ public:
   void SetProgressText(const std::string& key) { progressText_ = key; }
   void EndProgress();
   void ShowStatusText(const QString& text, int holdSeconds);
+  // What an operation with a range and steps of its own shows (see
+  // TProgressView); nothing while no image window is open.
+  void SetProgressMax(int max) {
+    if (view_) view_->SetProgressMax(max);
+  }
+  void ShowCancel(bool show) {
+    if (view_) view_->ShowCancel(show);
+  }
+  void ShowProgressAt(int position, int max) {
+    if (view_) view_->ShowProgressAt(position, max);
+  }
+  void HideProgressBar() {
+    if (view_) view_->HideProgressBar();
+  }
 
   // 0 while an operation runs and may go on; the Cancel button calls Stop.
   bool Running() const { return progressStop_ == 0; }

@@ -13,7 +13,6 @@
 
 #include "app/commands/file_io.h"
 #include "app/forms/file_dialog_plus.h"
-#include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/forms/open_plus.h"
 #include "app/forms/view.h"
@@ -190,7 +189,7 @@ TBrowseForm::TBrowseForm(TComponent* AOwner)
     }
     Cap->SetApplicationName(QString::fromStdString(tools::Host().LangText("EffBr")));
     try {
-      CompRun.CompImages.assign(std::size_t(pixmora::ImgFormCount), PXCIMAGE{});
+      CompRun.CompImages.assign(std::size_t(tools::Host().ImageWindowCount()), PXCIMAGE{});
     } catch (const std::bad_alloc&) {
       tools::Host().LangMessageBox("NoMem", "Err", MB_ICONEXCLAMATION | MB_OK);
       tools::ReselectLastTool(false);
@@ -249,8 +248,10 @@ void TBrowseForm::BuildRoots() {
 }
 
 void TBrowseForm::FormShow(TComponent*) {
-  Cap->SetActiveEndColor(ColorToRGB(pixmora::CaptionActiveColor));
-  Cap->SetInactiveEndColor(ColorToRGB(pixmora::CaptionInactiveColor));
+  if (std::int32_t active, inactive; tools::Host().CaptionEndColours(active, inactive)) {
+    Cap->SetActiveEndColor(ColorToRGB(active));
+    Cap->SetInactiveEndColor(ColorToRGB(inactive));
+  }
 }
 
 void TBrowseForm::FormDestroy(TComponent*) {

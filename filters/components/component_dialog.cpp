@@ -5,8 +5,6 @@
 #include <QApplication>
 
 #include "app/document/udbuffer.h"
-#include "app/forms/image_form.h"
-#include "app/forms/image_forms.h"
 #include "app/forms/view.h"
 #include "app/services/colour_link.h"
 #include "app/services/help_file.h"
@@ -210,7 +208,7 @@ void TCompForm::EnableControls(bool enable) {
   TToolDialog::EnableControls(enable);
 }
 
-bool TCompForm::DialogKey(TComponent* Sender, std::uint16_t& Key, TShiftState Shift) {
+bool TCompForm::DialogKey(TComponent*, std::uint16_t& Key, TShiftState Shift) {
   TControl* focused = nullptr;
   for (QWidget* w = QApplication::focusWidget(); w && w != this && isAncestorOf(w); w = w->parentWidget())
     if ((focused = dynamic_cast<TControl*>(w))) break;
@@ -242,7 +240,7 @@ bool TCompForm::DialogKey(TComponent* Sender, std::uint16_t& Key, TShiftState Sh
     return true;
   }
   // The program's hot keys work while the dialog has the focus.
-  if (pixmora::ImgFormCount > 0 && pixmora::ImageForm) pixmora::ImageForm->HotKeys(Sender, Key, Shift);
+  tools::Host().HandKeyToImageWindow(Key, unsigned(Shift.toInt()));
   Key = 0;
   return true;
 }

@@ -9,13 +9,10 @@
 #include <QFontMetrics>
 
 #include "app/document/udbuffer.h"
-#include "app/forms/image_form.h"
-#include "app/forms/image_forms.h"
 #include "app/forms/view.h"
 #include "app/services/preference_values.h"
 #include "app/startup.h"
 #include "components/docking/caption_painter.h"
-#include "components/docking/event_scroll_box.h"
 #include "components/kit/spin_edit.h"
 #include "filters/components/component_dialog.h"
 #include "filters/components/component_scan.h"
@@ -29,6 +26,7 @@
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 #include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -88,9 +86,9 @@ QRect Area() {
 
 // The active image window's scroll area on the screen, or an empty one.
 QRect ScrollArea() {
-  if (!pixmora::ImageForm || !pixmora::ImageForm->MaxSize) return {};
-  docking::TEventScrollBox* box = pixmora::ImageForm->MaxSize;
-  return QRect(box->ClientToScreen(QPoint(0, 0)), QSize(box->Width(), box->Height()));
+  tools::ScreenRect box;
+  if (!tools::Host().ActiveScrollArea(box)) return {};
+  return QRect(box.Left, box.Top, box.Width, box.Height);
 }
 
 TLabel* CaptionLabel(TCompForm* form, const QString& text, int left, int top) {
@@ -389,7 +387,7 @@ bool AddParamControls(int i, int& top, int w) {
     }
     case PXCT_IMAGE: {
       label = CaptionLabel(form, caption, 2, top + 3);
-      const int windows = pixmora::ImgFormCount;
+      const int windows = tools::Host().ImageWindowCount();
       // A window number beyond the windows open shows the last one; one
       // below 1 the first.
       const int number = std::max(1, std::min(int(Read32(at)), windows));
@@ -423,11 +421,11 @@ void ShowImageParamThumb(int i) {
   TParamControls& slot = CompEntry().Controls[std::size_t(i)];
   if (!slot.Thumb || !slot.ThumbPixels) return;
   const int number = int(slot.Thumb->Tag());
-  if (number < 1 || number > pixmora::ImgFormCount) {
+  const rasteron::Buffer* picture = tools::Host().WindowDocument(number);
+  if (!picture) {
     slot.Thumb->SetBuffer(nullptr);
     return;
   }
-  const rasteron::Buffer* picture = &pixmora::ImgForms[std::size_t(number - 1)]->Doc;
   // The image being changed is shown as it was before the run.
   if (picture == tools::Context().CurImage)
     if (const rasteron::Buffer* saved = CompRunner().SavedImage(); saved && saved->pixels) picture = saved;

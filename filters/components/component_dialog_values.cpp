@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "app/document/udbuffer.h"
-#include "app/forms/image_forms.h"
 #include "app/forms/view.h"
 #include "components/kit/spin_edit.h"
 #include "filters/components/component_dialog.h"
@@ -17,6 +16,7 @@
 #include "platform/extctrls.h"
 #include "platform/stdctrls.h"
 #include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -133,7 +133,7 @@ void SetParamControls(const unsigned char* values) {
         break;
       case PXCT_IMAGE:
         if (slot.Thumb) {
-          const int number = std::max(1, std::min(std::int32_t(word), pixmora::ImgFormCount));
+          const int number = std::max(1, std::min(std::int32_t(word), tools::Host().ImageWindowCount()));
           slot.Thumb->SetTag(number);
           if (slot.WindowNumber) slot.WindowNumber->SetValue(number);
           ShowImageParamThumb(i);

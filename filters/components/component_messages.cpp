@@ -8,11 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/forms/image_form.h"
-#include "app/forms/image_forms.h"
 #include "app/forms/view.h"
 #include "app/services/progress.h"
-#include "components/docking/ds_progress.h"
 #include "components/kit/spin_edit.h"
 #include "filters/components/component_dialog.h"
 #include "filters/components/component_table.h"
@@ -25,6 +22,7 @@
 #include "platform/stdctrls.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -127,7 +125,7 @@ void SetValue(int i, int type, std::intptr_t lParam) {
       break;
     case PXCT_IMAGE:
       if (s.Thumb) {
-        s.Thumb->SetTag(std::clamp(int(lParam), 1, std::max(1, pixmora::ImgFormCount)));
+        s.Thumb->SetTag(std::clamp(int(lParam), 1, std::max(1, tools::Host().ImageWindowCount())));
         ShowImageParamThumb(i);
         s.Thumb->Invalidate();
       }
@@ -254,9 +252,7 @@ void ComponentMessage(platform::TMessage& Message) {
       }
       Message.Result = ComponentRunGoesOn() ? 0 : 1;
       break;
-    case PXCM_PROGRESSMAX:
-      if (pixmora::ImageForm && pixmora::ImageForm->ProgressBar) pixmora::ImageForm->ProgressBar->SetMax(n);
-      break;
+    case PXCM_PROGRESSMAX: progress.SetProgressMax(n); break;
     case PXCM_AUTOPREVIEW_ON: CompRun.CompAutoPreview = 1; break;
     case PXCM_AUTOPREVIEW_OFF: CompRun.CompAutoPreview = 0; break;
     default: break;

@@ -10,9 +10,6 @@
 
 #include "app/document/selection_outline.h"
 #include "app/document/undo.h"
-#include "app/forms/image_form.h"
-#include "app/forms/image_forms.h"
-#include "app/forms/view.h"
 #include "app/services/colour_link.h"
 #include "app/services/help_file.h"
 #include "app/services/preference_values.h"
@@ -103,8 +100,8 @@ void CopyWholeImage(rasteron::Buffer& to, const rasteron::Buffer& from) {
 }
 
 void ShowImageAgain(const pixmora::UDBuffer* image) {
-  if (image && pixmora::ImageForm && pixmora::ImageForm->ShowBuf && &pixmora::ImageForm->Doc == image)
-    pixmora::ImageForm->ShowBuf->SetBuffer(&pixmora::ImageForm->Doc);
+  tools::ToolHost& host = tools::Host();
+  if (image && image == host.WindowDocument(host.ActiveWindowNumber())) host.ShowDocumentAgain();
 }
 
 void AimParams(const rasteron::Buffer& saved, pixmora::UDBuffer& image, const rasteron::Rect& r, bool selMask) {
@@ -151,7 +148,7 @@ bool P_px_component::Prepare(PXCDSTR& entry) {
   }
   bool memory = true;
   try {
-    CompRun.CompImages.assign(std::size_t(pixmora::ImgFormCount), PXCIMAGE{});
+    CompRun.CompImages.assign(std::size_t(tools::Host().ImageWindowCount()), PXCIMAGE{});
   } catch (const std::bad_alloc&) {
     memory = false;
   }
@@ -248,7 +245,7 @@ void P_px_component::Deactivate(P_icon* next) {
     if (image) {
       PutBack(*image, SavedImage);
       if (HasOption(entry, 'S')) RebuildSelection(*image);
-      pixmora::ApplyZoom();
+      tools::Host().ApplyZoom();
     }
   } else if (ran && !toBrowser) {
     std::memcpy(entry.Values.Bytes, CompRun.CompValues.data(), PXC_VALUES_SIZE);
@@ -282,9 +279,10 @@ void RunComponentCommand(std::int32_t command) {
   if (!tool || !tool->Module.IsLoaded()) return;
   // Windows opened since the activation get their entries too.
   std::vector<PXCIMAGE>& images = CompRun.CompImages;
-  images.resize(std::size_t(pixmora::ImgFormCount));
-  for (int i = 0; i < pixmora::ImgFormCount; ++i) {
-    pixmora::UDBuffer& doc = pixmora::ImgForms[std::size_t(i)]->Doc;
+  const int windows = tools::Host().ImageWindowCount();
+  images.resize(std::size_t(windows));
+  for (int i = 0; i < windows; ++i) {
+    pixmora::UDBuffer& doc = *tools::Host().WindowDocument(i + 1);
     const bool current = &doc == CurrentImage() && tool->SavedImage.pixels;
     images[std::size_t(i)] =
         current ? PXCIMAGE{tool->SavedImage.pixels, tool->SavedImage.Width(), tool->SavedImage.Height()}
@@ -302,7 +300,7 @@ void RunComponentCommand(std::int32_t command) {
   p.Palette = pixmora::Palette;
   for (int i = 0; i < PaletteSize; ++i) paletteColours[std::size_t(i)] = pixmora::Colours().PaletteColor(i);
   p.PaletteColors = paletteColours.data();
-  p.ActiveImage = pixmora::ImageForm ? pixmora::ImageForm->WindowIndex + 1 : 0;
+  p.ActiveImage = tools::Host().ActiveWindowNumber();
   pixmora::Shell().SetActivityTimer(false);
   platform::TFault fault;
   {
@@ -325,7 +323,7 @@ void SendCompValues(const unsigned char* values) {
     if (type == PXCT_IMAGE) {
       std::int32_t number;
       std::memcpy(&number, copy.data() + at, 4);
-      if (number > pixmora::ImgFormCount) number = pixmora::ImgFormCount;
+      if (const int windows = tools::Host().ImageWindowCount(); number > windows) number = windows;
       std::memcpy(copy.data() + at, &number, 4);
     }
     at += ValueSize(type);
@@ -371,8 +369,8 @@ void RunComponent() {
   stopAsked = false;
   RunComponentCommand(PXC_PROCESS);
   if (HasOption(entry, 'S')) RebuildSelection(*image);
-  pixmora::ApplyZoom();
-  if (pixmora::ImageForm && pixmora::ImageForm->ShowBuf) pixmora::ImageForm->ShowBuf->Invalidate();
+  tools::Host().ApplyZoom();
+  tools::Host().InvalidateWholeView();
   if (ComponentRunGoesOn()) CompRun.CompLastValues = CompRun.CompValues;
   BusyCursor(false);
   if (form && CompRun.CompForm == form) form->EnableControls(true);
@@ -436,7 +434,7 @@ void TComponentRunner::OkBtnClick() {
   }
   tool->StepMade = false;
   if (HasOption(EntryOf(*tool), 'S')) RebuildSelection(*image);
-  pixmora::ApplyZoom();
+  tools::Host().ApplyZoom();
   CompRun.MarkStale();
 }
 

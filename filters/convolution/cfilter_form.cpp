@@ -7,9 +7,6 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "app/forms/image_form.h"
-#include "app/forms/image_forms.h"
-#include "components/docking/event_scroll_box.h"
 #include "components/kit/spin_edit.h"
 #include "filters/convolution/acf_file.h"
 #include "filters/convolution/custom_filter.h"
@@ -110,10 +107,8 @@ TCFilterForm::TCFilterForm(TComponent* AOwner) : TToolDialog(AOwner, QStringLite
 
 void TCFilterForm::PlaceFirst() {
   QRect area = DesktopWorkArea();
-  if (pixmora::ImageForm && pixmora::ImageForm->MaxSize) {
-    auto* box = pixmora::ImageForm->MaxSize;
-    area = QRect(box->ClientToScreen(QPoint(0, 0)), QSize(box->Width(), box->Height()));
-  }
+  if (tools::ScreenRect box; tools::Host().ActiveScrollArea(box))
+    area = QRect(box.Left, box.Top, box.Width, box.Height);
   SetBounds(area.left() + (area.width() - Width()) / 4, area.top() + (area.height() - Height()) / 4, Width(), Height());
 }
 

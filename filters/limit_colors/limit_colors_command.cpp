@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/services/tool_link.h"
 #include "filters/limit_colors/limit_colors_form.h"

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "app/forms/image_form.h"
-#include "app/forms/image_forms.h"
-#include "app/forms/view.h"
 #include "app/services/lang.h"
 #include "app/services/preference_values.h"
 #include "components/docking/caption_painter.h"
@@ -19,6 +16,7 @@
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
 #include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 
 namespace filters {
 
@@ -118,8 +116,10 @@ TLimitColorsForm::TLimitColorsForm(TComponent* AOwner) : TForm(AOwner) {
 TLimitColorsForm::~TLimitColorsForm() { FormDestroy(this); }
 
 void TLimitColorsForm::FormShow(TComponent*) {
-  Cap->SetActiveEndColor(ColorToRGB(pixmora::CaptionActiveColor));
-  Cap->SetInactiveEndColor(ColorToRGB(pixmora::CaptionInactiveColor));
+  if (std::int32_t active, inactive; tools::Host().CaptionEndColours(active, inactive)) {
+    Cap->SetActiveEndColor(ColorToRGB(active));
+    Cap->SetInactiveEndColor(ColorToRGB(inactive));
+  }
 }
 
 void TLimitColorsForm::FormDestroy(TComponent*) {
@@ -147,7 +147,7 @@ void TLimitColorsForm::OkBtnClick(TComponent*) {
     SetModalResult(mrCancel);
     return;
   }
-  if (choice.Operation != loCreateFastPalette && pixmora::ImageForm) pixmora::ImageForm->ShowBuf->Invalidate();
+  if (choice.Operation != loCreateFastPalette) tools::Host().InvalidateWholeView();
 
   remembered.Dither = choice.Dither;
   remembered.SaveBackground = SaveBgndCB->Checked();

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/services/tool_link.h"
 #include "components/docking/caption_painter.h"

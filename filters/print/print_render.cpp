@@ -6,7 +6,6 @@
 #include <QFileInfo>
 
 #include "app/document/udbuffer.h"
-#include "app/forms/image_forms.h"
 #include "components/docking/page_printer.h"
 #include "components/kit/spin_edit.h"
 #include "filters/print/print_form.h"

@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include <QPointer>
-
 #include "app/document/undo.h"
-#include "app/forms/image_form.h"
-#include "app/forms/image_forms.h"
-#include "app/forms/view.h"
 #include "app/services/colour_link.h"
 #include "app/services/preference_values.h"
 #include "app/services/progress.h"
 #include "app/services/tool_link.h"
-#include "components/docking/ds_progress.h"
-#include "components/kit/speed_button.h"
 #include "filters/psfilter/adobe_filters.h"
 #include "filters/psfilter/ps_run.h"
 #include "platform/application.h"
@@ -40,19 +33,12 @@ void CopyPixels(const rasteron::Buffer& from, rasteron::Buffer& to) {
 std::uint8_t AdobeTestAbort() {
   pixmora::TProgress& progress = pixmora::Progress();
   progress.ClearStop();
-  if (pixmora::ImageForm) pixmora::ImageForm->CancelProgressBtn->SetVisible(true);
+  progress.ShowCancel(true);
   platform::Application()->ProcessMessages();
   return progress.ProgressStop();
 }
 
-void AdobeProgress(std::int32_t done, std::int32_t total) {
-  pixmora::TImageForm* form = pixmora::ImageForm;
-  if (!form) return;
-  // Where the command's progress start placed it, after the Cancel button.
-  form->ProgressBar->SetVisible(true);
-  form->ProgressBar->SetPosition(done);
-  form->ProgressBar->SetMax(total);
-}
+void AdobeProgress(std::int32_t done, std::int32_t total) { pixmora::Progress().ShowProgressAt(done, total); }
 
 std::uint32_t AdobePickColor(std::uint32_t colour, const char* prompt) {
   const std::string caption = prompt ? QString::fromLocal8Bit(prompt).toStdString() : std::string("SelAdobeCol");
@@ -64,9 +50,8 @@ void AdobeFilterClick(platform::TComponent* Sender) {
   auto* item = dynamic_cast<platform::TMenuItem*>(Sender);
   tools::ToolContext& c = tools::Context();
   UDBuffer* image = c.CurImage;
-  QPointer<TImageForm> form = ImageForm;
   void* const mainWindow = tools::Host().MainWindowHandle();
-  if (!item || !image || !form || !mainWindow) return;
+  if (!item || !image || tools::Host().ActiveWindowNumber() == 0 || !mainWindow) return;
   const int index = int(item->Tag());
   if (image->Width() > MaxFilterImageSide || image->Height() > MaxFilterImageSide) {
     tools::Host().LangMessageBox("AdobeTooBig", "Err", platform::MB_ICONEXCLAMATION);
@@ -83,12 +68,12 @@ void AdobeFilterClick(platform::TComponent* Sender) {
   Tools().SuspendTool();
 
   TProgress& progress = Progress();
-  form->CancelProgressBtn->SetVisible(true);
+  progress.ShowCancel(true);
   progress.SetProgressText(ProcessedKey);
   progress.BeginProgress(ProgressMax);
   // The filter's first progress call and abort test show them again.
-  form->ProgressBar->SetVisible(false);
-  form->CancelProgressBtn->SetVisible(false);
+  progress.HideProgressBar();
+  progress.ShowCancel(false);
 
   rasteron::Rect rect(0, 0, image->Width() - 1, image->Height() - 1);
   std::uint32_t maskBit = 0;
@@ -102,7 +87,7 @@ void AdobeFilterClick(platform::TComponent* Sender) {
   const bool pushed = PushUndo(image, AdobeFilterName(index), nullptr, rect.left, rect.top, rect.right, rect.bottom);
 
   const auto finish = [&] {
-    if (form) form->CancelProgressBtn->SetVisible(false);
+    progress.ShowCancel(false);
     progress.EndProgress();
     Tools().ResumeTool();
   };
@@ -134,7 +119,7 @@ void AdobeFilterClick(platform::TComponent* Sender) {
   if (result == arrDone) {
     CopyPixels(work, *image);
     ++image->Modified;
-    if (form) form->ShowBuf->update();
+    tools::Host().InvalidateWholeView();
   } else if (pushed) {
     DropUndo(image);
   }

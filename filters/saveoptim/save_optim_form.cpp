@@ -3,7 +3,6 @@
 
 #include "app/commands/format_list.h"
 #include "app/document/udbuffer.h"
-#include "app/forms/image_forms.h"
 #include "app/forms/view.h"
 #include "app/services/lang.h"
 #include "components/docking/caption_painter.h"
@@ -78,8 +77,10 @@ TSaveOptimForm::TSaveOptimForm(TComponent* AOwner) : TForm(AOwner) {
   if (pixmora::Lang) pixmora::Lang->TranslateForm(QStringLiteral("[SaveOptimForm]"));
   tabText3_ = TabControl->TabText(2);
   tabText4_ = TabControl->TabText(3);
-  Cap->SetActiveEndColor(ColorToRGB(pixmora::CaptionActiveColor));
-  Cap->SetInactiveEndColor(ColorToRGB(pixmora::CaptionInactiveColor));
+  if (std::int32_t active, inactive; tools::Host().CaptionEndColours(active, inactive)) {
+    Cap->SetActiveEndColor(ColorToRGB(active));
+    Cap->SetInactiveEndColor(ColorToRGB(inactive));
+  }
   ProgressBar->SetVisible(false);
 
   // 2. The place of the run, first centred on the work area.

@@ -4,7 +4,6 @@
 
 #include "app/commands/format_list.h"
 #include "app/document/udbuffer.h"
-#include "app/forms/image_forms.h"
 #include "app/forms/view.h"
 #include "app/services/progress.h"
 #include "components/docking/caption_painter.h"

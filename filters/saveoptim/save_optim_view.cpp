@@ -1,7 +1,6 @@
 // The shared view of the four previews: zoom, pan, the drag with the hand,
 // and the switch between four and two slots.
 #include "app/document/udbuffer.h"
-#include "app/forms/image_forms.h"
 #include "app/forms/view.h"
 #include "filters/saveoptim/save_optim_form.h"
 #include "platform/extctrls.h"

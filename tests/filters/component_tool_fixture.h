@@ -24,8 +24,9 @@ constexpr std::int32_t TimerOff = -1, TimerOn = -2;
 
 // The records of the activity timer's switches: "timer" with command 1 on,
 // 0 off.
-// The fake host, with the shell's texts, boxes and main window as the
-// program has them: a component reaches the main window through its record.
+// The fake host, with the shell's texts, boxes, main window and image
+// windows as the program has them: a component reaches the main window
+// through its record.
 class ShellFakeToolHost : public tools::testing::FakeToolHost {
 public:
   using FakeToolHost::FakeToolHost;
@@ -41,6 +42,18 @@ public:
   }
   void EnableMainWindow(bool enable) override { shell_.EnableMainWindow(enable); }
   void ActivateMainWindow() override { shell_.ActivateMainWindow(); }
+  // The image windows the components reach.
+  int ImageWindowCount() override { return shell_.ImageWindowCount(); }
+  int ActiveWindowNumber() override { return shell_.ActiveWindowNumber(); }
+  pixmora::UDBuffer* WindowDocument(int number) override { return shell_.WindowDocument(number); }
+  bool ActiveScrollArea(tools::ScreenRect& area) override { return shell_.ActiveScrollArea(area); }
+  void ShowDocumentAgain() override { shell_.ShowDocumentAgain(); }
+  void InvalidateWholeView() override { shell_.InvalidateWholeView(); }
+  void ApplyZoom() override { shell_.ApplyZoom(); }
+  void HandKeyToImageWindow(std::uint16_t& key, unsigned shift) override { shell_.HandKeyToImageWindow(key, shift); }
+  bool CaptionEndColours(std::int32_t& active, std::int32_t& inactive) override {
+    return shell_.CaptionEndColours(active, inactive);
+  }
 
 private:
   pixmora::ShellToolHost shell_;

@@ -150,6 +150,30 @@ TEST_F(QtToolHostTest, AClickLandsOnTheImageOfTheWindowTheShellSwitchedTo) {
   context.CurrentTool = before;
 }
 
+// The filters count the windows from 1, in the list's order, and a number
+// outside the windows open names none.
+TEST_F(QtToolHostTest, WindowsAreNumberedFromOneAndANumberOutsideNamesNone) {
+  tools::ToolHost& host = tools::Host();
+  EXPECT_EQ(host.ImageWindowCount(), 0);
+  EXPECT_EQ(host.ActiveWindowNumber(), 0);
+  EXPECT_EQ(host.WindowDocument(1), nullptr);
+  TImageForm* first = Window(30, 20, 0x336699);
+  TImageForm* second = Window(40, 20, 0x996633);
+  EXPECT_EQ(host.ImageWindowCount(), 2);
+  EXPECT_EQ(host.ActiveWindowNumber(), 2);
+  EXPECT_EQ(host.WindowDocument(1), &first->Doc);
+  EXPECT_EQ(host.WindowDocument(2), &second->Doc);
+  for (int outside : {-1, 0, 3}) EXPECT_EQ(host.WindowDocument(outside), nullptr) << outside;
+  ActivateImageForm(first->WindowIndex);
+  EXPECT_EQ(host.ActiveWindowNumber(), 1);
+  // The list closes up behind a closed window.
+  delete first;
+  EXPECT_EQ(host.ImageWindowCount(), 1);
+  EXPECT_EQ(host.ActiveWindowNumber(), 1);
+  EXPECT_EQ(host.WindowDocument(1), &second->Doc);
+  EXPECT_EQ(host.WindowDocument(2), nullptr);
+}
+
 TEST_F(QtToolHostTest, CanvasFeedbackIsDrawnWithXorInTheViewsPaintOnly) {
   auto window = Window(40, 30, 0x336699);
   const QImage plain = window->ShowBuf->grab().toImage();

@@ -10,10 +10,19 @@
 
 #include "platform/message_box_codes.h"
 
+namespace pixmora {
+class UDBuffer;
+}
+
 namespace tools {
 
 class P_icon;
 struct ToolButton;
+
+// A rectangle on the screen, in screen pixels.
+struct ScreenRect {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+};
 
 // The flags of LangMessageBox for a refusal: an exclamation mark and an OK button.
 constexpr unsigned ErrorIcon = platform::MB_OK | platform::MB_ICONEXCLAMATION;
@@ -91,6 +100,31 @@ public:
   virtual int NextUntitledNumber() { return 0; }
   // The caption names the document again.
   virtual void UpdateCaption() {}
+
+  // ---- the image windows, numbered from 1 in their list's order ----
+  virtual int ImageWindowCount() { return 0; }
+  // The active window's number; 0 while none is open.
+  virtual int ActiveWindowNumber() { return 0; }
+  // The document of that window; null for a number outside 1 .. count.
+  virtual pixmora::UDBuffer* WindowDocument(int /*number*/) { return nullptr; }
+  // The active window's scroll area on the screen, where a dialog first
+  // opens; false without one.
+  virtual bool ActiveScrollArea(ScreenRect& /*area*/) { return false; }
+  // The active view shows its window's document again, after it showed
+  // other pixels or the document's pixels moved.
+  virtual void ShowDocumentAgain() {}
+  // The whole active view is painted again.
+  virtual void InvalidateWholeView() {}
+  // The active view is laid out again at the zoom in force, as after a
+  // change of the image's size.
+  virtual void ApplyZoom() {}
+  // A key goes to the active image window's hot keys, as if pressed there,
+  // so the program's keys work while a dialog has the focus; shift holds
+  // the platform's shift-state bits.
+  virtual void HandKeyToImageWindow(std::uint16_t& /*key*/, unsigned /*shift*/) {}
+  // The end colours of the program's caption gradients (platform colour
+  // values) for a dialog's caption; false leaves the dialog's own.
+  virtual bool CaptionEndColours(std::int32_t& /*active*/, std::int32_t& /*inactive*/) { return false; }
 
   // ---- texts and message boxes ----
   virtual std::string LangText(const std::string& key) { return key; }
