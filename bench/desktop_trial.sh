@@ -34,17 +34,9 @@ cleanup() {
 trap cleanup EXIT
 
 now_ms() { date +%s%3N; }
-# A window that goes while xdotool walks the tree ends its search with an X
-# error: the search is made again.
-window() {
-  local found="" try
-  for try in 1 2 3 4 5; do
-    found=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1) &&
-      [ -n "$found" ] && break
-    sleep 0.2
-  done
-  echo "$found"
-}
+# window, the tests' window search; its X errors go unprinted here.
+# shellcheck source=../tests/support/window.sh
+. "$(dirname "$0")/../tests/support/window.sh"
 visible() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" >/dev/null 2>&1; }
 pause() { sleep 3; }
 
@@ -66,8 +58,8 @@ for _ in $(seq 300); do
 done
 "$pixmora" >"$work/pixmora.log" 2>&1 &
 pid=$!
-main=$(window '^Pixmora$')
-window '%\]$' >/dev/null
+main=$(window '^Pixmora$' 2>/dev/null)
+window '%\]$' >/dev/null 2>&1
 pause
 
 best() { sort -n | head -1; }
@@ -90,12 +82,12 @@ for round in $(seq "$rounds"); do
   xdotool windowactivate "$main"
   sleep 0.5
   xdotool key ctrl+o
-  window '^Open Image$' >/dev/null
+  window '^Open Image$' >/dev/null 2>&1
   sleep 1
   xdotool type --delay 10 "$photo"
   took=$(return_to_picture)
   opens+=("$took")
-  img=$(window 'photo12\.jpg \[')
+  img=$(window 'photo12\.jpg \[' 2>/dev/null)
   pause
   from=$(now_ms)
   djpeg -outfile /dev/null "$photo"
@@ -109,7 +101,7 @@ for round in $(seq "$rounds"); do
   xdotool key alt+f
   sleep 0.4
   xdotool key a
-  [ -n "$(window '^Save Image$')" ] || { echo "no Save dialog" >&2; exit 1; }
+  [ -n "$(window '^Save Image$' 2>/dev/null)" ] || { echo "no Save dialog" >&2; exit 1; }
   sleep 1
   xdotool key ctrl+a
   xdotool type --delay 10 "$work/saved.png"

@@ -35,7 +35,7 @@ step() {  # title, command...
 # The tests wait more than they compute (process starts, their X servers):
 # two more than the cores finish the suites soonest (on two cores a third
 # sooner than two at a time, and sooner than six or eight). The
-# desktop scenarios (tests/app, label desktop) drive pixmora by real input
+# desktop scenarios (tests/app/desktop, label desktop) drive pixmora by real input
 # under a window manager and wait on its windows: they run after the rest,
 # by themselves and at most three at a time, so that a busy machine's window
 # manager answers within their waits.

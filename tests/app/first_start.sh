@@ -8,6 +8,8 @@
 set -euo pipefail
 
 if [ "${1:-}" = --scene ]; then
+  # shellcheck source=../support/window.sh
+  . "$(dirname "$0")/../support/window.sh"
   pixmora=$2
   unset QT_QPA_PLATFORM # the display, not the tests' offscreen one
   # Ended while the level question waits: no level is stored.
@@ -52,22 +54,12 @@ if [ "${1:-}" = --scene ]; then
     done
     sleep 0.2
   done
-  # The visible window of pixmora titled as given. A window that goes while
-  # xdotool walks the tree ends its search with an X error: it is made again.
-  window() { # pattern
-    local found="" try
-    for try in 1 2 3 4 5; do
-      found=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1) &&
-        [ -n "$found" ] && break
-      sleep 0.2
-    done
-    echo "$found"
-  }
-  # The main window (titled Pixmora alone) ends the program.
-  win=$(window '^Pixmora$')
+  # The main window (titled Pixmora alone) ends the program. Each search
+  # waits at most 20 s, its X errors unprinted.
+  win=$(window '^Pixmora$' 20 2>/dev/null)
   sleep 1 # painted
   # The tip of the day comes up over the first start; Escape closes it.
-  tip=$(window '^Tip of the Day$')
+  tip=$(window '^Tip of the Day$' 20 2>/dev/null)
   timeout 10 xdotool windowfocus --sync "$tip"
   xdotool key --clearmodifiers Escape
   sleep 0.5

@@ -1,11 +1,7 @@
-# The desktop scenario of the floating bars' stored places, sourced by
-# desktop_scenarios.sh (whose helpers, and those of desktop_window_scenes.sh,
-# it uses): scene_NAME runs the scenario NAME.
-#   storedfloat  bars whose stored floating place (512, 0) was clear of a
-#                normal main window float again while the main window is
-#                maximised: they keep clear of it, of each other and of the
-#                captions, whether it was maximised by the settings or by the
-#                user
+# Bars whose stored floating place (512, 0) was clear of a normal main window
+# float again while the main window is maximised: they keep clear of it, of
+# each other and of the captions, whether it was maximised by the settings or
+# by the user.
 
 # Settings with the Tools and Palette bars stored floating at (512, 0), as a
 # session with a normal main window left them, plus any lines given.

@@ -1,8 +1,6 @@
-# The desktop scenario of the help, sourced by desktop_scenarios.sh (whose
-# helpers it uses): scene_NAME runs the scenario NAME.
-#   help  F1 without a help viewer, whose opener takes 6 s to fail (as on a
-#         loaded machine): the program goes on meanwhile, and the message
-#         comes after every press
+# F1 without a help viewer, whose opener takes 6 s to fail (as on a loaded
+# machine): the program goes on meanwhile, and the message comes after every
+# press.
 
 scene_help() {
   # The desktop's opener: it notes the page, fails after 6 s and says so on

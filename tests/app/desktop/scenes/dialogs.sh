@@ -1,15 +1,8 @@
-# The desktop scenarios of the splash and of the dialogs' and message boxes'
-# places, sourced by desktop_scenarios.sh (whose helpers they use):
-# scene_NAME runs the scenario NAME.
-#   splash   a start without a file, with the tip of the day and without:
-#            the splash is gone when the start has ended, the tip has the
-#            keyboard
-#   dialogs  on a screen of 1600 x 1000 with the main window maximised and
-#            the image windows far from it: Save As, Open (twice), the
-#            close question, the exit questions and "No scanner answered"
-#            open over the window they concern, wholly in the work area, on
-#            top and with the keyboard (needs PIXMORA_SANE_STANDIN)
-# screen dialogs 1600x1000
+# On a screen of 1600 x 1000 (scenes.list) with the main window maximised and
+# the image windows far from it: Save As, Open (twice), the close question,
+# the exit questions and "No scanner answered" open over the window they
+# concern, wholly in the work area, on top and with the keyboard.
+# Needs PIXMORA_SANE_STANDIN: the tests' stand-in SANE library.
 
 # Sets FX, FY, FW and FH: a window's whole frame, the window manager's
 # included (its _NET_FRAME_EXTENTS: left, right, top, bottom).
@@ -29,15 +22,6 @@ frame_of() { # window
 stacked_at() { # window
   xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr ',' '\n' |
     awk -v w="$(printf '0x%x' "$1")" '{ gsub(/ /, "") } $0 == w { i = NR } END { print (i ? i : -1) }'
-}
-# The first visible window of pixmora whose title matches, within 10 s.
-dialog_window() { # pattern
-  local w=""
-  for _ in $(seq 100); do
-    w=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1) && [ -n "$w" ] && break
-    sleep 0.1
-  done
-  echo "$w"
 }
 # A dialog or message box as it opened: its whole frame in the work area,
 # over the window it concerns (the frame holds that window's middle), above
@@ -92,46 +76,6 @@ scribble() { # window
 around_centre() { # shot
   shot "$1"
   convert "$out/$scene-$1.png" -crop "100x30+$((cx - 50))+$((cy - 10))" rgb:- | md5sum
-}
-# The visible splash: a window of pixmora of the panel's size, 441 x 341.
-splash_shown() {
-  local w
-  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null); do
-    # A window that goes meanwhile is none.
-    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
-    [ "${WIDTH}x$HEIGHT" = 441x341 ] && echo "$w"
-  done
-  return 0
-}
-
-scene_splash() {
-  local tip img
-  # With the tip: it opens (modal) when the start has ended, with the
-  # keyboard, and nothing covers it.
-  settings
-  sed -i 's/"ShowTOD"=dword:00000000/"ShowTOD"=dword:00000001/' "$store"
-  start
-  tip=$(dialog_window '^Tip of the Day$')
-  settle 1
-  shot with-tip
-  [ -n "$tip" ] || fail "no tip of the day"
-  expect "splash windows shown with the tip up" "$(splash_shown | wc -l)" 0
-  expect "the active window at the start" "$(active_name_becoming 'Tip of the Day')" "Tip of the Day"
-  xdotool key Escape
-  wait_closed '^Tip of the Day$'
-  settle
-  shot tip-closed
-  expect "tips after Esc" "$(visible_count '^Tip of the Day$')" 0
-  # The keyboard is back with the program's windows (the window manager
-  # chooses which).
-  case $(active_name 2>/dev/null) in Pixmora | *%\]) ;; *) fail "the active window after the tip: $(active_name)" ;; esac
-  kill -TERM "$pid" && ended "SIGTERM"
-  # Without the tip.
-  settings
-  start
-  settle 1
-  shot without-tip
-  expect "splash windows shown after the start" "$(splash_shown | wc -l)" 0
 }
 
 scene_dialogs() {

@@ -1,0 +1,65 @@
+# The keyboard after a dialog and after the colour dialog, and F1 without a
+# help viewer.
+
+scene_keyboard() {
+  # No help viewer: the desktop's opener says so and fails.
+  mkdir -p "$work/bin"
+  printf '#!/bin/sh\necho "xdg-open: no method available for opening '"'"'$1'"'"'" >&2\nexit 3\n' >"$work/bin/xdg-open"
+  chmod +x "$work/bin/xdg-open"
+  settings
+  PATH="$work/bin:$PATH" start "$photo"
+  local img
+  img=$(window 'photo\.jpg \[')
+  xdotool key f
+  settle
+  shot before
+  # File > New's dialog, cancelled with Esc: the keyboard is the image
+  # window's again.
+  xdotool key ctrl+n
+  for _ in $(seq 50); do
+    case $(active_name 2>/dev/null) in *%\] | Pixmora) sleep 0.1 ;; *) break ;; esac
+  done
+  settle
+  shot dialog
+  xdotool key Escape
+  settle 1
+  expect "the active window after File > New's dialog" "$(xdotool getactivewindow)" "$img"
+  # The colour dialog (modal), closed by Esc and by Cancel: the keyboard is
+  # the image window's again, and a digit typed then goes to no field of the
+  # option bar.
+  geometry "$main"
+  local strip="${WIDTH}x24+$X+$((Y + HEIGHT - 26))" how colour
+  convert "$out/$scene-before.png" -crop "$strip" +repage "$work/a.png"
+  for how in Escape Cancel; do
+    xdotool key ctrl+shift+d
+    colour=$(window '^Drawing Colour$')
+    settle
+    shot "colour-$how"
+    expect "the active window with the colour dialog up" "$(xdotool getactivewindow)" "$colour"
+    # Modal: a click on the image window leaves the dialog active.
+    click_in "$img" 120 11
+    settle 0.4
+    expect "the active window after a click on the image window" "$(xdotool getactivewindow)" "$colour"
+    if [ $how = Escape ]; then xdotool key Escape; else click_in "$colour" 281 71; fi
+    settle 1
+    expect "colour dialogs after $how" "$(visible_count '^Drawing Colour$')" 0
+    expect "the active window after the colour dialog's $how" "$(xdotool getactivewindow)" "$img"
+    xdotool key 7
+    settle
+    shot "after-$how"
+    convert "$out/$scene-after-$how.png" -crop "$strip" +repage "$work/b.png"
+    expect "pixels of the option bar changed by a digit after $how" "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" 0
+  done
+  # F1: the help cannot be shown, and the program says so.
+  xdotool key F1
+  local box=""
+  for _ in $(seq 100); do
+    box=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Error$' 2>/dev/null | head -1) && [ -n "$box" ] && break
+    sleep 0.1
+  done
+  settle
+  shot help
+  [ -n "$box" ] || fail "no message after F1 without a help viewer"
+  xdotool key Return
+  settle
+}

@@ -1,0 +1,48 @@
+# A stroke in the image, then Ctrl+Z typed while the main window is active.
+
+scene_keys() {
+  settings
+  start "$photo"
+  case $(active_name) in
+  *photo.jpg*) echo "$scene: the image window is active after the start" ;;
+  *) fail "the active window after the start is '$(active_name)'" ;;
+  esac
+  img=$(window 'photo\.jpg \[')
+  # The keys are this scene's subject, not the first place: on a loaded
+  # two-core machine openbox has now and then left the first image window at
+  # the screen's top-left, under the main window, whose caption the stroke's
+  # click then covers. Such a window is moved below the main window.
+  geometry "$main"
+  main_bottom=$((Y + HEIGHT))
+  geometry "$img"
+  if [ "$Y" -lt "$main_bottom" ]; then
+    echo "$scene: note: the image window came up at $X,$Y, over the main window; moved below it"
+    timeout 10 xdotool windowmove --sync "$img" "$X" "$main_bottom"
+    settle
+  fi
+  centre "$img"
+  x0=$((cx - 60)) y0=$((cy - 10))
+  shot before
+  before=$(pixel before $((x0 + 60)) $y0)
+  drag - $x0 $y0 $((x0 + 60)) $y0 $((x0 + 120)) $y0
+  settle
+  shot stroke
+  painted=$(pixel stroke $((x0 + 60)) $y0)
+  [ "$painted" != "$before" ] || fail "the pen painted nothing"
+  activate_main
+  xdotool key ctrl+z
+  settle
+  shot undone
+  expect "the stroke's pixel after Ctrl+Z in the main window" "$(pixel undone $((x0 + 60)) $y0)" "$before"
+  # File > New from the main window: the new image's window is the active one.
+  activate_main
+  xdotool key ctrl+n
+  settle 1
+  xdotool key Return
+  settle 1
+  shot new
+  case $(active_name) in
+  Untitled*) echo "$scene: the new image's window is active" ;;
+  *) fail "the active window after File > New is '$(active_name)'" ;;
+  esac
+}

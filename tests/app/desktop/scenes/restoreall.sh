@@ -1,0 +1,62 @@
+# The main window minimised by its button and brought back as a taskbar does
+# it (icewm: a click on its entry): every image window shown before comes
+# back, one minimised before stays so.
+
+# 1 when the window is mapped (shown, not minimised), else 0.
+visible_count_of() { # window
+  if xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; then echo 1; else echo 0; fi
+}
+# The main window brought back as a taskbar does it: under icewm a real
+# click on its entry (the only one: the image windows have none), elsewhere
+# the activation a taskbar asks the window manager for.
+restore_main_as_taskbar() {
+  if [ "${PIXMORA_DESKTOP_WM:-openbox}" = icewm ]; then
+    # The task entries start right of the start menu, the two desktop buttons
+    # and the four workspaces, in the middle of the taskbar's height.
+    local y=$((($(work_bottom) + $(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[2] }')) / 2))
+    xdotool mousemove --sync 320 $y click 1
+    settle 1
+    [ "$(visible_count '^Pixmora$')" = 1 ] || fail "the click at 320,$y in icewm's taskbar did not bring the main window back"
+  else
+    activate "$main"
+  fi
+}
+
+scene_restoreall() {
+  settings
+  start "$photo" "$photo"
+  local w back="" front="" lowest=-1
+  # The second window, cascaded below the first, is the front one.
+  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name 'photo\.jpg \['); do
+    geometry "$w"
+    if [ "$Y" -gt "$lowest" ]; then
+      back=$front front=$w lowest=$Y
+    else back=$w; fi
+  done
+  expect "the active window at the start" "$(xdotool getactivewindow)" "$front"
+  local round
+  for round in shown front-minimised; do
+    if [ $round = front-minimised ]; then
+      minimise_button "$front"
+      settle 1
+    fi
+    shot "$round-before"
+    minimise_button "$main"
+    settle 1
+    shot "$round-minimised"
+    expect "$round: image windows while the main window is minimised" "$(visible_count 'photo\.jpg')" 0
+    restore_main_as_taskbar
+    settle 1.5
+    shot "$round-restored"
+    expect "$round: the back window shown after the restore" "$(visible_count_of "$back")" 1
+    expect "$round: the back window's taskbar entry" "$(listed_in_taskbar "$back")" 0
+    if [ $round = shown ]; then
+      expect "$round: the front window shown after the restore" "$(visible_count_of "$front")" 1
+      expect "$round: the front window's taskbar entry" "$(listed_in_taskbar "$front")" 0
+    else
+      # Minimised on its own before: it stays so, with its taskbar entry.
+      expect "$round: the front window shown after the restore" "$(visible_count_of "$front")" 0
+      expect "$round: the front window's taskbar entry" "$(listed_in_taskbar "$front")" 1
+    fi
+  done
+}
