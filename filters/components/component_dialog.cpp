@@ -164,6 +164,11 @@ TCompForm::~TCompForm() {
   session_->CompForm = nullptr;
 }
 
+void TCompForm::LeaveSession() {
+  InstPreviewBuf->SetBuffer(nullptr);
+  session_ = nullptr;
+}
+
 bool TCompForm::RunGoesOn() const { return pixmora::Progress().Running(); }
 
 // Stop: an OK run in progress is taken back when it returns, and the dialog stays.

@@ -44,8 +44,9 @@ public:
   TCompForm(TCompSession& session, platform::TComponent* AOwner);
   ~TCompForm() override;
 
-  // The session ends before the form: the form reaches it no more.
-  void LeaveSession() { session_ = nullptr; }
+  // The session ends before the form: the form reaches it, and the
+  // instant preview its pictures, no more.
+  void LeaveSession();
 
   // The change event of every parameter control; Sender may be null.
   void ParamsChanged(platform::TComponent* Sender);
