@@ -4,7 +4,7 @@
 #include "filters/components/component_dialog.h"
 #include "filters/components/component_messages.h"
 #include "filters/components/component_scan.h"
-#include "filters/components/component_state.h"
+#include "filters/components/component_session.h"
 #include "filters/components/component_table.h"
 #include "filters/components/component_tools.h"
 #include "filters/convolution/custom_filter.h"
@@ -62,14 +62,18 @@ bool TFilterHosts::IsComponentBrushTool(const pixmora::P_icon* tool) const {
   return tool && tool == &component_brush_tool;
 }
 
+// The colour dialog and the shell reach the component only through the
+// running session.
 void TFilterHosts::ComponentParamsChanged() {
-  if (!CompRun.CompForm) return;
-  CompRun.MarkStale();
-  CompRun.CompForm->ParamsChanged(nullptr);
+  TCompSession* session = RunningCompSession();
+  if (!session || !session->CompForm) return;
+  session->MarkStale();
+  session->CompForm->ParamsChanged(nullptr);
 }
 
 bool TFilterHosts::ComponentSwatchLabel(const platform::TComponent* swatch, QString& label) const {
-  return filters::ComponentSwatchLabel(swatch, label);
+  const TCompSession* session = RunningCompSession();
+  return session && filters::ComponentSwatchLabel(*session, swatch, label);
 }
 
 void TFilterHosts::BrowseEffects(platform::TComponent* folderItem) {
@@ -86,7 +90,7 @@ bool TFilterHosts::IsFilterTool(const pixmora::P_icon* tool) const {
 
 void TFilterHosts::MarkPreviewsStale() {
   custom_filter_tool.ResultCurrent = 0;
-  CompRun.MarkStale();
+  if (TCompSession* session = RunningCompSession()) session->MarkStale();
 }
 
 }  // namespace filters

@@ -37,8 +37,6 @@ void InstallFilterHosts() {
   // The filters' tools join the table by name (once; later calls find it there).
   tools::RegisterTool("custom_filter_tool", &filters::custom_filter_tool);
   tools::RegisterTool("ff_filter_tool", &filters::ff_filter_tool);
-  // The component tools run the parameter dialog's commands.
-  filters::SetCompRunLink(&filters::ComponentRunner());
   tools::RegisterTool("component_tool", &filters::component_tool);
   tools::RegisterTool("component_brush_tool", &filters::component_brush_tool);
 }

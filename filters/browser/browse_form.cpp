@@ -22,7 +22,7 @@
 #include "components/docking/caption_painter.h"
 #include "components/docking/tree_scanner.h"
 #include "components/kit/form_storage.h"
-#include "filters/components/component_state.h"
+#include "filters/components/component_session.h"
 #include "filters/components/component_table.h"
 #include "filters/components/component_tools.h"
 #include "imaging/gfxfile.h"
@@ -188,8 +188,9 @@ TBrowseForm::TBrowseForm(TComponent* AOwner)
       node->SetSelectedIndex(tiOpenFolder);
     }
     Cap->SetApplicationName(QString::fromStdString(tools::Host().LangText("EffBr")));
+    effects_ = std::make_unique<TCompSession>(ComponentRunner());
     try {
-      CompRun.CompImages.assign(std::size_t(tools::Host().ImageWindowCount()), PXCIMAGE{});
+      effects_->CompImages.assign(std::size_t(tools::Host().ImageWindowCount()), PXCIMAGE{});
     } catch (const std::bad_alloc&) {
       tools::Host().LangMessageBox("NoMem", "Err", MB_ICONEXCLAMATION | MB_OK);
       tools::ReselectLastTool(false);
@@ -263,7 +264,7 @@ void TBrowseForm::FormDestroy(TComponent*) {
   for (TThumbSlot& slot : Slots) FreeSlot(slot);
   BrowserList.clear();
   if (Mode == bmEffects) {
-    CompRun.CompImages.clear();
+    if (effects_) effects_->CompImages.clear();
     return;
   }
   pixmora::InstallProgressHooks();
@@ -535,7 +536,7 @@ void TBrowseForm::ThumbDblClick(TComponent* Sender) {
   if (Mode == bmEffects) {
     for (int i = 0; i < CompCount; ++i)
       if (CompTable[std::size_t(i)].Path == item.Name) {
-        CompRun.CompParams.CompIndex = i;
+        ChosenComponent = i;
         tools::Context().SuspendedTool = &component_tool;
         break;
       }

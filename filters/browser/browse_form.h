@@ -14,6 +14,7 @@
 #include <QSize>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ class TBuffer;
 }
 
 namespace filters {
+
+class TCompSession;
 
 // The main window's BrowserEffectMode.
 enum TBrowserMode { bmImages = 0, bmEffects = 1 };
@@ -170,6 +173,9 @@ private:
   std::uint32_t lastTick_ = 0;
   // Follows the size of the scroll box's client area.
   QObject* clientWatch_ = nullptr;
+  // Effect mode: the session each thumbnail's component runs in, with the
+  // image table for the browser's life.
+  std::unique_ptr<TCompSession> effects_;
 };
 
 }  // namespace filters

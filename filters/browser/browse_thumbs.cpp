@@ -7,7 +7,7 @@
 #include "app/commands/file_io.h"
 #include "filters/browser/browse_command.h"
 #include "filters/browser/browse_form.h"
-#include "filters/components/component_state.h"
+#include "filters/components/component_session.h"
 #include "filters/components/component_table.h"
 #include "filters/components/component_tools.h"
 #include "platform/exceptions.h"
@@ -132,17 +132,20 @@ int TBrowseForm::BuildEffectThumbnail(pixmora::UDBuffer& slotBuffer, const TBrow
   c.CurrentTool = &component_tool;
   const int index = std::clamp(BrowserItemTag() + item.Index, 0, MaxComponents - 1);
   PXCDSTR& entry = CompTable[std::size_t(index)];
-  CompRun.CompParams.CompIndex = index;
+  TCompSession& session = *effects_;
+  // The tool resumed after the browser runs the component last chosen.
+  ChosenComponent = index;
+  session.CompParams.CompIndex = index;
   component_tool.Index = index;
   pixmora::UDBuffer* image = c.CurImage;
   if (image && image->pixels)
     component_tool.SavedImage.Alloc(*image, rasteron::Rect(0, 0, image->Width() - 1, image->Height() - 1), false);
-  CompRun.CompAutoPreview = 1;
+  session.CompAutoPreview = 1;
   component_tool.Applied = 1;
   component_tool.HasParams = 0;
   caption.clear();
 
-  if (image && image->pixels && LoadComponentForThumbnail(component_tool, entry)) {
+  if (image && image->pixels && LoadComponentForThumbnail(component_tool, entry, session)) {
     const QSize size = ThumbSize(image->Width(), image->Height());
     pixmora::UDBuffer scratch;
     scratch.Alloc({size.width(), size.height()});
@@ -150,18 +153,7 @@ int TBrowseForm::BuildEffectThumbnail(pixmora::UDBuffer& slotBuffer, const TBrow
     if (scratch.pixels && slotBuffer.pixels) {
       scratch.Scale(*image, {size.width(), size.height()}, {0, 0}, NoKey, 0);
       slotBuffer.Copy(scratch, {0, 0}, NoKey);
-      PXCPARAMS& p = CompRun.CompParams;
-      p.Src = scratch.pixels;
-      p.Dst = slotBuffer.pixels;
-      p.Width = size.width();
-      p.Height = size.height();
-      p.X1 = 0;
-      p.Y1 = 0;
-      p.X2 = size.width() - 1;
-      p.Y2 = size.height() - 1;
-      p.SelMask = 0;
-      p.Final = 0;
-      p.Preview = 1;
+      session.AimWholePicture(scratch, slotBuffer, false);
       try {
         RunComponentCommand(PXC_INIT);
         SendCompValues(entry.Defaults.Bytes);

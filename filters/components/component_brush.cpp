@@ -65,21 +65,23 @@ void P_px_component_brush::Activate() {
     tools::ReselectLastTool(false);
     return;
   }
-  CompRun.CompParams.CompIndex = index;
-  PXCDSTR& entry = CompTable[std::size_t(index)];
-  if (!Prepare(entry)) return;
+  ChosenComponent = index;
+  if (!Prepare()) return;
+  TCompSession& session = *Session;
+  PXCDSTR& entry = session.Entry();
   // Every dab stays.
   Applied = 1;
   pixmora::UDBuffer* image = tools::Context().CurImage;
-  auto* form = new TCompForm(platform::Application());
-  CompRun.CompForm = form;
+  auto* form = new TCompForm(session, platform::Application());
+  session.CompForm = form;
   HasParams = 1;
-  BuildCompForm(form, false);
+  BuildCompForm(session, form, false);
 
-  AimParams(SavedImage, *image, rasteron::Rect(0, 0, image->Width() - 1, image->Height() - 1), false);
-  CompRun.CompParams.Final = 0;
+  AimParams(session.CompParams, SavedImage, *image, rasteron::Rect(0, 0, image->Width() - 1, image->Height() - 1),
+            false);
+  session.CompParams.Final = 0;
   RunComponentCommand(PXC_INIT);
-  if (RunningComponentTool() != this || CompRun.CompForm != form) return;
+  if (RunningComponentTool() != this || Session != &session || session.CompForm != form) return;
   form->ParamsChanged(nullptr);
   form->Show();
   // The user paints at once.
@@ -132,7 +134,9 @@ void P_px_component_brush::Click() {
 void ApplyComponentUnderBrush(P_px_component& tool, int x, int y) {
   tools::ToolContext& c = tools::Context();
   pixmora::UDBuffer* image = c.CurImage;
-  if (!image || !image->pixels || !tool.SavedImage.pixels || !c.UserBrush->pixels || !c.ClipView->pixels) return;
+  if (!image || !image->pixels || !tool.Session || !tool.SavedImage.pixels || !c.UserBrush->pixels ||
+      !c.ClipView->pixels)
+    return;
   // The copy and the image must match, pixel for pixel.
   if (tool.SavedImage.Width() != image->Width() || tool.SavedImage.Height() != image->Height()) return;
   const pixmora::UDBuffer& brush = *c.UserBrush;
@@ -151,8 +155,8 @@ void ApplyComponentUnderBrush(P_px_component& tool, int x, int y) {
       for (unsigned* pixel : {tool.SavedImage.PixelAt(px, py), image->PixelAt(px, py)})
         *pixel = shape ? *pixel | pixmora::SelectionBit : *pixel & ~pixmora::SelectionBit;
     }
-  AimParams(tool.SavedImage, *image, r, true);
-  CompRun.CompParams.Final = 0;
+  AimParams(tool.Session->CompParams, tool.SavedImage, *image, r, true);
+  tool.Session->CompParams.Final = 0;
   RunComponentCommand(PXC_PROCESS);
   ClearSelectionBits(tool.SavedImage, r);
   ClearSelectionBits(*image, r);

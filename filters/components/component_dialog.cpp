@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "components/kit/spin_edit.h"
 #include "filters/components/component_scan.h"
+#include "filters/components/component_session.h"
 #include "filters/components/component_state.h"
 #include "filters/components/component_table.h"
 #include "filters/components/component_values.h"
@@ -33,7 +34,6 @@ namespace filters {
 using namespace platform;
 
 TCompFormState CompFormState;
-const unsigned char* CompCurrent = nullptr;
 
 namespace {
 
@@ -83,24 +83,25 @@ bool ArrowKey(std::uint16_t key) { return key == VK_LEFT || key == VK_RIGHT || k
 // The dialog's buttons go to the component tool; its close box is Cancel.
 class TCompDialogTool : public pixmora::TDialogTool {
 public:
-  void DialogPreview() override { CompRunner().PreviewBtnClick(); }
-  void DialogOk() override { CompRunner().OkBtnClick(); }
-  void DialogCancel() override { CompRunner().CancelBtnClick(); }
+  explicit TCompDialogTool(TCompRunLink& runner) : runner_(runner) {}
+  void DialogPreview() override { runner_.PreviewBtnClick(); }
+  void DialogOk() override { runner_.OkBtnClick(); }
+  void DialogCancel() override { runner_.CancelBtnClick(); }
   void DialogClosed() override { pixmora::Tools().ReselectLastTool(true); }
   std::string DialogText(const std::string& key) override { return tools::Host().LangText(key); }
-};
 
-TCompDialogTool compDialogTool;
+private:
+  TCompRunLink& runner_;
+};
 
 }  // namespace
 
-PXCDSTR& CompEntry() {
-  const int index = CompRun.CompParams.CompIndex;
-  return CompTable[std::size_t(index >= 0 && index < MaxComponents ? index : 0)];
-}
-
-TCompForm::TCompForm(TComponent* AOwner) : TToolDialog(AOwner, QStringLiteral("CompForm"), CompFormState.Place) {
-  SetTool(&compDialogTool);
+TCompForm::TCompForm(TCompSession& session, TComponent* AOwner)
+    : TToolDialog(AOwner, QStringLiteral("CompForm"), CompFormState.Place),
+      session_(&session),
+      runner_(session.Runner),
+      dialogTool_(std::make_unique<TCompDialogTool>(session.Runner)) {
+  SetTool(dialogTool_.get());
   SetWidth(DesignWidth);
   SetClientHeight(DesignClientHeight);
 
@@ -141,7 +142,7 @@ TCompForm::TCompForm(TComponent* AOwner) : TToolDialog(AOwner, QStringLiteral("C
     // running: the close box asks the run to stop instead.
     if (!Closing && pixmora::Progress().Running()) {
       canClose = false;
-      CompRunner().PreviewBtnClick();
+      runner_.PreviewBtnClick();
     }
   };
   FinishDialog();
@@ -156,49 +157,45 @@ void TCompForm::PlaceFirst() {
 
 TCompForm::~TCompForm() {
   InstPreviewBuf->SetBuffer(nullptr);
-  if (CompRun.CompForm != this) return;
-  FreeParamControls();
-  CompRun.CompForm = nullptr;
-  CompCurrent = nullptr;
+  if (!session_ || session_->CompForm != this) return;
+  FreeParamControls(*session_);
+  session_->CompForm = nullptr;
+}
+
+void TCompForm::LeaveSession() {
+  InstPreviewBuf->SetBuffer(nullptr);
+  session_ = nullptr;
 }
 
 bool TCompForm::RunGoesOn() const { return pixmora::Progress().Running(); }
 
 // Stop: an OK run in progress is taken back when it returns, and the dialog stays.
-void TCompForm::StopRun() { CompRunner().PreviewBtnClick(); }
+void TCompForm::StopRun() { runner_.PreviewBtnClick(); }
 
 void TCompForm::ParamsChanged(TComponent*) {
-  if (!CompRun.CompAutoPreview || CompRun.CompForm != this) return;
-  ReadParamControls();
-  CompRunner().SendCompValues(CompRun.CompValues.data());
-  pixmora::UDBuffer& source = CompRun.PreviewSource;
-  pixmora::UDBuffer& result = CompRun.PreviewResult;
+  if (!session_) return;
+  TCompSession& session = *session_;
+  if (!session.CompAutoPreview || session.CompForm != this) return;
+  ReadParamControls(session);
+  runner_.SendCompValues(session.CompValues.data());
+  pixmora::UDBuffer& source = session.PreviewSource;
+  pixmora::UDBuffer& result = session.PreviewResult;
   if (!InstPreviewBuf->Visible() || !source.pixels || !result.pixels) return;
   result.Copy(source, {0, 0}, NoKey);
-  PXCPARAMS& p = CompRun.CompParams;
-  p.Src = source.pixels;
-  p.Dst = result.pixels;
-  p.Width = source.Width();
-  p.Height = source.Height();
-  p.X1 = 0;
-  p.Y1 = 0;
-  p.X2 = p.Width - 1;
-  p.Y2 = p.Height - 1;
-  p.SelMask = tools::Context().CurImage && tools::Context().CurImage->Outline ? 1 : 0;
-  p.Preview = 1;
-  p.Final = 0;
-  CompRunner().RunComponentCommand(PXC_PROCESS);
+  session.AimWholePicture(source, result, tools::Context().CurImage && tools::Context().CurImage->Outline);
+  runner_.RunComponentCommand(PXC_PROCESS);
   InstPreviewBuf->Invalidate();
 }
 
 std::vector<TControl*> TCompForm::ControlsOffDuringRun() const {
   std::vector<TControl*> controls;
-  for (const TParamControls& slot : CompEntry().Controls)
-    // The B buttons stay: a component may take them during a run. The
-    // window number goes too: its change would start a preview inside the
-    // run.
-    controls.insert(controls.end(), {slot.Check, slot.Spin, slot.List, slot.Swatch, slot.Slider, slot.Thumb, slot.SpinY,
-                                     slot.WindowNumber});
+  if (session_)
+    for (const TParamControls& slot : session_->Entry().Controls)
+      // The B buttons stay: a component may take them during a run. The
+      // window number goes too: its change would start a preview inside the
+      // run.
+      controls.insert(controls.end(), {slot.Check, slot.Spin, slot.List, slot.Swatch, slot.Slider, slot.Thumb,
+                                       slot.SpinY, slot.WindowNumber});
   controls.insert(controls.end(), {BrowseBtn, PresetBtn, HelpBtn, InstPreview, InstPreviewBuf, OkBtn, CancelBtn});
   return controls;
 }
@@ -245,7 +242,9 @@ bool TCompForm::DialogKey(TComponent*, std::uint16_t& Key, TShiftState Shift) {
   return true;
 }
 
-void TCompForm::Help2Comp(TComponent*) { SetCompHelpFile(); }
+void TCompForm::Help2Comp(TComponent*) {
+  if (session_) SetCompHelpFile(session_->CompParams.CompIndex);
+}
 
 void TCompForm::Help2Main(TComponent*) {
   pixmora::SetMainHelpFile();
@@ -262,48 +261,53 @@ void TCompForm::InstPreviewClick(TComponent* Sender) {
 }
 
 void TCompForm::InstPreviewBufMouseDown(TComponent*, TMouseButton Button, TShiftState, int X, int Y) {
-  const int w = CompRun.PreviewSource.Width(), h = CompRun.PreviewSource.Height();
+  if (!session_) return;
+  const int w = session_->PreviewSource.Width(), h = session_->PreviewSource.Height();
   PXCCLICK click{ClickScale(X, w), ClickScale(Y, h), w, h, Button == mbRight ? 1 : 0, 1};
-  if (CompRunner().SendCommand(PXC_CLICK, &click)) ShowComponentFault();
+  if (runner_.SendCommand(PXC_CLICK, &click)) ShowComponentFault(session_->CompParams.CompIndex);
 }
 
 void TCompForm::PresetBtnClick(TComponent* Sender) {
+  if (!session_) return;
+  TCompSession& session = *session_;
   pixmora::Shell().SetActivityTimer(false);
-  const platform::TFault fault = CompRunner().SendCommand(PXC_PRESET, nullptr);
-  if (fault) ShowComponentFault();
+  const platform::TFault fault = runner_.SendCommand(PXC_PRESET, nullptr);
+  if (fault) ShowComponentFault(session.CompParams.CompIndex);
   pixmora::Shell().SetActivityTimer(true);
   // The controls change without a word to the component; then one change.
-  const std::uint8_t autoPreview = CompRun.CompAutoPreview;
-  CompRun.CompAutoPreview = 0;
-  SetParamControls(CompEntry().Defaults.Bytes);
-  CompRun.CompAutoPreview = autoPreview;
+  const std::uint8_t autoPreview = session.CompAutoPreview;
+  session.CompAutoPreview = 0;
+  SetParamControls(session, session.Entry().Defaults.Bytes);
+  session.CompAutoPreview = autoPreview;
   ParamsChanged(Sender);
 }
 
-void TCompForm::BrowseBtnClick(TComponent*) { BrowseComponentFolder(CompRun.CompParams.CompIndex); }
+void TCompForm::BrowseBtnClick(TComponent*) {
+  if (session_) BrowseComponentFolder(session_->CompParams.CompIndex);
+}
 
 void TCompForm::ParamButtonClick(TComponent* Sender) {
   std::int32_t parameter = std::int32_t(Sender->Tag());
-  CompRunner().SendCommand(PXC_BUTTON, &parameter);
+  runner_.SendCommand(PXC_BUTTON, &parameter);
 }
 
 void TCompForm::ColorSwatchMouseDown(TComponent* Sender, TMouseButton, TShiftState, int, int) {
   pixmora::SetMainHelpFile();
   pixmora::Colours().EditColor(dynamic_cast<TShape*>(Sender));
-  SetCompHelpFile();
+  if (session_) SetCompHelpFile(session_->CompParams.CompIndex);
   ParamsChanged(Sender);
 }
 
 void TCompForm::ImageParamChange(TComponent* Sender) {
   auto* spin = dynamic_cast<kit::TKitSpinEdit*>(Sender);
-  if (!spin) return;
+  if (!spin || !session_) return;
   const int v = int(std::trunc(double(spin->Value())));
   if (v <= 0) return;
   const int i = int(spin->Tag() / 256);
-  TParamControls& slot = CompEntry().Controls[std::size_t(i)];
+  TParamControls& slot = session_->Entry().Controls[std::size_t(i)];
   if (!slot.Thumb) return;
   slot.Thumb->SetTag(v);
-  ShowImageParamThumb(i);
+  ShowImageParamThumb(*session_, i);
   slot.Thumb->Invalidate();
   ParamsChanged(Sender);
 }

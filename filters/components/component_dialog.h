@@ -5,11 +5,12 @@
 // the copyright line and, with the option W, the instant preview; the
 // component brush's is a bare panel of rows. Owned by the application, not
 // the main window, so that a run disabling the main window leaves Stop
-// usable. While it exists it is CompRun.CompForm.
+// usable. While it exists it is its session's CompForm.
 #pragma once
 
 #include <cstdint>
 
+#include <memory>
 #include <vector>
 
 #include "app/forms/tool_dialog.h"
@@ -27,7 +28,8 @@ class TScrollBar;
 
 namespace filters {
 
-struct PXCDSTR;
+class TCompRunLink;
+class TCompSession;
 
 // The row heights of the parameter types (0 for no type).
 int ParamRowHeight(int typeCode);
@@ -38,8 +40,13 @@ public:
   // The instant preview's greatest size.
   static constexpr int PreviewWidth = 120, PreviewHeight = 90;
 
-  explicit TCompForm(platform::TComponent* AOwner);
+  // The dialog of session, which outlives it or tells it (LeaveSession).
+  TCompForm(TCompSession& session, platform::TComponent* AOwner);
   ~TCompForm() override;
+
+  // The session ends before the form: the form reaches it, and the
+  // instant preview its pictures, no more.
+  void LeaveSession();
 
   // The change event of every parameter control; Sender may be null.
   void ParamsChanged(platform::TComponent* Sender);
@@ -79,6 +86,11 @@ protected:
   // its Tag names, and the program's hot keys work in the dialog.
   bool DialogKey(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift) override;
   std::vector<platform::TControl*> ControlsOffDuringRun() const override;
+
+private:
+  TCompSession* session_;
+  TCompRunLink& runner_;
+  std::unique_ptr<pixmora::TDialogTool> dialogTool_;
 };
 
 // What the parameter dialog remembers for the run of the program: where it
@@ -89,29 +101,25 @@ struct TCompFormState {
   std::uint8_t NearImage = 1;
 };
 extern TCompFormState CompFormState;
-// The read position in the entry's values while rows are built; null while
-// no dialog is.
-extern const unsigned char* CompCurrent;
 
-// The running component's table entry (CompRun.CompParams.CompIndex).
-PXCDSTR& CompEntry();
-
-// Lays the dialog out for the running component and creates its rows:
-// with the preview for the component tool, without for the brush.
-void BuildCompForm(TCompForm* form, bool withPreview);
+// Lays the dialog out for the session's component, makes it the session's
+// dialog and creates its rows: with the preview for the component tool,
+// without for the brush.
+void BuildCompForm(TCompSession& session, TCompForm* form, bool withPreview);
 // The height of the rows of the shown parameter lines.
-int ParamRowsHeight();
+int ParamRowsHeight(const TCompSession& session);
 // Creates the row of parameter line i at top (moved on by the row's height
-// when the line is shown), w wide; false when the line has no row.
-bool AddParamControls(int i, int& top, int w);
+// when the line is shown), w wide, showing the entry's remembered value;
+// false when the line has no row.
+bool AddParamControls(TCompSession& session, int i, int& top, int w);
 // The thumbnail of image parameter i, from the window its view's Tag names.
-void ShowImageParamThumb(int i);
-// The controls' values into CompRun.CompValues.
-void ReadParamControls();
+void ShowImageParamThumb(TCompSession& session, int i);
+// The controls' values into the session's CompValues.
+void ReadParamControls(TCompSession& session);
 // Every control set from a value block (the defaults for Preset).
-void SetParamControls(const unsigned char* values);
+void SetParamControls(TCompSession& session, const unsigned char* values);
 // Frees the parameters' caption labels and controls, and forgets them.
-void FreeParamControls();
+void FreeParamControls(TCompSession& session);
 
 // A list's item number (1-based, any 32-bit number) as its item index; -1
 // selects none.
@@ -122,7 +130,7 @@ void SetSliderLimits(platform::TScrollBar* bar, std::int64_t min, std::int64_t m
                      TSliderKeep keep);
 
 // The label text of the colour parameter whose swatch this is; false when
-// it is none of the running component's.
-bool ComponentSwatchLabel(const platform::TComponent* swatch, QString& label);
+// it is none of the session's component.
+bool ComponentSwatchLabel(const TCompSession& session, const platform::TComponent* swatch, QString& label);
 
 }  // namespace filters

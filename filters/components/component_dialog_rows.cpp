@@ -16,6 +16,7 @@
 #include "components/kit/spin_edit.h"
 #include "filters/components/component_dialog.h"
 #include "filters/components/component_scan.h"
+#include "filters/components/component_session.h"
 #include "filters/components/component_state.h"
 #include "filters/components/component_table.h"
 #include "filters/components/component_values.h"
@@ -47,14 +48,7 @@ constexpr int ButtonHeight = 22, CheckHeight = 17, SliderHeight = 17;
 constexpr unsigned NoKey = 0xFFFFFFFF;
 
 // "Level" 0 shows digits 0 and 1, 1 also 2; 3 to 9 are never shown.
-bool LineHidden(const TParamLine& line) { return line.Level > pixmora::Level + 1; }
-
-// The line of parameter i when it has a row (it parsed and lies before the
-// list's end).
-bool RowLine(const PXCDSTR& entry, int i, TParamLine& line) {
-  if (entry.ParTypes[std::size_t(i)] == PXCT_NONE) return false;
-  return SplitParamLine(entry.ParLines[std::size_t(i)], line);
-}
+bool LineHidden(const TParamRow& row) { return row.Level > pixmora::Level + 1; }
 
 std::string ShortestText(double v) {
   char buffer[32];
@@ -150,25 +144,24 @@ int ParamRowHeight(int typeCode) {
   }
 }
 
-int ParamRowsHeight() {
-  const PXCDSTR& entry = CompEntry();
+int ParamRowsHeight(const TCompSession& session) {
   int height = 0;
   for (int i = 0; i < MaxParams; ++i) {
-    TParamLine line;
-    if (RowLine(entry, i, line) && !LineHidden(line)) height += ParamRowHeight(line.Type);
+    const TParamRow& row = session.Row(i);
+    if (row.Type != PXCT_NONE && !LineHidden(row)) height += ParamRowHeight(row.Type);
   }
   return height;
 }
 
-void BuildCompForm(TCompForm* form, bool withPreview) {
-  CompRun.CompForm = form;
-  PXCDSTR& entry = CompEntry();
+void BuildCompForm(TCompSession& session, TCompForm* form, bool withPreview) {
+  session.CompForm = form;
+  PXCDSTR& entry = session.Entry();
   const int frame = form->Height() - form->ClientHeight();
   form->Cap->SetApplicationName(QString::fromStdString(TranslateCompName(entry.Name)));
   form->CopyrightMessage->SetCaption(QString::fromStdString(entry.Copyright));
   form->CopyrightMessage->SetHint(QString::fromStdString(entry.Contact));
 
-  int width = FormWidth, height = frame + ParamRowsHeight() + 2;
+  int width = FormWidth, height = frame + ParamRowsHeight(session) + 2;
   for (TControl* c : std::initializer_list<TControl*>{form->OkBtn, form->PreviewBtn, form->CancelBtn, form->InstPreview,
                                                       form->InstPreviewBuf, form->PresetBtn, form->CopyrightMessage,
                                                       form->HelpBtn, form->BrowseBtn})
@@ -191,12 +184,12 @@ void BuildCompForm(TCompForm* form, bool withPreview) {
       width = FormWidth + std::max(pw + PreviewMargin, PreviewLeast);
       form->InstPreviewBuf->SetBounds(PreviewColumn + (width - FormWidth - pw) / 2, (height - frame - ph - 21) / 2, pw,
                                       ph);
-      CompRun.PreviewSource.Alloc({pw, ph});
-      CompRun.PreviewResult.Alloc({pw, ph});
-      if (CompRun.PreviewSource.pixels && CompRun.PreviewResult.pixels) {
-        CompRun.PreviewSource.Scale(*image, {pw, ph}, {0, 0}, NoKey, 0);
-        CompRun.PreviewResult.Copy(CompRun.PreviewSource, {0, 0}, NoKey);
-        form->InstPreviewBuf->SetBuffer(&CompRun.PreviewResult);
+      session.PreviewSource.Alloc({pw, ph});
+      session.PreviewResult.Alloc({pw, ph});
+      if (session.PreviewSource.pixels && session.PreviewResult.pixels) {
+        session.PreviewSource.Scale(*image, {pw, ph}, {0, 0}, NoKey, 0);
+        session.PreviewResult.Copy(session.PreviewSource, {0, 0}, NoKey);
+        form->InstPreviewBuf->SetBuffer(&session.PreviewResult);
         form->InstPreview->SetVisible(true);
         form->InstPreviewBuf->SetVisible(form->InstPreview->Checked());
       }
@@ -211,7 +204,7 @@ void BuildCompForm(TCompForm* form, bool withPreview) {
     for (TControl* c : std::initializer_list<TControl*>{form->OkBtn, form->CancelBtn, form->BrowseBtn, form->PresetBtn,
                                                         form->HelpBtn, form->CopyrightMessage})
       c->SetVisible(true);
-    if (ItemInImageMenu(CompRun.CompParams.CompIndex)) form->BrowseBtn->SetVisible(false);
+    if (ItemInImageMenu(session.CompParams.CompIndex)) form->BrowseBtn->SetVisible(false);
     const QRect box = ScrollArea();
     if (!box.isEmpty()) {
       left = box.left() + (box.width() - width) / 4;
@@ -234,17 +227,16 @@ void BuildCompForm(TCompForm* form, bool withPreview) {
   if (top + height > bottom) top = bottom - height;
   form->SetBounds(left, top, width, height);
 
-  CompCurrent = entry.Values.Bytes;
   int rowTop = 4;
-  for (int i = 0; i < MaxParams; ++i) AddParamControls(i, rowTop, RowWidth);
+  for (int i = 0; i < MaxParams; ++i) AddParamControls(session, i, rowTop, RowWidth);
   form->SetHelpContext(entry.HelpContext);
 }
 
-bool AddParamControls(int i, int& top, int w) {
-  PXCDSTR& entry = CompEntry();
-  TParamLine line;
-  if (!RowLine(entry, i, line)) return false;
-  TCompForm* form = CompRun.CompForm;
+bool AddParamControls(TCompSession& session, int i, int& top, int w) {
+  PXCDSTR& entry = session.Entry();
+  const TParamRow& line = session.Row(i);
+  if (line.Type == PXCT_NONE) return false;
+  TCompForm* form = session.CompForm;
   const QString caption = QString::fromStdString(TranslateCompName(line.Caption));
   const bool hidden = LineHidden(line);
   TParamControls& slot = entry.Controls[std::size_t(i)];
@@ -252,7 +244,7 @@ bool AddParamControls(int i, int& top, int w) {
   slot = TParamControls{};
   label = nullptr;
   std::vector<TControl*> row;
-  const unsigned char*& at = CompCurrent;
+  const unsigned char* at = entry.Values.Bytes + line.Offset;
 
   switch (line.Type) {
     case PXCT_BUTTON: {
@@ -274,22 +266,14 @@ bool AddParamControls(int i, int& top, int w) {
       break;
     }
     case PXCT_FLOAT: {
-      std::int32_t decimals = 0;
-      double increment = 0, minimum = 0, maximum = 0;
-      ParamField(line, 0, decimals);
-      ParamField(line, 1, increment);
-      ParamField(line, 2, minimum);
-      ParamField(line, 3, maximum);
-      decimals = FloatDecimals(decimals);
-      const TFloatLimits limits = FloatSpinLimits(minimum, maximum);
       label = CaptionLabel(form, caption, 2, top + 2);
-      const int d = std::max(PointPlace(increment), PointPlace(std::min(minimum, maximum)));
-      auto* e = slot.Spin = RightSpin(form, SpinWidth((decimals + d) * CharWidth + 27, w, label), w - 2, top);
+      const int d = std::max(PointPlace(line.Increment), PointPlace(std::min(line.FloatMin, line.FloatMax)));
+      auto* e = slot.Spin = RightSpin(form, SpinWidth((line.Decimals + d) * CharWidth + 27, w, label), w - 2, top);
       e->SetValueType(kit::vtFloat);
-      e->SetDecimal(decimals);
-      e->SetIncrement(increment);
-      e->SetMinValue(limits.Min);
-      e->SetMaxValue(limits.Max);
+      e->SetDecimal(line.Decimals);
+      e->SetIncrement(line.Increment);
+      e->SetMinValue(line.FloatLimits.Min);
+      e->SetMaxValue(line.FloatLimits.Max);
       double value;
       std::memcpy(&value, at, 8);
       at += 8;
@@ -299,27 +283,21 @@ bool AddParamControls(int i, int& top, int w) {
       break;
     }
     case PXCT_INT: {
-      std::int32_t minimum = 0, maximum = 0;
-      ParamField(line, 0, minimum);
-      ParamField(line, 1, maximum);
-      const TIntLimits limits = IntSpinLimits(minimum, maximum);
       label = CaptionLabel(form, caption, 2, top + 2);
-      const int chars = std::max(Digits(minimum), Digits(maximum));
+      const int chars = std::max(Digits(line.Min), Digits(line.Max));
       auto* e = slot.Spin = RightSpin(form, SpinWidth(CharWidth * chars + SpinButtonRoom, w, label), w - 2, top);
-      e->SetMinValue(limits.Min);
-      e->SetMaxValue(limits.Max);
+      e->SetMinValue(line.IntLimits.Min);
+      e->SetMaxValue(line.IntLimits.Max);
       e->SetValue(Read32(at));
       Connect(form, e);
       row = {e};
       break;
     }
     case PXCT_LIST: {
-      std::int32_t count = 0;
-      ParamField(line, 0, count);
       QStringList items;
       int longest = 0;
-      for (int k = 0; k < count && std::size_t(k + 1) < line.Fields.size(); ++k) {
-        const QString item = QString::fromStdString(TranslateCompName(line.Fields[std::size_t(k + 1)]));
+      for (const std::string& text : line.Items) {
+        const QString item = QString::fromStdString(TranslateCompName(text));
         longest = std::max(longest, int(item.size()));
         items << item;
       }
@@ -363,20 +341,18 @@ bool AddParamControls(int i, int& top, int w) {
       break;
     }
     case PXCT_SLIDER: {
-      std::int32_t minimum = 0, maximum = 0;
-      ParamField(line, 0, minimum);
-      ParamField(line, 1, maximum);
       label = CaptionLabel(form, caption, 2, top + 1);
       auto* value = slot.ValueText = new TLabel(form, form);
       const QFontMetrics metrics = value->fontMetrics();
-      const int v = std::max(metrics.horizontalAdvance(QString::number(minimum)),
-                             metrics.horizontalAdvance(QString::number(maximum)));
+      const int v = std::max(metrics.horizontalAdvance(QString::number(line.Min)),
+                             metrics.horizontalAdvance(QString::number(line.Max)));
       value->SetAutoSize(false);
       value->SetAlignment(taRightJustify);
       value->SetBounds(w - v - 4, top + 1, v, value->Height());
       auto* bar = slot.Slider = new TScrollBar(form, form);
       bar->SetKind(sbHorizontal);
-      SetSliderLimits(bar, minimum, maximum, SliderPage(minimum, maximum), TSliderKeep::Both);
+      const TSliderLimits& limits = line.SliderLimits;
+      SetSliderLimits(bar, limits.Min, limits.Max, limits.Page, TSliderKeep::Both);
       const std::int32_t position = Read32(at);
       bar->SetPosition(position);
       value->SetCaption(QString::number(bar->Position()));
@@ -396,7 +372,7 @@ bool AddParamControls(int i, int& top, int w) {
       slot.ThumbPixels = new rasteron::Buffer;
       slot.BoxTop = std::int16_t(top);
       slot.BoxLeft = std::int16_t(w - 123);
-      ShowImageParamThumb(i);
+      ShowImageParamThumb(session, i);
       auto* spin = slot.WindowNumber = new kit::TKitSpinEdit(form, form);
       spin->SetBounds(2, top + WindowNumberTop, WindowNumberWidth, spin->Height());
       spin->SetMinValue(1);
@@ -417,8 +393,8 @@ bool AddParamControls(int i, int& top, int w) {
   return true;
 }
 
-void ShowImageParamThumb(int i) {
-  TParamControls& slot = CompEntry().Controls[std::size_t(i)];
+void ShowImageParamThumb(TCompSession& session, int i) {
+  TParamControls& slot = session.Entry().Controls[std::size_t(i)];
   if (!slot.Thumb || !slot.ThumbPixels) return;
   const int number = int(slot.Thumb->Tag());
   const rasteron::Buffer* picture = tools::Host().WindowDocument(number);
@@ -428,7 +404,7 @@ void ShowImageParamThumb(int i) {
   }
   // The image being changed is shown as it was before the run.
   if (picture == tools::Context().CurImage)
-    if (const rasteron::Buffer* saved = CompRunner().SavedImage(); saved && saved->pixels) picture = saved;
+    if (const rasteron::Buffer* saved = session.Runner.SavedImage(); saved && saved->pixels) picture = saved;
   const int pw = picture->Width(), ph = picture->Height();
   if (pw < 1 || ph < 1 || !picture->pixels) return;
   const double s = std::min(double(TCompForm::PreviewWidth) / pw, double(TCompForm::PreviewHeight) / ph);
@@ -442,8 +418,8 @@ void ShowImageParamThumb(int i) {
                         slot.BoxTop + (TCompForm::PreviewHeight - th) / 2, tw, th);
 }
 
-void FreeParamControls() {
-  PXCDSTR& entry = CompEntry();
+void FreeParamControls(TCompSession& session) {
+  PXCDSTR& entry = session.Entry();
   for (int i = 0; i < MaxParams; ++i) {
     TParamControls& slot = entry.Controls[std::size_t(i)];
     if (slot.Thumb) slot.Thumb->SetBuffer(nullptr);

@@ -1,6 +1,6 @@
 // The parameter controls and the value block: reading every control into
-// CompRun.CompValues in the protocol's packing, and setting them from a
-// block.
+// the session's CompValues in the protocol's packing, and setting them from
+// a block, each value at its row's place.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "app/forms/view.h"
 #include "components/kit/spin_edit.h"
 #include "filters/components/component_dialog.h"
-#include "filters/components/component_state.h"
+#include "filters/components/component_session.h"
 #include "filters/components/component_table.h"
 #include "filters/components/component_values.h"
 #include "platform/extctrls.h"
@@ -46,14 +46,14 @@ std::int32_t IntValue(long double v) {
 
 }  // namespace
 
-void ReadParamControls() {
-  PXCDSTR& entry = CompEntry();
-  unsigned char* at = CompRun.CompValues.data();
+void ReadParamControls(TCompSession& session) {
+  const PXCDSTR& entry = session.Entry();
   const QSize image = ImageSize();
   for (int i = 0; i < MaxParams; ++i) {
-    const int type = entry.ParTypes[std::size_t(i)];
+    const TParamRow& row = session.Row(i);
+    unsigned char* at = session.CompValues.data() + row.Offset;
     const TParamControls& slot = entry.Controls[std::size_t(i)];
-    switch (type) {
+    switch (row.Type) {
       case PXCT_INT:
         if (slot.Spin) Put32(at, std::uint32_t(IntValue(slot.Spin->Value())));
         break;
@@ -90,19 +90,18 @@ void ReadParamControls() {
         break;
       default: break;
     }
-    at += ValueSize(type);
   }
 }
 
-void SetParamControls(const unsigned char* values) {
-  PXCDSTR& entry = CompEntry();
-  const unsigned char* at = values;
+void SetParamControls(TCompSession& session, const unsigned char* values) {
+  const PXCDSTR& entry = session.Entry();
   const QSize image = ImageSize();
   for (int i = 0; i < MaxParams; ++i) {
-    const int type = entry.ParTypes[std::size_t(i)];
+    const TParamRow& row = session.Row(i);
+    const unsigned char* at = values + row.Offset;
     const TParamControls& slot = entry.Controls[std::size_t(i)];
-    const std::uint32_t word = ValueSize(type) == 4 ? Get32(at) : 0;
-    switch (type) {
+    const std::uint32_t word = ValueSize(row.Type) == 4 ? Get32(at) : 0;
+    switch (row.Type) {
       case PXCT_INT:
         if (slot.Spin) slot.Spin->SetValue(std::int32_t(word));
         break;
@@ -136,21 +135,20 @@ void SetParamControls(const unsigned char* values) {
           const int number = std::max(1, std::min(std::int32_t(word), tools::Host().ImageWindowCount()));
           slot.Thumb->SetTag(number);
           if (slot.WindowNumber) slot.WindowNumber->SetValue(number);
-          ShowImageParamThumb(i);
+          ShowImageParamThumb(session, i);
           slot.Thumb->Invalidate();
         }
         break;
       default: break;
     }
-    at += ValueSize(type);
   }
 }
 
-bool ComponentSwatchLabel(const TComponent* swatch, QString& label) {
-  if (!CompRun.CompForm || !swatch) return false;
-  const PXCDSTR& entry = CompEntry();
+bool ComponentSwatchLabel(const TCompSession& session, const TComponent* swatch, QString& label) {
+  if (!session.CompForm || !swatch) return false;
+  const PXCDSTR& entry = session.Entry();
   for (int i = 0; i < MaxParams; ++i) {
-    if (entry.ParTypes[std::size_t(i)] != PXCT_COLOR || entry.Controls[std::size_t(i)].Swatch != swatch) continue;
+    if (session.Row(i).Type != PXCT_COLOR || entry.Controls[std::size_t(i)].Swatch != swatch) continue;
     const TLabel* caption = entry.CaptionLabels[std::size_t(i)];
     label = caption ? caption->Caption() : QString();
     return true;

@@ -12,6 +12,7 @@
 #include "app/services/progress.h"
 #include "components/kit/spin_edit.h"
 #include "filters/components/component_dialog.h"
+#include "filters/components/component_session.h"
 #include "filters/components/component_table.h"
 #include "filters/components/component_tools.h"
 #include "filters/components/component_values.h"
@@ -74,8 +75,8 @@ std::intptr_t NewImage(int width, int height) {
 }
 
 // The controls a parameter's visible and enabled states take.
-std::vector<TControl*> RowControls(int i) {
-  const PXCDSTR& entry = CompEntry();
+std::vector<TControl*> RowControls(const TCompSession& session, int i) {
+  const PXCDSTR& entry = session.Entry();
   const TParamControls& s = entry.Controls[std::size_t(i)];
   std::vector<TControl*> row;
   for (TControl* c :
@@ -85,9 +86,9 @@ std::vector<TControl*> RowControls(int i) {
   return row;
 }
 
-void SetValue(int i, int type, std::intptr_t lParam) {
-  TParamControls& s = CompEntry().Controls[std::size_t(i)];
-  TCompForm* form = CompRun.CompForm;
+void SetValue(TCompSession& session, int i, int type, std::intptr_t lParam) {
+  TParamControls& s = session.Entry().Controls[std::size_t(i)];
+  TCompForm* form = session.CompForm;
   switch (type) {
     case PXCT_INT:
       if (s.Spin) s.Spin->SetValue(std::int32_t(lParam));
@@ -126,7 +127,7 @@ void SetValue(int i, int type, std::intptr_t lParam) {
     case PXCT_IMAGE:
       if (s.Thumb) {
         s.Thumb->SetTag(std::clamp(int(lParam), 1, std::max(1, tools::Host().ImageWindowCount())));
-        ShowImageParamThumb(i);
+        ShowImageParamThumb(session, i);
         s.Thumb->Invalidate();
       }
       if (form) form->ParamsChanged(s.Thumb);
@@ -134,14 +135,14 @@ void SetValue(int i, int type, std::intptr_t lParam) {
     default: return;
   }
   // The block holds the value even while the automatic preview is off.
-  if (CompRun.CompForm) ReadParamControls();
+  if (session.CompForm) ReadParamControls(session);
 }
 
-void SetCaption(int i, int type, std::intptr_t lParam) {
+void SetCaption(const TCompSession& session, int i, int type, std::intptr_t lParam) {
   std::string text;
   if (!platform::CopyForeignText(reinterpret_cast<const char*>(lParam), MaxCaption, text)) return;
   const QString caption = QString::fromStdString(text);
-  const PXCDSTR& entry = CompEntry();
+  const PXCDSTR& entry = session.Entry();
   const TParamControls& s = entry.Controls[std::size_t(i)];
   if (type == PXCT_BUTTON && s.Button) s.Button->SetCaption(caption);
   else if (type == PXCT_CHECK && s.Check) s.Check->SetCaption(caption);
@@ -151,8 +152,8 @@ void SetCaption(int i, int type, std::intptr_t lParam) {
 // Minimum (2), maximum (3) and step (4). A limit set across the other takes
 // it along (param_limits.h); the value is kept within the new limits, so that
 // what is shown is what is sent, and a value they moved is one change.
-void SetLimit(int i, int type, int attribute, std::intptr_t lParam) {
-  TParamControls& s = CompEntry().Controls[std::size_t(i)];
+void SetLimit(TCompSession& session, int i, int type, int attribute, std::intptr_t lParam) {
+  TParamControls& s = session.Entry().Controls[std::size_t(i)];
   const TLimitSet which = attribute == PXCA_MIN ? TLimitSet::Min : TLimitSet::Max;
   if (type == PXCT_INT && s.Spin) {
     const std::int32_t v = std::int32_t(lParam);
@@ -195,31 +196,31 @@ void SetLimit(int i, int type, int attribute, std::intptr_t lParam) {
     if (s.ValueText) s.ValueText->SetCaption(QString::number(bar->Position()));
     // The range and page step are set in steps, each of which may move the
     // position: the change is reported once, at its end.
-    if (bar->Position() != position && CompRun.CompForm) CompRun.CompForm->ParamsChanged(bar);
+    if (bar->Position() != position && session.CompForm) session.CompForm->ParamsChanged(bar);
   } else {
     return;
   }
-  if (CompRun.CompForm) ReadParamControls();
+  if (session.CompForm) ReadParamControls(session);
 }
 
-void SetParam(int n, int attribute, std::intptr_t lParam) {
-  if (n < 1 || n > MaxParams || !CompRun.CompForm) return;
+void SetParam(TCompSession& session, int n, int attribute, std::intptr_t lParam) {
+  if (n < 1 || n > MaxParams || !session.CompForm) return;
   const int i = n - 1;
-  const int type = CompEntry().ParTypes[std::size_t(i)];
-  if (type == PXCT_NONE || RowControls(i).empty()) return;
+  const int type = session.Row(i).Type;
+  if (type == PXCT_NONE || RowControls(session, i).empty()) return;
+  TParamControls& controls = session.Entry().Controls[std::size_t(i)];
   switch (attribute) {
-    case PXCA_VALUE: SetValue(i, type, lParam); break;
-    case PXCA_CAPTION: SetCaption(i, type, lParam); break;
+    case PXCA_VALUE: SetValue(session, i, type, lParam); break;
+    case PXCA_CAPTION: SetCaption(session, i, type, lParam); break;
     case PXCA_MIN:
     case PXCA_MAX:
-    case PXCA_STEP: SetLimit(i, type, attribute, lParam); break;
+    case PXCA_STEP: SetLimit(session, i, type, attribute, lParam); break;
     case PXCA_DECIMALS:
-      if (type == PXCT_FLOAT && CompEntry().Controls[std::size_t(i)].Spin)
-        CompEntry().Controls[std::size_t(i)].Spin->SetDecimal(FloatDecimals(std::int32_t(lParam)));
+      if (type == PXCT_FLOAT && controls.Spin) controls.Spin->SetDecimal(FloatDecimals(std::int32_t(lParam)));
       break;
     case PXCA_VISIBLE:
     case PXCA_ENABLED:
-      for (TControl* c : RowControls(i))
+      for (TControl* c : RowControls(session, i))
         if (attribute == PXCA_VISIBLE) c->SetVisible(lParam != 0);
         else c->SetEnabled(lParam != 0);
       break;
@@ -235,14 +236,18 @@ void ComponentMessage(platform::TMessage& Message) {
   Message.Result = 0;
   const tools::P_icon* current = tools::Context().CurrentTool;
   if (!RunningComponentTool() || (current != &component_tool && current != &component_brush_tool)) return;
+  // The messages come through the main window: the running session is
+  // the only way back to the run.
+  TCompSession* session = RunningCompSession();
+  if (!session) return;
   const int n = int(Message.WParam & 0xFFFF), attribute = int((Message.WParam >> 16) & 0xFFFF);
   pixmora::TProgress& progress = pixmora::Progress();
   switch (Message.Msg) {
-    case PXCM_PREVIEW: CompRunner().PreviewBtnClick(); break;
-    case PXCM_OK: CompRunner().OkBtnClick(); break;
-    case PXCM_CANCEL: CompRunner().CancelBtnClick(); break;
+    case PXCM_PREVIEW: session->Runner.PreviewBtnClick(); break;
+    case PXCM_OK: session->Runner.OkBtnClick(); break;
+    case PXCM_CANCEL: session->Runner.CancelBtnClick(); break;
     case PXCM_NEWIMAGE: Message.Result = NewImage(n, int(Message.LParam)); break;
-    case PXCM_SETPARAM: SetParam(n, attribute, Message.LParam); break;
+    case PXCM_SETPARAM: SetParam(*session, n, attribute, Message.LParam); break;
     case PXCM_PROGRESS:
       // Only a run on the image can be stopped and lets the queue run; an
       // instant preview or a dab is told to stop.
@@ -253,8 +258,8 @@ void ComponentMessage(platform::TMessage& Message) {
       Message.Result = ComponentRunGoesOn() ? 0 : 1;
       break;
     case PXCM_PROGRESSMAX: progress.SetProgressMax(n); break;
-    case PXCM_AUTOPREVIEW_ON: CompRun.CompAutoPreview = 1; break;
-    case PXCM_AUTOPREVIEW_OFF: CompRun.CompAutoPreview = 0; break;
+    case PXCM_AUTOPREVIEW_ON: session->CompAutoPreview = 1; break;
+    case PXCM_AUTOPREVIEW_OFF: session->CompAutoPreview = 0; break;
     default: break;
   }
 }

@@ -8,7 +8,7 @@
 #include "app/startup.h"
 #include "components/docking/tree_scanner.h"
 #include "filters/components/component_module.h"
-#include "filters/components/component_state.h"
+#include "filters/components/component_session.h"
 #include "filters/components/component_table.h"
 #include "filters/components/component_tools.h"
 #include "platform/application.h"
@@ -143,13 +143,12 @@ bool GetCompDescription(const std::string& path, TComponentModule& module) {
 void CompMenuClick(platform::TComponent* Sender) {
   auto* item = dynamic_cast<platform::TMenuItem*>(Sender);
   if (!item) return;
-  CompRun.CompParams.CompIndex = std::int32_t(item->Tag());
+  ChosenComponent = std::int32_t(item->Tag());
   pixmora::Tools().SelectTool(&component_tool, true, -1);
 }
 
-void SetCompHelpFile() {
+void SetCompHelpFile(int index) {
   platform::TApplication* app = platform::Application();
-  const int index = CompRun.CompParams.CompIndex;
   if (!app || index < 0 || index >= CompCount) return;
   std::string dir = pixmora::ProgramDir;
   app->SetHelpFile(QString::fromStdString(dir + CompTable[std::size_t(index)].HelpFile));

@@ -31,9 +31,9 @@ bool GetCompDescription(const std::string& path, TComponentModule& module);
 // component tool runs.
 void CompMenuClick(platform::TComponent* Sender);
 
-// The application's help file becomes the running component's, read like
-// the program's (a folder of pages beside the program).
-void SetCompHelpFile();
+// The application's help file becomes that of the component of table entry
+// index, read like the program's (a folder of pages beside the program).
+void SetCompHelpFile(int index);
 
 // The component's item lies in the Image menu itself (not in a folder).
 bool ItemInImageMenu(int index);

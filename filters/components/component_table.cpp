@@ -79,7 +79,8 @@ void ParseCompHelp(const std::string& value, std::string& file, std::int32_t& co
 }
 
 void ParseParamDefaults(PXCDSTR& entry) {
-  ParseParamDefaults(entry.ParLines, entry.ParTypes, entry.Defaults);
+  ParseParamRows(entry.ParLines, entry.Rows, entry.Defaults);
+  for (int i = 0; i < MaxParams; ++i) entry.ParTypes[std::size_t(i)] = std::uint8_t(entry.Rows[std::size_t(i)].Type);
   entry.Values = entry.Defaults;
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "filters/components/param_lines.h"
+#include "filters/components/param_rows.h"
 #include "filters/components/pxc_protocol.h"
 #include "platform/resources.h"
 
@@ -75,6 +76,8 @@ struct PXCDSTR {
   PXCVALUES Values{};  // of the last accepted run; the defaults after the scan
   PXCVALUES Defaults{};
   std::array<std::uint8_t, MaxParams> ParTypes{};
+  // The parameter lines parsed, one row per line (a type of 0 for none).
+  TParamRows Rows;
   std::int16_t ToolIndex = -1;  // the glyph's variant in the tool palette, -1 for none
 };
 
@@ -114,7 +117,8 @@ void ParseCompHelp(const std::string& value, std::string& file, std::int32_t& co
 // entry. False, with nothing counted, when "Ver=" is below 2 or no number.
 bool ParseCompDescription(platform::HINSTANCE module);
 
-// The entry's defaults from its parameter lines; then Values = Defaults.
+// The entry's rows, types and defaults from its parameter lines; then
+// Values = Defaults.
 void ParseParamDefaults(PXCDSTR& entry);
 
 // Appends an item to CompMenu (a separator first when CompMenu holds one

@@ -104,8 +104,8 @@ void ShowImageAgain(const pixmora::UDBuffer* image) {
   if (image && image == host.WindowDocument(host.ActiveWindowNumber())) host.ShowDocumentAgain();
 }
 
-void AimParams(const rasteron::Buffer& saved, pixmora::UDBuffer& image, const rasteron::Rect& r, bool selMask) {
-  PXCPARAMS& p = CompRun.CompParams;
+void AimParams(PXCPARAMS& p, const rasteron::Buffer& saved, pixmora::UDBuffer& image, const rasteron::Rect& r,
+               bool selMask) {
   p.Src = saved.pixels;
   p.Dst = image.pixels;
   p.Width = image.Width();
@@ -122,10 +122,11 @@ tools::P_icon EffectBrowserMark;
 
 P_px_component* RunningComponentTool() { return running; }
 
-bool LoadComponentForThumbnail(P_px_component& tool, PXCDSTR& entry) {
+bool LoadComponentForThumbnail(P_px_component& tool, PXCDSTR& entry, TCompSession& session) {
   entry.Process = nullptr;
   if (!tool.Module.Load(entry.Path)) return false;
   running = &tool;
+  tool.BeginSession(session);
   entry.Module = &tool.Module;
   entry.Process = tool.Module.Process();
   return true;
@@ -135,12 +136,17 @@ bool ComponentRunGoesOn() { return pixmora::Progress().Running() && !stopAsked; 
 
 bool ComponentCallActive() { return callDepth > 0; }
 
-bool P_px_component::Prepare(PXCDSTR& entry) {
+bool P_px_component::Prepare() {
+  EndSession();
+  Index = ChosenComponent;
+  ownSession_ = std::make_unique<TCompSession>(ComponentRunner(), Index);
+  BeginSession(*ownSession_);
+  TCompSession& session = *Session;
+  PXCDSTR& entry = session.Entry();
   entry.Process = nullptr;
   Applied = 0;
   HasParams = 0;
   StepMade = false;
-  Index = CompRun.CompParams.CompIndex;
   pixmora::UDBuffer* image = CurrentImage();
   if (!image || !image->pixels) {
     tools::ReselectLastTool(false);
@@ -148,7 +154,7 @@ bool P_px_component::Prepare(PXCDSTR& entry) {
   }
   bool memory = true;
   try {
-    CompRun.CompImages.assign(std::size_t(tools::Host().ImageWindowCount()), PXCIMAGE{});
+    session.CompImages.assign(std::size_t(tools::Host().ImageWindowCount()), PXCIMAGE{});
   } catch (const std::bad_alloc&) {
     memory = false;
   }
@@ -160,7 +166,7 @@ bool P_px_component::Prepare(PXCDSTR& entry) {
   }
   SavedImage.Copy(*image, {0, 0}, tools::NoKey);
   pixmora::CopyDocState(SavedImage, *image);
-  CompRun.CompAutoPreview = 1;
+  session.CompAutoPreview = 1;
   IconName = TranslateCompName(entry.Name);
   // A file that went, or is no component: the last tool again, no word.
   if (!Module.Load(entry.Path)) {
@@ -174,29 +180,44 @@ bool P_px_component::Prepare(PXCDSTR& entry) {
   return true;
 }
 
+void P_px_component::BeginSession(TCompSession& session) {
+  Session = &session;
+  previousSession_ = SetRunningCompSession(&session);
+}
+
+void P_px_component::EndSession() {
+  if (Session && RunningCompSession() == Session) SetRunningCompSession(previousSession_);
+  previousSession_ = nullptr;
+  Session = nullptr;
+  // A dialog still waiting to be freed no longer reaches the session.
+  if (ownSession_ && ownSession_->CompForm) ownSession_->CompForm->LeaveSession();
+  ownSession_.reset();
+}
+
 void P_px_component::Activate() {
-  PXCDSTR& entry = CompEntry();
-  if (!Prepare(entry)) return;
+  if (!Prepare()) return;
+  TCompSession& session = *Session;
+  PXCDSTR& entry = session.Entry();
   pixmora::UDBuffer* image = CurrentImage();
   const bool selection = HasSelection(image);
-  AimParams(SavedImage, *image,
+  AimParams(session.CompParams, SavedImage, *image,
             selection ? rasteron::Rect(image->SelLeft, image->SelTop, image->SelRight, image->SelBottom)
                       : rasteron::Rect(0, 0, image->Width() - 1, image->Height() - 1),
             selection);
   RunComponentCommand(PXC_INIT);
   HasParams = entry.ParLines[0].size() >= 3 ? 1 : 0;
-  CompRun.MarkStale();
+  session.MarkStale();
   if (HasParams) {
-    auto* form = new TCompForm(platform::Application());
-    CompRun.CompForm = form;
-    BuildCompForm(form, true);
+    auto* form = new TCompForm(session, platform::Application());
+    session.CompForm = form;
+    BuildCompForm(session, form, true);
     form->ParamsChanged(nullptr);
     form->Show();
     StatusHint = entry.Name;
     return;
   }
-  std::memcpy(CompRun.CompValues.data(), entry.Values.Bytes, PXC_VALUES_SIZE);
-  filters::SendCompValues(CompRun.CompValues.data());
+  std::memcpy(session.CompValues.data(), entry.Values.Bytes, PXC_VALUES_SIZE);
+  filters::SendCompValues(session.CompValues.data());
   Applied = 1;
   RunComponent();
   // The component may have stopped its own run (PXCM_PREVIEW): the image
@@ -224,19 +245,20 @@ void P_px_component::Deactivate(P_icon* next) {
       platform::HandleCurrentException(nullptr);
     }
   }
-  if (HasParams) {
-    FreeParamControls();
-    if (TCompForm* form = CompRun.CompForm; form && !toBrowser) {
-      CompRun.CompForm = nullptr;
+  if (HasParams && Session) {
+    FreeParamControls(*Session);
+    if (TCompForm* form = Session->CompForm; form && !toBrowser) {
+      Session->CompForm = nullptr;
+      form->LeaveSession();
       // The name goes with it, so that a dialog opened before this one is
       // gone (a tool suspended and resumed in one event) can take it.
       form->SetName(QString());
       form->ToolLeaves();
     }
-    CompRun.PreviewSource.Free();
-    CompRun.PreviewResult.Free();
+    Session->PreviewSource.Free();
+    Session->PreviewResult.Free();
   }
-  if (!toBrowser) CompRun.CompImages.clear();
+  if (!toBrowser && Session) Session->CompImages.clear();
   Module.Unload();
   entry.Process = nullptr;
   entry.Module = nullptr;
@@ -247,12 +269,13 @@ void P_px_component::Deactivate(P_icon* next) {
       if (HasOption(entry, 'S')) RebuildSelection(*image);
       tools::Host().ApplyZoom();
     }
-  } else if (ran && !toBrowser) {
-    std::memcpy(entry.Values.Bytes, CompRun.CompValues.data(), PXC_VALUES_SIZE);
+  } else if (ran && !toBrowser && Session) {
+    std::memcpy(entry.Values.Bytes, Session->CompValues.data(), PXC_VALUES_SIZE);
   }
   SavedImage.Free();
   HasParams = 0;
   if (running == this) running = nullptr;
+  EndSession();
   pixmora::SetMainHelpFile();
 }
 
@@ -269,16 +292,17 @@ void P_px_component::Click() {
                    (c.MouseShift & tools::RightButton) ? 1 : 0,
                    0};
     TComponentCall call;
-    if (Module.Send(PXC_CLICK, &click)) ShowComponentFault();
+    if (Module.Send(PXC_CLICK, &click)) ShowComponentFault(Index);
   }
   c.ClickStage = tools::csNone;
 }
 
 void RunComponentCommand(std::int32_t command) {
   P_px_component* tool = running;
-  if (!tool || !tool->Module.IsLoaded()) return;
+  if (!tool || !tool->Session || !tool->Module.IsLoaded()) return;
+  TCompSession& session = *tool->Session;
   // Windows opened since the activation get their entries too.
-  std::vector<PXCIMAGE>& images = CompRun.CompImages;
+  std::vector<PXCIMAGE>& images = session.CompImages;
   const int windows = tools::Host().ImageWindowCount();
   images.resize(std::size_t(windows));
   for (int i = 0; i < windows; ++i) {
@@ -288,7 +312,7 @@ void RunComponentCommand(std::int32_t command) {
         current ? PXCIMAGE{tool->SavedImage.pixels, tool->SavedImage.Width(), tool->SavedImage.Height()}
                 : PXCIMAGE{doc.pixels, doc.Width(), doc.Height()};
   }
-  PXCPARAMS& p = CompRun.CompParams;
+  PXCPARAMS& p = session.CompParams;
   p.CompIndex = tool->Index;
   p.DrawColor = tools::Context().DrawColor;
   p.BackColor = tools::Context().BackColor;
@@ -307,7 +331,7 @@ void RunComponentCommand(std::int32_t command) {
     TComponentCall call;
     fault = tool->Module.Send(command, &p);
   }
-  if (fault) ShowComponentFault();
+  if (fault) ShowComponentFault(p.CompIndex);
   pixmora::Shell().SetActivityTimer(true);
 }
 
@@ -335,7 +359,8 @@ void SendCompValues(const unsigned char* values) {
 void RunComponent() {
   P_px_component* tool = running;
   pixmora::UDBuffer* image = CurrentImage();
-  if (!tool || !image || !tool->SavedImage.pixels) return;
+  if (!tool || !tool->Session || !image || !tool->SavedImage.pixels) return;
+  TCompSession& session = *tool->Session;
   const PXCDSTR& entry = EntryOf(*tool);
   const bool selection = HasSelection(image);
   if (tool->Applied) {
@@ -344,17 +369,17 @@ void RunComponent() {
       pixmora::TrimUndo(image, image->SelLeft, image->SelTop, image->SelRight, image->SelBottom);
   }
   // The image shows this result already.
-  if (CompRun.CompValues == CompRun.CompLastValues) return;
+  if (session.CompValues == session.CompLastValues) return;
   PutBack(*image, tool->SavedImage);
   if (!image->pixels) return;
 
   const pixmora::UDBuffer* clip = tools::Context().ClipView;
   const rasteron::Rect view =
       clip && clip->pixels ? clip->clip : rasteron::Rect(0, 0, image->Width() - 1, image->Height() - 1);
-  AimParams(tool->SavedImage, *image,
+  PXCPARAMS& p = session.CompParams;
+  AimParams(p, tool->SavedImage, *image,
             selection ? rasteron::Rect(image->SelLeft, image->SelTop, image->SelRight, image->SelBottom) : view,
             selection);
-  PXCPARAMS& p = CompRun.CompParams;
   p.Final = 1;
 
   pixmora::TProgress& progress = pixmora::Progress();
@@ -362,7 +387,7 @@ void RunComponent() {
   const platform::TOwnLoopRun ownLoop;
   progress.SetProgressText("Procin");
   progress.BeginProgress(p.Y2 - p.Y1 + 1);
-  TCompForm* form = tool->HasParams ? CompRun.CompForm : nullptr;
+  TCompForm* form = tool->HasParams ? session.CompForm : nullptr;
   if (form) form->EnableControls(false);
   BusyCursor(true);
   progress.ClearStop();
@@ -371,9 +396,11 @@ void RunComponent() {
   if (HasOption(entry, 'S')) RebuildSelection(*image);
   tools::Host().ApplyZoom();
   tools::Host().InvalidateWholeView();
-  if (ComponentRunGoesOn()) CompRun.CompLastValues = CompRun.CompValues;
+  // The run pumped the queue: a tool ended meanwhile took its session along.
+  const bool sameRun = running == tool && tool->Session == &session;
+  if (sameRun && ComponentRunGoesOn()) session.CompLastValues = session.CompValues;
   BusyCursor(false);
-  if (form && CompRun.CompForm == form) form->EnableControls(true);
+  if (form && sameRun && session.CompForm == form) form->EnableControls(true);
   progress.EndProgress();
   stopAsked = false;
 }
@@ -408,7 +435,7 @@ void TComponentRunner::OkBtnClick() {
   // Asked from inside a call (a B button's, a click's): ending the tool
   // would unload the component under it, so OK waits for the call's end.
   if (callDepth > 0) {
-    QTimer::singleShot(0, [] { CompRunner().OkBtnClick(); });
+    QTimer::singleShot(0, [this] { OkBtnClick(); });
     return;
   }
   tool->Applied = 1;
@@ -435,13 +462,13 @@ void TComponentRunner::OkBtnClick() {
   tool->StepMade = false;
   if (HasOption(EntryOf(*tool), 'S')) RebuildSelection(*image);
   tools::Host().ApplyZoom();
-  CompRun.MarkStale();
+  if (tool->Session) tool->Session->MarkStale();
 }
 
 void TComponentRunner::CancelBtnClick() {
   if (!running || pixmora::Progress().Running()) return;
   if (callDepth > 0) {
-    QTimer::singleShot(0, [] { CompRunner().CancelBtnClick(); });
+    QTimer::singleShot(0, [this] { CancelBtnClick(); });
     return;
   }
   tools::ReselectLastTool(true);

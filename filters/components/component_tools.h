@@ -1,15 +1,17 @@
 // The two tool objects through which components run: component_tool runs
 // the component chosen in the Image menu on the image, component_brush_tool
 // is selected by every component glyph of the tool palette and paints with
-// the component. The running component's state is CompRun (component_state.h);
+// the component. Each activation makes the run's session (component_session.h);
 // the tools carry out what its dialog asks (TComponentRunner).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/document/udbuffer.h"
 #include "filters/components/component_module.h"
+#include "filters/components/component_session.h"
 #include "filters/components/component_state.h"
 #include "filters/components/pxc_protocol.h"
 #include "tools/core/tool.h"
@@ -41,12 +43,25 @@ public:
   // The accepted run's undo step was made: a refused step leaves none to
   // take back, and an older step of the user is not this run's.
   bool StepMade = false;
+  // The run's session while the component is loaded: the activation's own,
+  // or the effect browser's for a thumbnail; else null.
+  TCompSession* Session = nullptr;
 
 protected:
-  // The unchanged copy of the current image and the component loaded, the
-  // entry's Module and Process set; false (the last tool selected again)
-  // when either fails.
-  bool Prepare(PXCDSTR& entry);
+  // The session of ChosenComponent begun, the unchanged copy of the current
+  // image and the component loaded, the entry's Module and Process set;
+  // false (the last tool selected again) when either fails.
+  bool Prepare();
+
+private:
+  friend bool LoadComponentForThumbnail(P_px_component& tool, PXCDSTR& entry, TCompSession& session);
+  // The session runs: the one that ran before comes back at its end.
+  void BeginSession(TCompSession& session);
+  // Ends the session: it runs no more, and the activation's own is freed.
+  void EndSession();
+
+  std::unique_ptr<TCompSession> ownSession_;
+  TCompSession* previousSession_ = nullptr;
 };
 
 class P_px_component_brush : public P_px_component {
@@ -67,9 +82,9 @@ extern P_px_component_brush component_brush_tool;
 // dialog and the image table stay, the values are not remembered.
 extern tools::P_icon EffectBrowserMark;
 // The effect browser's load of one component into tool, which then runs it
-// as RunComponentCommand and SendCompValues expect, without the dialog and
-// without a copy of the image; false when it does not load.
-bool LoadComponentForThumbnail(P_px_component& tool, PXCDSTR& entry);
+// in session as RunComponentCommand and SendCompValues expect, without the
+// dialog and without a copy of the image; false when it does not load.
+bool LoadComponentForThumbnail(P_px_component& tool, PXCDSTR& entry, TCompSession& session);
 
 // The component tool whose component runs, or null.
 P_px_component* RunningComponentTool();
@@ -79,8 +94,8 @@ bool ComponentRunGoesOn();
 // from inside it).
 bool ComponentCallActive();
 
-// Completes CompParams and sends PXC_INIT or PXC_PROCESS with the activity
-// timer paused; a fault is shown and the run goes on.
+// Completes the session's CompParams and sends PXC_INIT or PXC_PROCESS with
+// the activity timer paused; a fault is shown and the run goes on.
 void RunComponentCommand(std::int32_t command);
 // PXC_SETPARAMS with a copy of the block, window numbers within the windows
 // open; a fault raises EComponentFault.
@@ -96,8 +111,9 @@ void CopyWholeImage(rasteron::Buffer& to, const rasteron::Buffer& from);
 // The active window's view shows image again when it is that window's document
 // (its pixels may have moved).
 void ShowImageAgain(const pixmora::UDBuffer* image);
-// Points CompParams at the unchanged copy and the image, over r.
-void AimParams(const rasteron::Buffer& saved, pixmora::UDBuffer& image, const rasteron::Rect& r, bool selMask);
+// Points p at the unchanged copy and the image, over r.
+void AimParams(PXCPARAMS& p, const rasteron::Buffer& saved, pixmora::UDBuffer& image, const rasteron::Rect& r,
+               bool selMask);
 
 // The dialog's run side over the running tool.
 class TComponentRunner : public TCompRunLink {

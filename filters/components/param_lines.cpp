@@ -138,24 +138,4 @@ bool PackParamDefault(const TParamLine& line, unsigned char out[8], int& size) {
   return true;
 }
 
-int ParseParamDefaults(const std::array<std::string, MaxParams>& lines, std::array<std::uint8_t, MaxParams>& types,
-                       PXCVALUES& block) {
-  types.fill(PXCT_NONE);
-  std::memset(block.Bytes, 0, sizeof block.Bytes);
-  int used = 0;
-  for (int i = 0; i < MaxParams; ++i) {
-    if (lines[std::size_t(i)].size() < 3) break;
-    TParamLine line;
-    unsigned char value[8];
-    int size = 0;
-    if (!SplitParamLine(lines[std::size_t(i)], line) || !PackParamDefault(line, value, size)) continue;
-    // Twelve doubles fill the block exactly; nothing packs past it.
-    if (used + size > PXC_VALUES_SIZE) break;
-    types[std::size_t(i)] = std::uint8_t(line.Type);
-    std::memcpy(block.Bytes + used, value, std::size_t(size));
-    used += size;
-  }
-  return used;
-}
-
 }  // namespace filters

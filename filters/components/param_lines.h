@@ -36,11 +36,4 @@ bool ParamField(const TParamLine& line, std::size_t index, double& value);
 // for B, else 4). False when the fields the default needs do not parse.
 bool PackParamDefault(const TParamLine& line, unsigned char out[8], int& size);
 
-// Walks the lines from the first and stops at the first shorter than three
-// characters. Each line's type code goes to types (0 for a line that does
-// not parse, which packs nothing) and its default into block, packed
-// without gaps. Returns the bytes used.
-int ParseParamDefaults(const std::array<std::string, MaxParams>& lines, std::array<std::uint8_t, MaxParams>& types,
-                       PXCVALUES& block);
-
 }  // namespace filters

@@ -71,25 +71,25 @@ protected:
 
 TEST_F(CompFormEventsTest, AChangeSendsTheValuesAndRunsTheInstantPreviewOnlyWhileAutomatic) {
   TCompForm* form = OpenAllTypes();
-  CompRun.CompAutoPreview = 0;
+  Session().CompAutoPreview = 0;
   Slot(1).Check->SetChecked(false);  // its change event
   form->ParamsChanged(nullptr);
   EXPECT_TRUE(runner.calls.empty());
 
-  CompRun.CompAutoPreview = 1;
+  Session().CompAutoPreview = 1;
   form->ParamsChanged(nullptr);
   EXPECT_EQ(Commands(), (std::vector<std::int32_t>{PXC_SETPARAMS, PXC_PROCESS}));
   EXPECT_EQ(LastData(PXC_SETPARAMS)[0], 0);  // C, unchecked: B has no value
   const PXCPARAMS p = Params(LastData(PXC_PROCESS));
-  EXPECT_EQ(p.Src, CompRun.PreviewSource.pixels);
-  EXPECT_EQ(p.Dst, CompRun.PreviewResult.pixels);
+  EXPECT_EQ(p.Src, Session().PreviewSource.pixels);
+  EXPECT_EQ(p.Dst, Session().PreviewResult.pixels);
   EXPECT_EQ(QSize(p.Width, p.Height), QSize(120, 90));
   EXPECT_EQ(QRect(QPoint(p.X1, p.Y1), QPoint(p.X2, p.Y2)), QRect(0, 0, 120, 90));
   EXPECT_EQ(p.Preview, 1);
   EXPECT_EQ(p.Final, 0);
   EXPECT_EQ(p.SelMask, 0);
   // The component inverted the reduced copy into the result.
-  EXPECT_EQ(*CompRun.PreviewResult.PixelAt(7, 5), ~*CompRun.PreviewSource.PixelAt(7, 5) & 0xFFFFFF);
+  EXPECT_EQ(*Session().PreviewResult.PixelAt(7, 5), ~*Session().PreviewSource.PixelAt(7, 5) & 0xFFFFFF);
 
   // With a selection the mask is asked for; without the preview shown, no run.
   pixmora::UDBuffer& doc = first->Doc;
@@ -112,7 +112,7 @@ TEST_F(CompFormEventsTest, AChangeSendsTheValuesAndRunsTheInstantPreviewOnlyWhil
 TEST_F(CompFormEventsTest, PresetSendsOneSetParamsAfterEveryControlShowsItsDefault) {
   Open(60, 60);  // window 2, the image parameter's default
   TCompForm* form = OpenAllTypes();
-  CompRun.CompAutoPreview = 0;
+  Session().CompAutoPreview = 0;
   Slot(1).Check->SetChecked(false);
   Slot(2).Spin->SetValue(7);
   Slot(3).WindowNumber->SetValue(1);
@@ -121,7 +121,7 @@ TEST_F(CompFormEventsTest, PresetSendsOneSetParamsAfterEveryControlShowsItsDefau
   Slot(6).Swatch->Brush()->SetColor(platform::TColor(0x123456));
   Slot(7).Spin->SetValue(3);
   Slot(8).Slider->SetPosition(1);
-  CompRun.CompAutoPreview = 1;
+  Session().CompAutoPreview = 1;
   runner.calls.clear();
   test_support::ClearRecords();
   form->PresetBtn->Click();
@@ -136,7 +136,7 @@ TEST_F(CompFormEventsTest, PresetSendsOneSetParamsAfterEveryControlShowsItsDefau
   EXPECT_EQ(LastData(PXC_SETPARAMS), want);
   EXPECT_EQ(Slot(3).Thumb->Tag(), 2);
   EXPECT_EQ(Slot(8).ValueText->Caption(), "128");
-  EXPECT_EQ(CompRun.CompAutoPreview, 1);
+  EXPECT_EQ(Session().CompAutoPreview, 1);
 }
 
 TEST_F(CompFormEventsTest, DuringARunOnlyTheButtonsOfBAndStopStayEnabled) {
@@ -204,7 +204,7 @@ TEST_F(CompFormEventsTest, EscOrEnterDuringARunAskForTheStopAndTheDialogStays) {
   pixmora::Progress().EndProgress();
   EXPECT_EQ(runner.calls, (std::vector<std::string>{"Preview", "Preview", "Preview"}));
   EXPECT_TRUE(tools.calls.empty());
-  EXPECT_EQ(CompRun.CompForm, form);
+  EXPECT_EQ(Session().CompForm, form);
   EXPECT_TRUE(form->isVisible());
 }
 
@@ -237,15 +237,15 @@ TEST_F(CompFormEventsTest, AColourChangeReadsTheControlsAgainWithThePreviewsStal
   TCompForm* form = OpenAllTypes();
   t.context.CurrentTool = &component_tool;
   Slot(6).Swatch->Brush()->SetColor(platform::TColor(0x00CCBBAA));  // no change event
-  CompRun.CompValues[96] = 1;
-  CompRun.CompLastValues[96] = 0;
+  Session().CompValues[96] = 1;
+  Session().CompLastValues[96] = 0;
   tools::ColorsChanged();
   EXPECT_EQ(Commands(), (std::vector<std::int32_t>{PXC_SETPARAMS, PXC_PROCESS}));
   std::uint32_t colour;
   std::memcpy(&colour, LastData(PXC_SETPARAMS).data() + 4 + 8 + 4 + 4 + 4, 4);
   EXPECT_EQ(colour, 0xAABBCCu);
-  EXPECT_EQ(CompRun.CompValues[96], 0);
-  EXPECT_EQ(CompRun.CompLastValues[96], 1);
+  EXPECT_EQ(Session().CompValues[96], 0);
+  EXPECT_EQ(Session().CompLastValues[96], 1);
   QString label;
   ASSERT_TRUE(tools::ColourHooks().ComponentSwatchLabel);
   EXPECT_TRUE(tools::ColourHooks().ComponentSwatchLabel(Slot(6).Swatch, label));
@@ -271,13 +271,13 @@ TEST_F(CompFormEventsTest, BrowseOpensTheFoldersEffectBrowserAndNothingForATopLe
   EXPECT_EQ(hosts.browsed, std::vector<platform::TComponent*>{folder->Items(0)});
   EXPECT_EQ(tools.calls, std::vector<std::string>{"ReselectLastTool"});
 
-  const int built = CompRun.CompParams.CompIndex;
+  const int built = Session().CompParams.CompIndex;
   AddComponent("Ver=2\rName=Top\rPar1=I,N,0,9,1", main->Image1);
   form->BrowseBtnClick(form);
   QCoreApplication::processEvents();
   EXPECT_EQ(hosts.browsed.size(), 1u);
   // The form frees the rows of the component it was built for.
-  CompRun.CompParams.CompIndex = built;
+  Session().CompParams.CompIndex = built;
   pixmora::SetFilterHostLink(previous);
 }
 
@@ -324,7 +324,7 @@ TEST_F(CompFormEventsTest, AFaultInTheInstantPreviewIsShownOnceAndTheDialogGoesO
   EXPECT_EQ(boxes.shown[0].caption.toStdString(), pixmora::LangText("Err"));
   Slot(0).Spin->SetValue(0);
   EXPECT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(CompRun.CompForm, form);
+  EXPECT_EQ(Session().CompForm, form);
 
   // In Preset and in a click on the preview: the same box.
   Slot(0).Spin->SetValue(11);

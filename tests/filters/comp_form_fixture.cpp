@@ -26,9 +26,9 @@ void RecordingRunner::SendCompValues(const unsigned char* values) {
 
 void RecordingRunner::RunComponentCommand(std::int32_t command) {
   calls.push_back("Run " + std::to_string(command));
-  if (!module.IsLoaded()) return;
-  CompRun.CompParams.hWnd = MainWindowRecord();
-  if (module.Send(command, &CompRun.CompParams)) ShowComponentFault();
+  if (!module.IsLoaded() || !session) return;
+  session->CompParams.hWnd = MainWindowRecord();
+  if (module.Send(command, &session->CompParams)) ShowComponentFault(session->CompParams.CompIndex);
 }
 
 platform::TFault RecordingRunner::SendCommand(std::int32_t command, void* data) {
@@ -41,13 +41,11 @@ void CompFormTest::SetUp() {
   level_ = pixmora::Level;
   pixmora::Level = 1;
   CompFormState = {};
-  CompRun.CompAutoPreview = 1;
-  CompRun.CompValues.fill(0);
-  CompRun.CompLastValues.fill(0);
-  CompRun.CompParams = PXCPARAMS{};
   CompCount = 0;
   CompMenu = nullptr;
-  previousRunner_ = SetCompRunLink(&runner);
+  ChosenComponent = 0;
+  runner.session = &session;
+  previousSession_ = SetRunningCompSession(&session);
   previousTools_ = pixmora::SetToolLink(&tools);
   main = new pixmora::TMainForm(platform::Application());
   main->SetBounds(40, 0, 420, 62);
@@ -55,19 +53,19 @@ void CompFormTest::SetUp() {
 }
 
 void CompFormTest::TearDown() {
-  if (TCompForm* form = CompRun.CompForm) {
+  if (TCompForm* form = session.CompForm) {
     form->Closing = 1;
     delete form;
   }
-  CompRun.PreviewSource.Free();
-  CompRun.PreviewResult.Free();
+  session.PreviewSource.Free();
+  session.PreviewResult.Free();
   while (pixmora::ImgFormCount > 0) delete pixmora::ImgForms[std::size_t(pixmora::ImgFormCount - 1)];
   tools::Context().CurImage = nullptr;
   delete main;
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   pixmora::SetToolLink(previousTools_);
-  SetCompRunLink(previousRunner_);
+  SetRunningCompSession(previousSession_);
   CompMenu = nullptr;
   CompCount = 0;
   pixmora::Level = level_;
@@ -107,7 +105,8 @@ int CompFormTest::AddComponent(const std::string& desc, platform::TMenuItem* men
   CompDescText = desc;
   CompTable[std::size_t(CompCount)].Path = "/comps/test.pxc";
   EXPECT_TRUE(ParseCompDescription(0)) << desc;
-  CompRun.CompParams.CompIndex = CompCount - 1;
+  session.CompParams.CompIndex = CompCount - 1;
+  ChosenComponent = CompCount - 1;
   return CompCount - 1;
 }
 
@@ -132,9 +131,9 @@ int CompFormTest::LoadComponent(const std::string& name, platform::TMenuItem* me
 }
 
 TCompForm* CompFormTest::Build(bool withPreview) {
-  auto* form = new TCompForm(platform::Application());
-  CompRun.CompForm = form;
-  BuildCompForm(form, withPreview);
+  auto* form = new TCompForm(session, platform::Application());
+  session.CompForm = form;
+  BuildCompForm(session, form, withPreview);
   form->Show();
   return form;
 }

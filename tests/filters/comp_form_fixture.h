@@ -14,6 +14,7 @@
 #include "app/services/tool_link.h"
 #include "filters/components/component_dialog.h"
 #include "filters/components/component_module.h"
+#include "filters/components/component_session.h"
 #include "filters/components/component_state.h"
 #include "filters/components/component_table.h"
 #include "tests/filters/plugins/recorder_host.h"
@@ -23,7 +24,7 @@ namespace comp_form_test {
 
 // The component tool's side of the dialog: every call by name ("Values",
 // "Run <command>", "Send <command>", "Preview", "Ok", "Cancel"); with a
-// test component loaded, the commands go to it.
+// test component loaded, the commands go to it with the session's block.
 class RecordingRunner : public filters::TCompRunLink {
 public:
   void SendCompValues(const unsigned char* values) override;
@@ -37,6 +38,7 @@ public:
   std::vector<std::string> calls;
   filters::TComponentModule module;
   const rasteron::Buffer* saved = nullptr;
+  filters::TCompSession* session = nullptr;
 };
 
 class RecordingTools : public pixmora::TToolLink {
@@ -60,6 +62,10 @@ struct ShownAndSent {
 };
 ShownAndSent ShownAndSentOf(const filters::TParamControls& slot, int type, const unsigned char* at);
 
+// The running session: a component tool's while it runs, else the one the
+// fixture made for its dialogs.
+inline filters::TCompSession& Session() { return *filters::RunningCompSession(); }
+
 class CompFormTest : public testing::Test {
 protected:
   static constexpr int ScreenWidth = 1920, ScreenHeight = 1080;
@@ -70,15 +76,16 @@ protected:
   // A window of a new document of the size, filled with a pattern.
   pixmora::TImageForm* Open(int width, int height);
   // A table entry for the description, its item in menu (none: no item);
-  // it becomes the running component. Returns its index.
+  // it becomes the fixture session's component and the one chosen for the
+  // component tool. Returns its index.
   int AddComponent(const std::string& desc, platform::TMenuItem* menu = nullptr);
   // A component folder's submenu in the Image menu: "Browse", "-".
   platform::TMenuItem* AddFolder();
   // The test component pxc_NAME loaded and entered, its item in menu.
   int LoadComponent(const std::string& name, platform::TMenuItem* menu = nullptr);
-  // The dialog for the running component, built and shown.
+  // The dialog for the fixture session's component, built and shown.
   filters::TCompForm* Build(bool withPreview = true);
-  filters::PXCDSTR& Entry() { return filters::CompEntry(); }
+  filters::PXCDSTR& Entry() { return Session().Entry(); }
   filters::TParamControls& Slot(int i) { return Entry().Controls[std::size_t(i)]; }
   // The commands the loaded test component got since the last ClearRecords.
   std::vector<std::int32_t> Commands() const;
@@ -86,13 +93,14 @@ protected:
   std::vector<unsigned char> LastData(std::int32_t command) const;
 
   RecordingRunner runner;
+  filters::TCompSession session{runner};
   RecordingTools tools;
   test_support::RecordingBoxes boxes;
   pixmora::TMainForm* main = nullptr;
   std::string loaded;
 
 private:
-  filters::TCompRunLink* previousRunner_ = nullptr;
+  filters::TCompSession* previousSession_ = nullptr;
   pixmora::TToolLink* previousTools_ = nullptr;
   int level_ = 0;
 };

@@ -51,8 +51,8 @@ TEST_F(CompFormTest, TheInstantPreviewsScaleIsSinglePrecisionAndTheDialogWidensF
     EXPECT_EQ(form->Width(), c.dialogWidth);
     EXPECT_EQ(form->InstPreviewBuf->Width(), c.previewWidth);
     EXPECT_EQ(form->InstPreviewBuf->Height(), c.previewHeight);
-    EXPECT_EQ(CompRun.PreviewSource.Width(), c.previewWidth);
-    EXPECT_EQ(CompRun.PreviewResult.Height(), c.previewHeight);
+    EXPECT_EQ(Session().PreviewSource.Width(), c.previewWidth);
+    EXPECT_EQ(Session().PreviewResult.Height(), c.previewHeight);
     // One row of 25, the buttons' 65, or the preview's height and 38.
     EXPECT_EQ(form->ClientHeight(), std::max(25 + 2 + 65, c.previewHeight + 38));
     EXPECT_EQ(form->InstPreviewBuf->Left(), 260 + (c.dialogWidth - 264 - c.previewWidth) / 2);
@@ -110,7 +110,7 @@ TEST_F(CompFormTest, TheToolsDialogGoesAQuarterIntoTheImageWindowKeptOnTheWorkAr
 
 TEST_F(CompFormTest, ItOpensCentredThenWhereItLastClosed) {
   AddComponent("Ver=2\rName=C\rPar1=I,N,0,9,1");
-  QPointer<TCompForm> form = new TCompForm(platform::Application());
+  QPointer<TCompForm> form = new TCompForm(session, platform::Application());
   EXPECT_EQ(form->Left(), (ScreenWidth - form->Width()) / 2);
   EXPECT_EQ(form->Top(), (ScreenHeight - form->Height()) / 2);
   form->SetBounds(300, 200, form->Width(), form->Height());
@@ -122,12 +122,12 @@ TEST_F(CompFormTest, ItOpensCentredThenWhereItLastClosed) {
   EXPECT_EQ(CompFormState.Place.Left, 300);
   EXPECT_EQ(CompFormState.Place.Top, 200);
 
-  form = new TCompForm(platform::Application());
+  form = new TCompForm(session, platform::Application());
   EXPECT_EQ(QPoint(form->Left(), form->Top()), QPoint(300, 200));
   // The brush's first dialog goes beside the image, a later one stays.
   pixmora::TImageForm* window = Open(50, 40);
-  CompRun.CompForm = form;
-  BuildCompForm(form, false);
+  Session().CompForm = form;
+  BuildCompForm(session, form, false);
   const QPoint origin = window->MaxSize->ClientToScreen(QPoint(0, 0));
   EXPECT_EQ(QPoint(form->Left(), form->Top()), origin + QPoint(4, 4));
   EXPECT_EQ(CompFormState.NearImage, 0);
@@ -144,9 +144,9 @@ TEST_F(CompFormTest, RowsAddUpByTypeAndAHiddenRowLeavesNoGap) {
   const int heights[] = {26, 23, 25, 94, 25, 26, 27, 26, 22};
   int expert = 0;
   for (int h : heights) expert += h;
-  EXPECT_EQ(ParamRowsHeight(), expert);
+  EXPECT_EQ(ParamRowsHeight(Session()), expert);
   pixmora::Level = 0;
-  EXPECT_EQ(ParamRowsHeight(), expert - 25);
+  EXPECT_EQ(ParamRowsHeight(Session()), expert - 25);
 
   for (int level : {1, 0}) {
     SCOPED_TRACE(level ? "expert" : "novice");
@@ -223,8 +223,8 @@ TEST_F(CompFormTest, HostileLinesShowWhatTheySendInsideTheDialog) {
     const int type = Entry().ParTypes[0];
     ASSERT_NE(type, PXCT_NONE);
     EXPECT_FALSE(form->grab().isNull());
-    ReadParamControls();
-    const ShownAndSent v = ShownAndSentOf(Slot(0), type, CompRun.CompValues.data());
+    ReadParamControls(Session());
+    const ShownAndSent v = ShownAndSentOf(Slot(0), type, Session().CompValues.data());
     EXPECT_EQ(v.shown, v.sent);
     EXPECT_EQ(v.sent, c.value);
     for (platform::TControl* control :
@@ -242,7 +242,7 @@ TEST_F(CompFormTest, HostileLinesShowWhatTheySendInsideTheDialog) {
       EXPECT_LE(std::int64_t(bar->Max()) - bar->Min() + bar->LargeChange(), std::int64_t(INT32_MAX));
     }
     form->Closing = 1;
-    FreeParamControls();
+    FreeParamControls(Session());
     delete form;
   }
   // Numbers that are not finite make no row.
@@ -269,11 +269,11 @@ TEST_F(CompFormTest, FuzzedDescriptionsBuildAndPaint) {
     CompDescText = test_support::ReadFile(path.string());
     CompTable[std::size_t(CompCount)].Path = "/comps/fuzzed.pxc";
     if (!ParseCompDescription(0)) continue;
-    CompRun.CompParams.CompIndex = CompCount - 1;
+    Session().CompParams.CompIndex = CompCount - 1;
     TCompForm* form = Build(true);
     EXPECT_FALSE(form->grab().isNull());
-    ReadParamControls();
-    const unsigned char* at = CompRun.CompValues.data();
+    ReadParamControls(Session());
+    const unsigned char* at = Session().CompValues.data();
     for (int i = 0; i < MaxParams; ++i) {
       const int type = Entry().ParTypes[std::size_t(i)];
       if (type != PXCT_NONE && type != PXCT_BUTTON) {
@@ -283,7 +283,7 @@ TEST_F(CompFormTest, FuzzedDescriptionsBuildAndPaint) {
       at += ValueSize(type);
     }
     form->Closing = 1;
-    FreeParamControls();
+    FreeParamControls(Session());
     delete form;
   }
 }
@@ -322,8 +322,8 @@ TEST_F(CompFormTest, ReadingTheControlsPacksEachTypeAsTheProtocolSays) {
   Slot(7).Spin->SetValue(100);
   Slot(7).SpinY->SetValue(50);
   Slot(8).Slider->SetPosition(200);
-  CompRun.CompValues[96] = 0x5A;
-  ReadParamControls();
+  Session().CompValues[96] = 0x5A;
+  ReadParamControls(Session());
 
   std::vector<unsigned char> want;
   auto put32 = [&want](std::uint32_t v) {
@@ -339,10 +339,10 @@ TEST_F(CompFormTest, ReadingTheControlsPacksEachTypeAsTheProtocolSays) {
   put32(0x112233);                            // O: red first
   put32(32767 | std::uint32_t(32767) << 16);  // P: 100 * 65535 / 200 and 50 * 65535 / 100
   put32(200);                                 // S
-  EXPECT_EQ(std::vector<unsigned char>(CompRun.CompValues.begin(), CompRun.CompValues.begin() + long(want.size())),
+  EXPECT_EQ(std::vector<unsigned char>(Session().CompValues.begin(), Session().CompValues.begin() + long(want.size())),
             want);
-  EXPECT_EQ(CompRun.CompValues[want.size()], 0);
-  EXPECT_EQ(CompRun.CompValues[96], 0x5A);  // the host's mark is not a value
+  EXPECT_EQ(Session().CompValues[want.size()], 0);
+  EXPECT_EQ(Session().CompValues[96], 0x5A);  // the host's mark is not a value
   EXPECT_EQ(Slot(8).ValueText->Caption(), "200");
 }
 
@@ -351,10 +351,10 @@ TEST_F(CompFormTest, AOnePixelSidePacksTheWordZero) {
   AddComponent("Ver=2\rName=P\rPar1=P,Point,65535,65535");
   Build(false);
   EXPECT_EQ(Slot(0).Spin->GetAsInteger(), 0);
-  CompRun.CompValues.fill(0xFF);
-  ReadParamControls();
+  Session().CompValues.fill(0xFF);
+  ReadParamControls(Session());
   std::uint32_t words;
-  std::memcpy(&words, CompRun.CompValues.data(), 4);
+  std::memcpy(&words, Session().CompValues.data(), 4);
   EXPECT_EQ(words, 0u);
 }
 

@@ -25,6 +25,7 @@ namespace comp_messages_test {
 namespace {
 
 using namespace filters;
+using comp_form_test::Session;
 using component_tool_fixture::ComponentToolTest;
 
 std::intptr_t Send(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -40,7 +41,7 @@ std::uintptr_t Param(int n, int attribute) { return std::uintptr_t(n) | std::uin
 
 std::int32_t Value(int offset) {
   std::int32_t v;
-  std::memcpy(&v, CompRun.CompValues.data() + offset, 4);
+  std::memcpy(&v, Session().CompValues.data() + offset, 4);
   return v;
 }
 
@@ -60,7 +61,7 @@ protected:
 TEST_F(CompMessagesTest, SetParamChangesValuesAsAUserWouldAndTheBlockFollows) {
   Window(101, 51);
   Start("dialog");
-  ASSERT_NE(CompRun.CompForm, nullptr);
+  ASSERT_NE(Session().CompForm, nullptr);
   // A point: x in the high word.
   Send(PXCM_SETPARAM, Param(8, PXCA_VALUE), 0x8000FFFF);
   EXPECT_EQ(Slot(7).Spin->GetAsInteger(), 50);
@@ -98,7 +99,7 @@ TEST_F(CompMessagesTest, SetParamChangesValuesAsAUserWouldAndTheBlockFollows) {
   const double amount = 2.25;
   Send(PXCM_SETPARAM, Param(3, PXCA_VALUE), reinterpret_cast<std::intptr_t>(&amount));
   double sent;
-  std::memcpy(&sent, CompRun.CompValues.data() + AtF, 8);
+  std::memcpy(&sent, Session().CompValues.data() + AtF, 8);
   EXPECT_EQ(sent, 2.25);
 }
 
@@ -151,7 +152,7 @@ TEST_F(CompMessagesTest, SetParamRetitlesLimitsShowsAndEnables) {
 TEST_F(CompMessagesTest, HostileLimitsKeepWhatIsShownWhatIsSent) {
   Window(40, 30);
   Start("dialog");
-  ASSERT_NE(CompRun.CompForm, nullptr);
+  ASSERT_NE(Session().CompForm, nullptr);
   const double huge = 1.7976931348623157e308, low = -huge, pi = 3.14159265358979, half = 1.5;
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
   auto at = [](const double& d) { return reinterpret_cast<std::intptr_t>(&d); };
@@ -201,22 +202,22 @@ TEST_F(CompMessagesTest, HostileLimitsKeepWhatIsShownWhatIsSent) {
       test_support::ClearRecords();
       Send(PXCM_SETPARAM, Param(k.n, m.attribute), m.lParam);
       EXPECT_LE(SetParamsSent(), 1);
-      ReadParamControls();
+      ReadParamControls(Session());
       // What the component was last sent, for every parameter.
       std::vector<unsigned char> block = LastData(PXC_SETPARAMS);
       if (block.empty()) block = told;
       ASSERT_EQ(block.size(), std::size_t(PXC_VALUES_SIZE));
-      EXPECT_EQ(block,
-                std::vector<unsigned char>(CompRun.CompValues.begin(), CompRun.CompValues.begin() + PXC_VALUES_SIZE));
+      EXPECT_EQ(block, std::vector<unsigned char>(Session().CompValues.begin(),
+                                                  Session().CompValues.begin() + PXC_VALUES_SIZE));
       const comp_form_test::ShownAndSent held =
           comp_form_test::ShownAndSentOf(Slot(k.n - 1), type, block.data() + offset);
       EXPECT_EQ(held.shown, held.sent);
       told = block;
     }
-    EXPECT_FALSE(CompRun.CompForm->grab().isNull());
-    ReadParamControls();
+    EXPECT_FALSE(Session().CompForm->grab().isNull());
+    ReadParamControls(Session());
     const comp_form_test::ShownAndSent v =
-        comp_form_test::ShownAndSentOf(Slot(k.n - 1), type, CompRun.CompValues.data() + offset);
+        comp_form_test::ShownAndSentOf(Slot(k.n - 1), type, Session().CompValues.data() + offset);
     EXPECT_EQ(v.shown, v.sent);
     EXPECT_EQ(v.shown, k.shown);
     if (platform::TScrollBar* bar = Slot(8).Slider) {
@@ -239,20 +240,20 @@ TEST_F(CompMessagesTest, SlidersAtTheIntegerLimitsRunToTheEnd) {
   for (const char* name : {"hugeslide", "slidelimits"}) {
     SCOPED_TRACE(name);
     Start(name);
-    ASSERT_NE(CompRun.CompForm, nullptr);
-    EXPECT_FALSE(CompRun.CompForm->grab().isNull());
+    ASSERT_NE(Session().CompForm, nullptr);
+    EXPECT_FALSE(Session().CompForm->grab().isNull());
     QApplication::processEvents();
     const platform::TScrollBar* bar = Slot(0).Slider;
     ASSERT_NE(bar, nullptr);
     EXPECT_LE(std::int64_t(bar->Max()) - bar->Min() + bar->LargeChange(), std::int64_t(INT32_MAX));
-    CompRun.CompForm->PreviewBtn->Click();
-    EXPECT_FALSE(CompRun.CompForm->grab().isNull());
-    ReadParamControls();
+    Session().CompForm->PreviewBtn->Click();
+    EXPECT_FALSE(Session().CompForm->grab().isNull());
+    ReadParamControls(Session());
     const comp_form_test::ShownAndSent v =
-        comp_form_test::ShownAndSentOf(Slot(0), PXCT_SLIDER, CompRun.CompValues.data());
+        comp_form_test::ShownAndSentOf(Slot(0), PXCT_SLIDER, Session().CompValues.data());
     EXPECT_EQ(v.shown, v.sent);
-    CompRun.CompForm->OkBtn->Click();
-    EXPECT_EQ(CompRun.CompForm, nullptr);
+    Session().CompForm->OkBtn->Click();
+    EXPECT_EQ(Session().CompForm, nullptr);
     EXPECT_EQ(test_support::RecordedCommands(loaded).back(), PXC_DONE);
     EXPECT_EQ(Pixels(), Inverted());
     original = Pixels();
@@ -275,7 +276,7 @@ TEST_F(CompMessagesTest, NewImageOfTheBackgroundColourThatCancelTakesBack) {
   EXPECT_EQ(Send(PXCM_NEWIMAGE, 300, 300), 0);
   rasteron::Buffer::SetAllocLimit(limit);
   EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(200, 100));
-  CompRun.CompForm->CancelBtn->Click();
+  Session().CompForm->CancelBtn->Click();
   EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(40, 30));
   EXPECT_EQ(Pixels(), original);
   // Under another tool nothing is done.
@@ -287,14 +288,14 @@ TEST_F(CompMessagesTest, NewImageOfTheBackgroundColourThatCancelTakesBack) {
 TEST_F(CompMessagesTest, ANewImageInTheMiddleOfARunKeepsTheOldPixelsTillTheCallReturns) {
   Start("select");
   Slot(0).Spin->SetValue(1);
-  CompRun.CompForm->PreviewBtn->Click();
+  Session().CompForm->PreviewBtn->Click();
   ASSERT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(200, 100));
   const std::vector<unsigned char> answer = LastData(1);  // the recorder's answer record
   ASSERT_EQ(answer.size(), 16u);
   std::int64_t pixels;
   std::memcpy(&pixels, answer.data() + 8, 8);
   EXPECT_EQ(pixels, reinterpret_cast<std::int64_t>(window->Doc.pixels));
-  CompRun.CompForm->CancelBtn->Click();
+  Session().CompForm->CancelBtn->Click();
   EXPECT_EQ(Pixels(), original);
 }
 
@@ -357,8 +358,8 @@ TEST_F(CompMessagesTest, OkFromInsideACallWaitsTillTheCallReturns) {
 TEST_F(CompMessagesTest, AnInstantPreviewIsToldToStop) {
   Start("faultdlg");
   Slot(0).Spin->SetValue(13);  // a row at a time, asking whether to go on
-  const pixmora::UDBuffer& source = CompRun.PreviewSource;
-  const pixmora::UDBuffer& result = CompRun.PreviewResult;
+  const pixmora::UDBuffer& source = Session().PreviewSource;
+  const pixmora::UDBuffer& result = Session().PreviewResult;
   ASSERT_TRUE(result.pixels);
   for (int y = 0; y < source.Height(); ++y)
     for (int x = 0; x < source.Width(); ++x) {

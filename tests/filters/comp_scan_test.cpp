@@ -314,7 +314,7 @@ TEST_F(CompScanTest, AnItemsClickRunsItsComponentThroughTheComponentTool) {
   pixmora::FilterHosts().ScanComponents();
   platform::TMenuItem* second = main->Image1->Items(main->Image1->Count() - 1);
   second->Click();
-  EXPECT_EQ(CompRun.CompParams.CompIndex, 1);
+  EXPECT_EQ(ChosenComponent, 1);
   ASSERT_EQ(selecting.selected.size(), 1u);
   EXPECT_EQ(selecting.selected[0].tool, &component_tool);
   EXPECT_TRUE(selecting.selected[0].hideFirst);
@@ -340,8 +340,7 @@ TEST_F(CompScanTest, TheHelpFileSwitchesBetweenTheComponentsAndTheProgramsFolder
   const auto onHelp = app.OnHelp;
   app.OnHelp = nullptr;
 
-  CompRun.CompParams.CompIndex = 0;
-  SetCompHelpFile();
+  SetCompHelpFile(0);
   EXPECT_TRUE(app.HelpContext(CompTable[0].HelpContext));
   pixmora::SetMainHelpFile();
   EXPECT_TRUE(app.HelpContext(310));

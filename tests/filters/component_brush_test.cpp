@@ -25,6 +25,7 @@ namespace component_brush_test {
 namespace {
 
 using namespace filters;
+using comp_form_test::Session;
 using component_tool_fixture::ComponentToolTest;
 
 class ComponentBrushTest : public ComponentToolTest {
@@ -85,13 +86,13 @@ TEST_F(ComponentBrushTest, TheGlyphTheButtonShowsPicksTheComponent) {
   CompTable[std::size_t(second)].ToolIndex = 1;
   Paint(1);
   ASSERT_EQ(c.CurrentTool, &component_brush_tool);
-  EXPECT_EQ(CompRun.CompParams.CompIndex, second);
+  EXPECT_EQ(Session().CompParams.CompIndex, second);
   EXPECT_TRUE(Loaded("icons"));
   EXPECT_FALSE(Loaded("dialog"));
   // The dialog is a bare panel.
-  ASSERT_NE(CompRun.CompForm, nullptr);
-  EXPECT_FALSE(CompRun.CompForm->OkBtn->Visible());
-  EXPECT_FALSE(CompRun.CompForm->InstPreviewBuf->Visible());
+  ASSERT_NE(Session().CompForm, nullptr);
+  EXPECT_FALSE(Session().CompForm->OkBtn->Visible());
+  EXPECT_FALSE(Session().CompForm->InstPreviewBuf->Visible());
   // INIT over the whole image, without a mask.
   const PXCPARAMS init = [] {
     PXCPARAMS p;

@@ -27,7 +27,6 @@ void ComponentToolTest::SetUp() {
   c.Host = &host;
   clipping_ = pixmora::Clipping;
   pixmora::Clipping = false;
-  SetCompRunLink(&ComponentRunner());
   pixmora::SetToolLink(&core);
   previousHosts_ = pixmora::SetFilterHostLink(&hosts);
   previousShell_ = pixmora::SetShellServices(&shell);

@@ -27,6 +27,7 @@ namespace component_tool_test {
 namespace {
 
 using namespace filters;
+using comp_form_test::Session;
 using component_tool_fixture::ComponentToolTest;
 using component_tool_fixture::TimerOff;
 using component_tool_fixture::TimerOn;
@@ -102,7 +103,7 @@ TEST_F(ComponentToolTest, WithoutParametersItRunsOnTheSelectionBoxOrTheVisiblePa
 TEST_F(ComponentToolTest, WithParametersTheComponentSeesItsDialogsCommandsAndIsUnloadedAfterDone) {
   Start("dialog");
   ASSERT_EQ(c.CurrentTool, &component_tool);
-  ASSERT_NE(CompRun.CompForm, nullptr);
+  ASSERT_NE(Session().CompForm, nullptr);
   EXPECT_TRUE(Loaded("dialog"));
   // The first values, and the instant preview on the reduced copy.
   EXPECT_EQ(WithoutTimer(CommandsAndTimer()), (std::vector<std::int32_t>{PXC_INIT, PXC_SETPARAMS, PXC_PROCESS}));
@@ -110,13 +111,13 @@ TEST_F(ComponentToolTest, WithParametersTheComponentSeesItsDialogsCommandsAndIsU
   EXPECT_EQ(Processes().back().Final, 0);
   // A change: its values and a new instant preview.
   Slot(1).Check->SetChecked(false);
-  CompRun.CompForm->PreviewBtn->Click();
-  CompRun.CompForm->PreviewBtn->Click();  // the same values: no second run
+  Session().CompForm->PreviewBtn->Click();
+  Session().CompForm->PreviewBtn->Click();  // the same values: no second run
   EXPECT_EQ(FinalRuns(), 1);
   EXPECT_EQ(Pixels(), Inverted());
   EXPECT_EQ(Steps(), 0);
   // OK after the preview keeps it as one step, without running again.
-  CompRun.CompForm->OkBtn->Click();
+  Session().CompForm->OkBtn->Click();
   const std::vector<std::int32_t> log = CommandsAndTimer();
   EXPECT_EQ(WithoutTimer(log), (std::vector<std::int32_t>{PXC_INIT, PXC_SETPARAMS, PXC_PROCESS, PXC_SETPARAMS,
                                                           PXC_PROCESS, PXC_PROCESS, PXC_DONE}));
@@ -129,7 +130,7 @@ TEST_F(ComponentToolTest, WithParametersTheComponentSeesItsDialogsCommandsAndIsU
   EXPECT_FALSE(Loaded("dialog"));
   // The accepted values are remembered for the next start.
   std::int32_t check;
-  std::memcpy(&check, CompEntry().Values.Bytes, 4);
+  std::memcpy(&check, Entry().Values.Bytes, 4);
   EXPECT_EQ(check, 0);
   pixmora::UndoStep(&window->Doc, true);
   EXPECT_EQ(Pixels(), original);
@@ -137,15 +138,15 @@ TEST_F(ComponentToolTest, WithParametersTheComponentSeesItsDialogsCommandsAndIsU
 
 TEST_F(ComponentToolTest, TheFirstRunAfterActivationAlwaysRunsAlsoAfterTheVisiblePartChanged) {
   Start("dialog");
-  CompRun.CompForm->PreviewBtn->Click();
+  Session().CompForm->PreviewBtn->Click();
   EXPECT_EQ(FinalRuns(), 1);
   hosts.MarkPreviewsStale();
-  CompRun.CompForm->PreviewBtn->Click();
+  Session().CompForm->PreviewBtn->Click();
   EXPECT_EQ(FinalRuns(), 2);
-  CompRun.CompForm->CancelBtn->Click();
+  Session().CompForm->CancelBtn->Click();
   // The same values in a new activation: it runs.
   Start("dialog");
-  CompRun.CompForm->PreviewBtn->Click();
+  Session().CompForm->PreviewBtn->Click();
   EXPECT_EQ(FinalRuns(), 1);
 }
 
@@ -157,22 +158,22 @@ TEST_F(ComponentToolTest, CancelTheCloseBoxAndAnotherToolPutTheImageBackFlagsToo
     const char* way;
     std::function<void()> leave;
   } ways[] = {
-      {"Cancel", [] { CompRun.CompForm->CancelBtn->Click(); }},
-      {"close box", [] { CompRun.CompForm->Close(); }},
+      {"Cancel", [] { Session().CompForm->CancelBtn->Click(); }},
+      {"close box", [] { Session().CompForm->Close(); }},
       {"another tool", [this] { tools::SelectTool(&pen, true, -1); }},
   };
   for (const auto& w : ways) {
     SCOPED_TRACE(w.way);
     Start("dialog");
-    ASSERT_NE(CompRun.CompForm, nullptr);
-    CompRun.CompForm->PreviewBtn->Click();
+    ASSERT_NE(Session().CompForm, nullptr);
+    Session().CompForm->PreviewBtn->Click();
     ASSERT_NE(Pixels(), original);
     w.leave();
     QApplication::processEvents();
     EXPECT_EQ(c.CurrentTool, &pen);
     EXPECT_EQ(Pixels(), original);
     EXPECT_EQ(Steps(), 0);
-    EXPECT_EQ(CompRun.CompForm, nullptr);
+    EXPECT_EQ(Session().CompForm, nullptr);
     EXPECT_FALSE(Loaded("dialog"));
     EXPECT_EQ(WithoutTimer(CommandsAndTimer()).back(), PXC_DONE);
   }
@@ -181,7 +182,7 @@ TEST_F(ComponentToolTest, CancelTheCloseBoxAndAnotherToolPutTheImageBackFlagsToo
 // The key as the dialog sees it first.
 void Key(std::uint16_t key) {
   std::uint16_t k = key;
-  CompRun.CompForm->FormKeyDown(CompRun.CompForm, k, {});
+  Session().CompForm->FormKeyDown(Session().CompForm, k, {});
 }
 
 void Message(unsigned msg) {
@@ -196,11 +197,11 @@ TEST_F(ComponentToolTest, StopDuringOkTakesTheStepBackAndTheDialogStays) {
     std::function<void()> stop;
     bool refused;
   } cases[] = {
-      {"Stop", [] { CompRun.CompForm->PreviewBtn->Click(); }, false},
+      {"Stop", [] { Session().CompForm->PreviewBtn->Click(); }, false},
       {"Esc", [] { Key(platform::VK_ESCAPE); }, false},
       {"Enter", [] { Key(platform::VK_RETURN); }, false},
       {"the component's Preview", [] { Message(PXCM_PREVIEW); }, false},
-      {"Stop, the step refused", [] { CompRun.CompForm->PreviewBtn->Click(); }, true},
+      {"Stop, the step refused", [] { Session().CompForm->PreviewBtn->Click(); }, true},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.way);
@@ -208,23 +209,23 @@ TEST_F(ComponentToolTest, StopDuringOkTakesTheStepBackAndTheDialogStays) {
     Window(40, 30);
     pixmora::PushUndo(&window->Doc, "Older", nullptr, -1, 0, 0, 0);
     Start("faultdlg");
-    ASSERT_NE(CompRun.CompForm, nullptr);
+    ASSERT_NE(Session().CompForm, nullptr);
     Slot(0).Spin->SetValue(13);  // a row at a time, asking whether to go on
     std::unique_ptr<tools::testing::RefusedUndoSteps> refusal;
     if (k.refused) refusal = std::make_unique<tools::testing::RefusedUndoSteps>();
     QTimer::singleShot(0, k.stop);
-    CompRun.CompForm->OkBtn->Click();
+    Session().CompForm->OkBtn->Click();
     refusal.reset();
     EXPECT_EQ(c.CurrentTool, &component_tool);
-    ASSERT_NE(CompRun.CompForm, nullptr);
-    EXPECT_TRUE(CompRun.CompForm->OkBtn->Enabled());
+    ASSERT_NE(Session().CompForm, nullptr);
+    EXPECT_TRUE(Session().CompForm->OkBtn->Enabled());
     EXPECT_EQ(FinalRuns(), 1);
     ASSERT_EQ(Steps(), 1);
     EXPECT_EQ(window->Doc.UndoSteps->name, "Older");
     EXPECT_EQ(Pixels(), original);
     EXPECT_FALSE(pixmora::Progress().Running());
     // The next OK runs again and keeps its result.
-    CompRun.CompForm->OkBtn->Click();
+    Session().CompForm->OkBtn->Click();
     EXPECT_EQ(c.CurrentTool, &pen);
     EXPECT_EQ(FinalRuns(), 2);
     EXPECT_EQ(Pixels(), Inverted());
@@ -243,13 +244,13 @@ TEST_F(ComponentToolTest, WhileARunPumpsNoSecondRunToolChangeOrCloseGetsIn) {
     EXPECT_FALSE(main->Enabled());
     EXPECT_FALSE(main->ToolPanel->Enabled());
     // Preview again asks the run to stop instead of starting another.
-    CompRun.CompForm->PreviewBtn->Click();
+    Session().CompForm->PreviewBtn->Click();
     EXPECT_EQ(FinalRuns(), 1);
     // Neither the dialog nor the image window closes under the run.
-    CompRun.CompForm->Close();
+    Session().CompForm->Close();
     window->Close();
     QApplication::processEvents();
-    EXPECT_NE(CompRun.CompForm, nullptr);
+    EXPECT_NE(Session().CompForm, nullptr);
     EXPECT_EQ(pixmora::ImgFormCount, 2);
     // Nor does another image window become the current one.
     pixmora::ActivateImageForm(other->WindowIndex);
@@ -258,7 +259,7 @@ TEST_F(ComponentToolTest, WhileARunPumpsNoSecondRunToolChangeOrCloseGetsIn) {
     // A click into the image does not reach the component inside its call.
     component_tool.Click();
   });
-  CompRun.CompForm->PreviewBtn->Click();
+  Session().CompForm->PreviewBtn->Click();
   EXPECT_TRUE(checked);
   EXPECT_TRUE(main->Enabled());
   EXPECT_EQ(c.CurrentTool, &component_tool);
@@ -279,7 +280,7 @@ TEST_F(ComponentToolTest, TheUndoStepKeepsTheWholeImageOnlyWithU) {
     Select(window->Doc, 2, 5, 6, 9);
     Use(k.name);
     tools::SelectTool(&component_tool, true, -1);
-    if (CompRun.CompForm) CompRun.CompForm->OkBtn->Click();
+    if (Session().CompForm) Session().CompForm->OkBtn->Click();
     EXPECT_EQ(c.CurrentTool, &pen);
     ASSERT_EQ(Steps(), 1);
     const pixmora::UndoEntry& e = *window->Doc.UndoSteps;
@@ -291,11 +292,11 @@ TEST_F(ComponentToolTest, TheUndoStepKeepsTheWholeImageOnlyWithU) {
 TEST_F(ComponentToolTest, SRebuildsTheSelectionAfterARunAndAfterTheRestore) {
   Start("select");
   EXPECT_FALSE(window->Doc.Outline);
-  CompRun.CompForm->PreviewBtn->Click();
+  Session().CompForm->PreviewBtn->Click();
   EXPECT_TRUE(window->Doc.Outline);
   EXPECT_EQ(QRect(QPoint(window->Doc.SelLeft, window->Doc.SelTop), QPoint(window->Doc.SelRight, window->Doc.SelBottom)),
             QRect(0, 0, 3, 3));
-  CompRun.CompForm->CancelBtn->Click();
+  Session().CompForm->CancelBtn->Click();
   EXPECT_FALSE(window->Doc.Outline);
   EXPECT_TRUE(window->Doc.SelectionBoxEmpty());
   EXPECT_EQ(Pixels(), original);
@@ -339,15 +340,15 @@ TEST_F(ComponentToolTest, TheActiveImageEntryIsTheSavedCopyAndImagesAreLoweredTo
   pixmora::TImageForm* first = window;
   Window(20, 10);
   Start("types");
-  ASSERT_EQ(CompRun.CompImages.size(), 2u);
-  EXPECT_EQ(CompRun.CompImages[0].Pixels, first->Doc.pixels);
-  EXPECT_EQ(CompRun.CompImages[1].Pixels, component_tool.SavedImage.pixels);
+  ASSERT_EQ(Session().CompImages.size(), 2u);
+  EXPECT_EQ(Session().CompImages[0].Pixels, first->Doc.pixels);
+  EXPECT_EQ(Session().CompImages[1].Pixels, component_tool.SavedImage.pixels);
   EXPECT_NE(component_tool.SavedImage.pixels, window->Doc.pixels);
-  EXPECT_EQ(CompRun.CompParams.ActiveImage, 2);
+  EXPECT_EQ(Session().CompParams.ActiveImage, 2);
   // The G value (after I, F, C, S, L, O, P: byte 32) above the windows open.
   std::int32_t image = 5;
-  std::memcpy(CompRun.CompValues.data() + 32, &image, 4);
-  filters::SendCompValues(CompRun.CompValues.data());
+  std::memcpy(Session().CompValues.data() + 32, &image, 4);
+  filters::SendCompValues(Session().CompValues.data());
   const std::vector<unsigned char> sent = LastData(PXC_SETPARAMS);
   ASSERT_GE(sent.size(), 36u);
   std::memcpy(&image, sent.data() + 32, 4);
@@ -360,7 +361,7 @@ TEST_F(ComponentToolTest, AFaultInARunIsShownOnceAndTheRowsWrittenStay) {
   Slot(0).Spin->SetValue(1);
   boxes.shown.clear();
   test_support::ClearRecords();
-  CompRun.CompForm->PreviewBtn->Click();
+  Session().CompForm->PreviewBtn->Click();
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("Fault Dialog")));
   EXPECT_EQ(Pixels(), Inverted([](int, int y) { return y < 15; }));
@@ -368,7 +369,7 @@ TEST_F(ComponentToolTest, AFaultInARunIsShownOnceAndTheRowsWrittenStay) {
   const std::vector<std::int32_t> log = CommandsAndTimer();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), TimerOn);
-  EXPECT_TRUE(CompRun.CompForm->OkBtn->Enabled());
+  EXPECT_TRUE(Session().CompForm->OkBtn->Enabled());
   EXPECT_FALSE(pixmora::Progress().Running());
 }
 

@@ -22,6 +22,7 @@ namespace effect_browser_test {
 
 using namespace filters;
 namespace fs = std::filesystem;
+using comp_form_test::Session;
 
 namespace {
 
@@ -147,16 +148,16 @@ TEST_F(EffectBrowser, DoubleClickStartsTheComponentOnTheWholeImage) {
   ASSERT_NE(Shown(1), nullptr);
   form->ThumbDblClick(Shown(1)->View);
   EXPECT_EQ(form->ModalResult(), platform::mrOk);
-  EXPECT_EQ(CompRun.CompParams.CompIndex, 1);
+  EXPECT_EQ(ChosenComponent, 1);
   EXPECT_EQ(c.SuspendedTool, &component_tool);
   Close();
-  EXPECT_TRUE(CompRun.CompImages.empty());
+  EXPECT_TRUE(Session().CompImages.empty());
 
   test_support::ClearRecords();
   pixmora::Tools().ResumeTool();
   EXPECT_EQ(c.CurrentTool, &component_tool);
   EXPECT_TRUE(LoadedFile(paths[1]));
-  ASSERT_NE(CompRun.CompForm, nullptr) << "the component's dialog";
+  ASSERT_NE(Session().CompForm, nullptr) << "the component's dialog";
   EXPECT_EQ(component_tool.SavedImage.Width(), 40);
   EXPECT_EQ(component_tool.SavedImage.Height(), 30);
   // The start, as the component got it: over the whole image.

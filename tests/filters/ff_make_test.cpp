@@ -14,6 +14,7 @@
 #include "filters/components/component_module.h"
 #include "filters/components/component_run_once.h"
 #include "filters/components/param_lines.h"
+#include "filters/components/param_rows.h"
 #include "filters/formula/ff_routines.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"

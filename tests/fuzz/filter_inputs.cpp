@@ -14,6 +14,7 @@
 #include "filters/components/desc_text.h"
 #include "filters/components/param_limits.h"
 #include "filters/components/param_lines.h"
+#include "filters/components/param_rows.h"
 #include "filters/convolution/acf_file.h"
 #include "filters/convolution/convolution_kernels.h"
 #include "filters/convolution/convolution_rows.h"

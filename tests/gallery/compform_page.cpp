@@ -15,6 +15,7 @@
 #include "app/services/preference_values.h"
 #include "filters/components/component_dialog.h"
 #include "filters/components/component_module.h"
+#include "filters/components/component_session.h"
 #include "filters/components/component_state.h"
 #include "filters/components/component_table.h"
 #include "filters/components/host_record.h"
@@ -37,10 +38,7 @@ public:
   void SendCompValues(const unsigned char* values) override {
     module.Send(PXC_SETPARAMS, const_cast<unsigned char*>(values));
   }
-  void RunComponentCommand(std::int32_t command) override {
-    CompRun.CompParams.hWnd = MainWindowRecord();
-    module.Send(command, &CompRun.CompParams);
-  }
+  void RunComponentCommand(std::int32_t command) override;
   platform::TFault SendCommand(std::int32_t command, void* data) override { return module.Send(command, data); }
   TComponentModule module;
 };
@@ -50,10 +48,20 @@ PageRunner& Runner() {
   return runner;
 }
 
+// The page's dialogs share one session, as a run's would.
+TCompSession& PageSession() {
+  static TCompSession session(Runner());
+  return session;
+}
+
+void PageRunner::RunComponentCommand(std::int32_t command) {
+  PageSession().CompParams.hWnd = MainWindowRecord();
+  module.Send(command, &PageSession().CompParams);
+}
+
 TCompForm* BuildForm() {
-  auto* form = new TCompForm(platform::Application());
-  CompRun.CompForm = form;
-  BuildCompForm(form, true);
+  auto* form = new TCompForm(PageSession(), platform::Application());
+  BuildCompForm(PageSession(), form, true);
   form->ParamsChanged(nullptr);
   return form;
 }
@@ -69,7 +77,6 @@ platform::TCustomForm* CompFormPage() {
   static pixmora::ShellToolHost host;
   tools::Context().Host = &host;
 
-  SetCompRunLink(&Runner());
   Runner().module.Load(PIXMORA_TEST_COMPONENTS_DIR "/pxc_dialog.pxc");
   // A folder of its own, so that Browse shows.
   auto* folder = new platform::TMenuItem(main);
@@ -87,7 +94,7 @@ platform::TCustomForm* CompFormPage() {
   CompTable[0].Path = Runner().module.Path();
   ParseCompDescription(0);
   CompMenu = nullptr;
-  CompRun.CompParams.CompIndex = 0;
+  PageSession().CompParams.CompIndex = 0;
   return BuildForm();
 }
 
@@ -112,10 +119,9 @@ bool ShootCompForm(platform::TCustomForm* form, const QString& dir, const QStrin
       "Par5=L,List,2,One,Two,-2147483648\rPar6=I,Limits,2147483647,-2147483648,-2147483648";
   CompTable[std::size_t(CompCount)].Path = "limits.pxc";
   ParseCompDescription(0);
-  CompRun.CompParams.CompIndex = CompCount - 1;
-  auto* limits = new TCompForm(platform::Application());
-  CompRun.CompForm = limits;
-  BuildCompForm(limits, true);
+  PageSession().CompParams.CompIndex = CompCount - 1;
+  auto* limits = new TCompForm(PageSession(), platform::Application());
+  BuildCompForm(PageSession(), limits, true);
   limits->Show();
   gallery::Activate(limits);
   gallery::WaitFor([] { return false; });
