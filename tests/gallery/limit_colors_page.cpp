@@ -3,7 +3,9 @@
 #include "components/kit/spin_edit.h"
 #include "filters/limit_colors/limit_colors_form.h"
 #include "platform/application.h"
+#include "program/shell_tool_host.h"
 #include "tests/gallery/pages.h"
+#include "tools/core/tool_context.h"
 
 namespace limit_colors_page {
 
@@ -12,6 +14,9 @@ using namespace platform;
 namespace {
 
 TCustomForm* LimitColorsPage() {
+  // The caption's colours through the shell, as in the program.
+  static pixmora::ShellToolHost host;
+  tools::Context().Host = &host;
   filters::TLimitColorsForm::ForgetSettings();
   auto* form = new filters::TLimitColorsForm(Application());
   form->ColorLimit->SetFocus();

@@ -11,6 +11,7 @@
 #include "platform/application.h"
 #include "platform/stdctrls.h"
 #include "platform/tab_control.h"
+#include "program/shell_tool_host.h"
 #include "tests/gallery/pages.h"
 #include "tests/support/data.h"
 #include "tests/support/gallery_shot.h"
@@ -37,6 +38,9 @@ TCustomForm* SaveOptimPage() {
   pixmora::Lang = &english;
   pixmora::LoadImageFile(&photo, test_support::DataPath("tools/photo.jpg"), 0, true);
   tools::Context().CurImage = &photo;
+  // Texts and caption colours through the shell, as in the program.
+  static pixmora::ShellToolHost host;
+  tools::Context().Host = &host;
   for (filters::TSaveOptimSlot& s : filters::SaveOptimSlot) s = filters::TSaveOptimSlot{};
   filters::TSaveOptimForm::ForgetPlace();
   auto* form = new filters::TSaveOptimForm(Application());
