@@ -11,18 +11,12 @@ scene_signals() {
     rm -f "$store"
     [ $moment = question ] || settings
     case $moment in
-    question)
-      # The first start's level question.
-      "$pixmora" >>"$out/$scene-pixmora.log" 2>&1 &
-      pid=$!
-      for _ in $(seq 100); do
-        [ -z "$(others)" ] || break
-        sleep 0.1
-      done
-      ;;
-    box)
-      # The message of a file that cannot be read, at the start.
-      "$pixmora" "$work/damaged.png" >>"$out/$scene-pixmora.log" 2>&1 &
+    question | box)
+      # The first start's level question, or the message of a file that
+      # cannot be read, at the start.
+      files=()
+      [ $moment = question ] || files=("$work/damaged.png")
+      "$pixmora" "${files[@]}" >>"$out/$scene-pixmora.log" 2>&1 &
       pid=$!
       for _ in $(seq 100); do
         [ -z "$(others)" ] || break
