@@ -143,6 +143,7 @@ TEST_F(EffectBrowser, AComponentWithoutItsEntryGivesAnEmptyCellWithoutCaption) {
 }
 
 TEST_F(EffectBrowser, DoubleClickStartsTheComponentOnTheWholeImage) {
+  TCompSession* before = RunningCompSession();
   Open();
   Tick(2);
   ASSERT_NE(Shown(1), nullptr);
@@ -151,6 +152,9 @@ TEST_F(EffectBrowser, DoubleClickStartsTheComponentOnTheWholeImage) {
   EXPECT_EQ(ChosenComponent, 1);
   EXPECT_EQ(c.SuspendedTool, &component_tool);
   Close();
+  // The thumbnails' session, with its image table, went with the browser:
+  // no session of its own is left running.
+  EXPECT_EQ(RunningCompSession(), before);
   EXPECT_TRUE(Session().CompImages.empty());
 
   test_support::ClearRecords();
