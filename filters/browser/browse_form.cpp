@@ -189,6 +189,8 @@ TBrowseForm::TBrowseForm(TComponent* AOwner)
     }
     Cap->SetApplicationName(QString::fromStdString(tools::Host().LangText("EffBr")));
     effects_ = std::make_unique<TCompSession>(ComponentRunner());
+    // The thumbnails' calls reach nothing of the user's picture.
+    effects_->Thumbnails = true;
     try {
       effects_->CompImages.assign(std::size_t(tools::Host().ImageWindowCount()), PXCIMAGE{});
     } catch (const std::bad_alloc&) {

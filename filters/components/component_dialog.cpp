@@ -1,5 +1,6 @@
 #include "filters/components/component_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QApplication>
@@ -176,15 +177,49 @@ void TCompForm::ParamsChanged(TComponent*) {
   if (!session_) return;
   TCompSession& session = *session_;
   if (!session.CompAutoPreview || session.CompForm != this) return;
+  // Never into the component while one of its calls runs: the change goes
+  // to it once that call has returned.
+  if (runner_.CallRunning()) {
+    session.ChangePending = true;
+    return;
+  }
+  session.EchoRounds = 0;
+  SendValues();
+}
+
+void TCompForm::SendPendingChanges() {
+  if (!session_ || runner_.CallRunning()) return;
+  TCompSession& session = *session_;
+  if (!session.ChangePending) return;
+  session.ChangePending = false;
+  if (!session.CompAutoPreview || session.CompForm != this) return;
+  ReadParamControls(session);
+  // Only a value that changed: a component that sets what it holds hears
+  // nothing back.
+  if (std::equal(session.Told.begin(), session.Told.end(), session.CompValues.begin())) return;
+  struct TFreeze {
+    TCompSession& s;
+    ~TFreeze() { s.ValuesFrozen = false; }
+  } freeze{session};
+  session.ValuesFrozen = ++session.EchoRounds >= MaxEchoRounds;
+  SendValues();
+}
+
+void TCompForm::SendValues() {
+  TCompSession& session = *session_;
+  session.ChangePending = false;
   ReadParamControls(session);
   runner_.SendCompValues(session.CompValues.data());
+  // The component answered with changes of its own: the preview waits for
+  // the block that holds them.
+  if (!session_ || session.ChangePending) return;
   pixmora::UDBuffer& source = session.PreviewSource;
   pixmora::UDBuffer& result = session.PreviewResult;
   if (!InstPreviewBuf->Visible() || !source.pixels || !result.pixels) return;
   result.Copy(source, {0, 0}, NoKey);
   session.AimWholePicture(source, result, tools::Context().CurImage && tools::Context().CurImage->Outline);
   runner_.RunComponentCommand(PXC_PROCESS);
-  InstPreviewBuf->Invalidate();
+  if (session_) InstPreviewBuf->Invalidate();
 }
 
 std::vector<TControl*> TCompForm::ControlsOffDuringRun() const {

@@ -48,8 +48,12 @@ public:
   // instant preview its pictures, no more.
   void LeaveSession();
 
-  // The change event of every parameter control; Sender may be null.
+  // The change event of every parameter control; Sender may be null. While
+  // one of the component's calls runs it only marks the change.
   void ParamsChanged(platform::TComponent* Sender);
+  // The changes made while a call ran, sent once, as one block equal to the
+  // controls, when it differs from what the component holds.
+  void SendPendingChanges();
   // Off during a run on the image: every parameter control but the B
   // buttons, the main window and the dialog's buttons but Preview, which
   // reads "&Stop" meanwhile.
@@ -88,6 +92,9 @@ protected:
   std::vector<platform::TControl*> ControlsOffDuringRun() const override;
 
 private:
+  // The controls read, sent, and the instant preview run again.
+  void SendValues();
+
   TCompSession* session_;
   TCompRunLink& runner_;
   std::unique_ptr<pixmora::TDialogTool> dialogTool_;

@@ -88,7 +88,6 @@ std::vector<TControl*> RowControls(const TCompSession& session, int i) {
 
 void SetValue(TCompSession& session, int i, int type, std::intptr_t lParam) {
   TParamControls& s = session.Entry().Controls[std::size_t(i)];
-  TCompForm* form = session.CompForm;
   switch (type) {
     case PXCT_INT:
       if (s.Spin) s.Spin->SetValue(std::int32_t(lParam));
@@ -107,35 +106,33 @@ void SetValue(TCompSession& session, int i, int type, std::intptr_t lParam) {
       if (s.Check) s.Check->SetChecked(lParam != 0);
       break;
     case PXCT_LIST:
-      // Setting the index fires no change of its own; the component is told
-      // all the same, so that what it holds is what the list shows.
       if (s.List) s.List->SetItemIndex(ListIndex(std::int32_t(lParam)));
-      if (form) form->ParamsChanged(s.List);
       break;
     case PXCT_COLOR:
       if (s.Swatch) s.Swatch->Brush()->SetColor(platform::TColor(PixelToSwatch(std::uint32_t(lParam) & 0xFFFFFF)));
-      if (form) form->ParamsChanged(s.Swatch);
       break;
     case PXCT_POINT:
       if (s.Spin && s.SpinY && tools::Context().CurImage) {
         const pixmora::UDBuffer& image = *tools::Context().CurImage;
         const std::uint32_t point = PointFromMessage(std::uintptr_t(lParam));
-        s.Spin->SetValue(WordToPixel(point & 0xFFFF, image.Width()));
-        s.SpinY->SetValue(WordToPixel(point >> 16, image.Height()));
+        // Rounded, as the dialog shows a point: a component that sets the
+        // point it was sent gets the same pixels, not one less each time.
+        s.Spin->SetValue(WordToShownPixel(point & 0xFFFF, image.Width()));
+        s.SpinY->SetValue(WordToShownPixel(point >> 16, image.Height()));
       }
       break;
     case PXCT_IMAGE:
       if (s.Thumb) {
-        s.Thumb->SetTag(std::clamp(int(lParam), 1, std::max(1, tools::Host().ImageWindowCount())));
+        const int number = std::clamp(int(lParam), 1, std::max(1, tools::Host().ImageWindowCount()));
+        s.Thumb->SetTag(number);
+        // The window number shows the choice too.
+        if (s.WindowNumber) s.WindowNumber->SetValue(number);
         ShowImageParamThumb(session, i);
         s.Thumb->Invalidate();
       }
-      if (form) form->ParamsChanged(s.Thumb);
       break;
     default: return;
   }
-  // The block holds the value even while the automatic preview is off.
-  if (session.CompForm) ReadParamControls(session);
 }
 
 void SetCaption(const TCompSession& session, int i, int type, std::intptr_t lParam) {
@@ -151,7 +148,7 @@ void SetCaption(const TCompSession& session, int i, int type, std::intptr_t lPar
 
 // Minimum (2), maximum (3) and step (4). A limit set across the other takes
 // it along (param_limits.h); the value is kept within the new limits, so that
-// what is shown is what is sent, and a value they moved is one change.
+// what is shown is what is sent.
 void SetLimit(TCompSession& session, int i, int type, int attribute, std::intptr_t lParam) {
   TParamControls& s = session.Entry().Controls[std::size_t(i)];
   const TLimitSet which = attribute == PXCA_MIN ? TLimitSet::Min : TLimitSet::Max;
@@ -183,7 +180,6 @@ void SetLimit(TCompSession& session, int i, int type, int attribute, std::intptr
   } else if (type == PXCT_SLIDER && s.Slider) {
     platform::TScrollBar* bar = s.Slider;
     const platform::TNotifyEvent change = bar->OnChange;
-    const int position = bar->Position();
     bar->OnChange = nullptr;
     std::int64_t min = bar->Min(), max = bar->Max();
     if (attribute == PXCA_STEP) {
@@ -194,13 +190,26 @@ void SetLimit(TCompSession& session, int i, int type, int attribute, std::intptr
     }
     bar->OnChange = change;
     if (s.ValueText) s.ValueText->SetCaption(QString::number(bar->Position()));
-    // The range and page step are set in steps, each of which may move the
-    // position: the change is reported once, at its end.
-    if (bar->Position() != position && session.CompForm) session.CompForm->ParamsChanged(bar);
-  } else {
-    return;
   }
-  if (session.CompForm) ReadParamControls(session);
+}
+
+// A change of the controls that may move values: made without a word to
+// the component, then, when the block it gives differs from the one before,
+// one change, as a user's would be. So a component hears only of a value
+// that changed, and only once, whatever the controls fire.
+template <class Change>
+void ChangeValues(TCompSession& session, Change change) {
+  ReadParamControls(session);
+  const auto before = session.CompValues;
+  const std::uint8_t autoPreview = session.CompAutoPreview;
+  session.CompAutoPreview = 0;
+  change();
+  session.CompAutoPreview = autoPreview;
+  // The block holds the value even while the automatic preview is off.
+  if (!session.CompForm) return;
+  ReadParamControls(session);
+  if (!std::equal(before.begin(), before.begin() + PXC_VALUES_SIZE, session.CompValues.begin()))
+    session.CompForm->ParamsChanged(nullptr);
 }
 
 void SetParam(TCompSession& session, int n, int attribute, std::intptr_t lParam) {
@@ -210,14 +219,24 @@ void SetParam(TCompSession& session, int n, int attribute, std::intptr_t lParam)
   if (type == PXCT_NONE || RowControls(session, i).empty()) return;
   TParamControls& controls = session.Entry().Controls[std::size_t(i)];
   switch (attribute) {
-    case PXCA_VALUE: SetValue(session, i, type, lParam); break;
-    case PXCA_CAPTION: SetCaption(session, i, type, lParam); break;
+    case PXCA_VALUE:
     case PXCA_MIN:
     case PXCA_MAX:
-    case PXCA_STEP: SetLimit(session, i, type, attribute, lParam); break;
+    case PXCA_STEP:
     case PXCA_DECIMALS:
-      if (type == PXCT_FLOAT && controls.Spin) controls.Spin->SetDecimal(FloatDecimals(std::int32_t(lParam)));
+      // A component that keeps answering its values with new ones is not
+      // heard any more in the last block allowed (MaxEchoRounds).
+      if (session.ValuesFrozen) return;
+      ChangeValues(session, [&] {
+        if (attribute == PXCA_VALUE) SetValue(session, i, type, lParam);
+        else if (attribute == PXCA_DECIMALS) {
+          if (type == PXCT_FLOAT && controls.Spin) controls.Spin->SetDecimal(FloatDecimals(std::int32_t(lParam)));
+        } else {
+          SetLimit(session, i, type, attribute, lParam);
+        }
+      });
       break;
+    case PXCA_CAPTION: SetCaption(session, i, type, lParam); break;
     case PXCA_VISIBLE:
     case PXCA_ENABLED:
       for (TControl* c : RowControls(session, i))
@@ -225,6 +244,32 @@ void SetParam(TCompSession& session, int n, int attribute, std::intptr_t lParam)
         else c->SetEnabled(lParam != 0);
       break;
     default: break;
+  }
+}
+
+// Whether a message may act in the scope of the call it comes from. What
+// reaches the user's picture, its size, its undo and changed mark, the
+// window or the tool acts only from the component tool's own calls on the
+// image (and a message sent outside any call); the pictures of a preview or
+// a thumbnail are the call's own, and a brush or a leaving component has no
+// say over them. Refused messages change nothing; PXCM_NEWIMAGE answers 0,
+// as it does without memory.
+bool MayAct(unsigned msg, TCallScope scope) {
+  const bool none = scope == TCallScope::None, image = scope == TCallScope::Image, run = scope == TCallScope::Run;
+  switch (msg) {
+    // During a run: the request to stop.
+    case PXCM_PREVIEW: return none || image || run;
+    // During a run they wait for it, as the dialog's buttons do.
+    case PXCM_OK:
+    case PXCM_CANCEL: return none || image;
+    case PXCM_NEWIMAGE: return none || image || run;
+    // The dialog's controls; a leaving component's are being freed.
+    case PXCM_SETPARAM: return scope != TCallScope::Leaving;
+    // The window's progress bar belongs to the run on the image.
+    case PXCM_PROGRESSMAX: return none || run;
+    // Progress answers whether to go on; the automatic preview is the
+    // session's.
+    default: return true;
   }
 }
 
@@ -240,6 +285,7 @@ void ComponentMessage(platform::TMessage& Message) {
   // the only way back to the run.
   TCompSession* session = RunningCompSession();
   if (!session) return;
+  if (!MayAct(Message.Msg, ComponentCallScope())) return;
   const int n = int(Message.WParam & 0xFFFF), attribute = int((Message.WParam >> 16) & 0xFFFF);
   pixmora::TProgress& progress = pixmora::Progress();
   switch (Message.Msg) {
@@ -248,15 +294,18 @@ void ComponentMessage(platform::TMessage& Message) {
     case PXCM_CANCEL: session->Runner.CancelBtnClick(); break;
     case PXCM_NEWIMAGE: Message.Result = NewImage(n, int(Message.LParam)); break;
     case PXCM_SETPARAM: SetParam(*session, n, attribute, Message.LParam); break;
-    case PXCM_PROGRESS:
+    case PXCM_PROGRESS: {
       // Only a run on the image can be stopped and lets the queue run; an
-      // instant preview or a dab is told to stop.
-      if (ComponentRunGoesOn()) {
+      // instant preview, a thumbnail or a dab is told to stop.
+      const TCallScope scope = ComponentCallScope();
+      const bool run = scope == TCallScope::Run || scope == TCallScope::None;
+      if (run && ComponentRunGoesOn()) {
         progress.StepProgress(n);
         if (platform::TApplication* app = platform::Application()) app->ProcessMessages();
       }
-      Message.Result = ComponentRunGoesOn() ? 0 : 1;
+      Message.Result = run && ComponentRunGoesOn() ? 0 : 1;
       break;
+    }
     case PXCM_PROGRESSMAX: progress.SetProgressMax(n); break;
     case PXCM_AUTOPREVIEW_ON: session->CompAutoPreview = 1; break;
     case PXCM_AUTOPREVIEW_OFF: session->CompAutoPreview = 0; break;

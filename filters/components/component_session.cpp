@@ -9,10 +9,13 @@ std::int32_t ChosenComponent = 0;
 namespace {
 
 TCompSession* runningSession = nullptr;
+std::uint64_t lastSerial = 0;
 
 }  // namespace
 
-TCompSession::TCompSession(TCompRunLink& runner, std::int32_t index) : Runner(runner) { CompParams.CompIndex = index; }
+TCompSession::TCompSession(TCompRunLink& runner, std::int32_t index) : Runner(runner), Serial(++lastSerial) {
+  CompParams.CompIndex = index;
+}
 
 PXCDSTR& TCompSession::Entry() const {
   const int index = CompParams.CompIndex;

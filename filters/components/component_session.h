@@ -64,7 +64,31 @@ public:
   TCompForm* CompForm = nullptr;
   // The reduced copy of the image and the instant preview's result.
   pixmora::UDBuffer PreviewSource, PreviewResult;
+
+  // The block the component was last sent with PXC_SETPARAMS: what its
+  // values hold.
+  std::array<unsigned char, PXC_VALUES_SIZE> Told{};
+  // A control changed while one of the component's calls ran: the block
+  // goes to it once that call has returned.
+  bool ChangePending = false;
+  // Blocks sent in a row for changes the component made itself, since the
+  // last thing the user did; in the last one allowed its value messages are
+  // refused, so a component that always answers with a change still ends.
+  int EchoRounds = 0;
+  bool ValuesFrozen = false;
+  // B buttons pressed while one of the component's calls ran, pressed for
+  // it once that call has returned.
+  std::vector<std::int32_t> QueuedButtons;
+  // The effect browser's: every call works on the browser's own pictures,
+  // never on the user's.
+  bool Thumbnails = false;
+  // Tells this session from those before and after it (a request made in
+  // one acts in no other).
+  const std::uint64_t Serial;
 };
+
+// Blocks in a row that answer the component's own changes.
+constexpr int MaxEchoRounds = 4;
 
 // The component the component tool's next activation runs: set by its menu
 // item, the brush's glyph, and the effect browser's thumbnails and choice.

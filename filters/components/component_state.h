@@ -31,6 +31,9 @@ public:
   virtual void PreviewBtnClick() {}
   virtual void OkBtnClick() {}
   virtual void CancelBtnClick() {}
+  // One of the component's calls has not returned yet: nothing may call
+  // into it now.
+  virtual bool CallRunning() const { return false; }
   // The unchanged copy of the current image, which stands for it in the
   // image parameters' thumbnails; null when there is none.
   virtual const rasteron::Buffer* SavedImage() const { return nullptr; }

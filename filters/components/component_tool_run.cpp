@@ -42,25 +42,110 @@ constexpr int PaletteSize = 256;
 
 P_px_component* running = nullptr;
 std::array<std::uint32_t, PaletteSize> paletteColours{};
-// Calls into the component in progress, nested through its messages.
+// Calls into the component in progress: never more than one, since
+// nothing calls into it while one runs.
 int callDepth = 0;
+// What that call works on.
+TCallScope callScope = TCallScope::None;
 // The run on the image was asked to stop. The progress state stays running
 // until the component's call returns, so that the shell keeps refusing to
 // close the image or the dialog under it.
 bool stopAsked = false;
+// The wake-up that hands the component what waited for its call is queued.
+bool afterCallPosted = false;
+
+void PostAfterCall();
 
 // One call into the component: the pixels a PXCM_NEWIMAGE replaced live
-// until the outermost call has returned, since the component may still
-// write through its Dst.
+// until the call has returned, since the component may still write through
+// its Dst; what waited for the call goes to it after.
 class TComponentCall {
 public:
-  TComponentCall() { ++callDepth; }
+  explicit TComponentCall(TCallScope scope) : previous_(callScope) {
+    ++callDepth;
+    callScope = scope;
+  }
   ~TComponentCall() {
-    if (--callDepth == 0) ReleaseRetiredPixels();
+    callScope = previous_;
+    if (--callDepth == 0) {
+      ReleaseRetiredPixels();
+      PostAfterCall();
+    }
   }
   TComponentCall(const TComponentCall&) = delete;
   TComponentCall& operator=(const TComponentCall&) = delete;
+
+private:
+  TCallScope previous_;
 };
+
+// What a call of tool with this command and data works on.
+TCallScope ScopeOf(const P_px_component& tool, std::int32_t command, const void* data) {
+  if (command == PXC_DONE) return TCallScope::Leaving;
+  if (&tool == &component_brush_tool) return TCallScope::Brush;
+  if (tool.Session && tool.Session->Thumbnails) return TCallScope::OwnPicture;
+  if (command == PXC_PROCESS && data)
+    return static_cast<const PXCPARAMS*>(data)->Preview ? TCallScope::OwnPicture : TCallScope::Run;
+  if (command == PXC_CLICK && data && static_cast<const PXCCLICK*>(data)->Preview) return TCallScope::OwnPicture;
+  return TCallScope::Image;
+}
+
+// The running session, when it is the one of serial.
+TCompSession* SessionOf(std::uint64_t serial) {
+  return running && running->Session && running->Session->Serial == serial ? running->Session : nullptr;
+}
+
+// The component holds what its dialog shows before it is asked anything.
+void SendPending(TCompSession& session) {
+  if (session.CompForm) session.CompForm->SendPendingChanges();
+}
+
+// What waited for the component's call: the changes made meanwhile, sent as
+// one block, then the B buttons pressed meanwhile.
+void AfterCall() {
+  afterCallPosted = false;
+  // Inside a later call (a run lets the queue work): its end comes back.
+  if (callDepth > 0 || !running || !running->Session) return;
+  const std::uint64_t serial = running->Session->Serial;
+  try {
+    SendPending(*running->Session);
+    while (TCompSession* session = SessionOf(serial)) {
+      if (session->QueuedButtons.empty() || callDepth > 0) break;
+      std::int32_t parameter = session->QueuedButtons.front();
+      session->QueuedButtons.erase(session->QueuedButtons.begin());
+      ComponentRunner().SendCommand(PXC_BUTTON, &parameter);
+    }
+  } catch (...) {
+    platform::HandleCurrentException(nullptr);
+  }
+}
+
+void PostAfterCall() {
+  const TCompSession* session = running ? running->Session : nullptr;
+  if (afterCallPosted || !session || (!session->ChangePending && session->QueuedButtons.empty())) return;
+  afterCallPosted = true;
+  QTimer::singleShot(0, [] { AfterCall(); });
+}
+
+// A request made from inside one of the component's calls: carried out once
+// the call has returned, in the session it was made in and no other.
+void AfterTheCall(void (TComponentRunner::*action)()) {
+  const std::uint64_t serial = running && running->Session ? running->Session->Serial : 0;
+  QTimer::singleShot(0, [action, serial] {
+    if (!SessionOf(serial)) return;
+    try {
+      (ComponentRunner().*action)();
+    } catch (...) {
+      platform::HandleCurrentException(nullptr);
+    }
+  });
+}
+
+// The runs on the image are the component tool's: the browser's thumbnails
+// and the brush have none.
+bool RunsOnTheImage(const P_px_component* tool) {
+  return tool && tool->Session && !tool->Session->Thumbnails && tool != &component_brush_tool;
+}
 
 // The image the tools draw into: the active window's document.
 pixmora::UDBuffer* CurrentImage() { return tools::Context().CurImage; }
@@ -135,6 +220,8 @@ bool LoadComponentForThumbnail(P_px_component& tool, PXCDSTR& entry, TCompSessio
 bool ComponentRunGoesOn() { return pixmora::Progress().Running() && !stopAsked; }
 
 bool ComponentCallActive() { return callDepth > 0; }
+
+TCallScope ComponentCallScope() { return callDepth > 0 ? callScope : TCallScope::None; }
 
 bool P_px_component::Prepare() {
   EndSession();
@@ -239,11 +326,16 @@ void P_px_component::Deactivate(P_icon* next) {
   // left all the same.
   if (Module.IsLoaded()) {
     try {
-      TComponentCall call;
+      TComponentCall call(TCallScope::Leaving);
       Module.Send(PXC_DONE, nullptr);
     } catch (...) {
       platform::HandleCurrentException(nullptr);
     }
+  }
+  // Nothing more goes to a component that has left.
+  if (Session) {
+    Session->ChangePending = false;
+    Session->QueuedButtons.clear();
   }
   if (HasParams && Session) {
     FreeParamControls(*Session);
@@ -283,7 +375,12 @@ void P_px_component::Click() {
   tools::ToolContext& c = tools::Context();
   pixmora::UDBuffer* image = CurrentImage();
   // A click while a run pumps would reach the component inside its own call.
-  if (image && Module.IsLoaded() && callDepth == 0) {
+  if (image && Module.IsLoaded() && callDepth == 0 && Session) {
+    Session->EchoRounds = 0;
+    SendPending(*Session);
+  }
+  image = CurrentImage();
+  if (image && Module.IsLoaded() && callDepth == 0 && running == this) {
     const int w = image->Width(), h = image->Height();
     PXCCLICK click{ClickScale(c.ImageCursor.x(), w),
                    ClickScale(c.ImageCursor.y(), h),
@@ -291,7 +388,7 @@ void P_px_component::Click() {
                    h,
                    (c.MouseShift & tools::RightButton) ? 1 : 0,
                    0};
-    TComponentCall call;
+    TComponentCall call(ScopeOf(*this, PXC_CLICK, &click));
     if (Module.Send(PXC_CLICK, &click)) ShowComponentFault(Index);
   }
   c.ClickStage = tools::csNone;
@@ -299,7 +396,8 @@ void P_px_component::Click() {
 
 void RunComponentCommand(std::int32_t command) {
   P_px_component* tool = running;
-  if (!tool || !tool->Session || !tool->Module.IsLoaded()) return;
+  // Never into the component while one of its calls runs.
+  if (!tool || !tool->Session || !tool->Module.IsLoaded() || callDepth > 0) return;
   TCompSession& session = *tool->Session;
   // Windows opened since the activation get their entries too.
   std::vector<PXCIMAGE>& images = session.CompImages;
@@ -328,7 +426,7 @@ void RunComponentCommand(std::int32_t command) {
   pixmora::Shell().SetActivityTimer(false);
   platform::TFault fault;
   {
-    TComponentCall call;
+    TComponentCall call(ScopeOf(*tool, command, &p));
     fault = tool->Module.Send(command, &p);
   }
   if (fault) ShowComponentFault(p.CompIndex);
@@ -338,6 +436,11 @@ void RunComponentCommand(std::int32_t command) {
 void SendCompValues(const unsigned char* values) {
   P_px_component* tool = running;
   if (!tool || !tool->Module.IsLoaded()) return;
+  // Asked from inside one of its calls: the dialog's block goes after it.
+  if (callDepth > 0) {
+    if (tool->Session) tool->Session->ChangePending = true;
+    return;
+  }
   std::array<unsigned char, PXC_HOST_VALUES_SIZE> copy;
   std::memcpy(copy.data(), values, copy.size());
   const PXCDSTR& entry = EntryOf(*tool);
@@ -352,15 +455,19 @@ void SendCompValues(const unsigned char* values) {
     }
     at += ValueSize(type);
   }
-  TComponentCall call;
+  if (tool->Session) std::memcpy(tool->Session->Told.data(), values, PXC_VALUES_SIZE);
+  TComponentCall call(ScopeOf(*tool, PXC_SETPARAMS, copy.data()));
   tool->Module.Send(PXC_SETPARAMS, copy.data());
 }
 
 void RunComponent() {
   P_px_component* tool = running;
-  pixmora::UDBuffer* image = CurrentImage();
-  if (!tool || !tool->Session || !image || !tool->SavedImage.pixels) return;
+  if (!RunsOnTheImage(tool) || !tool->SavedImage.pixels || callDepth > 0) return;
   TCompSession& session = *tool->Session;
+  session.EchoRounds = 0;
+  SendPending(session);
+  pixmora::UDBuffer* image = CurrentImage();
+  if (running != tool || tool->Session != &session || !image || !tool->SavedImage.pixels) return;
   const PXCDSTR& entry = EntryOf(*tool);
   const bool selection = HasSelection(image);
   if (tool->Applied) {
@@ -392,13 +499,15 @@ void RunComponent() {
   BusyCursor(true);
   progress.ClearStop();
   stopAsked = false;
+  // A value the component changes during its run is not what it ran with.
+  const auto ranWith = session.CompValues;
   RunComponentCommand(PXC_PROCESS);
   if (HasOption(entry, 'S')) RebuildSelection(*image);
   tools::Host().ApplyZoom();
   tools::Host().InvalidateWholeView();
   // The run pumped the queue: a tool ended meanwhile took its session along.
   const bool sameRun = running == tool && tool->Session == &session;
-  if (sameRun && ComponentRunGoesOn()) session.CompLastValues = session.CompValues;
+  if (sameRun && ComponentRunGoesOn()) session.CompLastValues = ranWith;
   BusyCursor(false);
   if (form && sameRun && session.CompForm == form) form->EnableControls(true);
   progress.EndProgress();
@@ -412,15 +521,29 @@ void TComponentRunner::RunComponentCommand(std::int32_t command) { filters::RunC
 platform::TFault TComponentRunner::SendCommand(std::int32_t command, void* data) {
   P_px_component* tool = running;
   if (!tool || !tool->Module.IsLoaded()) return {};
-  TComponentCall call;
+  if (callDepth > 0) {
+    // A B button pressed while a run lets the queue work is pressed for the
+    // component once its call has returned; nothing else waits.
+    if (command == PXC_BUTTON && data && tool->Session)
+      tool->Session->QueuedButtons.push_back(*static_cast<const std::int32_t*>(data));
+    return {};
+  }
+  if (tool->Session) {
+    tool->Session->EchoRounds = 0;
+    SendPending(*tool->Session);
+    if (running != tool || !tool->Module.IsLoaded() || callDepth > 0) return {};
+  }
+  TComponentCall call(ScopeOf(*tool, command, data));
   return tool->Module.Send(command, data);
 }
 
 void TComponentRunner::PreviewBtnClick() {
   P_px_component* tool = running;
-  if (!tool) return;
+  if (!RunsOnTheImage(tool)) return;
   if (!pixmora::Progress().Running()) {
-    RunComponent();
+    // Asked from inside a call: the run starts once the call has returned.
+    if (callDepth > 0) AfterTheCall(&TComponentRunner::PreviewBtnClick);
+    else RunComponent();
     return;
   }
   // Stop: an OK run in progress is taken back when it returns.
@@ -431,11 +554,11 @@ void TComponentRunner::PreviewBtnClick() {
 void TComponentRunner::OkBtnClick() {
   P_px_component* tool = running;
   // During a run only Stop acts.
-  if (!tool || pixmora::Progress().Running()) return;
+  if (!RunsOnTheImage(tool) || pixmora::Progress().Running()) return;
   // Asked from inside a call (a B button's, a click's): ending the tool
   // would unload the component under it, so OK waits for the call's end.
   if (callDepth > 0) {
-    QTimer::singleShot(0, [this] { OkBtnClick(); });
+    AfterTheCall(&TComponentRunner::OkBtnClick);
     return;
   }
   tool->Applied = 1;
@@ -466,13 +589,15 @@ void TComponentRunner::OkBtnClick() {
 }
 
 void TComponentRunner::CancelBtnClick() {
-  if (!running || pixmora::Progress().Running()) return;
+  if (!RunsOnTheImage(running) || pixmora::Progress().Running()) return;
   if (callDepth > 0) {
-    QTimer::singleShot(0, [this] { CancelBtnClick(); });
+    AfterTheCall(&TComponentRunner::CancelBtnClick);
     return;
   }
   tools::ReselectLastTool(true);
 }
+
+bool TComponentRunner::CallRunning() const { return callDepth > 0; }
 
 const rasteron::Buffer* TComponentRunner::SavedImage() const { return running ? &running->SavedImage : nullptr; }
 

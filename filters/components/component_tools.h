@@ -94,6 +94,26 @@ bool ComponentRunGoesOn();
 // from inside it).
 bool ComponentCallActive();
 
+// What the component's call in progress works on, which decides what its
+// messages may change (component_messages.cpp).
+enum class TCallScope {
+  // No call runs.
+  None,
+  // The component tool's calls on the user's image under its dialog:
+  // PXC_INIT, PXC_SETPARAMS, a click into the image, PXC_BUTTON, PXC_PRESET.
+  Image,
+  // The run on the image, with progress (Preview, OK, no parameters).
+  Run,
+  // Pictures of the call's own: the instant preview, a click into it, and
+  // every call of the effect browser's thumbnails.
+  OwnPicture,
+  // The component brush's calls.
+  Brush,
+  // PXC_DONE: the component is leaving.
+  Leaving,
+};
+TCallScope ComponentCallScope();
+
 // Completes the session's CompParams and sends PXC_INIT or PXC_PROCESS with
 // the activity timer paused; a fault is shown and the run goes on.
 void RunComponentCommand(std::int32_t command);
@@ -124,6 +144,7 @@ public:
   void PreviewBtnClick() override;
   void OkBtnClick() override;
   void CancelBtnClick() override;
+  bool CallRunning() const override;
   const rasteron::Buffer* SavedImage() const override;
 };
 

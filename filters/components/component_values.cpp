@@ -19,11 +19,6 @@ int ValueSize(int typeCode) {
   }
 }
 
-int WordToPixel(std::uint32_t word, int side) {
-  if (side <= 1) return 0;
-  return int(std::int64_t(side - 1) * (word & 0xFFFF) / 65535);
-}
-
 int WordToShownPixel(std::uint32_t word, int side) {
   if (side <= 1) return 0;
   return int(double(side - 1) * (word & 0xFFFF) / 65535 + 0.5);

@@ -12,9 +12,8 @@ namespace filters {
 int ValueSize(int typeCode);
 
 // A point word (0..65535) as a pixel on a side of `side` pixels, as the
-// messages read it: (side - 1) * word / 65535.
-int WordToPixel(std::uint32_t word, int side);
-// As the dialog's spin edits show it: the same, rounded.
+// dialog's spin edits show it and the messages set it: (side - 1) * word /
+// 65535, rounded, so that a pixel's word comes back to that pixel.
 int WordToShownPixel(std::uint32_t word, int side);
 // A pixel back into a word: x * 65535 / (side - 1), truncated. A side of 1
 // pixel has only the word 0 (the division would be by zero).

@@ -11,6 +11,7 @@
 #include "app/document/undo_entry.h"
 #include "app/forms/view.h"
 #include "app/services/preference_values.h"
+#include "components/docking/ds_progress.h"
 #include "filters/components/component_dialog.h"
 #include "platform/stdctrls.h"
 #include "tests/filters/component_tool_fixture.h"
@@ -112,6 +113,73 @@ TEST_F(ComponentBrushTest, TheGlyphTheButtonShowsPicksTheComponent) {
     if (command >= PXC_INIT) commands.push_back(command);
   EXPECT_EQ(commands, (std::vector<std::int32_t>{PXC_INIT, PXC_SETPARAMS, PXC_PROCESS, PXC_DONE}));
   EXPECT_FALSE(Loaded("icons"));
+}
+
+// Every host message from inside every call of the brush (PXC_INIT,
+// PXC_SETPARAMS, a dab, PXC_DONE): the brush has no run, no Preview, OK or
+// Cancel and asks for no new picture, so what would reach the picture, its
+// size, undo and mark, the window or the tool is refused; its panel's values
+// reach it once, after the call. Its dab is one undo step, as any stroke's.
+TEST_F(ComponentBrushTest, MessagesFromInsideItsCallsLeaveThePictureToTheStrokes) {
+  const unsigned messages[] = {PXCM_PREVIEW,  PXCM_OK,          PXCM_CANCEL,   PXCM_NEWIMAGE,
+                               PXCM_SETPARAM, PXCM_PROGRESSMAX, PXCM_PROGRESS, PXCM_AUTOPREVIEW_OFF};
+  const std::int32_t calls[] = {PXC_INIT, PXC_SETPARAMS, PXC_PROCESS, PXC_DONE};
+  const int index = Use("scripted");
+  Glyph(index, 0);
+  for (std::int32_t call : calls)
+    for (unsigned msg : messages) {
+      SCOPED_TRACE(::testing::Message() << "message " << msg << " from command " << call);
+      bool sent = false;
+      std::vector<std::int64_t> answers;
+      test_support::SetPlan([&](std::int32_t command, const void*) -> std::vector<PXCTESTMSG> {
+        if (sent || command != call) return {};
+        sent = true;
+        if (msg == PXCM_NEWIMAGE) return {{msg, 200, 100}};
+        if (msg == PXCM_SETPARAM) return {{msg, 2, 77}};
+        if (msg == PXCM_PROGRESSMAX) return {{msg, 77, 0}};
+        return {{msg, 1, 0}};
+      });
+      window->ProgressBar->SetMax(100);
+      test_support::ClearRecords();
+      Paint();
+      ASSERT_EQ(c.CurrentTool, &component_brush_tool);
+      Dab(10, 10);
+      QApplication::processEvents();
+      QApplication::processEvents();
+      EXPECT_EQ(c.CurrentTool, &component_brush_tool);
+      if (msg == PXCM_SETPARAM && call != PXC_DONE) {
+        EXPECT_EQ(Slot(1).Spin->GetAsInteger(), 77);
+        std::int32_t held;
+        std::memcpy(&held, LastData(PXC_SETPARAMS).data() + 4, 4);
+        EXPECT_EQ(held, 77);
+      }
+      tools::SelectTool(&pen, true, -1);
+      QApplication::processEvents();
+      ASSERT_TRUE(sent);
+      EXPECT_EQ(test_support::ReenteredCalls("scripted"), 0);
+      EXPECT_EQ(FinalRuns(), 0);
+      for (const auto& r : test_support::ComponentRecords())
+        if (r.command == PXC_RECORD_ANSWER && r.data.size() == 16) {
+          std::int64_t a[2];
+          std::memcpy(a, r.data.data(), 16);
+          if (a[0] == PXCM_NEWIMAGE || a[0] == PXCM_PROGRESS) {
+            EXPECT_EQ(a[1], a[0] == PXCM_PROGRESS ? 1 : 0);
+          }
+        }
+      EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(40, 30));
+      EXPECT_EQ(window->ProgressBar->Max(), 100);
+      EXPECT_EQ(Steps(), 0);
+      // What the dab did, and nothing else: the picture as it was elsewhere.
+      const std::vector<std::uint32_t> now = Pixels();
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+          if (x < 8 || x > 12 || y < 8 || y > 12) {
+            ASSERT_EQ(now[std::size_t(y * 40 + x)], original[std::size_t(y * 40 + x)]);
+          }
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) *window->Doc.PixelAt(x, y) = original[std::size_t(y * 40 + x)];
+      test_support::SetPlan(nullptr);
+    }
 }
 
 TEST_F(ComponentBrushTest, DabsCoverTheBrushAroundItsHandleClippedToTheImage) {

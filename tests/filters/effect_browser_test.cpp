@@ -10,7 +10,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/document/undo.h"
+#include "app/forms/image_forms.h"
 #include "app/forms/view.h"
+#include "components/docking/ds_progress.h"
 #include "filters/components/component_table.h"
 #include "platform/extctrls.h"
 #include "platform/menus.h"
@@ -175,6 +178,66 @@ TEST_F(EffectBrowser, DoubleClickStartsTheComponentOnTheWholeImage) {
   EXPECT_EQ(p.Height, 30);
   EXPECT_EQ(p.X2, 39);
   EXPECT_EQ(p.Y2, 29);
+}
+
+// Every host message from inside every call of a thumbnail: the sending
+// component beside one that sends what the plan says from PXC_INIT,
+// PXC_SETPARAMS, PXC_PROCESS and PXC_DONE. The thumbnails work on pictures of
+// their own: the user's edited picture keeps its pixels, size, undo step,
+// changed mark and window, and closing it still asks.
+TEST_F(EffectBrowser, AThumbnailRunLeavesTheUsersPictureItsUndoAndItsMark) {
+  fs::copy_file(test_support::ComponentPath("sender"), paths[0], fs::copy_options::overwrite_existing);
+  fs::copy_file(test_support::ComponentPath("scripted"), paths[1], fs::copy_options::overwrite_existing);
+  // An edit first, as Color > Limit Colors would leave it: one step, one
+  // change.
+  ASSERT_TRUE(pixmora::PushUndo(&window->Doc, "Edit", &window->Doc, -1, 0, 0, 0));
+  for (int x = 0; x < 40; ++x) *window->Doc.PixelAt(x, 0) = 0x123456;
+  window->Doc.Modified = 1;
+  const std::vector<std::uint32_t> edited = Pixels();
+  window->ProgressBar->SetMax(100);
+  std::vector<std::int32_t> commands;
+  test_support::SetPlan([&commands](std::int32_t command, const void*) -> std::vector<PXCTESTMSG> {
+    commands.push_back(command);
+    return {{PXCM_PREVIEW, 0, 0},  {PXCM_OK, 0, 0},           {PXCM_CANCEL, 0, 0},   {PXCM_NEWIMAGE, 3, 54960},
+            {PXCM_SETPARAM, 1, 5}, {PXCM_PROGRESSMAX, 77, 0}, {PXCM_PROGRESS, 1, 0}, {PXCM_AUTOPREVIEW_OFF, 0, 0}};
+  });
+  Open();
+  Tick(3);
+  QCoreApplication::processEvents();
+  ASSERT_NE(Shown(0), nullptr);
+  ASSERT_NE(Shown(1), nullptr);
+  EXPECT_EQ(commands, (std::vector<std::int32_t>{PXC_INIT, PXC_SETPARAMS, PXC_PROCESS, PXC_DONE}));
+  // The thumbnail is the component's work on the picture sampled to the cell.
+  EXPECT_EQ(Picture(Shown(1)->Thumb).size(), std::size_t(120 * 90));
+  Close();
+  QCoreApplication::processEvents();
+  test_support::SetPlan(nullptr);
+
+  for (const char* name : {"sender", "scripted"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(test_support::ReenteredCalls(name), 0);
+    // A new picture is refused: no pixels.
+    for (const auto& r : test_support::ComponentRecords())
+      if (r.component == name && r.command == PXC_RECORD_ANSWER && r.data.size() == 16) {
+        std::int64_t a[2];
+        std::memcpy(a, r.data.data(), 16);
+        if (a[0] == PXCM_NEWIMAGE || a[0] == PXCM_PROGRESS) {
+          EXPECT_EQ(a[1], a[0] == PXCM_PROGRESS ? 1 : 0);
+        }
+      }
+  }
+  EXPECT_EQ(c.CurrentTool, kept);
+  EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(40, 30));
+  EXPECT_EQ(Pixels(), edited);
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(window->Doc.Modified, 1);
+  EXPECT_EQ(window->ProgressBar->Max(), 100);
+  // Closing asks (and is cancelled here), and the step takes back the edit.
+  boxes.answer = platform::IDCANCEL;
+  EXPECT_TRUE(pixmora::AskSave(window));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  pixmora::UndoStep(&window->Doc, false);
+  EXPECT_EQ(Pixels(), original);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "filters/components/pxc_protocol.h"
 #include "tests/filters/protocol_layout.h"
 
@@ -28,21 +30,26 @@ TEST(ComponentValues, PointsFromMessagesToPixelsAndBack) {
   const std::uint32_t value = PointFromMessage(0x8000FFFF);
   EXPECT_EQ(value & 0xFFFF, 0x8000u);  // x, the block's first word
   EXPECT_EQ(value >> 16, 0xFFFFu);
-  const int x = WordToPixel(value & 0xFFFF, 101), y = WordToPixel(value >> 16, 51);
+  const int x = WordToShownPixel(value & 0xFFFF, 101), y = WordToShownPixel(value >> 16, 51);
   EXPECT_EQ(x, 50);
   EXPECT_EQ(y, 50);
   EXPECT_EQ(PixelToWord(x, 101), 0x7FFF);
   EXPECT_EQ(PixelToWord(y, 51), 0xFFFF);
   const struct {
     std::uint32_t word;
-    int side, message, shown;
+    int side, shown;
   } cases[] = {
-      {0x8000, 101, 50, 50}, {0xC000, 4, 2, 2}, {0xE000, 4, 2, 3}, {0, 10, 0, 0}, {0xFFFF, 10, 9, 9}, {0x8000, 1, 0, 0},
+      {0x8000, 101, 50}, {0xC000, 4, 2}, {0xE000, 4, 3}, {0, 10, 0}, {0xFFFF, 10, 9}, {0x8000, 1, 0},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(WordToPixel(c.word, c.side), c.message) << c.word << " " << c.side;
-    EXPECT_EQ(WordToShownPixel(c.word, c.side), c.shown) << c.word << " " << c.side;
-  }
+  for (const auto& c : cases) EXPECT_EQ(WordToShownPixel(c.word, c.side), c.shown) << c.word << " " << c.side;
+}
+
+// A component that sets the point it was sent gets the same pixel back: a
+// truncated way back lost one pixel each time (x 20 of 40 became 19, 18, ...).
+TEST(ComponentValues, APointSentBackStaysOnItsPixel) {
+  for (int side : {2, 3, 40, 101, 533, 800, 4096, 30000})
+    for (int pixel = 0; pixel < side; pixel += std::max(1, side / 97))
+      ASSERT_EQ(WordToShownPixel(PixelToWord(pixel, side), side), pixel) << pixel << " of " << side;
 }
 
 // A side of one pixel has no fraction to give: 0, not a division by zero.

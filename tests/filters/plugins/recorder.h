@@ -16,5 +16,18 @@ typedef void (*PXCRECORDPROC)(const char* component, int32_t command, const void
 #define PXC_RECORD_ANSWER 1
 #define PXC_RECORD_RESUMED 2
 #define PXC_RECORD_FIELDS 3
+/* A command arrived while another of the component's calls ran (data: the
+ * command that arrived and the one running, two int32_t). */
+#define PXC_RECORD_REENTERED 4
+
+/* The scripted component asks the program, in every command, which messages
+ * to send from inside it: up to max into out, the count returned. */
+typedef struct PXCTESTMSG {
+  uint32_t msg;
+  uintptr_t wParam;
+  intptr_t lParam;
+} PXCTESTMSG;
+#define PXC_PLAN_NAME "PxcTestPlan"
+typedef int32_t (*PXCPLANPROC)(int32_t command, const void* data, PXCTESTMSG* out, int32_t max);
 
 #endif

@@ -1,6 +1,6 @@
 #include "tests/filters/plugins/recorder_host.h"
 
-#include "tests/filters/plugins/recorder.h"
+#include <algorithm>
 
 namespace test_support {
 
@@ -18,6 +18,24 @@ std::vector<std::int32_t> RecordedCommands(const std::string& component) {
   return out;
 }
 
+namespace {
+
+TPlan& Plan() {
+  static TPlan plan;
+  return plan;
+}
+
+}  // namespace
+
+void SetPlan(TPlan plan) { Plan() = std::move(plan); }
+
+int ReenteredCalls(const std::string& component) {
+  int n = 0;
+  for (const TComponentRecord& r : ComponentRecords())
+    n += r.component == component && r.command == PXC_RECORD_REENTERED;
+  return n;
+}
+
 std::string ComponentPath(const std::string& name) {
   return std::string(PIXMORA_TEST_COMPONENTS_DIR) + "/pxc_" + name + ".pxc";
 }
@@ -28,6 +46,15 @@ extern "C" __attribute__((visibility("default"))) void PxcTestRecord(const char*
                                                                      const void* data, uint32_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   test_support::ComponentRecords().push_back({component, command, {bytes, bytes + (bytes ? size : 0)}});
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t PxcTestPlan(int32_t command, const void* data,
+                                                                      PXCTESTMSG* out, int32_t max) {
+  if (!test_support::Plan()) return 0;
+  const std::vector<PXCTESTMSG> messages = test_support::Plan()(command, data);
+  const int32_t count = int32_t(std::min<std::size_t>(messages.size(), std::size_t(std::max(max, 0))));
+  std::copy_n(messages.begin(), count, out);
+  return count;
 }
 
 // The plug-in guard puts its own handler in front of the sanitizer's

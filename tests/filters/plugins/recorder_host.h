@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/filters/plugins/recorder.h"
 
 namespace test_support {
 
@@ -19,6 +22,14 @@ std::vector<TComponentRecord>& ComponentRecords();
 void ClearRecords();
 // The commands recorded from one component, in order.
 std::vector<std::int32_t> RecordedCommands(const std::string& component);
+
+// What the scripted component sends from inside a command, given the
+// command and its data; none without a plan. A test that sets one puts the
+// empty plan back.
+using TPlan = std::function<std::vector<PXCTESTMSG>(std::int32_t command, const void* data)>;
+void SetPlan(TPlan plan);
+// The commands a component was given while another of its calls ran.
+int ReenteredCalls(const std::string& component);
 
 // The build's test component pxc_NAME.pxc.
 std::string ComponentPath(const std::string& name);

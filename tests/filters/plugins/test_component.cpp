@@ -74,6 +74,32 @@ void RecordFields(const PXCPARAMS& p) {
     }
 }
 
+// Records a command that arrives while another of the component's calls
+// runs: the host must never call in then.
+class [[maybe_unused]] TCallCheck {
+public:
+  explicit TCallCheck(int32_t command) : previous_(running_) {
+    if (running_ >= 0) {
+      const int32_t both[2] = {command, running_};
+      Record(PXC_RECORD_REENTERED, both, sizeof both);
+    }
+    running_ = command;
+  }
+  ~TCallCheck() { running_ = previous_; }
+
+private:
+  static inline int32_t running_ = -1;
+  int32_t previous_;
+};
+
+// Sends a message and records its answer.
+[[maybe_unused]] intptr_t SendAndRecord(PXCHOST* host, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+  const intptr_t result = PXCSendMessage(host, msg, wParam, lParam);
+  const int64_t answer[2] = {msg, result};
+  Record(PXC_RECORD_ANSWER, answer, sizeof answer);
+  return result;
+}
+
 [[maybe_unused]] int32_t g_mode = 0;
 [[maybe_unused]] volatile uintptr_t g_wild = 0x40;  // below any mapping
 [[maybe_unused]] volatile int g_zero = 0;
@@ -120,6 +146,22 @@ void RecordFields(const PXCPARAMS& p) {
 #define DESC "Ver=2\rName=Slide Limits\rOpt=PW\rPar1=S,Level,0,255,10"
 #elif defined(PXC_TEST_ICONS)
 #define DESC "Ver=2\rName=Icons\rIcon=GlyphA\rOpt=P\rIcon=GlyphB"
+#elif defined(PXC_TEST_SCRIPTED) || defined(PXC_TEST_REASSERT) || defined(PXC_TEST_STEPPER)
+// Every value type. Scripted sends, from inside every command, what the
+// test program's plan says, and has a B button too; Reassert sends every
+// value it is given back from inside PXC_SETPARAMS; Stepper answers each with
+// another (the next item, colour, window...), so it never agrees with its
+// dialog. All three invert.
+#define VALUE_LINES                                                                                \
+  "\rOpt=PW\rPar1=L,Mode,3,One,Two,Three,2\rPar2=I,Level,0,100,10\rPar3=F,Amount,2,0.5,0,10,1.5\r" \
+  "Par4=O,Colour,FF8000\rPar5=G,Image,1\rPar6=C,Check,1\rPar7=S,Slide,0,255,128\rPar8=P,Point,32768,32768"
+#if defined(PXC_TEST_SCRIPTED)
+#define DESC "Ver=2\rName=Scripted" VALUE_LINES "\rPar9=B,Press"
+#elif defined(PXC_TEST_REASSERT)
+#define DESC "Ver=2\rName=Reassert" VALUE_LINES
+#else
+#define DESC "Ver=2\rName=Stepper" VALUE_LINES
+#endif
 #elif defined(PXC_TEST_SELECT)
 // Changes the selection and keeps whole-image steps; mode 1 asks for a new
 // image in the middle of its run and writes on through its old Dst; mode 2
@@ -220,8 +262,52 @@ void Fault(PXCPARAMS& p) {
 }  // namespace
 #endif
 
+#if defined(PXC_TEST_REASSERT) || defined(PXC_TEST_STEPPER)
+namespace {
+
+// Sends the block's values as PXCM_SETPARAM: as they are (Reassert) or each
+// moved on (Stepper). Offsets: L 0, I 4, F 8, O 16, G 20, C 24, S 28, P 32.
+void SendValues(PXCHOST* host, const unsigned char* block, bool step) {
+  auto get = [block](int at) {
+    int32_t v;
+    std::memcpy(&v, block + at, 4);
+    return v;
+  };
+  static double amount;
+  std::memcpy(&amount, block + 8, 8);
+  const uint32_t point = uint32_t(get(32));
+  uint32_t x = point & 0xFFFF;
+  const uint32_t y = point >> 16;
+  int32_t values[8] = {get(0), get(4), 0, get(16), get(20), get(24), get(28), 0};
+  if (step) {
+    values[0] = values[0] % 3 + 1;
+    values[1] = (values[1] + 7) % 101;
+    amount = amount + 0.5 > 10 ? 0.5 : amount + 0.5;
+    values[3] ^= 0x102030;
+    values[4] = values[4] == 1 ? 2 : 1;
+    values[5] = !values[5];
+    values[6] = (values[6] + 5) % 256;
+    x = (x + 8192) & 0xFFFF;
+  }
+  for (int n = 1; n <= 8; ++n) {
+    const uintptr_t wParam = uintptr_t(n) | uintptr_t(PXCA_VALUE) << 16;
+    intptr_t lParam = values[n - 1];
+    if (n == 3) lParam = intptr_t(reinterpret_cast<uintptr_t>(&amount));
+    if (n == 8) lParam = intptr_t(x << 16 | y);  // x in the message's high word
+    PXCSendMessage(host, PXCM_SETPARAM, wParam, lParam);
+  }
+}
+
+}  // namespace
+#endif
+
 PXC_EXPORT int32_t PXCPROCESS(void* data, int32_t command) {
   RecordCommand(data, command);
+#if defined(PXC_TEST_SCRIPTED) || defined(PXC_TEST_REASSERT) || defined(PXC_TEST_STEPPER) || defined(PXC_TEST_SENDER)
+  const TCallCheck check(command);
+  static PXCHOST* host = nullptr;
+  if (command == PXC_INIT || command == PXC_PROCESS) host = static_cast<PXCPARAMS*>(data)->hWnd;
+#endif
 #if defined(PXC_TEST_INVERT) || defined(PXC_TEST_DIALOG) || defined(PXC_TEST_ICONS) || defined(PXC_TEST_HUGESLIDE)
   if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
 #elif defined(PXC_TEST_SLIDELIMITS)
@@ -277,13 +363,24 @@ PXC_EXPORT int32_t PXCPROCESS(void* data, int32_t command) {
   if (command == PXC_PROCESS) Fault(*static_cast<PXCPARAMS*>(data));
   if ((command == PXC_SETPARAMS && g_mode == 8) || (command == PXC_DONE && g_mode == 9)) WildWrite();
 #elif defined(PXC_TEST_SENDER)
-  if (command == PXC_PROCESS) {
-    PXCHOST* host = static_cast<PXCPARAMS*>(data)->hWnd;
-    for (uint32_t msg = PXCM_PREVIEW; msg <= PXCM_AUTOPREVIEW_OFF; ++msg) {
-      const int64_t answer[2] = {msg, PXCSendMessage(host, msg, (uintptr_t(msg) << 16) | 3, intptr_t(msg) * 10)};
-      Record(PXC_RECORD_ANSWER, answer, sizeof answer);
-    }
-  }
+  if (command == PXC_PROCESS)
+    for (uint32_t msg = PXCM_PREVIEW; msg <= PXCM_AUTOPREVIEW_OFF; ++msg)
+      SendAndRecord(host, msg, (uintptr_t(msg) << 16) | 3, intptr_t(msg) * 10);
+#elif defined(PXC_TEST_SCRIPTED)
+  static PXCPLANPROC plan = reinterpret_cast<PXCPLANPROC>(dlsym(RTLD_DEFAULT, PXC_PLAN_NAME));
+  PXCTESTMSG messages[16];
+  const int32_t count = plan && host ? plan(command, data, messages, 16) : 0;
+  for (int32_t i = 0; i < count && i < 16; ++i)
+    SendAndRecord(host, messages[i].msg, messages[i].wParam, messages[i].lParam);
+  if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
+#elif defined(PXC_TEST_REASSERT) || defined(PXC_TEST_STEPPER)
+  if (command == PXC_SETPARAMS && host)
+#if defined(PXC_TEST_STEPPER)
+    SendValues(host, static_cast<const unsigned char*>(data), true);
+#else
+    SendValues(host, static_cast<const unsigned char*>(data), false);
+#endif
+  if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
 #endif
   return 0;
 }
