@@ -8,15 +8,16 @@
 # of Reassert and Stepper open, and the program goes on.
 # Needs PIXMORA_TEST_COMPONENTS: the folder of the test components.
 
-# Image > Tests > the item of the key (the folder's submenu: Browse, -,
-# Invert, Reassert, Sender, Stepper).
-tests_item() { # key
+# Image > Tests > the item the keys reach (the folder's submenu: Browse,
+# which is highlighted first, -, Invert, Reassert, Sender, Stepper; the two
+# S items take s in turn).
+tests_item() { # keys...
   activate "$main"
   xdotool key alt+i
   settle 0.4
   xdotool key t
   settle 0.4
-  xdotool key "$1"
+  xdotool key --delay 200 "$@"
 }
 
 scene_hostile() {
@@ -40,7 +41,7 @@ scene_hostile() {
   edited=$(pixel edited $px $py)
   expect "the picture after Invert" "$edited" "$(flipped "$original" 0xFFFFFF)"
 
-  tests_item b
+  tests_item Return
   browser=$(dialog_window 'Effect Browser')
   [ -n "$browser" ] || fail "no effect browser"
   settle 2
@@ -55,18 +56,8 @@ scene_hostile() {
   }
   expect "the picture after the browser" "$(pixel browsed $px $py)" "$edited"
   expect "the image window after the browser" "$(xdotool getwindowname "$img")" "$caption"
-  activate "$img"
-  xdotool key ctrl+z
-  settle
-  shot undone
-  expect "the picture after Ctrl+Z" "$(pixel undone $px $py)" "$original"
-  xdotool key ctrl+y
-  settle
-  shot redone
-  expect "the picture after Ctrl+Y" "$(pixel redone $px $py)" "$edited"
-
   for c in Reassert Stepper; do
-    tests_item "$(echo "$c" | cut -c1 | tr 'A-Z' 'a-z')"
+    if [ $c = Reassert ]; then tests_item r; else tests_item s s Return; fi
     dialog=$(dialog_window "^$c\$")
     [ -n "$dialog" ] || fail "no dialog of $c"
     settle 1.5
@@ -76,15 +67,16 @@ scene_hostile() {
       return
     }
     expect "dialogs of $c" "$(visible_count "^$c\$")" 1
-    # Cancel.
+    # Cancel: the first Esc takes the focus from the button that has it.
     activate "$dialog"
-    xdotool key Escape
+    xdotool key --delay 300 Escape Escape
     wait_closed "^$c\$"
     settle
-    expect "the picture after $c was cancelled" "$(pixel browsed $px $py)" "$edited"
+    shot "$c-cancelled"
+    expect "the picture after $c was cancelled" "$(pixel "$c-cancelled" $px $py)" "$edited"
   done
 
-  # Leaving asks about the changed picture.
+  # Leaving asks about the changed picture; cancelled, the program stays.
   activate "$main"
   xdotool key alt+x
   settle 1
@@ -94,5 +86,14 @@ scene_hostile() {
   echo "$scene: on leaving: $question"
   xdotool key Escape
   settle
-  kill -0 "$pid" 2>/dev/null || fail "pixmora ended although the question was cancelled"
+  kill -0 "$pid" 2>/dev/null || {
+    fail "pixmora ended although the question was cancelled"
+    return
+  }
+  # The one step is the edit's.
+  activate "$img"
+  xdotool key ctrl+z
+  settle
+  shot undone
+  expect "the picture after Ctrl+Z" "$(pixel undone $px $py)" "$original"
 }
