@@ -133,6 +133,11 @@ void AfterTheCall(void (TComponentRunner::*action)()) {
   const std::uint64_t serial = running && running->Session ? running->Session->Serial : 0;
   QTimer::singleShot(0, [action, serial] {
     if (!SessionOf(serial)) return;
+    // Inside a later call (a run lets the queue work): after that one too.
+    if (callDepth > 0) {
+      AfterTheCall(action);
+      return;
+    }
     try {
       (ComponentRunner().*action)();
     } catch (...) {
