@@ -165,12 +165,15 @@ TEST_F(UndoSteps, ASavesReloadStepGivesBackThePixelsAndTheirSizeButNotTheFile) {
   Fill(before, 20, 10, 3);
   doc.FileName = "/pictures/a.png";
   doc.Modified = 4;
-  doc.NeedsSaveAs = 0;
+  doc.NeedsSaveAs = 1;  // Save As sets it until the save succeeds
+  doc.ImageIndex = 2;
   ASSERT_TRUE(PushUndo(&doc, "AutoReload", nullptr, -1, 0, 0, 0));
   // Saved as a.gif at 8 bits and read back, smaller.
   Fill(doc, 12, 6, 7);
   doc.FileName = "/pictures/a.gif";
   doc.SaveParams.bits = 8;
+  doc.NeedsSaveAs = 0;
+  doc.ImageIndex = 0;
   doc.Modified = 0;
   UndoStep(&doc, true);
   ASSERT_EQ(doc.Width(), 20);
@@ -180,6 +183,7 @@ TEST_F(UndoSteps, ASavesReloadStepGivesBackThePixelsAndTheirSizeButNotTheFile) {
   EXPECT_EQ(doc.Modified, 4);
   EXPECT_EQ(doc.FileName, "/pictures/a.gif");
   EXPECT_EQ(doc.NeedsSaveAs, 0);
+  EXPECT_EQ(doc.ImageIndex, 0);
   EXPECT_EQ(doc.SaveParams.bits, 8);
   RedoStep(&doc);
   EXPECT_EQ(doc.Width(), 12);
