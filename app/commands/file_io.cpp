@@ -282,6 +282,8 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
   }
   target->Modified = 0;
   target->NeedsSaveAs = 0;
+  // A reload after a save keeps the steps; each now leads away from the file.
+  MarkStepsChanged(*target);
   if (!quiet) {
     while (target->UndoSteps) DropUndo(target);
     while (target->RedoSteps) DropRedo(target);
@@ -345,6 +347,8 @@ int SaveImage(const std::string& fileName, UDBuffer& buffer, rasteron::GFXSavePa
       buffer.NeedsSaveAs = 0;
       buffer.Modified = 0;
       buffer.Untouched = 0;
+      // Undo or redo from here leads away from what the file holds.
+      MarkStepsChanged(buffer);
     } else if (result == srStopped) {
       Progress().ShowStatusText(QString::fromStdString(LangText("OpCanceled")), 0);
     } else {

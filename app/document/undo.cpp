@@ -33,16 +33,12 @@ void DropHead(UDBuffer& owner, bool redo) {
   delete e;
 }
 
-// What a step gives back besides its pixels: the change count and the
-// selection box. The file the picture is saved to, and whether it needs a
-// name first, stay as the saves left them: a step made before a Save As must
-// not aim the picture at its old file again. The step of a save's reload
-// takes the whole picture back to before that save.
+// What a step gives back besides its pixels (and their size): the change
+// count and the selection box. The file the picture is saved to, whether it
+// needs a name first and the depth recorded for it stay as the last save or
+// load left them, also for a save's reload step: a step made before a Save As
+// must not aim the picture at the file the user saved it away from.
 void GiveBackDocState(UDBuffer& buffer, const UndoEntry& step) {
-  if (step.name == "AutoReload") {
-    CopyDocState(buffer, step.saved);
-    return;
-  }
   buffer.Modified = step.saved.Modified;
   buffer.SelLeft = step.saved.SelLeft;
   buffer.SelRight = step.saved.SelRight;
@@ -251,6 +247,12 @@ void RedoStep(UDBuffer* buffer) { Step(*buffer, true, true); }
 void DropUndo(UDBuffer* buffer) { DropHead(*buffer, false); }
 
 void DropRedo(UDBuffer* buffer) { DropHead(*buffer, true); }
+
+void MarkStepsChanged(UDBuffer& buffer) {
+  for (UndoEntry* list : {buffer.UndoSteps, buffer.RedoSteps})
+    for (UndoEntry* e = list; e; e = e->next)
+      if (e->saved.Modified == 0) e->saved.Modified = 1;
+}
 
 void MoveSpillFiles(UDBuffer* buffer) {
   // A step whose file cannot move keeps it where it is; the rest still move.

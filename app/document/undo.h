@@ -35,6 +35,11 @@ void GetUndoRegion(UDBuffer* buffer, rasteron::Buffer* target, int left, int top
 // Size of the newest undo step; 0 without one.
 int UndoWidth(UDBuffer* buffer);
 int UndoHeight(UDBuffer* buffer);
+// After a load or save: the picture now is its file's and every step of
+// both lists holds another one, so undoing or redoing any of them marks the
+// document changed. Steps made later keep their count: the redo step an undo
+// makes of the saved picture makes the document unchanged again.
+void MarkStepsChanged(UDBuffer& buffer);
 // Moves the spill files of both lists into the current undo folder. A file
 // that cannot be moved stays where it is.
 void MoveSpillFiles(UDBuffer* buffer);
@@ -45,8 +50,9 @@ void MoveSpillFiles(UDBuffer* buffer);
 UndoEntry* MakeUndoEntry(UDBuffer& buffer, const UndoEntry& templ, UDBuffer& self);
 
 enum class TRestoreResult { Done, NoMemory, Lost };
-// Puts a step's pixels, change count and selection box back into buffer (the
-// file name and NeedsSaveAs too for a save's "AutoReload" step). Nothing changes
+// Puts a step's pixels (at their size), change count and selection box back
+// into buffer; the file name, NeedsSaveAs and the save parameters stay, for
+// every step, a save's "AutoReload" step too. Nothing changes
 // unless it is Done: NoMemory when the pixels could not be allocated, Lost
 // when the spill file is missing or not this step's.
 TRestoreResult RestoreUndoEntry(UDBuffer& buffer, UndoEntry& entry);

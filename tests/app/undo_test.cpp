@@ -157,19 +157,36 @@ TEST_F(UndoSteps, ARectangleIsClampedAndRestoredWithTheChangeCountAndSelection) 
   ExpectConsistent({&doc});
 }
 
-TEST_F(UndoSteps, ASavesReloadStepTakesThePictureBackToBeforeThatSave) {
-  UDBuffer doc;
+// A save's reload step gives back the picture as it was before the reload,
+// at its size, and leaves the picture aimed at the file the save wrote.
+TEST_F(UndoSteps, ASavesReloadStepGivesBackThePixelsAndTheirSizeButNotTheFile) {
+  UDBuffer doc, before;
   Fill(doc, 20, 10, 3);
+  Fill(before, 20, 10, 3);
   doc.FileName = "/pictures/a.png";
   doc.Modified = 4;
-  doc.NeedsSaveAs = 0;
+  doc.NeedsSaveAs = 1;  // Save As sets it until the save succeeds
+  doc.ImageIndex = 2;
   ASSERT_TRUE(PushUndo(&doc, "AutoReload", nullptr, -1, 0, 0, 0));
+  // Saved as a.gif at 8 bits and read back, smaller.
+  Fill(doc, 12, 6, 7);
   doc.FileName = "/pictures/a.gif";
+  doc.SaveParams.bits = 8;
+  doc.NeedsSaveAs = 0;
+  doc.ImageIndex = 0;
   doc.Modified = 0;
   UndoStep(&doc, true);
-  EXPECT_EQ(doc.FileName, "/pictures/a.png");
+  ASSERT_EQ(doc.Width(), 20);
+  ASSERT_EQ(doc.Height(), 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(*doc.PixelAt(x, y), *before.PixelAt(x, y));
   EXPECT_EQ(doc.Modified, 4);
+  EXPECT_EQ(doc.FileName, "/pictures/a.gif");
+  EXPECT_EQ(doc.NeedsSaveAs, 0);
+  EXPECT_EQ(doc.ImageIndex, 0);
+  EXPECT_EQ(doc.SaveParams.bits, 8);
   RedoStep(&doc);
+  EXPECT_EQ(doc.Width(), 12);
   EXPECT_EQ(doc.FileName, "/pictures/a.gif");
   EXPECT_EQ(doc.Modified, 0);
   ExpectConsistent({&doc});
