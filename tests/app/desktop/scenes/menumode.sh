@@ -4,6 +4,31 @@
 # the circle tool and drops no menu, Ctrl+Z undoes. And Help > About: a key
 # closes the panel, also where the window manager gives it no focus.
 
+# The window manager again, now giving new windows no focus (as one that
+# keeps the focus from windows that come up unasked does).
+no_focus_for_new_windows() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK)
+  case ${PIXMORA_DESKTOP_WM:-openbox} in
+  openbox)
+    sed 's|<focusNew>yes</focusNew>|<focusNew>no</focusNew>|' /etc/xdg/openbox/rc.xml >"$work/rc.xml"
+    openbox --replace --sm-disable --config-file "$work/rc.xml" >>"$out/$scene-openbox.log" 2>&1 &
+    ;;
+  icewm)
+    mkdir -p "$work/icewm"
+    echo 'FocusOnMap=0' >>"$work/icewm/preferences"
+    ICEWM_PRIVCFG="$work/icewm" icewm --replace >>"$out/$scene-openbox.log" 2>&1 &
+    ;;
+  *) return 1 ;;
+  esac
+  wm=$!
+  for _ in $(seq 100); do
+    [ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" = "$check" ] || break
+    sleep 0.1
+  done
+  settle 1
+}
+
 # Clicks a title of the main window's menu bar, which lies below the caption
 # the program draws (22 pixels high).
 menu_title() { # x
@@ -109,4 +134,19 @@ scene_menumode() {
     wait_about 0
     expect "About panels after $key" "$(about_count)" 0
   done
+
+  # The window manager leaves the keyboard with the main window: the panel
+  # takes the keys all the same.
+  no_focus_for_new_windows || return 0
+  activate "$main"
+  xdotool key alt+h
+  settle 0.4
+  xdotool key a
+  wait_about 1
+  settle 0.6
+  shot about-unfocused
+  expect "About panels after Help > About (no focus for new windows)" "$(about_count)" 1
+  xdotool key a
+  wait_about 0
+  expect "About panels after a (no focus for new windows)" "$(about_count)" 0
 }
