@@ -6,6 +6,7 @@
 #include "platform/controls.h"
 #include "platform/exceptions.h"
 #include "platform/keys.h"
+#include "platform/menubar_mode.h"
 
 namespace platform {
 
@@ -204,7 +205,10 @@ void TPopupMenu::Popup(int X, int Y) {
 
 // --- TMainMenu
 
-TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner, new QMenuBar) { bar_ = static_cast<QMenuBar*>(Container()); }
+TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner, new QMenuBar) {
+  bar_ = static_cast<QMenuBar*>(Container());
+  new TMenuBarMode(bar_);
+}
 
 TMainMenu::~TMainMenu() { delete bar_; }
 

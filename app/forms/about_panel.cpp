@@ -1,6 +1,8 @@
 #include "app/forms/about_panel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -50,6 +52,8 @@ void TAboutPanel::FormKeyPress(TComponent*, char16_t&) { Close(); }
 void TAboutPanel::FormDeactivate(TComponent*) { Close(); }
 
 void TAboutPanel::FormClose(TComponent*, TCloseAction& Action) {
+  if (keyboard_) qApp->removeEventFilter(this);
+  keyboard_ = false;
   // Gone from the screen at once: the free waits for the loop, and a modal
   // window opened meanwhile (the start-up's tip) would keep it up over
   // everything.
@@ -63,6 +67,32 @@ void TAboutPanel::Image1MouseMove(TComponent*, TShiftState, int X, int Y) {
 
 void TAboutPanel::Image1MouseDown(TComponent*, TMouseButton, TShiftState, int X, int Y) {
   if (HotSpot.contains(X, Y) && MainForm) MainForm->HomepageClick(this);
+}
+
+void TAboutPanel::TakeTheKeyboard() {
+  if (!keyboard_) qApp->installEventFilter(this);
+  keyboard_ = true;
+  raise();
+  activateWindow();
+}
+
+bool TAboutPanel::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  // Keys on their way to a widget of the program (a window's own delivery
+  // comes before it): the menus' shortcuts and the windows' keys wait.
+  if (!keyboard_ || !watched->isWidgetType() ||
+      (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease))
+    return false;
+  if (type == QEvent::ShortcutOverride) {
+    event->accept();
+    return true;
+  }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (type == QEvent::KeyPress && key->text().size() == 1) {
+    char16_t ch = key->text()[0].unicode();
+    FormKeyPress(this, ch);
+  }
+  return true;
 }
 
 void TAboutPanel::HideHomepageMark() {
@@ -99,6 +129,10 @@ void CloseSplash() {
   if (splash) splash->Close();
 }
 
-void ShowAbout() { (new TAboutPanel(Application()))->Show(); }
+void ShowAbout() {
+  auto* panel = new TAboutPanel(Application());
+  panel->Show();
+  panel->TakeTheKeyboard();
+}
 
 }  // namespace pixmora

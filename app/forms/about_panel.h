@@ -36,10 +36,21 @@ public:
   void Image1MouseDown(platform::TComponent* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,
                        int Y);
 
+  // As the About box: the panel takes the keyboard, asking the window
+  // manager to activate it and taking every key the program gets while it
+  // shows, wherever the window manager left the focus.
+  void TakeTheKeyboard();
+
   // The splash panel's picture has no home-page mark: the hot spot's
   // rectangle (right and bottom exclusive) painted in the picture's top-left
   // colour.
   void HideHomepageMark();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  bool keyboard_ = false;
 };
 
 // The start-up sequence's splash panel: made at step 3, shown (painted at

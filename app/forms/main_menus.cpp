@@ -83,7 +83,7 @@ void TMainForm::BuildMenu() {
   Print1 = Item(File1, "Print1", "&Print...");
   PrinterSetup1 = Item(File1, "PrinterSetup1", "P&rinter Setup...");
   Separator(File1);
-  SelectSource1 = Item(File1, "SelectSource1", "Se&lect Source...");
+  SelectSource1 = Item(File1, "SelectSource1", "S&elect Source...");
   Acquire1 = Item(File1, "Acquire1", "Ac&quire...");
   Separator(File1);
   // The recent files follow, below a separator of their own.
@@ -113,7 +113,7 @@ void TMainForm::BuildMenu() {
   Conv2Image1 = Item(Brush1, "Conv2Image1", "&Convert to Image", Ctrl | Key('M'));
   Outline1 = Item(Brush1, "Outline1", "&Outline", Ctrl | Shift | Key('O'));
   Separator(Brush1);
-  Halve1 = Menu(Brush1, "Halve1", "&Halve");
+  Halve1 = Menu(Brush1, "Halve1", "Ha&lve");
   Both1 = Item(Halve1, "Both1", "&Both", Ctrl | Key('H'));
   Width1 = Item(Halve1, "Width1", "&Width");
   Height1 = Item(Halve1, "Height1", "&Height");
@@ -128,14 +128,14 @@ void TMainForm::BuildMenu() {
   Mirror1 = Menu(Brush1, "Mirror1", "&Mirror");
   LefttoRight1 = Item(Mirror1, "LefttoRight1", "&Left-to-Right", Ctrl | Shift | Key('X'));
   ToptoBottom1 = Item(Mirror1, "ToptoBottom1", "&Top-to-Bottom", Ctrl | Shift | Key('Y'));
-  Rotate1 = Menu(Brush1, "Rotate1", "&Rotate");
+  Rotate1 = Menu(Brush1, "Rotate1", "Ro&tate");
   N90Degrees1 = Item(Rotate1, "N90Degrees1", "&90 Degrees");
   N180Degrees1 = Item(Rotate1, "N180Degrees1", "&180 Degrees");
   AnyAngle1 = Item(Rotate1, "AnyAngle1", "&Any Angle", Ctrl | Key('R'));
   Bend1 = Menu(Brush1, "Bend1", "&Bend");
   UpandDown1 = Item(Bend1, "UpandDown1", "&Up-and-Down");
   LeftandRight1 = Item(Bend1, "LeftandRight1", "&Left-and-Right");
-  Shear1 = Menu(Brush1, "Shear1", "Sh&ear");
+  Shear1 = Menu(Brush1, "Shear1", "S&hear");
   UpandDown2 = Item(Shear1, "UpandDown2", "&Up-and-Down");
   LeftandRight2 = Item(Shear1, "LeftandRight2", "&Left-and-Right");
   DropShadow1 = Item(Brush1, "DropShadow1", "Drop Shado&w...");
@@ -163,7 +163,7 @@ void TMainForm::BuildMenu() {
   ColorMenu = Menu(root, "ColorMenu", "&Color");
   LoadPalette1 = Item(ColorMenu, "LoadPalette1", "&Load Palette...");
   SavePalette1 = Item(ColorMenu, "SavePalette1", "&Save Palette...");
-  LimitColors1 = Item(ColorMenu, "LimitColors1", "&Limit Colors");
+  LimitColors1 = Item(ColorMenu, "LimitColors1", "Limit &Colors");
   Separator(ColorMenu);
   Desktop1 = Menu(ColorMenu, "Desktop1", "&Desktop");
   auto picture = [this](const QString& name, const QString& caption, int n, platform::TMenuItem*& importItem,
@@ -181,7 +181,7 @@ void TMainForm::BuildMenu() {
   Options1 = Menu(root, "Options1", "&Options", OptionsHelp);
   ToolbarVisib = Item(Options1, "ToolbarVisib", "&Toolbar Visible", F(5));
   ToolbarVisib->SetChecked(true);
-  PaletteVisib = Item(Options1, "PaletteVisib", "&Palette Visible", F(6));
+  PaletteVisib = Item(Options1, "PaletteVisib", "Pa&lette Visible", F(6));
   PaletteVisib->SetChecked(true);
   StdFuncVisib = Item(Options1, "StdFuncVisib", "&Standard Functions", F(7));
   StdFuncVisib->SetChecked(true);

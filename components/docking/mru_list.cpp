@@ -226,7 +226,10 @@ void TMRUFileList::PopulateMenu() {
   }
   const auto escape = [](QString s) { return s.replace(u'&', QLatin1String("&&")); };
   for (int i = 0; i < list_->Count(); ++i) {
-    const QString number = QStringLiteral("&%1 ").arg(i + 1);
+    // A digit of its own for each of the first ten: 1 to 9, then 0.
+    const QString number = i < 9    ? QStringLiteral("&%1 ").arg(i + 1)
+                           : i == 9 ? QStringLiteral("1&0 ")
+                                    : QStringLiteral("%1 ").arg(i + 1);
     const QString path = list_->Get(i);
     TMRUMenuItem* item = NewItem(parent, index++, number + escape(ShownPath(path)));
     item->FullCaption = number + escape(path);

@@ -187,6 +187,50 @@ TEST_F(SmallForms, HelpAboutShowsAnAboutPanelWithItsHomePageMark) {
   EXPECT_TRUE(panel.isNull());
 }
 
+// The About box has the program's keys wherever the window manager left the
+// focus (here: on the main window). A key that types closes it and goes no
+// further (its release does, as to the window active next); the splash
+// takes no key.
+TEST_F(SmallForms, HelpAboutTakesTheKeysTheMainWindowGets) {
+  const auto about = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* panel = qobject_cast<TAboutPanel*>(w); panel && panel->isVisible()) return QPointer<TAboutPanel>(panel);
+    return QPointer<TAboutPanel>();
+  };
+  int mainKeys = 0;
+  main->OnKeyDown = [&mainKeys](TComponent*, std::uint16_t&, TShiftState) { ++mainKeys; };
+  const struct {
+    Qt::Key key;
+    bool closes;
+  } cases[] = {
+      {Qt::Key_A, true}, {Qt::Key_Space, true}, {Qt::Key_Return, true}, {Qt::Key_Escape, true}, {Qt::Key_Shift, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+    main->About1->Click();
+    const QPointer<TAboutPanel> panel = about();
+    ASSERT_FALSE(panel.isNull());
+    QTest::keyClick(main, c.key);
+    EXPECT_EQ(panel->isVisible(), !c.closes);
+    EXPECT_EQ(mainKeys, 0);
+    if (panel) panel->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull());
+  }
+  // Once the box is gone, the keys are the main window's again.
+  QTest::keyClick(main, Qt::Key_A);
+  EXPECT_EQ(mainKeys, 1);
+  main->OnKeyDown = nullptr;
+
+  CreateSplash();
+  ShowSplash();
+  const QPointer<TAboutPanel> splash = about();
+  ASSERT_FALSE(splash.isNull());
+  QTest::keyClick(main, Qt::Key_A);
+  EXPECT_TRUE(splash->isVisible());
+  CloseSplash();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(SmallForms, TheSplashHasNoHomePageMark) {
   TAboutPanel about(nullptr);
   const QImage picture = about.Image1->Picture();

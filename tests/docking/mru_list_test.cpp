@@ -77,6 +77,19 @@ protected:
   TMenuItem* file_;
 };
 
+// Ten entries and more: 1 to 9 and then 0 pick one each; the rest have no
+// letter rather than one the first already has.
+TEST_F(MRUTest, EachOfTheFirstTenEntriesHasADigitOfItsOwn) {
+  auto list = NewList();
+  list->SetMaximum(12);
+  list->SetMaxCaptionWidth(0);
+  for (int i = 12; i >= 1; --i) list->InsertItem(0, QStringLiteral("/%1").arg(i));
+  const QStringList captions = Captions(file_);
+  ASSERT_EQ(captions.size(), 15);
+  EXPECT_EQ(captions.mid(3, 1), QStringList({"&1 /1"}));
+  EXPECT_EQ(captions.mid(11), QStringList({"&9 /9", "1&0 /10", "11 /11", "12 /12"}));
+}
+
 TEST_F(MRUTest, EntriesFollowASeparatorAtTheEndOfTheFileMenu) {
   auto list = NewList();
   EXPECT_EQ(Captions(file_), QStringList({"&Open", "E&xit"}));  // an empty list adds nothing

@@ -449,7 +449,7 @@ TEST_F(LimitColorsDialogTest, ARefusedStepClosesAsCancelAndForgetsTheChoice) {
 TEST(LimitColorsCommand, TheColorMenuOffersItAfterSavePaletteOnceBound) {
   pixmora::TMainForm main(Application());
   ASSERT_NE(main.LimitColors1, nullptr);
-  EXPECT_EQ(main.LimitColors1->Caption(), "&Limit Colors");
+  EXPECT_EQ(main.LimitColors1->Caption(), "Limit &Colors");
   EXPECT_EQ(main.ColorMenu->IndexOf(main.LimitColors1), main.ColorMenu->IndexOf(main.SavePalette1) + 1);
   EXPECT_FALSE(main.LimitColors1->Enabled());
   filters::TFilterHosts hosts;
