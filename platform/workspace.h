@@ -10,8 +10,8 @@ class QWidget;
 namespace platform {
 
 // Whether the window manager keeps the window iconic without the hidden
-// state that it gives a minimised window: out of sight with its workspace,
-// not minimised. False without X11, for a window the window manager does not
+// state that it gives a minimised window, on a workspace other than the one
+// shown: out of sight with its workspace, not minimised. False without X11, for a window the window manager does not
 // manage (unmapped by the program, it is withdrawn) and under a window
 // manager that does not know the hidden state.
 bool HiddenWithWorkspace(const QWidget* window);

@@ -3,8 +3,8 @@
 # of the workspace it leaves has minimised nothing, and every window comes
 # back as it was: shown or minimised, with its caption, its place, its
 # taskbar entry and the bars docked. Once with both image windows shown,
-# once with the back one minimised by its button. Then a minimise of the main
-# window by the window manager still hides the image windows.
+# once with the back one minimised by its button. Between the two, a minimise
+# of the main window by the window manager still hides the image windows.
 
 # 1 when the window is mapped (shown, not minimised), else 0.
 mapped() { # window
@@ -61,17 +61,18 @@ scene_workspaces() {
     to_workspace ctrl+alt+Left 0
     shot "$round-back"
     expect "$round: the windows back on the workspace" "$(seen)" "$before"
-    [ $round = back-minimised ] || bars_docked "$round: back on the workspace"
-  done
+    [ $round = back-minimised ] && continue
+    bars_docked "$round: back on the workspace"
 
-  # A minimise by the window manager still minimises the image windows.
-  timeout 10 xdotool windowminimize --sync "$main"
-  settle 1
-  shot minimised
-  expect "image windows shown while the main window is minimised" "$(visible_count 'photo\.jpg')" 0
-  activate "$main"
-  settle 1.5
-  shot restored
-  expect "the front window after the restore" "$(mapped "$front")" 1
-  expect "the back window, minimised before, after the restore" "$(mapped "$back")" 0
+    # A minimise by the window manager still minimises the image windows.
+    timeout 10 xdotool windowminimize --sync "$main"
+    settle 1
+    shot minimised
+    expect "image windows shown while the main window is minimised" "$(visible_count 'photo\.jpg')" 0
+    activate "$main"
+    settle 1.5
+    shot restored
+    expect "the front window after the restore" "$(mapped "$front")" 1
+    expect "the back window after the restore" "$(mapped "$back")" 1
+  done
 }
