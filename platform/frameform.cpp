@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QStyleHints>
+#include <QTimer>
 #include <QWhatsThis>
 #include <QWindow>
 
@@ -24,6 +25,7 @@
 #include "platform/press_watch.h"
 #include "platform/ticks.h"
 #include "platform/track_loop.h"
+#include "platform/workspace.h"
 
 namespace platform {
 
@@ -50,6 +52,9 @@ int ButtonOffset(Qt::MouseButton b) {
 }
 
 constexpr int kKeyStep = 8;  // pixels per arrow key in the move and size loops
+// How long a window taken for one out of sight with its workspace waits for
+// the window manager's hidden state of a minimise.
+constexpr int HiddenStateWaitMs = 200;
 
 }  // namespace
 
@@ -137,7 +142,7 @@ void TFrameWindow::SetBorderIcons(TBorderIcons Value) {
 }
 
 TWindowState TFrameWindow::WindowState() const {
-  if (isMinimized()) return wsMinimized;
+  if (IsIconic()) return wsMinimized;
   return zoomed_ ? wsMaximized : wsNormal;
 }
 
@@ -468,9 +473,11 @@ void TFrameWindow::ShowWindow(int CmdShow) {
   }
 }
 
+bool TFrameWindow::IsIconic() const { return isMinimized() && !HiddenWithWorkspace(this); }
+
 TWindowPlacement TFrameWindow::GetWindowPlacement() const {
   TWindowPlacement p;
-  if (isMinimized()) {
+  if (IsIconic()) {
     p.showCmd = SW_SHOWMINIMIZED;
     if (zoomed_) p.flags |= WPF_RESTORETOMAXIMIZED;
   } else {
@@ -555,6 +562,15 @@ void TFrameWindow::changeEvent(QEvent* event) {
     });
   } else if (event->type() == QEvent::WindowStateChange) {
     RedrawFrame();
+    // A window manager that marks a window iconic before it adds the hidden
+    // state would have it taken for one out of sight with its workspace:
+    // once the state is complete, the change is told again.
+    if (isMinimized() && HiddenWithWorkspace(this))
+      QTimer::singleShot(HiddenStateWaitMs, this, [this] {
+        if (!IsIconic()) return;
+        QWindowStateChangeEvent again(windowState());
+        QCoreApplication::sendEvent(this, &again);
+      });
   }
 }
 

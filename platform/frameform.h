@@ -179,7 +179,10 @@ public:
   // A maximised window takes its maximised place again, as WM_GETMINMAXINFO
   // gives it now (what it depends on has moved).
   void FollowMaximizedPlace();
-  bool IsIconic() const { return isMinimized(); }
+  // Minimised, by the program or the window manager. Not a window that the
+  // window manager marks iconic only because it shows another workspace,
+  // which Qt takes for minimised too (workspace.h).
+  bool IsIconic() const;
   // The bounds the window has when restored.
   QRect NormalBounds() const { return zoomed_ ? normal_ : geometry(); }
   void ShowWindow(int CmdShow);

@@ -23,8 +23,9 @@ packages=(
   libopencv-imgproc-dev
   # the command-line tools the whole-process benchmarks compare rasteron-tool with
   libjpeg-turbo-progs
-  # the program's windows under a window manager, driven and photographed (tests/app/window_shots.sh)
-  openbox icewm xdotool imagemagick
+  # the program's windows under a window manager, driven and photographed (tests/app/window_shots.sh,
+  # the desktop scenes; fluxbox marks the windows of a workspace it leaves iconic)
+  openbox icewm fluxbox xdotool imagemagick
   # the end-to-end scenario's outside reader of the IFF files it writes (ilbmtoppm)
   netpbm
   # the random-input test's driver (tests/monkey): an X client of its own in python

@@ -292,7 +292,11 @@ void TMainForm::BuildFuncbar() {
     });
   };
   Dock->OnInsertRemoveBar = [refit](platform::TComponent*, bool, docking::TCustomToolWindowEx*) { refit(); };
-  Dock->OnResize = [refit](platform::TComponent*) { refit(); };
+  // A wider or narrower window (the window manager's maximise on its way)
+  // that leaves the dock as high as it was changes nothing.
+  Dock->OnResize = [this, refit](platform::TComponent*) {
+    if (Dock->Height() != fittedDockHeight_) refit();
+  };
 }
 
 }  // namespace pixmora

@@ -424,14 +424,14 @@ void TImageForm::changeEvent(QEvent* event) {
   if (event->type() != QEvent::WindowStateChange) return;
   // Without an entry of its own, a minimised window could not be found
   // again: it has one for as long as it is minimised.
-  if (!MinToTaskbar) platform::SetTaskbarEntry(this, isMinimized());
+  if (!MinToTaskbar) platform::SetTaskbarEntry(this, IsIconic());
   // The reactions run outside the state change itself: they dock and
   // undock bars and resize this window.
   if (CurrentState() != shownState_) QTimer::singleShot(0, this, [this] { FollowWindowState(); });
   // A window manager that leaves the keyboard to no window once this one
   // is minimised would make the program inactive, and its floating bars
   // hide: the main window takes the keyboard, as the system gives it.
-  if (isMinimized())
+  if (IsIconic())
     QTimer::singleShot(MinimizedFocusWaitMs, this, [] {
       if (MainForm && MainForm->isVisible() && !MainForm->isMinimized() && !QApplication::activeWindow())
         MainForm->activateWindow();
@@ -494,7 +494,7 @@ void TImageForm::Dispatch(platform::TMessage& Message) {
     case platform::WM_GETMINMAXINFO: {
       if (!MainForm) break;
       auto* info = reinterpret_cast<platform::TMinMaxInfo*>(Message.LParam);
-      const QRect r = ImageFormMaximizedRect(platform::DesktopWorkArea(), MainForm->WindowRect());
+      const QRect r = ImageFormMaximizedRect(platform::DesktopWorkArea(), MainForm->OwnRect());
       info->ptMaxPosition = r.topLeft();
       info->ptMaxSize = QPoint(r.width(), r.height());
       info->ptMinTrackSize.setY(std::max(info->ptMinTrackSize.y(), LeastHeight()));

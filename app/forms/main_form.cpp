@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "app/document/selection_outline.h"
 #include "app/forms/ask_level_form.h"
@@ -44,6 +45,10 @@ TMainForm* MainForm = nullptr;
 bool AppInactive = false;
 
 namespace {
+
+// How long the main window, maximised by the window manager, waits for its
+// former place before it takes the program's maximised place.
+constexpr int OutsideMaximizeWaitMs = 400;
 
 // The shell services as the main window answers them.
 class TMainShell : public TShellServices {
@@ -191,7 +196,7 @@ void TMainForm::AppMinimize() {
     TImageForm* w = ImgForms[i];
     if (!w->isVisible()) continue;
     hiddenByMinimize_.emplace_back(w);
-    if (w->isMinimized()) minimizedBeforeMinimize_.emplace_back(w);
+    if (w->IsIconic()) minimizedBeforeMinimize_.emplace_back(w);
     w->ShowWindow(platform::SW_HIDE);
   }
 }
@@ -208,7 +213,7 @@ void TMainForm::AppRestore() {
   // one minimised on its own before stays minimised.
   for (int i = 0; i < ImgFormCount; ++i) {
     TImageForm* w = ImgForms[i];
-    if (among(hidden, w) && !among(minimized, w) && w->isMinimized())
+    if (among(hidden, w) && !among(minimized, w) && w->IsIconic())
       w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
   }
   for (int i = 0; i < ImgFormCount; ++i) {
@@ -249,18 +254,88 @@ void TMainForm::AppActivate() {
 
 void TMainForm::changeEvent(QEvent* event) {
   TForm::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || isMinimized() == minimized_) return;
-  minimized_ = isMinimized();
+  if (event->type() != QEvent::WindowStateChange) return;
+  // The reaction runs outside the state change itself: it resizes the window.
+  if (windowState() & Qt::WindowMaximized) QTimer::singleShot(0, this, [this] { FollowOutsideMaximize(); });
+  // A window manager that shows another workspace has minimised nothing.
+  if (IsIconic() == minimized_) return;
+  minimized_ = IsIconic();
   if (minimized_) AppMinimize();
   else AppRestore();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
   TForm::resizeEvent(event);
-  // Also when the height comes from elsewhere than the bars: a maximise,
-  // or the window manager's answer to the start's changes arriving after
-  // the first image window took its place.
-  if (isVisible() && !isMinimized()) KeepImageWindowsBelow();
+  if (!isVisible() || IsIconic()) return;
+  if (!AtOwnHeight() || (windowState() & Qt::WindowMaximized)) {
+    // A size of the window manager's, which the image windows never follow:
+    // its maximise, which the program's own replaces, or a height the bars
+    // do not give, which they take back unless the window manager is on its
+    // way to a maximise.
+    if (!refitTried_ && !zoomPending_)
+      QTimer::singleShot(OutsideMaximizeWaitMs, this, [this] {
+        if (AtOwnHeight() || (windowState() & Qt::WindowMaximized) || zoomPending_ || IsIconic()) return;
+        refitTried_ = true;
+        FitToolbars();
+      });
+    return;
+  }
+  refitTried_ = false;
+  KeepNormalPlace();
+  // Also when the height comes from elsewhere than the bars: the window
+  // manager's answer to the start's changes arriving after the first image
+  // window took its place.
+  KeepImageWindowsBelow();
+  // The former place is back from the window manager.
+  if (zoomPending_) QTimer::singleShot(0, this, [this] { ZoomAfterOutsideMaximize(); });
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+  TForm::moveEvent(event);
+  KeepNormalPlace();
+}
+
+bool TMainForm::AtOwnHeight() const { return ownClientHeight_ == 0 || ClientHeight() == ownClientHeight_; }
+
+QRect TMainForm::OwnRect() const { return MainFormOwnRect(WindowRect(), ClientHeight(), ownClientHeight_); }
+
+bool TMainForm::InNormalPlace() const {
+  return !zoomPending_ && !TForm::IsZoomed() && !IsIconic() && windowState() == Qt::WindowNoState && isVisible() &&
+         AtOwnHeight();
+}
+
+void TMainForm::KeepNormalPlace() {
+  if (!InNormalPlace()) return;
+  // Only a place the window stays in: a window manager on its way to its
+  // maximise may move the window before it resizes it.
+  const QRect place = geometry();
+  QTimer::singleShot(OutsideMaximizeWaitMs, this, [this, place] {
+    if (geometry() == place && InNormalPlace()) normalPlace_ = place;
+  });
+}
+
+void TMainForm::FollowOutsideMaximize() {
+  if (!(windowState() & Qt::WindowMaximized)) return;
+  // The window manager gives the window its former place back first, which
+  // the maximised window keeps for its restore.
+  setWindowState(windowState() & ~Qt::WindowMaximized);
+  zoomPending_ = true;
+  QTimer::singleShot(OutsideMaximizeWaitMs, this, [this] { ZoomAfterOutsideMaximize(); });
+}
+
+void TMainForm::ZoomAfterOutsideMaximize() {
+  if (!zoomPending_) return;
+  zoomPending_ = false;
+  if (IsIconic()) return;
+  if (IsZoomed()) {
+    FollowMaximizedPlace();
+  } else {
+    // On a busy machine the wait can end before the former place is back.
+    if (normalPlace_.isValid() && geometry() != normalPlace_)
+      SetBounds(normalPlace_.x(), normalPlace_.y(), normalPlace_.width(), normalPlace_.height());
+    Maximize();
+  }
+  FitToolbars();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -313,7 +388,12 @@ void TMainForm::FitToolbars() {
     width = std::max(width, Dock->Toolbars(i)->Width());
   }
   // The menu bar lies in the client area here.
-  SetClientHeight(MenuPanel->Height() + height);
+  ownClientHeight_ = MenuPanel->Height() + height;
+  fittedDockHeight_ = Dock->Height();
+  // The window manager's maximise is replaced by the program's own
+  // (FollowOutsideMaximize), which fits the window again.
+  if (windowState() & Qt::WindowMaximized) return;
+  SetClientHeight(ownClientHeight_);
   if (!IsZoomed()) SetClientWidth(width);
   KeepImageWindowsBelow();
 }
@@ -323,7 +403,7 @@ void TMainForm::KeepImageWindowsBelow() {
   // now covers start below it, their status bars still on the screen, and
   // the maximised ones fill the room below it again.
   constexpr int LeastImageFormHeight = 96;
-  const QRect main = WindowRect(), area = platform::DesktopWorkArea();
+  const QRect main = OwnRect(), area = platform::DesktopWorkArea();
   for (int i = 0; i < ImgFormCount; ++i) {
     TImageForm* w = ImgForms[i];
     if (w->IsIconic()) continue;

@@ -180,6 +180,11 @@ public:
   // The image windows the main window covers start below it again, and the
   // maximised ones fill the room below it.
   void KeepImageWindowsBelow();
+  // The main window's rectangle with the height its bars give it: where the
+  // image windows start below it, also while the window manager passes it
+  // through a size of its own (its maximise, before the program's own
+  // maximised place replaces it).
+  QRect OwnRect() const;
   // The width the menu bar's items take.
   int MenuWidth() const;
   // The Tools and Palette bars stay on top of the main window only (true),
@@ -411,6 +416,18 @@ private:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  // Whether the client area has the height the bars give it; any other is
+  // the window manager's.
+  bool AtOwnHeight() const;
+  // The place the window has when not maximised, kept for the program's
+  // maximise that replaces the window manager's.
+  bool InNormalPlace() const;
+  void KeepNormalPlace();
+  // Maximised by the window manager: the program's own maximised place
+  // replaces the window manager's once it has given the former place back.
+  void FollowOutsideMaximize();
+  void ZoomAfterOutsideMaximize();
 
   std::unique_ptr<TShellServices> shell_;
   // The image windows the last minimise hid, and those of them that were
@@ -419,6 +436,14 @@ private:
   std::vector<QPointer<QWidget>> minimizedBeforeMinimize_;
   bool minimized_ = false;
   bool refitPending_ = false;
+  // The client height the bars give the window, and the bottom dock's
+  // height then (FitToolbars).
+  int ownClientHeight_ = 0;
+  int fittedDockHeight_ = -1;
+  // A height of the window manager's was given back to the bars' once.
+  bool refitTried_ = false;
+  bool zoomPending_ = false;
+  QRect normalPlace_;
   TShellServices* previousShell_ = nullptr;
 };
 

@@ -8,6 +8,11 @@ QRect MainFormMaximizedRect(const QRect& workArea, int height) {
   return QRect(workArea.left() - 4, workArea.top() - 3, workArea.width() + 10, height);
 }
 
+QRect MainFormOwnRect(const QRect& window, int clientHeight, int ownClientHeight) {
+  if (ownClientHeight <= 0) return window;
+  return QRect(window.topLeft(), QSize(window.width(), window.height() - clientHeight + ownClientHeight));
+}
+
 QRect MainFormMoveRect(QRect r, const QRect& workArea, const std::vector<int>& imageWindowTops) {
   // Right and bottom are exclusive here, as the window system's rectangles.
   const int areaRight = workArea.left() + workArea.width(), areaBottom = workArea.top() + workArea.height();

@@ -11,6 +11,12 @@ namespace pixmora {
 // borders outside it, and keeps its height.
 QRect MainFormMaximizedRect(const QRect& workArea, int height);
 
+// The main window's rectangle with the client height its bars give it in
+// place of the one it has: where the image windows start below it, also while
+// the window manager passes it through a size of its own (its maximise). An
+// own height of 0 (not fitted yet) keeps the rectangle.
+QRect MainFormOwnRect(const QRect& window, int clientHeight, int ownClientHeight);
+
 // How far from an edge a moved window is pulled onto it.
 constexpr int MainFormSnap = 3;
 

@@ -32,7 +32,7 @@ void TMainForm::Dispatch(platform::TMessage& Message) {
   if (Message.Msg == platform::WM_GETMINMAXINFO) {
     TForm::Dispatch(Message);
     auto* info = reinterpret_cast<platform::TMinMaxInfo*>(Message.LParam);
-    const QRect r = MainFormMaximizedRect(platform::DesktopWorkArea(), Height());
+    const QRect r = MainFormMaximizedRect(platform::DesktopWorkArea(), OwnRect().height());
     info->ptMaxPosition = r.topLeft();
     info->ptMaxSize = QPoint(r.width(), r.height());
     return;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QUrl>
 
 #include "app/forms/image_form_mouse.h"
@@ -168,6 +169,27 @@ TEST_F(MainMessagesTest, MaximisedTheWidthStaysAsTheWorkAreaGaveIt) {
 TEST(MainFormPlace, MaximisedSpansTheWorkAreaWithItsBordersOutside) {
   EXPECT_EQ(MainFormMaximizedRect(QRect(0, 0, 1920, 1050), 62), QRect(-4, -3, 1930, 62));
   EXPECT_EQ(MainFormMaximizedRect(QRect(100, 30, 800, 600), 50), QRect(96, 27, 810, 50));
+}
+
+TEST(MainFormPlace, TheOwnRectHasTheClientHeightTheBarsGive) {
+  struct Case {
+    const char* name;
+    QRect window;
+    int clientHeight, ownClientHeight;
+    QRect own;
+  } cases[] = {
+      {"at its own height", {0, 0, 800, 70}, 48, 48, {0, 0, 800, 70}},
+      {"the window manager's maximise", {0, 19, 1024, 723}, 701, 48, {0, 19, 1024, 70}},
+      {"maximised by the program, the frame cut", {-4, -3, 1034, 70}, 48, 48, {-4, -3, 1034, 70}},
+      {"a stale smaller answer", {10, 0, 800, 40}, 18, 48, {10, 0, 800, 70}},
+      {"not fitted yet", {10, 0, 800, 400}, 378, 0, {10, 0, 800, 400}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MainFormOwnRect(c.window, c.clientHeight, c.ownClientHeight), c.own) << c.name;
+  // An image window below the main window stays where it is while the
+  // window manager passes the main window through its maximised size.
+  const QRect image(0, 69, 400, 300), area(0, 0, 1024, 749);
+  EXPECT_EQ(ImageWindowBelow(image, MainFormOwnRect({0, 0, 1024, 749}, 727, 48), area, 96), image);
+  EXPECT_NE(ImageWindowBelow(image, QRect(0, 0, 1024, 749), area, 96), image);
 }
 
 TEST(MainFormPlace, MovingPullsOntoTheWorkAreaAndTheFirstImageWindowBelow) {
@@ -361,20 +383,68 @@ TEST_F(MainMessagesTest, MinimisedTheImageWindowsHide) {
   EXPECT_FALSE(b->isVisible());
 }
 
-// The main window grows by other means than its bars (a late answer of the
-// window manager to the start's sizes): the image windows it now covers
-// start below it again; one lower down stays.
+// The main window grows with its bars: the image windows it now covers start
+// below it again; one lower down stays.
 TEST_F(MainMessagesTest, AMainWindowThatGrowsKeepsTheImageWindowsBelowIt) {
   main->Show();
+  main->FitToolbars();
   TImageForm* covered = Open({100, 80});
   TImageForm* lower = Open({100, 80});
   const QRect before = main->WindowRect();
   ASSERT_EQ(covered->Top(), before.top() + before.height() - 1);
-  const int lowerTop = lower->Top();
-  ASSERT_GT(lowerTop, before.top() + before.height() + 10);
-  main->resize(main->width(), main->height() + 10);
-  EXPECT_EQ(covered->Top(), before.top() + before.height() + 9);
+  const int lowerTop = before.top() + before.height() + 100;
+  lower->SetBounds(lower->Left(), lowerTop, lower->Width(), lower->Height());
+  auto* bar = new docking::TToolbarEx(main);
+  auto* panel = new platform::TPanel(main);
+  panel->SetBounds(0, 0, 200, 22);
+  panel->SetParent(bar);
+  bar->SetDockedTo(main->Dock);
+  main->FitToolbars();
+  const QRect taller = main->WindowRect();
+  ASSERT_GT(taller.height(), before.height());
+  EXPECT_EQ(covered->Top(), taller.top() + taller.height() - 1);
   EXPECT_EQ(lower->Top(), lowerTop);
+}
+
+// A height the window manager gives the main window and its bars do not
+// (its maximise on the way, a late answer): the image windows stay where
+// they are, and the main window takes its own height back.
+TEST_F(MainMessagesTest, AHeightOfTheWindowManagersLeavesTheImageWindowsAndGoesBack) {
+  main->Show();
+  main->FitToolbars();
+  TImageForm* w = Open({100, 80});
+  const QRect place = w->WindowRect(), own = main->WindowRect();
+  main->resize(main->width(), main->height() + 300);
+  EXPECT_EQ(w->WindowRect(), place);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return main->WindowRect() == own; }, 3000)) << main->height();
+  EXPECT_EQ(w->WindowRect(), place);
+}
+
+// Maximised by the window manager (its state and its size): the main window
+// takes the place the program's own maximise gives it, the work area's width
+// along its top at its own height, and the image windows stay as they were.
+TEST_F(MainMessagesTest, MaximisedByTheWindowManagerTheMainWindowTakesItsOwnMaximisedPlace) {
+  main->Show();
+  main->FitToolbars();
+  TImageForm* w = Open({100, 80});
+  const QRect place = w->WindowRect(), normal = main->geometry();
+  main->ShowWindow(platform::SW_SHOWMAXIMIZED);
+  const QRect own = main->WindowRect();
+  ASSERT_EQ(own.topLeft(), QPoint(-4, -3));
+  main->ShowWindow(platform::SW_RESTORE);
+  ASSERT_EQ(main->geometry(), normal);
+
+  main->setWindowState(Qt::WindowMaximized);
+  main->resize(1000, 700);
+  EXPECT_EQ(w->WindowRect(), place);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main->IsZoomed(); }, 3000));
+  EXPECT_FALSE(main->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(main->WindowRect(), own);
+  EXPECT_EQ(w->WindowRect(), place);
+  // Its restore gives the place it had before.
+  main->ShowWindow(platform::SW_RESTORE);
+  EXPECT_EQ(main->geometry(), normal);
+  EXPECT_EQ(w->WindowRect(), place);
 }
 
 // The main window restored: every window the minimise hid is back, also the

@@ -75,7 +75,6 @@ start_wm() {
   # seconds.
   case ${PIXMORA_DESKTOP_WM:-openbox} in
   icewm) ICEWM_PRIVCFG="$work/icewm" icewm >"$out/$scene-openbox.log" 2>&1 & ;;
-  # Two more for runs by hand (CI installs openbox and icewm alone).
   fluxbox)
     # Without its wallpaper (whose helper complains in a window of its own).
     mkdir -p "$work/fluxbox"
@@ -83,6 +82,7 @@ start_wm() {
     echo "session.styleOverlay: $work/fluxbox/overlay" >"$work/fluxbox/init"
     fluxbox -rc "$work/fluxbox/init" >"$out/$scene-openbox.log" 2>&1 &
     ;;
+  # One more for runs by hand (CI installs openbox, icewm and fluxbox alone).
   xfwm4) dbus-run-session -- xfwm4 --compositor=off >"$out/$scene-openbox.log" 2>&1 & ;;
   *) openbox --sm-disable >"$out/$scene-openbox.log" 2>&1 & ;;
   esac

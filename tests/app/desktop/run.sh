@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # pixmora as a user drives it on a desktop: under Xvfb with a window manager
-# (openbox, or the one PIXMORA_DESKTOP_WM names: openbox or icewm; fluxbox and
+# (openbox, or the one PIXMORA_DESKTOP_WM names: openbox, icewm or fluxbox;
 # xfwm4 for runs by hand), by real X input (xdotool's XTest), one pixmora run
 # per scene where it can. Each scene runs on an X server of its own, writes
 # its screenshots to OUT/<scene>-*.png and fails with what it saw.
@@ -9,7 +9,7 @@
 # scenes.list; without a SCENE every scene of the list runs, in its order.
 # Each runs on a screen of 1024 x 768, or of the size its line names, or of
 # the size PIXMORA_DESKTOP_SCREEN names (by hand).
-# Needs Xvfb, openbox, icewm, xdotool and ImageMagick (scripts/deps.sh).
+# Needs Xvfb, openbox, icewm, fluxbox, xdotool and ImageMagick (scripts/deps.sh).
 set -euo pipefail
 
 here=$(dirname "$0")
