@@ -1,7 +1,7 @@
 # On a screen of 1600 x 1000 (scenes.list), seven pictures, two of them
 # large: each window opens where the program put it (the first at the main
-# window's bottom-left corner, each next a cascade step on). Window > Cascade
-# with the main window maximised by its button, then restored, the tall
+# window's bottom-left corner, each next a cascade step on). Window > Cascade,
+# then again with the main window maximised by its button, the tall
 # picture's window the active one: every frame inside the work area, the
 # first at the work area's left on the main window's bottom row, each next a
 # step on or back at the start, the active one last.
@@ -68,13 +68,10 @@ scene_cascade() {
   # lower on the screen than it started.
   activate "$(window '/tall\.jpg \[')"
   settle
+  cascaded cascaded
   # The main window maximised by its button: a bar along the top, its side
   # borders outside the screen.
   maximise_button "$main"
   settle 1
   cascaded cascaded-maximised
-  # Restored by the same button.
-  maximise_button "$main"
-  settle 1
-  cascaded cascaded-restored
 }
