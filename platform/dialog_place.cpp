@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -24,7 +25,8 @@
 
 namespace platform {
 
-QRect DialogFramePlace(QSize frame, const QRect& over, const QRect& area) {
+QRect DialogFramePlace(QSize frame, const QRect& over, const QRect& area, QSize least) {
+  if (least.isValid()) frame = frame.boundedTo(area.size()).expandedTo(least.boundedTo(frame));
   const QRect base = over.isValid() ? over : area;
   QRect r(QPoint(base.left() + (base.width() - frame.width()) / 2, base.top() + (base.height() - frame.height()) / 2),
           frame);
@@ -191,10 +193,14 @@ private:
     if (!w) return;
     const QWidget* over = Concerned(w);
     const QRect overRect = over ? over->frameGeometry() : QRect();
-    const QRect frame = DialogFramePlace(w->size().grownBy(p.frame), overRect, WorkAreaFor(overRect));
+    const QRect area = WorkAreaFor(overRect);
+    // A dialog taller or wider than the work area shrinks as far as its
+    // layout lets it, so that its buttons stay on the screen.
+    const QSize least = QLayout::closestAcceptableSize(w, w->size().boundedTo(area.size().shrunkBy(p.frame)));
+    const QRect frame = DialogFramePlace(w->size().grownBy(p.frame), overRect, area, least.grownBy(p.frame));
     moving_ = true;
     // The client's place: the window manager puts its frame around it.
-    w->setGeometry(QRect(frame.topLeft() + QPoint(p.frame.left(), p.frame.top()), w->size()));
+    w->setGeometry(frame.marginsRemoved(p.frame));
     moving_ = false;
   }
 

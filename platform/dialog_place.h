@@ -16,9 +16,10 @@ namespace platform {
 // The frame's place of a dialog whose whole frame (the window manager's
 // included) has the size given: centred over the frame of the window it
 // concerns, or on the work area without one, then moved into the work area.
-// A frame larger than the work area keeps its top-left corner in it, where
-// the caption can be reached.
-QRect DialogFramePlace(QSize frame, const QRect& over, const QRect& area);
+// A frame larger than the work area is made to fit it, down to the least
+// size given (none smaller than the frame itself without one); one larger
+// still keeps its top-left corner in it, where the caption can be reached.
+QRect DialogFramePlace(QSize frame, const QRect& over, const QRect& area, QSize least = {});
 
 // Installs the placer on the application (once): every decorated dialog and
 // message box opens over the window it concerns (its parent, else the active

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/document/selection_outline.h"
+#include "app/forms/cascade_place.h"
 #include "app/forms/image_form.h"
 #include "app/forms/main_form.h"
 #include "app/forms/view.h"
@@ -282,24 +283,25 @@ void ActivateImageForm(int n) {
 
 void CascadeImageForms() {
   if (!MainForm || ImgFormCount == 0) return;
-  const QRect main = MainForm->WindowRect();
-  const QRect area = platform::DesktopWorkArea();
-  const QPoint start(main.left(), main.top() + main.height() - 1);
-  const int step = CascadeStep();
-  QPoint at = start;
-  const auto moveTo = [](TImageForm* w, QPoint p) { w->SetBounds(p.x(), p.y(), w->Width(), w->Height()); };
+  TCascade cascade(CascadeStart(MainForm->WindowRect(), platform::DesktopWorkArea()), CascadeStep(),
+                   platform::DesktopWorkArea());
+  // Activated first: the bars it takes may make it need more height.
+  const auto cascadeOne = [&cascade](TImageForm* w) {
+    const QSize overhead(w->Width() - w->MaxSize->Width(), w->Height() - w->MaxSize->Height());
+    const QSize least(192 + overhead.width(), std::max(96 + overhead.height(), w->LeastHeight()));
+    const QRect r = cascade.Place(w->WindowSize(), least);
+    w->SetBounds(r.x(), r.y(), r.width(), r.height());
+  };
   TImageForm* active = ImageForm;
   for (int i = 0; i < ImgFormCount; ++i) {
     TImageForm* w = ImgForms[i];
     if (w == active || w->IsIconic()) continue;
-    moveTo(w, at);
     ActivateImageForm(i);
-    at += QPoint(step, step);
-    if (at.x() > area.right() - 96 || at.y() > area.bottom() - step) at = start;
+    cascadeOne(w);
   }
   if (!active) return;
   ActivateImageForm(active->WindowIndex);
-  moveTo(active, at);
+  cascadeOne(active);
   // The system has not yet seen the activations asked for above and still
   // takes this window for the active one; without asking again the last of
   // them would arrive after and win.

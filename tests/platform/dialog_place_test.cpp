@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "platform/colors.h"
@@ -38,6 +40,28 @@ TEST(DialogPlace, TheFrameGoesOverTheWindowItConcernsAndStaysInTheWorkArea) {
   EXPECT_EQ(DialogFramePlace({300, 100}, {0, 0, 800, 40}, {50, 30, 1000, 700}), QRect(250, 30, 300, 100));
 }
 
+TEST(DialogPlace, AFrameLargerThanTheWorkAreaIsMadeToFitItDownToItsLeastSize) {
+  // An 800 x 600 screen without panels, the main window along its top.
+  const QRect area(0, 0, 800, 600), main(-4, -3, 810, 70);
+  const struct {
+    const char* what;
+    QSize frame, least;
+    QRect place;
+  } cases[] = {
+      {"Open, taller than the screen: as high as the work area", {640, 682}, {560, 470}, {81, 0, 640, 600}},
+      {"Save As, wider and taller: both cut to the work area", {860, 645}, {600, 442}, {0, 0, 800, 600}},
+      {"its least height taller still: kept, its caption on the screen", {640, 682}, {560, 620}, {81, 0, 640, 620}},
+      {"no least size: the frame as it is", {640, 682}, {}, {81, 0, 640, 682}},
+      {"smaller than the work area: never made larger", {400, 300}, {500, 400}, {201, 0, 400, 300}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DialogFramePlace(c.frame, main, area, c.least), c.place);
+  }
+  // Below a panel at the top and above a taskbar: the work area's height.
+  EXPECT_EQ(DialogFramePlace({640, 682}, {}, {0, 24, 800, 548}, {560, 470}), QRect(80, 24, 640, 548));
+}
+
 // A box lays itself out as it shows, after Qt placed it over its parent's
 // client area: it is placed at its final size, over its parent, inside the
 // work area (no window manager here: no frame).
@@ -67,6 +91,29 @@ TEST(DialogPlace, AMessageBoxOpensOverItsParentAtItsFinalSize) {
       EXPECT_LE(std::abs(placed.center().x() - bar.geometry().center().x()), 1);
     }
     delete box;
+  }
+}
+
+// A dialog whose layout would let it be lower than the work area, sized
+// taller than it, opens as high as the work area; one whose layout needs
+// more keeps the height its layout needs.
+TEST(DialogPlace, ADialogTallerThanTheWorkAreaShrinksAsFarAsItsLayoutLets) {
+  const QRect area = DesktopWorkArea();
+  for (const int needed : {area.height() / 2, area.height() + 40}) {
+    SCOPED_TRACE(needed);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* list = new QWidget(&dialog);
+    list->setMinimumSize(200, needed);
+    layout->addWidget(list);
+    dialog.resize(300, area.height() + 120);
+    dialog.show();
+    const QRect placed = dialog.frameGeometry();
+    const QSize frame = placed.size() - dialog.size();
+    EXPECT_EQ(placed.height(), std::max(needed + frame.height(), area.height()));
+    EXPECT_EQ(placed.top(), area.top());
+    EXPECT_EQ(placed.width(), 300 + frame.width());
   }
 }
 

@@ -265,6 +265,29 @@ listed_in_taskbar() { # window
 work_bottom() {
   xprop -root _NET_WORKAREA | awk -F'[=,]' '{ print $3 + $5 }'
 }
+# Sets FX, FY, FW and FH: a window's whole frame, the window manager's
+# included (its _NET_FRAME_EXTENTS: left, right, top, bottom).
+frame_of() { # window
+  local info x y w h ext
+  info=$(xwininfo -id "$1")
+  x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+  w=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
+  h=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
+  read -ra ext <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ',')"
+  [ ${#ext[@]} = 4 ] || ext=(0 0 0 0)
+  FX=$((x - ext[0])) FY=$((y - ext[2])) FW=$((w + ext[0] + ext[1])) FH=$((h + ext[2] + ext[3]))
+}
+# Sets AX, AY, AW and AH: the work area.
+work_area() {
+  read -r AX AY AW AH <<<"$(xprop -root _NET_WORKAREA | awk -F'[=,]' '{ print $2, $3, $4, $5 }')"
+}
+# Whether a window's whole frame (frame_of) lies inside the work area.
+frame_inside() { # window
+  frame_of "$1"
+  work_area
+  [ "$FX" -ge "$AX" ] && [ "$FY" -ge "$AY" ] && [ $((FX + FW)) -le $((AX + AW)) ] && [ $((FY + FH)) -le $((AY + AH)) ]
+}
 # A window's frame as "x y w h".
 rect_of() { # window
   geometry "$1"

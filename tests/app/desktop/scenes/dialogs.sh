@@ -4,19 +4,6 @@
 # concern, wholly in the work area, on top and with the keyboard.
 # Needs PIXMORA_SANE_STANDIN: the tests' stand-in SANE library.
 
-# Sets FX, FY, FW and FH: a window's whole frame, the window manager's
-# included (its _NET_FRAME_EXTENTS: left, right, top, bottom).
-frame_of() { # window
-  local info x y w h ext
-  info=$(xwininfo -id "$1")
-  x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
-  y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
-  w=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
-  h=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
-  read -ra ext <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ',')"
-  [ ${#ext[@]} = 4 ] || ext=(0 0 0 0)
-  FX=$((x - ext[0])) FY=$((y - ext[2])) FW=$((w + ext[0] + ext[1])) FH=$((h + ext[2] + ext[3]))
-}
 # The window's place in the window manager's stacking order (higher is
 # further up), or -1 when it does not list it.
 stacked_at() { # window
