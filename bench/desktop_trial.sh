@@ -107,6 +107,11 @@ for round in $(seq "$rounds"); do
   xdotool type --delay 10 "$work/saved.png"
   sleep 0.5
   xdotool key Tab
+  # The caption is watched through its change events: a process started every
+  # few milliseconds to read it would take the cores the save runs on (on a
+  # loaded machine that doubled the save's time), and none runs beside the
+  # front end's encode either.
+  coproc CAPTION { exec xprop -spy -id "$img" _NET_WM_NAME; }
   pause
   from=$(now_ms)
   xdotool key alt+s
@@ -118,11 +123,14 @@ for round in $(seq "$rounds"); do
     from=$(now_ms)
     xdotool key alt+s
   fi
-  until xdotool getwindowname "$img" 2>/dev/null | grep -q 'saved\.png'; do
-    [ $(($(now_ms) - from)) -lt 60000 ] || { echo "the save never ended" >&2; exit 1; }
-    sleep 0.02
+  seen=""
+  while read -r -t 60 line <&"${CAPTION[0]}"; do
+    case $line in *saved.png*) seen=$(now_ms) && break ;; esac
   done
-  saves+=($(($(now_ms) - from)))
+  kill "$CAPTION_PID" 2>/dev/null || true
+  wait "$CAPTION_PID" 2>/dev/null || true
+  [ -n "$seen" ] || { echo "the save never ended" >&2; exit 1; }
+  saves+=($((seen - from)))
   pause
   from=$(now_ms)
   "$tool" encode "$work/photo12.ppm" "$work/tool.png" >/dev/null
