@@ -317,6 +317,33 @@ main_bottom_row() {
   geometry "$main"
   echo $((Y + HEIGHT - 1))
 }
+# A first image window that openbox on a busy two-core machine has now and
+# then left at the screen's top-left, under the main window, is moved below
+# it, where a click reaches the picture (the fault is still open; it is said
+# in the scene's output).
+moved_below_main() { # window
+  local bottom
+  geometry "$main"
+  bottom=$((Y + HEIGHT))
+  geometry "$1"
+  if [ "$Y" -lt "$bottom" ]; then
+    echo "$scene: note: the image window came up at $X,$Y, over the main window; moved below it"
+    timeout 10 xdotool windowmove --sync "$1" "$X" "$bottom"
+  fi
+  settle
+}
+# The two image windows of a start with two files: the second, cascaded below
+# the first, is the front one.
+front_and_back() {
+  local w lowest=-1
+  back="" front=""
+  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name 'photo\.jpg \['); do
+    geometry "$w"
+    if [ "$Y" -gt "$lowest" ]; then
+      back=$front front=$w lowest=$Y
+    else back=$w; fi
+  done
+}
 # Every image window shown starts on or below the main window's bottom row
 # (the main window spans the screen's width in these scenes).
 below_main() { # when

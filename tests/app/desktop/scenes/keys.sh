@@ -8,18 +8,8 @@ scene_keys() {
   *) fail "the active window after the start is '$(active_name)'" ;;
   esac
   img=$(window 'photo\.jpg \[')
-  # The keys are this scene's subject, not the first place: on a loaded
-  # two-core machine openbox has now and then left the first image window at
-  # the screen's top-left, under the main window, whose caption the stroke's
-  # click then covers. Such a window is moved below the main window.
-  geometry "$main"
-  main_bottom=$((Y + HEIGHT))
-  geometry "$img"
-  if [ "$Y" -lt "$main_bottom" ]; then
-    echo "$scene: note: the image window came up at $X,$Y, over the main window; moved below it"
-    timeout 10 xdotool windowmove --sync "$img" "$X" "$main_bottom"
-    settle
-  fi
+  # The keys are this scene's subject, not the first place.
+  moved_below_main "$img"
   centre "$img"
   x0=$((cx - 60)) y0=$((cy - 10))
   shot before

@@ -73,12 +73,7 @@ scene_menumode() {
   # the image window) as the circle tool's does.
   xdotool key l
   settle
-  # Below the main window, where the clicks reach the picture.
-  geometry "$main"
-  local main_bottom=$((Y + HEIGHT))
-  geometry "$img"
-  [ "$Y" -ge "$main_bottom" ] || timeout 10 xdotool windowmove --sync "$img" "$X" "$main_bottom"
-  settle
+  moved_below_main "$img"
   centre "$img"
   xdotool mousemove 2 2
   shot before

@@ -25,14 +25,8 @@ restore_main_as_taskbar() {
 scene_restoreall() {
   settings
   start "$photo" "$photo"
-  local w back="" front="" lowest=-1
-  # The second window, cascaded below the first, is the front one.
-  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name 'photo\.jpg \['); do
-    geometry "$w"
-    if [ "$Y" -gt "$lowest" ]; then
-      back=$front front=$w lowest=$Y
-    else back=$w; fi
-  done
+  local w back front
+  front_and_back
   expect "the active window at the start" "$(xdotool getactivewindow)" "$front"
   local round
   for round in shown front-minimised; do

@@ -5,12 +5,7 @@ scene_saveredo() {
   settings
   start "$photo"
   img=$(window 'photo\.jpg \[')
-  # Below the main window, where the stroke's click reaches the picture.
-  geometry "$main"
-  main_bottom=$((Y + HEIGHT))
-  geometry "$img"
-  [ "$Y" -ge "$main_bottom" ] || timeout 10 xdotool windowmove --sync "$img" "$X" "$main_bottom"
-  settle
+  moved_below_main "$img"
   centre "$img"
   x0=$((cx - 40)) y0=$((cy - 10))
   shot before

@@ -25,12 +25,7 @@ scene_undosave() {
   settings '"AutoReload"=dword:00000001'
   start "$photo"
   img=$(window 'photo\.jpg \[')
-  # Below the main window, where the stroke's click reaches the picture.
-  geometry "$main"
-  main_bottom=$((Y + HEIGHT))
-  geometry "$img"
-  [ "$Y" -ge "$main_bottom" ] || timeout 10 xdotool windowmove --sync "$img" "$X" "$main_bottom"
-  settle
+  moved_below_main "$img"
   centre "$img"
   shot before
   undosave_stroke 0

@@ -35,14 +35,8 @@ seen() {
 scene_workspaces() {
   settings
   start "$photo" "$photo"
-  local w back="" front="" lowest=-1
-  # The second window, cascaded below the first, is the front one.
-  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name 'photo\.jpg \['); do
-    geometry "$w"
-    if [ "$Y" -gt "$lowest" ]; then
-      back=$front front=$w lowest=$Y
-    else back=$w; fi
-  done
+  local w back front
+  front_and_back
   [ -n "$back" ] && [ -n "$front" ] || fail "two image windows at the start"
   expect "workspaces of the window manager" "$(xprop -root _NET_NUMBER_OF_DESKTOPS | awk '{ print $3 }')" 4
   local round before
