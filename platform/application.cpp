@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QStyleFactory>
 
 #include "platform/colors.h"
@@ -99,7 +100,13 @@ TApplication::TApplication(int& argc, char** argv)
   // The classic dialog font has no free twin; Liberation Sans has the metrics
   // of the faces the layouts were made with.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-  setFont(TFont().ToQFont());
+  // Qt's own dialogs scale the default font by its point size (the page
+  // set-up's preview to a quarter of it), which a font made by pixels lacks:
+  // it gets the size its pixels have on the screen.
+  QFont font = TFont().ToQFont();
+  if (const QScreen* screen = primaryScreen(); screen && font.pixelSize() > 0)
+    font.setPointSizeF(font.pixelSize() * 72.0 / screen->logicalDotsPerInchY());
+  setFont(font);
   KeepFocusAcrossModals(this);
   PlaceDialogsOverTheirWindows(this);
   if (OnCreated) OnCreated(*this);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -19,9 +20,38 @@ namespace {
 // still undone: it activates the closed window's owner a moment later.
 constexpr int GraceMs = 1500;
 
+// A widget while it is whole: null from the moment it starts to go. A
+// QPointer still holds a widget while its children are freed, and a pop-up
+// menu among them hides then; focus or activation handed to the widget at
+// that point would stay with Qt after the widget is gone. Its destroyed
+// signal comes before its children go.
+class TWholeWidget {
+public:
+  TWholeWidget() = default;
+  TWholeWidget(QWidget* w) : state_(std::make_shared<State>()) {  // NOLINT: converts as QPointer does
+    state_->widget = w;
+    if (w) state_->going = QObject::connect(w, &QObject::destroyed, [s = state_.get()] { s->widget = nullptr; });
+  }
+  QWidget* get() const { return state_ ? state_->widget.data() : nullptr; }
+  operator QWidget*() const { return get(); }  // NOLINT
+  QWidget* operator->() const { return get(); }
+
+private:
+  struct State {
+    QPointer<QWidget> widget;
+    QMetaObject::Connection going;
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    // The connection ends with the state, so its slot never sees a freed one.
+    ~State() { QObject::disconnect(going); }
+  };
+  std::shared_ptr<State> state_;
+};
+
 struct TFocusOf {
-  QPointer<QWidget> window;
-  QPointer<QWidget> focus;  // null: no control had it
+  TWholeWidget window;
+  TWholeWidget focus;  // null: no control had it
 };
 
 class TFocusReturn : public QObject {
@@ -48,8 +78,8 @@ protected:
 
 private:
   struct TReturn {
-    QPointer<QWidget> passing;  // the modal window or menu
-    QPointer<QWidget> active;   // what was active when it opened
+    TWholeWidget passing;  // the modal window or menu
+    TWholeWidget active;   // what was active when it opened
     std::vector<TFocusOf> windows;
   };
 

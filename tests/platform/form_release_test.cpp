@@ -8,6 +8,7 @@
 
 #include "platform/forms.h"
 #include "platform/stdctrls.h"
+#include "tests/support/going_focus.h"
 
 namespace form_release_test {
 
@@ -64,6 +65,39 @@ TEST(FormRelease, AFormClosedFromItsOwnHandlerOrFromOutsideIsFreedAtTheNextTurnO
     f.FreeDeferred();
     EXPECT_TRUE(f.form.isNull());
   }
+}
+
+// The active form freed with the context menu of its focused field open (the
+// field's children go after the field has let the focus go, and the menu
+// among them hides): no control that is going gets the focus back, whether
+// the form closed from outside or from its own button's click.
+TEST(FormRelease, AnActiveFormFreedWhileItsFieldsMenuIsOpenLeavesTheFocusWithNoControlThatIsGoing) {
+  for (const bool memo : {true, false})
+    for (const bool fromItsButton : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (memo ? "memo" : "edit") << (fromItsButton ? ", its button" : ", outside"));
+      FreedOnClose f;
+      QWidget* field = memo ? static_cast<QWidget*>(new TMemo(f.form, f.form)) : new TEdit(f.form, f.form);
+      field->move(0, 40);
+      field->show();
+      f.form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(f.form));
+      field->setFocus();
+      ASSERT_EQ(QApplication::focusWidget(), field);
+      test_support::OpenContextMenu(field);
+      ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+      test_support::FocusOnGoingControls watch(f.form);
+      if (fromItsButton) {
+        f.button->OnClick = [&](TComponent*) { f.form->Close(); };
+        QTest::mouseClick(f.button, Qt::LeftButton);
+      } else {
+        f.form->Close();
+      }
+      f.FreeDeferred();
+      EXPECT_TRUE(f.form.isNull());
+      EXPECT_EQ(watch.count, 0);
+      EXPECT_EQ(QApplication::focusWidget(), nullptr);
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 }  // namespace form_release_test

@@ -8,9 +8,13 @@
 #include <filesystem>
 #include <functional>
 
+#include <QApplication>
 #include <QByteArray>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
+#include <QTimer>
 
 #include "platform/comctrls.h"
 #include "platform/metafile.h"
@@ -92,6 +96,32 @@ TEST_F(PdfPrinter, CapabilitiesComeFromThePageLayout) {
   EXPECT_EQ(printer.PageWidth(), w);
   printer.SetOrientation(poLandscape);
   EXPECT_EQ(printer.GetDeviceCaps(PHYSICALWIDTH), h);
+}
+
+// Qt's page set-up dialog scales the application's default font by its point
+// size for its page preview (to a quarter): the default font has one, the
+// size its pixels have, and the preview draws with no size below zero.
+TEST_F(PdfPrinter, PageSetUpPreviewsItsPageWithAFontOfAPositiveSize) {
+  const QFont font = QApplication::font();
+  EXPECT_GT(font.pointSizeF(), 0);
+  EXPECT_EQ(QFontInfo(font).pixelSize(), 11);
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+    if (m.contains(QLatin1String("Point size"))) warnings << m;
+  });
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      shown = true;
+      dialog->grab();
+      dialog->close();
+    }
+  });
+  EXPECT_FALSE(printer.ExecutePageSetup(nullptr));
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 TEST_F(PdfPrinter, TheFileAppearsWholeAtEndDocAndAnAbortLeavesTheOldOne) {

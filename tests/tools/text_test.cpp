@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 
 #include "app/document/udbuffer.h"
@@ -24,6 +25,7 @@
 #include "platform/buttons.h"
 #include "platform/keys.h"
 #include "platform/stdctrls.h"
+#include "tests/support/going_focus.h"
 #include "tests/tools/fake_text_dialog.h"
 #include "tests/tools/stroke_fixture.h"
 #include "tools/colour/colour_hooks.h"
@@ -557,6 +559,42 @@ TEST_F(TextFormTest, TheCloseBoxReturnsToTheLastTool) {
   EXPECT_EQ(Context().CurrentTool, &pen_cont_tool);
   EXPECT_TRUE(AllWhite());
   EXPECT_EQ(text_tool.Text, "AB");
+}
+
+// The dialog freed while it is the active window and a field of it has its
+// context menu open, the tool ended from an image window (another tool's
+// key) or from the dialog's own events (Cancel, Escape twice): the field's
+// menu goes with the field, and no control that is going gets the focus.
+TEST_F(TextFormTest, TheDialogFreedWhileActiveWithAFieldsMenuOpenLeavesTheFocusWithNoFreedControl) {
+  enum class End { OtherTool, Cancel, Escape };
+  for (const bool memo : {true, false})
+    for (const End end : {End::OtherTool, End::Cancel, End::Escape}) {
+      SCOPED_TRACE(::testing::Message() << (memo ? "text box" : "size field") << ", end " << int(end));
+      Select(&text_tool);
+      ASSERT_NE(Form(), nullptr);
+      const QPointer<TTextForm> form = Form();
+      form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+      QWidget* field = memo ? static_cast<QWidget*>(form->TextBox) : form->FontSize;
+      field->setFocus();
+      ASSERT_EQ(QApplication::focusWidget(), field);
+      test_support::OpenContextMenu(field);
+      ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+      test_support::FocusOnGoingControls watch(form);
+      switch (end) {
+        case End::OtherTool: Select(&pen_cont_tool); break;
+        case End::Cancel: QTest::mouseClick(form->CancelBtn, Qt::LeftButton); break;
+        case End::Escape:
+          QTest::keyClick(field, Qt::Key_Escape);
+          QTest::keyClick(form, Qt::Key_Escape);
+          break;
+      }
+      EXPECT_EQ(Context().CurrentTool, &pen_cont_tool);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      ASSERT_TRUE(form.isNull());
+      EXPECT_EQ(watch.count, 0);
+      EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    }
 }
 
 }  // namespace
