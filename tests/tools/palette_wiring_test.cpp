@@ -81,6 +81,10 @@ protected:
     for (const TToolVariant& v : main->Palette->ToolVariants)
       if (v.tool) v.tool->Button = nullptr;
     tools::brush_resize_tool.Button = nullptr;
+    // A click on a brush button builds the brush, a step of the brush's own
+    // history, which would outlive the test.
+    DropUndo(&UserBrush);
+    DropRedo(&UserBrush);
     delete main;
     QCoreApplication::processEvents();
     SetPaletteWindows(nullptr);

@@ -201,13 +201,25 @@ void BrushTransformTeardown() {
 const StrokeCase StrokeCases[] = {
     {"gridpos", &gridpos_tool},
     {"fill_solid", &fill_solid_tool},
-    {"fill_solid_tolerance_tint", &fill_solid_tool,
-     [] {
-       fill_solid_tool.Tolerance = 200;
-       fill_solid_tool.Diagonal = 1;
-       fill_solid_tool.Tint = 1;
-     }},
-    {"fill_pattern", &fill_pattern_tool, [] { fill_pattern_tool.OriginMode = 1; }},
+    // The filled figures paint through the fill's options: they go back.
+    {.Name = "fill_solid_tolerance_tint",
+     .Tool = &fill_solid_tool,
+     .Setup =
+         [] {
+           fill_solid_tool.Tolerance = 200;
+           fill_solid_tool.Diagonal = 1;
+           fill_solid_tool.Tint = 1;
+         },
+     .Teardown =
+         [] {
+           fill_solid_tool.Tolerance = 0;
+           fill_solid_tool.Diagonal = 0;
+           fill_solid_tool.Tint = 0;
+         }},
+    {.Name = "fill_pattern",
+     .Tool = &fill_pattern_tool,
+     .Setup = [] { fill_pattern_tool.OriginMode = 1; },
+     .Teardown = [] { fill_pattern_tool.OriginMode = 0; }},
     {"fill_pos", &fill_pos_tool},
     {"circle", &circle_tool},
     {"circlef", &circlef_tool},
