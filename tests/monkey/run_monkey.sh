@@ -18,8 +18,12 @@ root=$(cd "$here/../.." && pwd)
 if [ "${1:-}" = --scene ]; then
   # On the display of its own X server: the window manager, then the driver.
   shift
-  # Its own messages stay with the run: should it end, they may say why.
-  openbox >"${PIXMORA_MONKEY_DIR:-.}/openbox.log" 2>&1 &
+  # Its own messages stay with the run: should it end, they may say why. A
+  # press on the bare desktop opens no menu: random clicks and keys would walk
+  # the root menu to its Exit and end the window manager under the program.
+  dir=${PIXMORA_MONKEY_DIR:-.}
+  sed '/<context name="Root">/,/<\/context>/{//!d}' /etc/xdg/openbox/rc.xml >"$dir/openbox-rc.xml"
+  openbox --config-file "$dir/openbox-rc.xml" >"$dir/openbox.log" 2>&1 &
   wm=$!
   trap 'kill "$wm" 2>/dev/null || true' EXIT
   sleep 1
