@@ -83,9 +83,9 @@ public:
     {
       std::unique_lock lock(mutex_);
       Expire(unmap);
-      // A block being filled again that would serve is waited for: the
-      // rest of its filling costs less than a fresh block.
-      cv_.wait(lock, [&] { return !refilling_ || !Fits(*refilling_, length) || FindBest(length) != kept_.end(); });
+      // A block being filled again (or mapped for Prepare) that would serve
+      // is waited for: the rest of its filling costs less than a fresh block.
+      cv_.wait(lock, [&] { return !Pending(length) || FindBest(length) != kept_.end(); });
       const auto best = FindBest(length);
       if (best != kept_.end()) {
         p = best->data;
@@ -154,7 +154,7 @@ public:
     std::vector<Block> unmap;
     {
       std::unique_lock lock(mutex_);
-      cv_.wait(lock, [&] { return !refilling_; });
+      cv_.wait(lock, [&] { return !refilling_ && !mapping_; });
       unmap.swap(kept_);
       keptBytes_ = 0;
     }
@@ -188,10 +188,15 @@ public:
   }
 
 private:
-  // Whether a kept block whole, or the one being filled, serves length.
+  // Whether the block being filled, or being mapped for Prepare, serves length.
+  bool Pending(size_t length) const {
+    return (refilling_ && Fits(*refilling_, length)) || (mapping_ && Fits({nullptr, mapping_, 0, false}, length));
+  }
+
+  // Whether a kept block whole, or one on its way, serves length.
   bool Ready(size_t length) const {
-    if (refilling_ && Fits(*refilling_, length)) return true;
-    return std::any_of(kept_.begin(), kept_.end(), [&](const Block& b) { return !b.partial && Fits(b, length); });
+    return Pending(length) ||
+           std::any_of(kept_.begin(), kept_.end(), [&](const Block& b) { return !b.partial && Fits(b, length); });
   }
 
   // Under the lock.
@@ -243,10 +248,15 @@ private:
         const size_t length = spareLength_;
         spareLength_ = 0;
         if (Ready(length) || keptBytes_ + length > kKeepBytes) continue;
+        mapping_ = length;
         lock.unlock();
         b = {Map(length), length, 0, false};
         lock.lock();
-        if (!b.data) continue;
+        mapping_ = 0;
+        if (!b.data) {
+          cv_.notify_all();
+          continue;
+        }
       }
       refilling_ = &b;
       lock.unlock();
@@ -317,6 +327,7 @@ private:
   const Block* refilling_ = nullptr;  // the block the background filler holds
   bool worker_ = false;
   size_t spareLength_ = 0;  // the length Prepare asked for, 0 when none
+  size_t mapping_ = 0;      // the length the background filler maps for it
   std::atomic<bool> populate_{true}, huge_{false};
 };
 
