@@ -150,6 +150,8 @@ struct Row {
   const char* name;
   double shell = 1e30, engine = 1e30, first = -1, engineFirst = -1;
   std::vector<double> all;
+  // The best of the runs after the first.
+  double Repeated() const { return all.size() > 1 ? *std::min_element(all.begin() + 1, all.end()) : 1e30; }
   void Shell(double s) {
     all.push_back(s);
     shell = std::min(shell, s);
@@ -759,7 +761,7 @@ private:
     for (Row* r : {&firstFill, &firstFillUndo, &firstFillRedo, &firstFormulaOpen, &firstFormula, &firstFormulaUndo,
                    &firstFormulaRedo}) {
       const std::string name = std::string(r->name) + ", first after the open";
-      bench::Row(name.c_str(), r->first, r->shell);
+      bench::Row(name.c_str(), r->first, r->Repeated());
       std::printf("  each run:");
       for (double t : r->all) std::printf(" %.1f", t * 1e3);
       std::printf("\n");
