@@ -264,7 +264,7 @@ private:
       lock.lock();
       refilling_ = nullptr;
       b.partial = false;
-      b.released = Now();
+      if (b.released == 0) b.released = Now();  // a prepared block is kept from now
       std::vector<Block> unmap;
       Keep(b, unmap);
       cv_.notify_all();
