@@ -432,6 +432,14 @@ private:
     stepsPeakKB_ = ProcStatusKB("VmHWM:") - before;
     pixmora::MainForm->Close1Click(nullptr);
     Idle();
+
+    // The dialog's first opening on a photograph opened again, its widgets
+    // made once before in this run.
+    OpenFresh();
+    Formula(opened, ok);
+    againFormulaOpen = opened;
+    pixmora::MainForm->Close1Click(nullptr);
+    Idle();
   }
 
   void Round(int round) {
@@ -766,6 +774,10 @@ private:
       for (double t : r->all) std::printf(" %.1f", t * 1e3);
       std::printf("\n");
     }
+    {
+      const std::string name = std::string(firstFormulaOpen.name) + ", first after another open";
+      bench::Row(name.c_str(), againFormulaOpen, firstFormulaOpen.Repeated());
+    }
     std::printf("first steps: the open %.1f MB, peak %.1f MB, after the steps %.1f MB above the blank program\n",
                 stepsOpenKB_ / 1024.0, stepsPeakKB_ / 1024.0, stepsSteadyKB_ / 1024.0);
     bench::Header("pixels (MB)");
@@ -792,6 +804,7 @@ private:
   ScriptedSave save_;
   long blankKB_ = 0, peakKB_ = 0, filled_ = 0, stepKB_ = 0;
   long stepsOpenKB_ = 0, stepsPeakKB_ = 0, stepsSteadyKB_ = 0;
+  double againFormulaOpen = 0;
   QSize windowSize_, viewSize_;
   std::vector<ShapeNode> shape_;
   double blocks_ = 1e30, bareClose_ = 1e30;
