@@ -70,7 +70,7 @@ undo() { xdotool key ctrl+z; }
 
 best() { sort -n | head -1; }
 fills=() refills=() undos=() reundos=()
-for round in $(seq "$rounds"); do
+for _ in $(seq "$rounds"); do
   "$pixmora" >"$work/pixmora.log" 2>&1 &
   pid=$!
   main=$(window '^Pixmora$' 2>/dev/null)
