@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The first flood fill of a photograph just opened, and its undo, as a user
-# meets them, beside the same fill and undo repeated: pixmora under Xvfb with
-# openbox, a fresh program each round, driven by real keys and clicks with
-# three seconds between them, timed from the click (the fill) or Ctrl+Z (the
-# undo) to the screen's middle showing the filled colour (white, the drawing
-# colour at start) or the photograph's colour again.
+# The first flood fill of a photograph just opened and its undo, then the
+# first Formula Filter on it opened again and its undo, as a user meets them,
+# beside the same steps repeated: pixmora under Xvfb with openbox, a fresh
+# program each round, driven by real keys and clicks with three seconds
+# between them, timed from the click (the fill), Enter (the filter's OK) or
+# Ctrl+Z (the undo) to the screen's middle showing the filled colour (white,
+# the drawing colour at start), the filtered one or the photograph's again.
 #   bench/desktop_first_steps.sh PIXMORA [ROUNDS]
 # Needs Xvfb, openbox, xdotool, ImageMagick and python3 (scripts/deps.sh); the
 # screen is watched by wait_colour.py.
@@ -67,15 +68,28 @@ timed() { # colour, command...
 }
 click() { xdotool mousemove "$x" "$y" click 1; }
 undo() { xdotool key ctrl+z; }
-
-best() { sort -n | head -1; }
-fills=() refills=() undos=() reundos=()
-for _ in $(seq "$rounds"); do
-  "$pixmora" >"$work/pixmora.log" 2>&1 &
-  pid=$!
-  main=$(window '^Pixmora$' 2>/dev/null)
-  window '%\]$' >/dev/null 2>&1
-  pause
+# A point of a window, from its top left corner.
+click_in() { # window, x, y
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
+}
+# The Formula Filter's dialog, opened by its key: its red expression set to
+# 255-r once, then the first slider's name edit given the focus, where Enter
+# is OK.
+formula() { # type the expression (1) or keep the last (0)
+  xdotool key ctrl+f
+  window '^Formula Filter$' >/dev/null 2>&1
+  sleep 0.6
+  dialog=$(window '^Formula Filter$' 2>/dev/null)
+  if [ "$1" = 1 ]; then
+    click_in "$dialog" 230 265
+    xdotool key End BackSpace
+    xdotool type --delay 30 '255-r'
+  fi
+  click_in "$dialog" 173 31
+}
+ok() { xdotool key Return; }
+open_photo() {
   xdotool windowactivate "$main"
   sleep 0.5
   xdotool key ctrl+o
@@ -87,6 +101,17 @@ for _ in $(seq "$rounds"); do
   xdotool key Return
   wait "$watch" || { echo "the picture never showed" >&2; exit 1; }
   img=$(window 'photo12\.png \[' 2>/dev/null)
+}
+
+best() { sort -n | head -1; }
+fills=() refills=() undos=() reundos=() formulas=() reformulas=() fundos=() refundos=()
+for _ in $(seq "$rounds"); do
+  "$pixmora" >"$work/pixmora.log" 2>&1 &
+  pid=$!
+  main=$(window '^Pixmora$' 2>/dev/null)
+  window '%\]$' >/dev/null 2>&1
+  pause
+  open_photo
   # The fill tool, from its key, with the pointer over the picture.
   xdotool windowactivate "$img"
   sleep 0.5
@@ -97,6 +122,20 @@ for _ in $(seq "$rounds"); do
   for _ in 1 2; do
     refills+=("$(timed FFFFFF click)")
     reundos+=("$(timed 3366CC undo)")
+  done
+  # The photograph opened again in a window of its own: red inverted.
+  xdotool key ctrl+F4
+  sleep 1
+  open_photo
+  pause
+  formula 1
+  formulas+=("$(timed CC66CC ok)")
+  fundos+=("$(timed 3366CC undo)")
+  for _ in 1 2; do
+    pause
+    formula 0
+    reformulas+=("$(timed CC66CC ok)")
+    refundos+=("$(timed 3366CC undo)")
   done
   kill "$pid"
   wait "$pid" 2>/dev/null || true
@@ -120,4 +159,8 @@ echo "4000 x 3000 photograph under openbox, best of $rounds rounds, 3 s before e
 printf '%-44s %10s %10s %8s\n' case first repeated ratio
 row "flood fill, first after the open" "${fills[@]}" -- "${refills[@]}"
 row "undo of the fill, first after the open" "${undos[@]}" -- "${reundos[@]}"
-echo "every round (ms): first fill ${fills[*]}; repeated ${refills[*]}; first undo ${undos[*]}; repeated ${reundos[*]}"
+row "Formula Filter, OK, first after the open" "${formulas[@]}" -- "${reformulas[@]}"
+row "undo of the Formula Filter, first after the open" "${fundos[@]}" -- "${refundos[@]}"
+echo "every round (ms): first fill ${fills[*]}; repeated ${refills[*]}; first undo ${undos[*]};" \
+  "repeated ${reundos[*]}; first Formula Filter ${formulas[*]}; repeated ${reformulas[*]};" \
+  "first undo ${fundos[*]}; repeated ${refundos[*]}"
