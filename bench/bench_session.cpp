@@ -55,10 +55,13 @@
 #include "bench/photo.h"
 #include "components/docking/docktlbr.h"
 #include "components/kit/timerlist.h"
+#include "filters/formula/ff_filter.h"
+#include "filters/formula/ffact_form.h"
 #include "imaging/gfxfile.h"
 #include "imaging/kept_blocks.h"
 #include "platform/application.h"
 #include "platform/registry.h"
+#include "platform/stdctrls.h"
 #include "platform/ticks.h"
 #include "program/run.h"
 #include "tools/core/option_bar_model.h"
@@ -146,7 +149,11 @@ void ResetPeak() {
 struct Row {
   const char* name;
   double shell = 1e30, engine = 1e30, first = -1, engineFirst = -1;
+  std::vector<double> all;
+  // The best of the runs after the first.
+  double Repeated() const { return all.size() > 1 ? *std::min_element(all.begin() + 1, all.end()) : 1e30; }
   void Shell(double s) {
+    all.push_back(s);
     shell = std::min(shell, s);
     if (first < 0) first = s;
   }
@@ -290,6 +297,7 @@ public:
     pixmora::TOpenImageDialog* oldOpen = pixmora::SetOpenDialog(&open_);
     pixmora::TSaveImageDialog* oldSave = pixmora::SetSaveDialog(&save_);
     Idle();
+    FirstSteps();
     // The first round on fresh memory, as in a program just started: not on
     // the blocks the photograph's writing left kept.
     rasteron::ReleaseKeptBlocks();
@@ -308,6 +316,130 @@ private:
   // takes back the memory the program gave back.
   void Pace() const {
     if (o_.pause > 0) usleep(useconds_t(o_.pause * 1e6));
+  }
+
+  // A human pace for the first steps: a user acts a second or more after
+  // the picture shows.
+  void HumanPace() const { usleep(useconds_t(std::max(o_.pause, 1.0) * 1e6)); }
+
+  // Opens the photograph into a window on fresh memory, as a program just
+  // started does (no block kept from before).
+  pixmora::TImageForm* OpenFresh() {
+    rasteron::ReleaseKeptBlocks();
+    open_.answer = photo_;
+    pixmora::MainForm->OpenImageClick(nullptr);
+    Idle();
+    return pixmora::ImageForm;
+  }
+
+  // The flood fill of the sky: a press and release through the view.
+  double Fill(pixmora::TImageForm& window, std::uint32_t colour) {
+    pixmora::Tools().SelectTool(&tools::fill_solid_tool, true, -1);
+    tools::SetToolOption(tools::fbTolerance, 24);
+    tools::Context().DrawColor = colour;
+    pixmora::MainForm->ImageChangeTimer->SetEnabled(false);
+    ticks_.Advance(1000);
+    pixmora::TBuffer* view = window.ShowBuf;
+    const double z = pixmora::ZoomFactor();
+    const QPoint at(int(o_.width / 2 * z), int(o_.height / 8 * z));
+    SendMouse(view, QEvent::MouseMove, at);
+    HumanPace();
+    const auto t0 = Clock::now();
+    SendMouse(view, QEvent::MouseButtonPress, at);
+    SendMouse(view, QEvent::MouseButtonRelease, at);
+    Idle();
+    return Since(t0);
+  }
+
+  // Image > Formula Filter with every channel inverted: the dialog opened
+  // (the work copy taken), then OK (the run, the step, the tool left).
+  void Formula(double& opened, double& ok) {
+    HumanPace();
+    auto t0 = Clock::now();
+    pixmora::MainForm->FormulaFilter1->Click();
+    Idle();
+    opened = Since(t0);
+    filters::TFFactForm* form = filters::ff_filter_tool.Form();
+    if (!form) {
+      std::fprintf(stderr, "the Formula Filter's dialog did not open\n");
+      std::exit(1);
+    }
+    for (platform::TMemo* memo : form->Channels()) memo->SetText(QStringLiteral("255-c"));
+    Idle();
+    HumanPace();
+    t0 = Clock::now();
+    form->OkBtn->Click();
+    Idle();
+    ok = Since(t0);
+  }
+
+  double TimedUndo() {
+    HumanPace();
+    const auto t0 = Clock::now();
+    pixmora::MainForm->Undo1Click(nullptr);
+    Idle();
+    return Since(t0);
+  }
+
+  double TimedRedo() {
+    HumanPace();
+    const auto t0 = Clock::now();
+    pixmora::MainForm->Redo1Click(nullptr);
+    Idle();
+    return Since(t0);
+  }
+
+  // The first whole-picture steps on a photograph just opened beside the
+  // same steps repeated (the command again after its undo), at a human pace,
+  // with the memory the program holds: before the open, at its peak, and
+  // once the steps are done.
+  void FirstSteps() {
+    rasteron::ReleaseKeptBlocks();
+    const long before = ProcStatusKB("VmRSS:");
+    ResetPeak();
+    pixmora::TImageForm* window = OpenFresh();
+    stepsOpenKB_ = ProcStatusKB("VmRSS:") - before;
+    firstFill.Shell(Fill(*window, 0x20A040));
+    firstFillUndo.Shell(TimedUndo());
+    firstFillRedo.Shell(TimedRedo());
+    TimedUndo();
+    for (int i = 0; i < 3; ++i) {
+      firstFill.Shell(Fill(*window, i % 2 ? 0x20A040 : 0xC02020));
+      firstFillUndo.Shell(TimedUndo());
+    }
+    firstFillRedo.Shell(TimedRedo());
+    HumanPace();
+    pixmora::MainForm->Close1Click(nullptr);
+    Idle();
+
+    window = OpenFresh();
+    double opened = 0, ok = 0;
+    Formula(opened, ok);
+    firstFormulaOpen.Shell(opened);
+    firstFormula.Shell(ok);
+    firstFormulaUndo.Shell(TimedUndo());
+    firstFormulaRedo.Shell(TimedRedo());
+    TimedUndo();
+    for (int i = 0; i < 3; ++i) {
+      Formula(opened, ok);
+      firstFormulaOpen.Shell(opened);
+      firstFormula.Shell(ok);
+      firstFormulaUndo.Shell(TimedUndo());
+    }
+    firstFormulaRedo.Shell(TimedRedo());
+    HumanPace();
+    stepsSteadyKB_ = ProcStatusKB("VmRSS:") - before;
+    stepsPeakKB_ = ProcStatusKB("VmHWM:") - before;
+    pixmora::MainForm->Close1Click(nullptr);
+    Idle();
+
+    // The dialog's first opening on a photograph opened again, its widgets
+    // made once before in this run.
+    OpenFresh();
+    Formula(opened, ok);
+    againFormulaOpen = opened;
+    pixmora::MainForm->Close1Click(nullptr);
+    Idle();
   }
 
   void Round(int round) {
@@ -631,6 +763,26 @@ private:
       std::printf(" %s %.1f;", r->name, r->first * 1e3);
     std::printf("\n");
     const double pixelMB = double(o_.width) * o_.height * 4 / (1024.0 * 1024.0);
+    // The first whole-picture steps of a window just opened beside the same
+    // steps repeated (best of three), at a human pace.
+    bench::Header("repeated (ms)");
+    for (Row* r : {&firstFill, &firstFillUndo, &firstFillRedo, &firstFormulaOpen, &firstFormula, &firstFormulaUndo,
+                   &firstFormulaRedo}) {
+      const std::string name = std::string(r->name) + ", first after the open";
+      bench::Row(name.c_str(), r->first, r->Repeated());
+      std::printf("  each run:");
+      for (double t : r->all) std::printf(" %.1f", t * 1e3);
+      std::printf("\n");
+    }
+    {
+      const std::string name = std::string(firstFormulaOpen.name) + ", first after another open";
+      bench::Row(name.c_str(), againFormulaOpen, firstFormulaOpen.Repeated());
+    }
+    std::printf("first steps: the open %.1f MB, peak %.1f MB, after the steps %.1f MB above the blank program\n",
+                stepsOpenKB_ / 1024.0, stepsPeakKB_ / 1024.0, stepsSteadyKB_ / 1024.0);
+    bench::Header("pixels (MB)");
+    bench::Figure("first steps: peak memory above the program before the open", "MB", stepsPeakKB_ / 1024.0, pixelMB);
+    bench::Figure("first steps: memory held after them", "MB", stepsSteadyKB_ / 1024.0, pixelMB);
     const double usedMB = double(peakKB_ - blankKB_) / 1024.0;
     std::printf("blank program %.1f MB, peak %.1f MB, the image's pixels %.1f MB\n", blankKB_ / 1024.0,
                 peakKB_ / 1024.0, pixelMB);
@@ -651,6 +803,8 @@ private:
   ScriptedOpen open_;
   ScriptedSave save_;
   long blankKB_ = 0, peakKB_ = 0, filled_ = 0, stepKB_ = 0;
+  long stepsOpenKB_ = 0, stepsPeakKB_ = 0, stepsSteadyKB_ = 0;
+  double againFormulaOpen = 0;
   QSize windowSize_, viewSize_;
   std::vector<ShapeNode> shape_;
   double blocks_ = 1e30, bareClose_ = 1e30;
@@ -660,6 +814,10 @@ private:
   Row open{"open JPEG into a window"}, openPainted{"open JPEG, beside decode + first paint"},
       fill{"flood fill with its undo step"}, undo{"undo"}, redo{"redo"}, savePng{"Save As PNG"},
       saveJpeg{"Save As JPEG"}, close{"close the window"}, blank{"the blank window after the last close"};
+  // The first steps after an open, each beside its best repeat.
+  Row firstFill{"flood fill with its undo step"}, firstFillUndo{"undo of the fill"}, firstFillRedo{"redo of the fill"},
+      firstFormulaOpen{"Formula Filter, its dialog opened"}, firstFormula{"Formula Filter, OK"},
+      firstFormulaUndo{"undo of the Formula Filter"}, firstFormulaRedo{"redo of the Formula Filter"};
   Zoom zooms[3] = {
       {1.0, {"view repaint, zoom 1"}, {}}, {0.5, {"view repaint, zoom 1/2"}, {}}, {2.0, {"view repaint, zoom 2"}, {}}};
 };

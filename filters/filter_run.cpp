@@ -74,7 +74,10 @@ void P_preview_filter::Deactivate(P_icon*) {
     dialog->ToolLeaves();
   }
   DialogGone();
-  if (!WorkCopy.pixels) return;
+  if (!WorkCopy.pixels) {
+    RestoreOnExit = 1;
+    return;  // no copy taken, or the undo step took it
+  }
   pixmora::UDBuffer* image = tools::Context().CurImage;
   if (RestoreOnExit && image && image->Width() == WorkCopy.Width() && image->Height() == WorkCopy.Height()) {
     image->Copy(WorkCopy, {0, 0}, 0xFFFFFFFF);
@@ -116,8 +119,9 @@ void P_preview_filter::DialogOk() {
   if (dialog_ != dialog || !ResultCurrent || !image) return;
   RestoreOnExit = 0;
   // The unfiltered image becomes the step (without memory for it, "NoMem"
-  // shown, the result stays all the same).
-  if (pixmora::PushUndo(&WorkCopy, UndoName(), image, -1, 0, 0, 0) && TrimsUndoToSelection() && image->Outline)
+  // shown, the result stays all the same): the work copy's own block, which
+  // the tool would free on leaving.
+  if (pixmora::PushUndoTaking(&WorkCopy, UndoName(), image) && TrimsUndoToSelection() && image->Outline)
     pixmora::TrimUndo(image, image->SelLeft, image->SelTop, image->SelRight, image->SelBottom);
   tools::Context().MarkModified();
   tools::ReselectLastTool(true);

@@ -27,4 +27,14 @@ RASTERON_API void GiveBackPages(void* from, size_t bytes);
 // huge page slower than small ones, and kept blocks serve it anyway.
 RASTERON_API void SetFreshBlocksHuge(bool on);
 
+// A buffer of width x height pixels will be allocated soon (a picture just
+// opened: its first whole-picture step, an undo copy or a filter's work
+// copy, takes one of its size). Unless a kept block would serve it, a
+// background thread maps a block of that size and touches its pages now,
+// then keeps it as a freed block is kept (and lets it go as one). In a
+// virtual machine the first touch of fresh memory costs several times the
+// work done in it; the block is memory the program holds after that first
+// step anyway.
+RASTERON_API void PrepareBlock(int width, int height);
+
 }  // namespace rasteron

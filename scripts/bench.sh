@@ -48,6 +48,12 @@ if ! PIXMORA_BENCH_RECORD="$PWD/$record" bench/desktop_trial.sh "$dir/program/pi
   echo "desktop_trial failed: see $logs/desktop_trial.txt" >&2
   status=1
 fi
+echo "running desktop_first_steps" >&2
+if ! PIXMORA_BENCH_RECORD="$PWD/$record" bench/desktop_first_steps.sh "$dir/program/pixmora" \
+  >"$logs/desktop_first_steps.txt" 2>&1; then
+  echo "desktop_first_steps failed: see $logs/desktop_first_steps.txt" >&2
+  status=1
+fi
 
 echo
 echo "$(nproc) cores, $(date -u +%Y-%m-%d); ratio = ours / reference (above 1: slower, or larger)"

@@ -10,6 +10,7 @@
 #include "app/document/undo_budget.h"
 #include "app/document/undo_hooks.h"
 #include "app/document/undo_spill.h"
+#include "imaging/kept_blocks.h"
 
 namespace pixmora {
 
@@ -60,6 +61,12 @@ void FollowUp(UDBuffer& buffer, const UndoEntry& step) {
   }
 }
 
+// A buffer that owns its block and whose rows lie back to back in it from
+// the block's start: a whole-image step can hold that block as it is.
+bool WholeBlock(const rasteron::Buffer& b) {
+  return b.pixels && b.own != 1 && b.clip.left == 0 && b.clip.top == 0 && b.stride == b.Width();
+}
+
 // Whether a step's pixels can trade places with the image's: a rectangle in
 // memory, in its own block, lying inside the image as it is now.
 bool CanTrade(const UDBuffer& buffer, const UndoEntry& step) {
@@ -67,6 +74,12 @@ bool CanTrade(const UDBuffer& buffer, const UndoEntry& step) {
   return !step.onDisk && !step.whole && saved.pixels && saved.own != 1 && buffer.pixels && step.left >= 0 &&
          step.top >= 0 && step.right < buffer.Width() && step.bottom < buffer.Height() &&
          saved.Width() == step.right - step.left + 1 && saved.Height() == step.bottom - step.top + 1;
+}
+
+// Whether a whole-image step's block can change owners with the image's:
+// both in memory, each owning its block, the step's rows back to back.
+bool CanTradeWhole(const UDBuffer& buffer, const UndoEntry& step) {
+  return WholeBlock(step.saved) && !step.onDisk && step.whole && buffer.pixels && buffer.own != 1;
 }
 
 // Swaps two runs of pixels 32 bytes at a time: the fixed-size copies become
@@ -97,8 +110,10 @@ void TradePixels(UDBuffer& buffer, UndoEntry& step) {
 
 // MakeUndoEntry; with trade, a step whose pixels can change places with the
 // image's (Step), a copy kept in memory takes no block of its own: it is
-// returned without pixels and the caller trades.
-UndoEntry* NewEntry(UDBuffer& buffer, const UndoEntry& templ, UDBuffer& self, const UndoEntry* trade) {
+// returned without pixels and the caller trades. With take, a whole-image
+// step kept in memory takes buffer's own block, leaving buffer empty.
+UndoEntry* NewEntry(UDBuffer& buffer, const UndoEntry& templ, UDBuffer& self, const UndoEntry* trade,
+                    bool take = false) {
   if (!buffer.pixels) return nullptr;
   const int imageW = buffer.Width(), imageH = buffer.Height();
   rasteron::Rect r(0, 0, imageW - 1, imageH - 1);
@@ -114,8 +129,12 @@ UndoEntry* NewEntry(UDBuffer& buffer, const UndoEntry& templ, UDBuffer& self, co
   e->bottom = r.bottom;
   e->whole = templ.whole;
   e->onDisk = ChooseUndoStorage(self, UndoEntrySize(*e));
-  if (!e->onDisk && trade && CanTrade(buffer, *trade) && !templ.whole) {
+  const bool traded = trade && (templ.whole ? CanTradeWhole(buffer, *trade) : CanTrade(buffer, *trade));
+  if (!e->onDisk && traded) {
     // pixels come from the trade
+  } else if (!e->onDisk && take && templ.whole && WholeBlock(buffer)) {
+    static_cast<rasteron::Buffer&>(e->saved) = buffer;
+    buffer.Free();  // only the view the move left: the block is the step's
   } else if (!e->onDisk) {
     e->saved.Alloc({r.right - r.left + 1, r.bottom - r.top + 1});
     if (!e->saved.pixels) return nullptr;
@@ -159,11 +178,22 @@ void Step(UDBuffer& buffer, bool fromRedo, bool makeCopy) {
     LinkHead(copyRedo ? buffer.RedoSteps : buffer.UndoSteps, copy);
     CountStep(buffer, copyRedo, copy->onDisk, UndoEntrySize(*copy));
     (copyRedo ? hooks.RedoHint : hooks.UndoHint)();
-    if (traded) {
+    if (traded && head->whole) {
+      // The image's block becomes the copy's and the step's the image's: no
+      // pixel moves, and each block keeps one owner.
+      rasteron::Buffer& image = buffer;
+      static_cast<rasteron::Buffer&>(copy->saved) = image;
+      image = head->saved;
+      head->saved.Free();
+      // Nothing was freed: the next whole-picture copy (a filter's work
+      // copy taken before its step drops this one) finds a block ready.
+      rasteron::PrepareBlock(buffer.Width(), buffer.Height());
+    } else if (traded) {
       // The current pixels go into the step's block and the step's into the
       // image; the block then belongs to the copy.
       TradePixels(buffer, *head);
       static_cast<rasteron::Buffer&>(copy->saved) = head->saved;
+      head->saved.Free();
     }
   }
   // The budgets keep each list's newest step, so head is still there.
@@ -188,7 +218,10 @@ UndoEntry* MakeUndoEntry(UDBuffer& buffer, const UndoEntry& templ, UDBuffer& sel
   return NewEntry(buffer, templ, self, nullptr);
 }
 
-bool PushUndo(UDBuffer* source, const std::string& name, UDBuffer* owner, int left, int top, int right, int bottom) {
+namespace {
+
+bool Push(UDBuffer* source, const std::string& name, UDBuffer* owner, int left, int top, int right, int bottom,
+          bool take) {
   if (!owner) owner = source;
   if (!CurrentUndoHooks().Pushing(*source, name, left, top, right, bottom)) return false;
   while (owner->RedoSteps) DropRedo(owner);
@@ -202,7 +235,7 @@ bool PushUndo(UDBuffer* source, const std::string& name, UDBuffer* owner, int le
     templ.bottom = std::min(bottom, source->clip.bottom - source->clip.top);
   }
   // owner's newest step is the one its budgets keep, also for a work copy.
-  UndoEntry* e = MakeUndoEntry(*source, templ, *owner);
+  UndoEntry* e = NewEntry(*source, templ, *owner, nullptr, take);
   if (!e) {
     CurrentUndoHooks().Message("NoMem");
     return false;
@@ -212,6 +245,16 @@ bool PushUndo(UDBuffer* source, const std::string& name, UDBuffer* owner, int le
   LinkHead(owner->UndoSteps, e);
   CountStep(*owner, false, e->onDisk, UndoEntrySize(*e));
   return true;
+}
+
+}  // namespace
+
+bool PushUndo(UDBuffer* source, const std::string& name, UDBuffer* owner, int left, int top, int right, int bottom) {
+  return Push(source, name, owner, left, top, right, bottom, false);
+}
+
+bool PushUndoTaking(UDBuffer* source, const std::string& name, UDBuffer* owner) {
+  return Push(source, name, owner, -1, 0, 0, 0, true);
 }
 
 TRestoreResult RestoreUndoEntry(UDBuffer& buffer, UndoEntry& entry) {
@@ -224,6 +267,10 @@ TRestoreResult RestoreUndoEntry(UDBuffer& buffer, UndoEntry& entry) {
     fresh.Alloc({w, h});
     if (!fresh.pixels) return TRestoreResult::NoMemory;
     if (!reader.ReadRect({0, 0, w - 1, h - 1}, fresh, 0, 0)) return TRestoreResult::Lost;
+  } else if (entry.whole && WholeBlock(entry.saved)) {
+    // The step is spent once it is back: its block becomes the image's.
+    fresh = entry.saved;
+    entry.saved.Free();
   } else if (entry.whole) {
     fresh.Alloc({entry.saved.Width(), entry.saved.Height()});
     if (!fresh.pixels) return TRestoreResult::NoMemory;

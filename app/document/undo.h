@@ -18,6 +18,11 @@ namespace pixmora {
 // image; left -1 = the whole image) at the head of owner's undo list (null:
 // source's own), dropping owner's redo steps. False after "NoMem".
 bool PushUndo(UDBuffer* source, const std::string& name, UDBuffer* owner, int left, int top, int right, int bottom);
+// PushUndo of the whole of source, a copy its caller drops next (a filter's
+// work copy): a step kept in memory takes source's block instead of a copy
+// of it, and source is left empty; a step spilled to disk is written from
+// source, which stays as it was.
+bool PushUndoTaking(UDBuffer* source, const std::string& name, UDBuffer* owner);
 // Shrinks the newest undo step to the rectangle (image coordinates). A null
 // buffer (no current image) does nothing.
 void TrimUndo(UDBuffer* buffer, int left, int top, int right, int bottom);
@@ -51,7 +56,8 @@ UndoEntry* MakeUndoEntry(UDBuffer& buffer, const UndoEntry& templ, UDBuffer& sel
 
 enum class TRestoreResult { Done, NoMemory, Lost };
 // Puts a step's pixels (at their size), change count and selection box back
-// into buffer; the file name, NeedsSaveAs and the save parameters stay, for
+// into buffer (a whole-image step in memory hands its block over and is
+// spent: the caller drops it next); the file name, NeedsSaveAs and the save parameters stay, for
 // every step, a save's "AutoReload" step too. Nothing changes
 // unless it is Done: NoMemory when the pixels could not be allocated, Lost
 // when the spill file is missing or not this step's.

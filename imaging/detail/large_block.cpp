@@ -83,9 +83,9 @@ public:
     {
       std::unique_lock lock(mutex_);
       Expire(unmap);
-      // A block being filled again that would serve is waited for: the
-      // rest of its filling costs less than a fresh block.
-      cv_.wait(lock, [&] { return !refilling_ || !Fits(*refilling_, length) || FindBest(length) != kept_.end(); });
+      // A block being filled again (or mapped for Prepare) that would serve
+      // is waited for: the rest of its filling costs less than a fresh block.
+      cv_.wait(lock, [&] { return !Pending(length) || FindBest(length) != kept_.end(); });
       const auto best = FindBest(length);
       if (best != kept_.end()) {
         p = best->data;
@@ -142,14 +142,7 @@ public:
       if (b.partial) {
         // Filled again in the background, in the time before the next
         // command asks for a block.
-        if (!worker_) {
-          try {
-            std::thread([this] { Work(); }).detach();
-            worker_ = true;
-          } catch (const std::system_error&) {
-            // No thread: the block is filled when it is taken.
-          }
-        }
+        StartWorker();
         cv_.notify_all();
       }
     }
@@ -161,7 +154,7 @@ public:
     std::vector<Block> unmap;
     {
       std::unique_lock lock(mutex_);
-      cv_.wait(lock, [&] { return !refilling_; });
+      cv_.wait(lock, [&] { return !refilling_ && !mapping_; });
       unmap.swap(kept_);
       keptBytes_ = 0;
     }
@@ -175,12 +168,48 @@ public:
 
   void FreshHuge(bool on) { huge_ = on; }
 
+  // A block of bytes will be asked for soon: unless a kept one (or one being
+  // filled) would serve, the background thread maps one and touches its
+  // pages, and keeps it as a freed block is kept.
+  void Prepare(size_t bytes) {
+    const size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    std::lock_guard lock(mutex_);
+    if (Ready(length) || spareLength_ >= length || keptBytes_ + length > kKeepBytes || kept_.size() >= kKeepBlocks)
+      return;
+    spareLength_ = length;
+    StartWorker();
+    if (worker_) cv_.notify_all();
+    else spareLength_ = 0;
+  }
+
   size_t Kept() {
     std::lock_guard lock(mutex_);
     return keptBytes_ + (refilling_ ? refilling_->length : 0);
   }
 
 private:
+  // Whether the block being filled, or being mapped for Prepare, serves length.
+  bool Pending(size_t length) const {
+    return (refilling_ && Fits(*refilling_, length)) || (mapping_ && Fits({nullptr, mapping_, 0, false}, length));
+  }
+
+  // Whether a kept block whole, or one on its way, serves length.
+  bool Ready(size_t length) const {
+    return Pending(length) ||
+           std::any_of(kept_.begin(), kept_.end(), [&](const Block& b) { return !b.partial && Fits(b, length); });
+  }
+
+  // Under the lock.
+  void StartWorker() {
+    if (worker_) return;
+    try {
+      std::thread([this] { Work(); }).detach();
+      worker_ = true;
+    } catch (const std::system_error&) {
+      // No thread: blocks are filled when they are taken, none prepared.
+    }
+  }
+
   static bool Fits(const Block& b, size_t length) { return b.length >= length && b.length / kFitFactor <= length; }
 
   std::vector<Block>::iterator FindBest(size_t length) {
@@ -203,21 +232,39 @@ private:
   }
 
   // The background filler: one kept block whose pages went back at a time,
-  // out of the list while it is filled, so nothing else uses or unmaps it.
+  // out of the list while it is filled, so nothing else uses or unmaps it;
+  // then a block asked for by Prepare, mapped and filled the same way.
   [[noreturn]] void Work() {
     std::unique_lock lock(mutex_);
+    const auto partial = [](const Block& b) { return b.partial; };
     for (;;) {
-      cv_.wait(lock, [&] { return std::any_of(kept_.begin(), kept_.end(), [](const Block& b) { return b.partial; }); });
-      const auto it = std::find_if(kept_.begin(), kept_.end(), [](const Block& b) { return b.partial; });
-      Block b = *it;
-      keptBytes_ -= b.length;
-      kept_.erase(it);
+      cv_.wait(lock, [&] { return spareLength_ != 0 || std::any_of(kept_.begin(), kept_.end(), partial); });
+      Block b{};
+      if (const auto it = std::find_if(kept_.begin(), kept_.end(), partial); it != kept_.end()) {
+        b = *it;
+        keptBytes_ -= b.length;
+        kept_.erase(it);
+      } else {
+        const size_t length = spareLength_;
+        spareLength_ = 0;
+        if (Ready(length) || keptBytes_ + length > kKeepBytes) continue;
+        mapping_ = length;
+        lock.unlock();
+        b = {Map(length), length, 0, false};
+        lock.lock();
+        mapping_ = 0;
+        if (!b.data) {
+          cv_.notify_all();
+          continue;
+        }
+      }
       refilling_ = &b;
       lock.unlock();
       Refill(b.data, b.length);
       lock.lock();
       refilling_ = nullptr;
       b.partial = false;
+      if (b.released == 0) b.released = Now();  // a prepared block is kept from now
       std::vector<Block> unmap;
       Keep(b, unmap);
       cv_.notify_all();
@@ -279,6 +326,8 @@ private:
   size_t keptBytes_ = 0;
   const Block* refilling_ = nullptr;  // the block the background filler holds
   bool worker_ = false;
+  size_t spareLength_ = 0;  // the length Prepare asked for, 0 when none
+  size_t mapping_ = 0;      // the length the background filler maps for it
   std::atomic<bool> populate_{true}, huge_{false};
 };
 
@@ -325,6 +374,12 @@ size_t ReleaseKeptBlocks() { return detail::TrimBlockPool(); }
 void GiveBackPages(void* from, size_t bytes) { detail::GiveBackPages(from, bytes); }
 void SetFreshBlocksHuge(bool on) {
   if (!detail::kSanitized) detail::ThePool().FreshHuge(on);
+}
+void PrepareBlock(int width, int height) {
+  if (detail::kSanitized || width < 1 || height < 1) return;
+  // As Buffer::Alloc asks for it.
+  const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4 + 16;
+  if (bytes >= detail::kLargeBlock && bytes <= SIZE_MAX - detail::kHugePage) detail::ThePool().Prepare(size_t(bytes));
 }
 }  // namespace rasteron
 

@@ -288,13 +288,17 @@ TEST_F(UndoSteps, NoMemoryForAStepOrARestoreChangesNothing) {
   EXPECT_EQ(messages, std::vector<std::string>{"NoMem"});
   rasteron::Buffer::SetAllocLimit(limit);
 
-  // The step's 100 x 100 cannot come back, the 10 x 10 redo copy could.
+  // The step's 100 x 100 cannot come back from its spill file (a step in
+  // memory needs no block to come back), the 10 x 10 redo copy could.
+  undoMem = 0;
   ASSERT_TRUE(PushUndo(&doc, "Resize", nullptr, -1, 0, 0, 0));
+  ASSERT_TRUE(doc.UndoSteps->onDisk);
   Fill(doc, 10, 10, 2);
   const auto small = Pixels(doc);
   rasteron::Buffer::SetAllocLimit(1000);
   UndoStep(&doc, true);
   rasteron::Buffer::SetAllocLimit(limit);
+  undoMem = 1 << 30;
   EXPECT_EQ(Pixels(doc), small);
   EXPECT_EQ(doc.RedoSteps, nullptr);
   ASSERT_NE(doc.UndoSteps, nullptr);
@@ -402,4 +406,125 @@ TEST_F(UndoSteps, ARectangleStepTradesPixelsWithTheImageAndTakesNoNewBlock) {
     curImage = nullptr;
   }
 }
+
+// Undo and redo of a whole-image step in memory change the owners of the two
+// blocks, the image's and the step's, instead of copying either into a new
+// one: no block is allocated, each block has one owner, and every pixel and
+// the size come back, also without memory for a single copy. A step only
+// taken back (no redo copy) hands its block to the image. With the redo copy
+// going to disk the step's block still becomes the image's.
+TEST_F(UndoSteps, AWholeImageStepChangesBlocksWithTheImageAndCopiesNothing) {
+  for (const bool copyOnDisk : {false, true}) {
+    SCOPED_TRACE(copyOnDisk ? "copy on disk" : "copy in memory");
+    UDBuffer doc;
+    Fill(doc, 300, 200, 7);
+    curImage = &doc;
+    followUps.clear();
+    const auto before = Pixels(doc);
+    const unsigned* const beforeBlock = doc.pixels;
+    ASSERT_TRUE(PushUndo(&doc, "Resize", nullptr, -1, 0, 0, 0));
+    const unsigned* const stepBlock = doc.UndoSteps->saved.pixels;
+    ASSERT_NE(stepBlock, beforeBlock);
+    Fill(doc, 120, 90, 99);
+    ++doc.Modified;
+    const auto after = Pixels(doc);
+    const unsigned* const afterBlock = doc.pixels;
+    if (copyOnDisk) undoMem = doc.UndoMemKB;  // no room for a second step in memory
+
+    const rasteron::BufferAllocator old = rasteron::Buffer::SetAllocator({&BlockCount::Allocate, &std::free});
+    // Not one pixel block to be had, unless the copy goes to disk.
+    const std::uint64_t limit = rasteron::Buffer::SetAllocLimit(16);
+    if (copyOnDisk) rasteron::Buffer::SetAllocLimit(limit);
+    BlockCount::blocks = 0;
+    UndoStep(&doc, true);
+    EXPECT_EQ(BlockCount::blocks, 0);
+    EXPECT_EQ(doc.Width(), 300);
+    EXPECT_EQ(Pixels(doc), before);
+    EXPECT_EQ(doc.Modified, 0);
+    EXPECT_EQ(doc.pixels, stepBlock);
+    ASSERT_NE(doc.RedoSteps, nullptr);
+    EXPECT_EQ(doc.RedoSteps->onDisk, copyOnDisk);
+    EXPECT_EQ(doc.RedoSteps->whole, 1);
+    ExpectConsistent({&doc});
+    if (!copyOnDisk) {
+      EXPECT_EQ(doc.RedoSteps->saved.pixels, afterBlock);
+      EXPECT_EQ(Pixels(doc.RedoSteps->saved), after);
+      RedoStep(&doc);
+      EXPECT_EQ(BlockCount::blocks, 0);
+      EXPECT_EQ(doc.pixels, afterBlock);
+      ASSERT_NE(doc.UndoSteps, nullptr);
+      EXPECT_EQ(doc.UndoSteps->saved.pixels, stepBlock);
+      EXPECT_EQ(doc.UndoSteps->saved.own, 0);
+    } else {
+      rasteron::Buffer::SetAllocLimit(limit);
+      RedoStep(&doc);
+    }
+    EXPECT_EQ(doc.Width(), 120);
+    EXPECT_EQ(Pixels(doc), after);
+    EXPECT_EQ(doc.Modified, 1);
+    ExpectConsistent({&doc});
+    rasteron::Buffer::SetAllocLimit(limit);
+    rasteron::Buffer::SetAllocator(old);
+    EXPECT_EQ(followUps, (std::vector<std::string>{"redoHint", "image", "undoHint", "image"}));
+    EXPECT_TRUE(messages.empty());
+
+    // Taken back without a redo copy (a cancelled operation).
+    undoMem = 1 << 30;
+    BlockCount::blocks = 0;
+    rasteron::Buffer::SetAllocator({&BlockCount::Allocate, &std::free});
+    UndoStep(&doc, false);
+    rasteron::Buffer::SetAllocator(old);
+    EXPECT_EQ(BlockCount::blocks, 0);
+    EXPECT_EQ(Pixels(doc), before);
+    EXPECT_EQ(doc.UndoSteps, nullptr);
+    EXPECT_EQ(doc.RedoSteps, nullptr);
+    ExpectConsistent({&doc});
+    curImage = nullptr;
+  }
+}
+
+// A work copy given to its step whole: the step holds the copy's own block
+// and the copy is left empty; undo and redo give back every pixel. With the
+// step going to disk the copy is written out and stays as it was.
+TEST_F(UndoSteps, AWorkCopyTakenIntoItsStepLeavesTheCopyEmpty) {
+  for (const bool onDisk : {false, true}) {
+    SCOPED_TRACE(onDisk ? "step on disk" : "step in memory");
+    UDBuffer doc, work;
+    Fill(doc, 64, 48, 3);
+    Fill(work, 64, 48, 3);
+    pixmora::CopyDocState(work, doc);
+    const auto before = Pixels(doc);
+    doc.Box({10, 10, 40, 30}, 0x123456);
+    ++doc.Modified;
+    const auto filtered = Pixels(doc);
+    const unsigned* const workBlock = work.pixels;
+    if (onDisk) undoMem = 0;
+    const rasteron::BufferAllocator old = rasteron::Buffer::SetAllocator({&BlockCount::Allocate, &std::free});
+    BlockCount::blocks = 0;
+    ASSERT_TRUE(PushUndoTaking(&work, "FilterFact", &doc));
+    rasteron::Buffer::SetAllocator(old);
+    EXPECT_EQ(BlockCount::blocks, 0);
+    ASSERT_NE(doc.UndoSteps, nullptr);
+    EXPECT_EQ(doc.UndoSteps->name, "FilterFact");
+    EXPECT_EQ(doc.UndoSteps->whole, 1);
+    EXPECT_EQ(doc.UndoSteps->onDisk, onDisk);
+    if (onDisk) {
+      EXPECT_EQ(Pixels(work), before);
+    } else {
+      EXPECT_EQ(work.pixels, nullptr);
+      EXPECT_EQ(doc.UndoSteps->saved.pixels, workBlock);
+    }
+    EXPECT_EQ(doc.UndoMemKB + doc.UndoDiskKB, Kb(64, 48));
+    ExpectConsistent({&doc});
+    undoMem = 1 << 30;
+    UndoStep(&doc, true);
+    EXPECT_EQ(Pixels(doc), before);
+    EXPECT_EQ(doc.Modified, 0);
+    RedoStep(&doc);
+    EXPECT_EQ(Pixels(doc), filtered);
+    ExpectConsistent({&doc});
+    doc.FreeUndoLists();
+  }
+}
+
 }  // namespace undo_test

@@ -117,7 +117,17 @@ TEST_F(FFFilterTest, OkLeavesOneFormulaFilterStepThatGivesBackTheUnfilteredImage
   EXPECT_EQ(t.image.UndoSteps->name, "FilterFact");
   EXPECT_EQ(t.image.UndoSteps->right, W - 1);
   EXPECT_EQ(t.image.UndoSteps->bottom, H - 1);
+  // The step holds the work copy's own block; the tool keeps none.
+  EXPECT_EQ(ff_filter_tool.WorkCopy.pixels, nullptr);
   pixmora::UndoStep(&t.image, true);
+  EXPECT_EQ(Pixels(), original);
+
+  // Opened again, a Cancel still puts the image back.
+  form = Open();
+  ASSERT_NE(form, nullptr);
+  form->PreviewBtn->Click();
+  ASSERT_NE(Pixels(), original);
+  form->CancelBtn->Click();
   EXPECT_EQ(Pixels(), original);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/buffer.h"
+#include "imaging/kept_blocks.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -136,6 +137,40 @@ TEST(LargeBlock, BlocksWithPagesGivenBackServeLastAndComeBackWhole) {
   EXPECT_EQ(ResidentPages(again, 20 * mb), 20 * mb / page);
   ReleaseBlock(again);
   ReleaseBlock(whole);
+  TrimBlockPool();
+}
+
+// A block prepared for a picture's size is made ready in the background,
+// every page touched, and kept: the next buffer of that size gets it. With
+// one ready, preparing again adds none; a picture too small for a pooled
+// block prepares nothing.
+TEST(LargeBlock, APreparedBlockIsReadyWholeForTheNextBufferOfItsSize) {
+  const size_t mb = size_t{1} << 20, page = size_t(sysconf(_SC_PAGESIZE));
+  TrimBlockPool();
+  ReleaseBlock(AllocBlock(20 * mb));
+  if (PooledBlockBytes() == 0) GTEST_SKIP() << "this build keeps no blocks (sanitizer)";
+  TrimBlockPool();
+  const auto waitForBlocks = [] {
+    // Made in the background: waited for, at most 20 s.
+    for (int i = 0; i < 2000 && PooledBlockBytes() == 0; ++i) usleep(10000);
+  };
+  rasteron::PrepareBlock(100, 100);
+  usleep(50000);
+  EXPECT_EQ(PooledBlockBytes(), 0u);
+
+  rasteron::PrepareBlock(2560, 2048);  // 20 MiB of pixels
+  waitForBlocks();
+  const size_t kept = PooledBlockBytes();
+  EXPECT_GE(kept, 20 * mb);
+  rasteron::PrepareBlock(2560, 2048);
+  usleep(50000);
+  EXPECT_EQ(PooledBlockBytes(), kept);
+  rasteron::Buffer picture;
+  picture.Alloc({2560, 2048});
+  ASSERT_NE(picture.pixels, nullptr);
+  EXPECT_EQ(PooledBlockBytes(), 0u);
+  EXPECT_EQ(ResidentPages(picture.pixels, 20 * mb), 20 * mb / page);
+  picture.Free();
   TrimBlockPool();
 }
 
