@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QShowEvent>
 #include <QStyleHints>
 #include <QTimer>
 #include <QWhatsThis>
@@ -26,6 +27,7 @@
 #include "platform/ticks.h"
 #include "platform/track_loop.h"
 #include "platform/workspace.h"
+#include "platform/x11_props.h"
 
 namespace platform {
 
@@ -55,6 +57,9 @@ constexpr int kKeyStep = 8;  // pixels per arrow key in the move and size loops
 // How long a window taken for one out of sight with its workspace waits for
 // the window manager's hidden state of a minimise.
 constexpr int HiddenStateWaitMs = 200;
+// How long after the window manager maps a window it may still move it on
+// its own while taking it on; one last look at the window's place then.
+constexpr int TakeOnMs = 1500;
 
 }  // namespace
 
@@ -116,6 +121,7 @@ QWidget* TFrameWindow::ClientWidget() const { return client_; }
 QRect TFrameWindow::WindowClientRect() const { return client_->geometry().translated(cut_.left(), cut_.top()); }
 
 void TFrameWindow::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  askedPlace_.Asked(QPoint(ALeft, ATop));
   // The client area first: aligning the controls needs its new size.
   LayoutClient(QSize(std::max(AWidth, 0), std::max(AHeight, 0)).grownBy(cut_));
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
@@ -550,6 +556,63 @@ void TFrameWindow::moveEvent(QMoveEvent* event) {
 void TFrameWindow::showEvent(QShowEvent* event) {
   Guarded(this, [this] { HandleNeeded(); });
   QWidget::showEvent(event);
+  if (!keepAsked_ || event->spontaneous()) return;
+  ++showing_;
+  takenOn_ = false;
+  askPending_ = false;
+  askedPlace_.Start();
+}
+
+void TFrameWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) askedPlace_.Stop();
+}
+
+bool TFrameWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  if (askedPlace_.Watching() && eventType == "xcb_generic_event_t") {
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    const unsigned type = e->response_type & 0x7Fu;
+    if (type == XCB_MAP_NOTIFY && !takenOn_) {
+      // Mapped: the manager has framed and placed the window. It may still
+      // move it while it finishes, with or without telling.
+      takenOn_ = true;
+      QTimer::singleShot(TakeOnMs, this, [this, showing = showing_] {
+        if (showing != showing_) return;
+        CheckAskedPlace();
+        askedPlace_.Stop();
+      });
+    }
+    // An event sent before the server had the place asked again tells
+    // nothing of the answer.
+    const bool current = !askPending_ || std::int32_t(e->full_sequence - askSequence_) >= 0;
+    if (takenOn_ && current && !checkQueued_ &&
+        (type == XCB_MAP_NOTIFY || type == XCB_CONFIGURE_NOTIFY || type == XCB_REPARENT_NOTIFY)) {
+      checkQueued_ = true;
+      QTimer::singleShot(0, this, [this] {
+        checkQueued_ = false;
+        CheckAskedPlace();
+      });
+    }
+  }
+  return QWidget::nativeEvent(eventType, message, result);
+}
+
+void TFrameWindow::CheckAskedPlace() {
+  if (!askedPlace_.Watching() || !isVisible() || isMinimized() || tracking_) return;
+  xcb_connection_t* c = QtXcbConnection();
+  if (!c) return;
+  const auto id = xcb_window_t(winId());
+  int x = 0, y = 0;
+  if (!ServerWindowOrigin(c, id, x, y)) return;
+  // Qt may see the window where it was asked while the server has it
+  // elsewhere: the place is asked by the window's own request. A manager
+  // that moved the frame without telling may take the window for being
+  // there already and ignore the request: it is first asked one row lower.
+  if (const std::optional<QPoint> ask = askedPlace_.Seen(QPoint(x, y))) {
+    if (pos() == *ask) AskWindowOrigin(c, id, ask->x(), ask->y() + 1);
+    askSequence_ = AskWindowOrigin(c, id, ask->x(), ask->y());
+    askPending_ = true;
+  }
 }
 
 void TFrameWindow::changeEvent(QEvent* event) {

@@ -46,6 +46,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "platform/asked_place.h"
 #include "platform/controls.h"
 #include "platform/frame_geometry.h"
 #include "platform/messages.h"
@@ -225,6 +226,10 @@ public:
 
   bool InMoveSizeLoop() const { return tracking_; }
 
+  // Each time the window is shown, it is put back where the program asked
+  // (SetBounds) when the window manager takes it on elsewhere (TAskedPlace).
+  void SetKeepAskedPlace(bool Value) { keepAsked_ = Value; }
+
   // The window's icon at a size: its own, else the application's, else the
   // standard application icon.
   QImage IconImage(int Size) const;
@@ -251,6 +256,8 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
   friend class TWindowDC;
@@ -275,6 +282,8 @@ private:
   // done to end the loop. Ends too when the window hides or goes.
   void RunTracking(const std::function<void(QEvent* event, bool& done)>& handler);
   void MouseToMessage(QMouseEvent* event, unsigned ncMsg, unsigned clientMsg);
+  // Compares where the server has the window with where it was asked.
+  void CheckAskedPlace();
 
   TClientArea* client_;
   TWindowStyle style_;
@@ -298,6 +307,13 @@ private:
   bool tracking_ = false;
   QMenu* sysMenu_ = nullptr;
   bool destroying_ = false;
+  bool keepAsked_ = false;
+  TAskedPlace askedPlace_;
+  bool takenOn_ = false;           // mapped by the manager since the last show
+  bool checkQueued_ = false;       // a look at the server's place is posted
+  bool askPending_ = false;        // the place was asked again ...
+  std::uint32_t askSequence_ = 0;  // ... by the request of this number
+  int showing_ = 0;                // counts the shows, for the timers of one
 };
 
 }  // namespace platform

@@ -35,6 +35,24 @@ std::vector<std::uint32_t> PropertyValues(xcb_connection_t* c, xcb_window_t id, 
   return values;
 }
 
+bool ServerWindowOrigin(xcb_connection_t* c, xcb_window_t id, int& x, int& y) {
+  xcb_translate_coordinates_reply_t* reply =
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, RootWindow(c), 0, 0), nullptr);
+  if (reply) {
+    x = reply->dst_x;
+    y = reply->dst_y;
+  }
+  std::free(reply);
+  return reply != nullptr;
+}
+
+std::uint32_t AskWindowOrigin(xcb_connection_t* c, xcb_window_t id, int x, int y) {
+  const std::uint32_t values[] = {std::uint32_t(x), std::uint32_t(y)};
+  const xcb_void_cookie_t cookie = xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+  xcb_flush(c);
+  return cookie.sequence;
+}
+
 bool WindowManagerRuns(xcb_connection_t* c) {
   if (!c) return false;
   const xcb_atom_t check = InternAtom(c, "_NET_SUPPORTING_WM_CHECK");

@@ -18,6 +18,12 @@ xcb_atom_t InternAtom(xcb_connection_t* c, const char* name);
 // A property of 32-bit values of the given type; empty when the window has
 // none of that type.
 std::vector<std::uint32_t> PropertyValues(xcb_connection_t* c, xcb_window_t id, xcb_atom_t property, xcb_atom_t type);
+// Where the server has a window's origin on the screen now (Qt's idea of it
+// can be stale); false when it cannot tell.
+bool ServerWindowOrigin(xcb_connection_t* c, xcb_window_t id, int& x, int& y);
+// Asks for a top-level window's origin (the window manager moves its frame);
+// returns the request's sequence number.
+std::uint32_t AskWindowOrigin(xcb_connection_t* c, xcb_window_t id, int x, int y);
 // Whether a window manager runs on the screen (it names its check window on
 // the root).
 bool WindowManagerRuns(xcb_connection_t* c);

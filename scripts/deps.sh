@@ -26,6 +26,8 @@ packages=(
   # the program's windows under a window manager, driven and photographed (tests/app/window_shots.sh,
   # the desktop scenes; fluxbox marks the windows of a workspace it leaves iconic)
   openbox icewm fluxbox xdotool imagemagick
+  # the desktop scenes' window manager that loses moves of its frames (tests/support/lost_move.cpp)
+  libx11-dev
   # the end-to-end scenario's outside reader of the IFF files it writes (ilbmtoppm)
   netpbm
   # the random-input test's driver (tests/monkey): an X client of its own in python

@@ -81,6 +81,9 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   SetKeyPreview(true);
   // Activated, the window itself takes the keys when no control has them.
   setFocusPolicy(Qt::StrongFocus);
+  // Below the main window as placed, whatever place a busy window manager
+  // framed it at.
+  SetKeepAskedPlace(true);
   LeftDock = new docking::TDockEx(this, ClientWidget());
   LeftDock->SetName("LeftDock");
   LeftDock->SetPosition(docking::dpLeft);

@@ -317,21 +317,6 @@ main_bottom_row() {
   geometry "$main"
   echo $((Y + HEIGHT - 1))
 }
-# A first image window that openbox on a busy two-core machine has now and
-# then left at the screen's top-left, under the main window, is moved below
-# it, where a click reaches the picture (the fault is still open; it is said
-# in the scene's output).
-moved_below_main() { # window
-  local bottom
-  geometry "$main"
-  bottom=$((Y + HEIGHT))
-  geometry "$1"
-  if [ "$Y" -lt "$bottom" ]; then
-    echo "$scene: note: the image window came up at $X,$Y, over the main window; moved below it"
-    timeout 10 xdotool windowmove --sync "$1" "$X" "$bottom"
-  fi
-  settle
-}
 # The two image windows of a start with two files: the second, cascaded below
 # the first, is the front one.
 front_and_back() {

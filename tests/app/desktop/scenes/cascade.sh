@@ -1,5 +1,6 @@
 # On a screen of 1600 x 1000 (scenes.list), seven pictures, two of them
-# large. Window > Cascade,
+# large: each window opens where the program put it (the first at the main
+# window's bottom-left corner, each next a cascade step on). Window > Cascade,
 # then again with the main window maximised by its button, the tall
 # picture's window the active one: every frame inside the work area, the
 # first at the work area's left on the main window's bottom row, each next a
@@ -53,6 +54,16 @@ scene_cascade() {
   window '/d\.jpg \[' >/dev/null
   settle 1
   shot started
+  # Where each window was put: the window manager kept it there.
+  local w n=0 x0 y0
+  geometry "$main"
+  x0=$((X > 0 ? X : 0)) y0=$((Y + HEIGHT - 1))
+  for w in $(image_windows photo a tall b wide c d); do
+    geometry "$w"
+    expect "window $n's place at the start" "$X,$Y" "$((x0 + n * cascade_step)),$((y0 + n * cascade_step))"
+    frame_inside "$w" || fail "window $n at the start: $FX,$FY ${FW}x$FH leaves the work area"
+    n=$((n + 1))
+  done
   # The tall picture's window made the active one: it ends the cascade,
   # lower on the screen than it started.
   activate "$(window '/tall\.jpg \[')"

@@ -8,8 +8,9 @@ scene_keys() {
   *) fail "the active window after the start is '$(active_name)'" ;;
   esac
   img=$(window 'photo\.jpg \[')
-  # The keys are this scene's subject, not the first place.
-  moved_below_main "$img"
+  # The first image window starts below the main window, also on a loaded
+  # machine: else the stroke's click would land on the main window.
+  below_main "the start"
   centre "$img"
   x0=$((cx - 60)) y0=$((cy - 10))
   shot before

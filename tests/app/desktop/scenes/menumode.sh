@@ -70,10 +70,10 @@ scene_menumode() {
   start "$photo"
   img=$(window 'photo\.jpg \[')
   # The line tool first: its option bar grows the main window (which moves
-  # the image window) as the circle tool's does.
+  # the image window below it) as the circle tool's does.
   xdotool key l
   settle
-  moved_below_main "$img"
+  below_main "the line tool"
   centre "$img"
   xdotool mousemove 2 2
   shot before

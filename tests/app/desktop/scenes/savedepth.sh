@@ -30,6 +30,8 @@ scene_savedepth() {
   photo_window=$(window 'photo\.jpg \[')
   mono=$(window '/mono\.bmp \[')
   mono2=$(window '/mono2\.bmp \[')
+  # Below the main window, whose menu the scene uses.
+  below_main "the start"
 
   # Save As with the dialog's defaults: the typed names choose the types.
   paste_photo_into "$mono"

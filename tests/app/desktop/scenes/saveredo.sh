@@ -5,7 +5,8 @@ scene_saveredo() {
   settings
   start "$photo"
   img=$(window 'photo\.jpg \[')
-  moved_below_main "$img"
+  # Below the main window, where the stroke's click reaches the picture.
+  below_main "the start"
   centre "$img"
   x0=$((cx - 40)) y0=$((cy - 10))
   shot before

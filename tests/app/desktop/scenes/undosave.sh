@@ -25,7 +25,8 @@ scene_undosave() {
   settings '"AutoReload"=dword:00000001'
   start "$photo"
   img=$(window 'photo\.jpg \[')
-  moved_below_main "$img"
+  # Below the main window, where the stroke reaches the picture.
+  below_main "the start"
   centre "$img"
   shot before
   undosave_stroke 0
