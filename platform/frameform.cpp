@@ -23,6 +23,7 @@
 #include "platform/exceptions.h"
 #include "platform/graphics.h"
 #include "platform/press_watch.h"
+#include "platform/reported_geometry.h"
 #include "platform/ticks.h"
 #include "platform/track_loop.h"
 #include "platform/workspace.h"
@@ -545,6 +546,16 @@ void TFrameWindow::resizeEvent(QResizeEvent* event) {
 void TFrameWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   Guarded(this, [&] { Perform(WM_MOVE, 0, PointToLParam(WindowToScreen(WindowClientRect().topLeft()))); });
+}
+
+bool TFrameWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  // A window manager that keeps the window where it was answers with its
+  // unchanged geometry, which Qt takes in without telling the widget: the
+  // report is compared with what the widget believes once Qt has it.
+  if (IsGeometryReport(eventType, message))
+    QMetaObject::invokeMethod(
+        this, [this] { TakeReportedGeometry(this); }, Qt::QueuedConnection);
+  return QWidget::nativeEvent(eventType, message, result);
 }
 
 void TFrameWindow::showEvent(QShowEvent* event) {
