@@ -226,9 +226,12 @@ void TMainForm::AppRestore() {
     if (!among(hidden, w) || w == ImageForm) continue;
     w->ShowWindow(platform::SW_SHOWNOACTIVATE);
   }
-  // The active image window last, on top of the others, with the focus.
+  // The active image window last, on top of the others, with the focus;
+  // minimised on its own before, it is not activated, which some window
+  // managers take for a restore.
   if (ImageForm && among(hidden, ImageForm)) {
     ImageForm->ShowWindow(platform::SW_SHOWNOACTIVATE);
+    if (among(minimized, ImageForm)) return;
     ImageForm->raise();
     ImageForm->activateWindow();
   }
