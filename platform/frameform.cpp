@@ -56,6 +56,9 @@ constexpr int kKeyStep = 8;  // pixels per arrow key in the move and size loops
 // How long a window taken for one out of sight with its workspace waits for
 // the window manager's hidden state of a minimise.
 constexpr int HiddenStateWaitMs = 200;
+// How long after its showing a window the program placed is put back where
+// it asked, when the window manager shows it elsewhere.
+constexpr int PlaceCheckMs = 2000;
 
 }  // namespace
 
@@ -117,6 +120,7 @@ QWidget* TFrameWindow::ClientWidget() const { return client_; }
 QRect TFrameWindow::WindowClientRect() const { return client_->geometry().translated(cut_.left(), cut_.top()); }
 
 void TFrameWindow::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  placeAsked_ = QPoint(ALeft, ATop);
   // The client area first: aligning the controls needs its new size.
   LayoutClient(QSize(std::max(AWidth, 0), std::max(AHeight, 0)).grownBy(cut_));
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
@@ -545,6 +549,14 @@ void TFrameWindow::resizeEvent(QResizeEvent* event) {
 
 void TFrameWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
+  // Shown a moment ago elsewhere than placed: put back at once, before the
+  // program places anything by where it now is; once, so that a window
+  // manager that keeps the window elsewhere is not fought.
+  if (placeCheck_ && isVisible() && geometry().topLeft() != placeAsked_ && !zoomed_ &&
+      windowState() == Qt::WindowNoState) {
+    placeCheck_ = false;
+    SetBounds(placeAsked_.x(), placeAsked_.y(), width(), height());
+  }
   Guarded(this, [&] { Perform(WM_MOVE, 0, PointToLParam(WindowToScreen(WindowClientRect().topLeft()))); });
 }
 
@@ -561,6 +573,13 @@ bool TFrameWindow::nativeEvent(const QByteArray& eventType, void* message, qintp
 void TFrameWindow::showEvent(QShowEvent* event) {
   Guarded(this, [this] { HandleNeeded(); });
   QWidget::showEvent(event);
+  // A window the program placed is checked against where the window manager
+  // shows it: fluxbox now and then puts a new window its title bar's height
+  // lower than asked, though it gives it no title bar.
+  if (event->spontaneous() || !testAttribute(Qt::WA_Moved)) return;
+  placeCheck_ = true;
+  placeAsked_ = geometry().topLeft();
+  QTimer::singleShot(PlaceCheckMs, this, [this] { placeCheck_ = false; });
 }
 
 void TFrameWindow::changeEvent(QEvent* event) {

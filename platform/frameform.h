@@ -299,6 +299,10 @@ private:
   bool tracking_ = false;
   QMenu* sysMenu_ = nullptr;
   bool destroying_ = false;
+  // The place the program last asked for, and whether a move elsewhere soon
+  // after the window's showing puts it back there.
+  QPoint placeAsked_;
+  bool placeCheck_ = false;
 };
 
 }  // namespace platform
