@@ -198,8 +198,12 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   AWidth = std::max(AWidth, 0);
   AHeight = std::max(AHeight, 0);
   if (QRect(ALeft, ATop, AWidth, AHeight) == BoundsRect()) return;
-  widget_->move(ALeft, ATop);
-  widget_->resize(AWidth, AHeight);
+  if (FramelessWindow()) {
+    widget_->setGeometry(ALeft, ATop, AWidth, AHeight);
+  } else {
+    widget_->move(ALeft, ATop);
+    widget_->resize(AWidth, AHeight);
+  }
   // A hidden widget gets its resize event only when shown; the class library
   // realigns at once.
   Realign();

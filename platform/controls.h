@@ -85,8 +85,12 @@ public:
   int ControlCount() const;
   TControl* Controls(int Index) const;
 
-  int Left() const { return widget_->x(); }
-  int Top() const { return widget_->y(); }
+  // A window without the window manager's frame (an own-frame form, a
+  // floating bar) is placed by its own rectangle: Qt may believe in a frame
+  // the window manager gave it for a moment (fluxbox its title bar) and
+  // would place it that much off.
+  int Left() const { return FramelessWindow() ? widget_->geometry().x() : widget_->x(); }
+  int Top() const { return FramelessWindow() ? widget_->geometry().y() : widget_->y(); }
   int Width() const { return widget_->width(); }
   int Height() const { return widget_->height(); }
   void SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
@@ -95,6 +99,10 @@ public:
   void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
   virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
   QRect BoundsRect() const { return QRect(Left(), Top(), Width(), Height()); }
+  // A top-level window that the window manager does not frame.
+  bool FramelessWindow() const {
+    return widget_->isWindow() && widget_->windowFlags().testFlag(Qt::FramelessWindowHint);
+  }
 
   int ClientWidth() const { return ClientWidget()->width(); }
   int ClientHeight() const { return ClientWidget()->height(); }

@@ -24,6 +24,7 @@
 #include "platform/exceptions.h"
 #include "platform/graphics.h"
 #include "platform/press_watch.h"
+#include "platform/reported_geometry.h"
 #include "platform/ticks.h"
 #include "platform/track_loop.h"
 #include "platform/workspace.h"
@@ -60,6 +61,9 @@ constexpr int HiddenStateWaitMs = 200;
 // How long after the window manager maps a window it may still move it on
 // its own while taking it on; one last look at the window's place then.
 constexpr int TakeOnMs = 1500;
+// How long after its showing a window the program placed is put back where
+// it asked, when the window manager shows it elsewhere.
+constexpr int PlaceCheckMs = 2000;
 
 }  // namespace
 
@@ -122,6 +126,7 @@ QRect TFrameWindow::WindowClientRect() const { return client_->geometry().transl
 
 void TFrameWindow::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   askedPlace_.Asked(QPoint(ALeft, ATop));
+  placeAsked_ = QPoint(ALeft, ATop);
   // The client area first: aligning the controls needs its new size.
   LayoutClient(QSize(std::max(AWidth, 0), std::max(AHeight, 0)).grownBy(cut_));
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
@@ -550,13 +555,31 @@ void TFrameWindow::resizeEvent(QResizeEvent* event) {
 
 void TFrameWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
+  // Shown a moment ago elsewhere than placed: put back at once, before the
+  // program places anything by where it now is; once, so that a window
+  // manager that keeps the window elsewhere is not fought.
+  if (placeCheck_ && isVisible() && geometry().topLeft() != placeAsked_ && !zoomed_ &&
+      windowState() == Qt::WindowNoState) {
+    placeCheck_ = false;
+    SetBounds(placeAsked_.x(), placeAsked_.y(), width(), height());
+  }
   Guarded(this, [&] { Perform(WM_MOVE, 0, PointToLParam(WindowToScreen(WindowClientRect().topLeft()))); });
 }
 
 void TFrameWindow::showEvent(QShowEvent* event) {
   Guarded(this, [this] { HandleNeeded(); });
   QWidget::showEvent(event);
-  if (!keepAsked_ || event->spontaneous()) return;
+  if (event->spontaneous()) return;
+  if (!keepAsked_) {
+    // A window the program placed is checked against where the window manager
+    // shows it: fluxbox now and then puts a new window its title bar's height
+    // lower than asked, though it gives it no title bar.
+    if (!testAttribute(Qt::WA_Moved)) return;
+    placeCheck_ = true;
+    placeAsked_ = geometry().topLeft();
+    QTimer::singleShot(PlaceCheckMs, this, [this] { placeCheck_ = false; });
+    return;
+  }
   ++showing_;
   takenOn_ = false;
   askPending_ = false;
@@ -569,6 +592,12 @@ void TFrameWindow::hideEvent(QHideEvent* event) {
 }
 
 bool TFrameWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  // A window manager that keeps the window where it was answers with its
+  // unchanged geometry, which Qt takes in without telling the widget: the
+  // report is compared with what the widget believes once Qt has it.
+  if (IsGeometryReport(eventType, message))
+    QMetaObject::invokeMethod(
+        this, [this] { TakeReportedGeometry(this); }, Qt::QueuedConnection);
   if (askedPlace_.Watching() && eventType == "xcb_generic_event_t") {
     const auto* e = static_cast<const xcb_generic_event_t*>(message);
     const unsigned type = e->response_type & 0x7Fu;

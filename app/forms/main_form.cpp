@@ -84,6 +84,11 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
   BuildBottomBars();
   BuildTimers();
   BuildComponents();
+  normalPlaceWait_.setSingleShot(true);
+  normalPlaceWait_.setInterval(OutsideMaximizeWaitMs);
+  connect(&normalPlaceWait_, &QTimer::timeout, this, [this] {
+    if (geometry() == pendingNormalPlace_ && InNormalPlace()) normalPlace_ = pendingNormalPlace_;
+  });
   EndLoad();
   BindFileCommands();
   BindEditCommands();
@@ -221,9 +226,12 @@ void TMainForm::AppRestore() {
     if (!among(hidden, w) || w == ImageForm) continue;
     w->ShowWindow(platform::SW_SHOWNOACTIVATE);
   }
-  // The active image window last, on top of the others, with the focus.
+  // The active image window last, on top of the others, with the focus;
+  // minimised on its own before, it is not activated, which some window
+  // managers take for a restore.
   if (ImageForm && among(hidden, ImageForm)) {
     ImageForm->ShowWindow(platform::SW_SHOWNOACTIVATE);
+    if (among(minimized, ImageForm)) return;
     ImageForm->raise();
     ImageForm->activateWindow();
   }
@@ -307,11 +315,10 @@ bool TMainForm::InNormalPlace() const {
 void TMainForm::KeepNormalPlace() {
   if (!InNormalPlace()) return;
   // Only a place the window stays in: a window manager on its way to its
-  // maximise may move the window before it resizes it.
-  const QRect place = geometry();
-  QTimer::singleShot(OutsideMaximizeWaitMs, this, [this, place] {
-    if (geometry() == place && InNormalPlace()) normalPlace_ = place;
-  });
+  // maximise may move the window before it resizes it. A drag's many moves
+  // start the one wait again, each with its place.
+  pendingNormalPlace_ = geometry();
+  normalPlaceWait_.start();
 }
 
 void TMainForm::FollowOutsideMaximize() {

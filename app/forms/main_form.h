@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QPointer>
+#include <QTimer>
 
 #include "app/services/preferences.h"
 #include "platform/forms.h"
@@ -444,6 +445,10 @@ private:
   bool refitTried_ = false;
   bool zoomPending_ = false;
   QRect normalPlace_;
+  // The wait of KeepNormalPlace and the place it keeps when the window is
+  // still there at its end; each move starts it again.
+  QTimer normalPlaceWait_;
+  QRect pendingNormalPlace_;
   TShellServices* previousShell_ = nullptr;
 };
 

@@ -15,6 +15,10 @@ TEST(CascadePlace, TheCascadeStartsBelowTheMainWindowInsideTheWorkArea) {
   // Maximised by its button: the side borders and the top one outside the
   // work area.
   EXPECT_EQ(CascadeStart(QRect(-4, -3, 1610, 70), area), QPoint(0, 66));
+  // Pulled up by a row onto the first image window's top (a caption click
+  // snaps it there), where the window manager lets it be: the cascade starts
+  // on the row the screen shows as its bottom.
+  EXPECT_EQ(CascadeStart(QRect(0, -1, 506, 70), area), QPoint(0, 68));
   // Lower down on the screen.
   EXPECT_EQ(CascadeStart(QRect(40, 160, 600, 70), area), QPoint(40, 229));
   // A work area right of a panel and below another.

@@ -76,11 +76,12 @@ start_wm() {
   case ${PIXMORA_DESKTOP_WM:-openbox} in
   icewm) ICEWM_PRIVCFG="$work/icewm" icewm >"$out/$scene-openbox.log" 2>&1 & ;;
   fluxbox)
-    # Without its wallpaper (whose helper complains in a window of its own).
-    mkdir -p "$work/fluxbox"
-    echo 'background: none' >"$work/fluxbox/overlay"
-    echo "session.styleOverlay: $work/fluxbox/overlay" >"$work/fluxbox/init"
-    fluxbox -rc "$work/fluxbox/init" >"$out/$scene-openbox.log" 2>&1 &
+    # Without its wallpaper, whose helper often complains in a window of its
+    # own that takes the focus. The overlay is read from its place in the
+    # (scene's) home folder; one named in the resources is not.
+    mkdir -p "$HOME/.fluxbox"
+    echo 'background: none' >"$HOME/.fluxbox/overlay"
+    fluxbox >"$out/$scene-openbox.log" 2>&1 &
     ;;
   # One more for runs by hand (CI installs openbox, icewm and fluxbox alone).
   xfwm4) dbus-run-session -- xfwm4 --compositor=off >"$out/$scene-openbox.log" 2>&1 & ;;

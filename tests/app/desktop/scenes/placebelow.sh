@@ -1,6 +1,7 @@
 # A new image window starts below the main window's frame: after a session
 # ended maximised (a start with a file, File > Open into the blank, Window >
-# Cascade) and with the main window lower down on the screen.
+# Cascade) and with the main window lower down on the screen, where a second
+# window cascades from the first.
 
 # The main window's state as stored when the program ended.
 stored_maximised() { stored MainForm Maximized; }
@@ -64,4 +65,18 @@ scene_placebelow() {
   echo "$scene: lower down: the image window at $X,$Y, the main window's bottom row $bottom"
   expect "the image window's top below the lower main window" "$Y" "$bottom"
   expect "the image window's left" "$X" "$left"
+  kill -TERM "$pid" && ended SIGTERM
+  # Two pictures, several starts: the first window where the program puts
+  # it, the second a cascade step (the caption, a border and 4) further, as
+  # asked (fluxbox now and then showed a new window a title bar's height
+  # lower, though it gives it none).
+  convert "$photo" -resize 300x200! "$work/second.jpg"
+  for run in 1 2 3 4 5 6; do
+    start "$photo" "$work/second.jpg"
+    geometry "$(window 'photo\.jpg \[')"
+    expect "start $run with two pictures: the first window's place" "$X,$Y" "$left,$bottom"
+    geometry "$(window 'second\.jpg \[')"
+    expect "start $run with two pictures: the second window's place" "$X,$Y" "$((left + 24)),$((bottom + 24))"
+    kill -TERM "$pid" && ended SIGTERM
+  done
 }

@@ -1,6 +1,6 @@
 # The main window minimised by its button and brought back as a taskbar does
 # it (icewm: a click on its entry): every image window shown before comes
-# back, one minimised before stays so.
+# back, those minimised before stay so, the active one among them.
 
 # 1 when the window is mapped (shown, not minimised), else 0.
 visible_count_of() { # window
@@ -29,11 +29,23 @@ scene_restoreall() {
   front_and_back
   expect "the active window at the start" "$(xdotool getactivewindow)" "$front"
   local round
-  for round in shown front-minimised; do
-    if [ $round = front-minimised ]; then
+  for round in shown front-minimised both-minimised; do
+    case $round in
+    front-minimised)
       minimise_button "$front"
       settle 1
-    fi
+      ;;
+    both-minimised)
+      # The front one, the active image window, minimised last: it stays the
+      # active one while the main window has the keyboard.
+      activate "$front"
+      settle
+      minimise_button "$back"
+      settle 1
+      minimise_button "$front"
+      settle 1
+      ;;
+    esac
     shot "$round-before"
     minimise_button "$main"
     settle 1
@@ -42,8 +54,13 @@ scene_restoreall() {
     restore_main_as_taskbar
     settle 1.5
     shot "$round-restored"
-    expect "$round: the back window shown after the restore" "$(visible_count_of "$back")" 1
-    expect "$round: the back window's taskbar entry" "$(listed_in_taskbar "$back")" 0
+    if [ $round = both-minimised ]; then
+      expect "$round: the back window shown after the restore" "$(visible_count_of "$back")" 0
+      expect "$round: the back window's taskbar entry" "$(listed_in_taskbar "$back")" 1
+    else
+      expect "$round: the back window shown after the restore" "$(visible_count_of "$back")" 1
+      expect "$round: the back window's taskbar entry" "$(listed_in_taskbar "$back")" 0
+    fi
     if [ $round = shown ]; then
       expect "$round: the front window shown after the restore" "$(visible_count_of "$front")" 1
       expect "$round: the front window's taskbar entry" "$(listed_in_taskbar "$front")" 0
