@@ -81,17 +81,7 @@ bool SetTaskbarEntry(QWidget* window, bool entry) {
 
   if (window->isVisible()) {
     // A mapped window's state belongs to the window manager: ask it.
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = id;
-    event.type = state;
-    event.data.data32[0] = entry ? 0 : 1;  // remove, add
-    event.data.data32[1] = skip;
-    event.data.data32[3] = 1;  // from an application
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&event));
+    AskWindowState(c, id, skip, !entry);
   }
   xcb_flush(c);
   return true;

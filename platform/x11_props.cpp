@@ -53,6 +53,20 @@ std::uint32_t AskWindowOrigin(xcb_connection_t* c, xcb_window_t id, int x, int y
   return cookie.sequence;
 }
 
+void AskWindowState(xcb_connection_t* c, xcb_window_t id, xcb_atom_t state, bool add) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = id;
+  event.type = InternAtom(c, "_NET_WM_STATE");
+  event.data.data32[0] = add ? 1 : 0;
+  event.data.data32[1] = state;
+  event.data.data32[3] = 1;  // from an application
+  xcb_send_event(c, 0, RootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
+}
+
 bool WindowManagerRuns(xcb_connection_t* c) {
   if (!c) return false;
   const xcb_atom_t check = InternAtom(c, "_NET_SUPPORTING_WM_CHECK");

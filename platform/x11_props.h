@@ -24,6 +24,9 @@ bool ServerWindowOrigin(xcb_connection_t* c, xcb_window_t id, int& x, int& y);
 // Asks for a top-level window's origin (the window manager moves its frame);
 // returns the request's sequence number.
 std::uint32_t AskWindowOrigin(xcb_connection_t* c, xcb_window_t id, int x, int y);
+// Asks the window manager to add or take off one state (an atom of
+// _NET_WM_STATE) of a mapped top-level window.
+void AskWindowState(xcb_connection_t* c, xcb_window_t id, xcb_atom_t state, bool add);
 // Whether a window manager runs on the screen (it names its check window on
 // the root).
 bool WindowManagerRuns(xcb_connection_t* c);

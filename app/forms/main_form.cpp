@@ -29,6 +29,7 @@
 #include "components/docking/toolbar_button.h"
 #include "components/docking/tree_scanner.h"
 #include "components/kit/timerlist.h"
+#include "platform/axis_maximize.h"
 #include "platform/bitmaps.h"
 #include "platform/comctrls.h"
 #include "platform/extctrls.h"
@@ -275,6 +276,9 @@ void TMainForm::changeEvent(QEvent* event) {
 void TMainForm::resizeEvent(QResizeEvent* event) {
   TForm::resizeEvent(event);
   if (!isVisible() || IsIconic()) return;
+  // Taller than its bars is no use to the main window, and it would cover
+  // the image windows below it: a vertical maximise alone is taken off.
+  if (!AtOwnHeight() && !(windowState() & Qt::WindowMaximized) && platform::TakeOffVerticalMaximize(this)) return;
   if (!AtOwnHeight() || (windowState() & Qt::WindowMaximized)) {
     // A size of the window manager's, which the image windows never follow:
     // its maximise, which the program's own replaces, or a height the bars

@@ -2,7 +2,8 @@
 # _NET_WM_STATE request) and, where the window manager has the key, by
 # Alt+F10: it takes the place the program's own maximise gives it (the work
 # area's width along its top, its own height), and no image window moves or
-# shrinks. The restore button gives the former place back.
+# shrinks. The restore button gives the former place back. A vertical
+# maximise alone is taken off.
 
 # The image windows' frames, "x y w h" a line each, in the order of their ids.
 image_rects() {
@@ -72,6 +73,17 @@ scene_wmmaximise() {
   "$(dirname "$0")/../../support/net_wm_state.py" "$main" add _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
   maximised_as_own pager-again
   restored_by_button pager
+
+  # A vertical maximise alone (a pager's, a window menu's): taken off, the
+  # main window keeps its place over the image windows, which stay seen.
+  "$(dirname "$0")/../../support/net_wm_state.py" "$main" add _NET_WM_STATE_MAXIMIZED_VERT
+  settle 1
+  main_becomes "$normal"
+  shot vertical
+  expect "vertical: the main window's place" "$(rect_of "$main")" "$normal"
+  expect "vertical: the main window's state" "$(xprop -id "$main" _NET_WM_STATE | grep -o 'MAXIMIZED_[A-Z]*' | tr '\n' ' ')" ""
+  expect "vertical: the image windows" "$(image_rects)" "$images"
+  below_main vertical
 
   # The window manager's key (openbox has none by default), to the main
   # window once it has the keyboard (activated as a taskbar does it).
