@@ -19,22 +19,8 @@ if [ "${1:-}" != --inside ]; then
 fi
 pixmora=$2 rounds=$3
 probe=$(dirname "$0")/wait_colour.py
-unset QT_QPA_PLATFORM
-work=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-steps.XXXXXX")
-export PIXMORA_CONFIG_DIR="$work/settings" HOME="$work/home" SANE_CONFIG_DIR="$work"
-mkdir -p "$PIXMORA_CONFIG_DIR" "$HOME"
-pid="" wm=""
-cleanup() {
-  [ -z "$pid" ] || { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; } || true
-  [ -z "$wm" ] || { kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; } || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-now_ms() { date +%s%3N; }
-# shellcheck source=../tests/support/window.sh
-. "$(dirname "$0")/../tests/support/window.sh"
-pause() { sleep 3; }
+# shellcheck source=desktop_bench.sh
+. "$(dirname "$0")/desktop_bench.sh" steps
 
 # The photograph: the tests' photograph enlarged to 4000 x 3000, a rectangle
 # of one colour over its middle (the fill's region, about a quarter of the

@@ -21,24 +21,9 @@ if [ "${1:-}" != --inside ]; then
 fi
 pixmora=$2 tool=$3 viewer=$4 rounds=$5
 probe=$(dirname "$0")/wait_colour.py
-unset QT_QPA_PLATFORM
-work=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-trial.XXXXXX")
-export PIXMORA_CONFIG_DIR="$work/settings" HOME="$work/home" SANE_CONFIG_DIR="$work"
-mkdir -p "$PIXMORA_CONFIG_DIR" "$HOME"
-pid="" wm=""
-cleanup() {
-  [ -z "$pid" ] || { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; } || true
-  [ -z "$wm" ] || { kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; } || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-now_ms() { date +%s%3N; }
-# window, the tests' window search; its X errors go unprinted here.
-# shellcheck source=../tests/support/window.sh
-. "$(dirname "$0")/../tests/support/window.sh"
+# shellcheck source=desktop_bench.sh
+. "$(dirname "$0")/desktop_bench.sh" trial
 visible() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" >/dev/null 2>&1; }
-pause() { sleep 3; }
 
 # The photograph: the tests' photograph enlarged to 4000 x 3000, a rectangle
 # of one colour over its middle for the screen to show: the fitted window
