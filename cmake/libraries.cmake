@@ -10,8 +10,8 @@
 #   every file alone (engines whose files each use the short names of their domain,
 #   as the imaging library's codecs do).
 # QT: the library uses Qt Widgets: it links them and runs moc over the headers listed
-# with its sources. A library that gathers sources from several folders adds them
-# with target_sources; they are batched too.
+# with its sources (pixmora_moc). A library that gathers sources from several
+# folders adds them with target_sources; they are batched too.
 function(pixmora_library name)
   cmake_parse_arguments(PARSE_ARGV 1 lib "QT;SEPARATE" "" "ROOT;SOURCES;APART")
   if(NOT lib_SOURCES OR lib_UNPARSED_ARGUMENTS)
@@ -22,7 +22,7 @@ function(pixmora_library name)
     pixmora_include_root(${name} ${root})
   endforeach()
   if(lib_QT)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    pixmora_moc(${name})
     target_link_libraries(${name} PUBLIC Qt6::Widgets)
     pixmora_pch(${name} QT)
   else()

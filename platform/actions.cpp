@@ -168,3 +168,5 @@ void TControlActionLink::SetVisible(bool Value) {
 }
 
 }  // namespace platform
+
+#include "moc_actions.cpp"

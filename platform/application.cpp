@@ -239,3 +239,5 @@ void HandleCurrentException(TComponent* Sender) {
 }
 
 }  // namespace platform
+
+#include "moc_application.cpp"

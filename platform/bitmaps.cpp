@@ -306,3 +306,5 @@ void TImageList::Changed() {
 }
 
 }  // namespace platform
+
+#include "moc_bitmaps.cpp"

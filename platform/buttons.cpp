@@ -53,3 +53,5 @@ void TSpeedButton::ReleaseOthers() {
 }
 
 }  // namespace platform
+
+#include "moc_buttons.cpp"

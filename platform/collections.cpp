@@ -142,3 +142,5 @@ void TCollection::ItemChanged(TCollectionItem* Item) {
 }
 
 }  // namespace platform
+
+#include "moc_collections.cpp"

@@ -214,3 +214,5 @@ void TColumnMenu::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace platform
+
+#include "moc_column_menu.cpp"

@@ -236,3 +236,5 @@ void TProgressBar::StepIt() {
 void TProgressBar::StepBy(int Delta) { SetPosition(Position() + Delta); }
 
 }  // namespace platform
+
+#include "moc_comctrls.cpp"

@@ -179,3 +179,5 @@ TNonVisualComponent::TNonVisualComponent(TComponent* AOwner) : QObject(nullptr),
 TNonVisualComponent::~TNonVisualComponent() { MarkDestroying(); }
 
 }  // namespace platform
+
+#include "moc_component.cpp"

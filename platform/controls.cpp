@@ -752,3 +752,5 @@ bool TControl::HandleEvent(QObject* watched, QEvent* event) {
 }
 
 }  // namespace platform
+
+#include "moc_controls.cpp"

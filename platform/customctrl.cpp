@@ -25,3 +25,5 @@ void TCustomControl::PaintOn(QPainter& painter) {
 }
 
 }  // namespace platform
+
+#include "moc_customctrl.cpp"

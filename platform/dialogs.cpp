@@ -256,3 +256,5 @@ bool SelectDirectory(QString& Directory, TSelectDirOpts Options, int HelpCtx) {
 }
 
 }  // namespace platform
+
+#include "moc_dialogs.cpp"

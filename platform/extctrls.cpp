@@ -390,3 +390,5 @@ void TTimer::Timer() {
 }
 
 }  // namespace platform
+
+#include "moc_extctrls.cpp"

@@ -40,3 +40,5 @@ bool TFontDialog::Run() {
 }
 
 }  // namespace platform
+
+#include "moc_font_dialog.cpp"

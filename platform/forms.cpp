@@ -288,3 +288,5 @@ TCustomForm* GetParentForm(const TControl* Control) {
 }
 
 }  // namespace platform
+
+#include "moc_forms.cpp"

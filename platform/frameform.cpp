@@ -933,3 +933,5 @@ void TFrameWindow::TrackCaptionButton(int hit, QPoint start) {
 }
 
 }  // namespace platform
+
+#include "moc_frameform.cpp"

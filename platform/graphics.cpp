@@ -127,3 +127,5 @@ void GetSystemMessageFont(TFont& Font) {
 }
 
 }  // namespace platform
+
+#include "moc_graphics.cpp"

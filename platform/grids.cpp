@@ -285,3 +285,5 @@ void TDrawGrid::DrawCell(int ACol, int ARow, const QRect& ARect, TGridDrawState 
 }
 
 }  // namespace platform
+
+#include "moc_grids.cpp"

@@ -104,3 +104,5 @@ QString TCustomMaskEdit::GetTextBuf() const {
 void TCustomMaskEdit::SetTextBuf(const QString& Value) { setText(Value); }
 
 }  // namespace platform
+
+#include "moc_maskedit.cpp"

@@ -213,3 +213,5 @@ TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner, new QMenuBar) {
 TMainMenu::~TMainMenu() { delete bar_; }
 
 }  // namespace platform
+
+#include "moc_menus.cpp"

@@ -108,3 +108,5 @@ void TNonClientControl::mousePressEvent(QMouseEvent* event) { MouseToFrame(event
 void TNonClientControl::mouseDoubleClickEvent(QMouseEvent* event) { MouseToFrame(event, WM_NCLBUTTONDBLCLK); }
 
 }  // namespace platform
+
+#include "moc_ncontrol.cpp"

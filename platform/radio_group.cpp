@@ -88,3 +88,5 @@ void TRadioGroup::FontChanged() {
 }
 
 }  // namespace platform
+
+#include "moc_radio_group.cpp"

@@ -97,3 +97,5 @@ void TSplitter::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace platform
+
+#include "moc_splitter.cpp"

@@ -439,3 +439,5 @@ void TScrollBar::Change() {
 }
 
 }  // namespace platform
+
+#include "moc_stdctrls.cpp"

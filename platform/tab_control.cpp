@@ -124,3 +124,5 @@ void TTabControl::LayoutBar() {
 }
 
 }  // namespace platform
+
+#include "moc_tab_control.cpp"

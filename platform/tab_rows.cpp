@@ -198,3 +198,5 @@ void TMultiLineTabBar::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace platform
+
+#include "moc_tab_rows.cpp"

@@ -146,3 +146,5 @@ void TTreeView::currentChanged(const QModelIndex& current, const QModelIndex& pr
 }
 
 }  // namespace platform
+
+#include "moc_treeview.cpp"

@@ -152,3 +152,5 @@ void RunDropShadowDialog() {
 }
 
 }  // namespace tools
+
+#include "moc_drop_shadow_form.cpp"

@@ -495,3 +495,5 @@ void InstallTextForm() {
 }
 
 }  // namespace tools
+
+#include "moc_text_form.cpp"

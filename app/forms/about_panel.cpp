@@ -136,3 +136,5 @@ void ShowAbout() {
 }
 
 }  // namespace pixmora
+
+#include "moc_about_panel.cpp"

@@ -71,3 +71,5 @@ int AskUserLevel() {
 }
 
 }  // namespace pixmora
+
+#include "moc_ask_level_form.cpp"

@@ -129,3 +129,5 @@ QWidget* ImageDialogOwner() {
 }
 
 }  // namespace pixmora
+
+#include "moc_file_dialog_plus.cpp"

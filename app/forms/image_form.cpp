@@ -557,3 +557,5 @@ void TImageForm::ShowProgressAt(int position, int max) {
 }
 
 }  // namespace pixmora
+
+#include "moc_image_form.cpp"

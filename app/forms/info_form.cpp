@@ -159,3 +159,5 @@ void TInfoForm::FormDeactivate(TComponent*) {
 void TInfoForm::ForgetPlace() { infoLeft = -1, infoTop = 0; }
 
 }  // namespace pixmora
+
+#include "moc_info_form.cpp"

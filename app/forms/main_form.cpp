@@ -506,3 +506,5 @@ void BindCommand(platform::TMenuItem* item, platform::TControl* button,
 }
 
 }  // namespace pixmora
+
+#include "moc_main_form.cpp"

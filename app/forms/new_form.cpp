@@ -141,3 +141,5 @@ bool AskNewImageSize(int& width, int& height) {
 }
 
 }  // namespace pixmora
+
+#include "moc_new_form.cpp"

@@ -259,3 +259,5 @@ void TOpenPlus::AddRecentFolder(const std::string& path) {
 }
 
 }  // namespace pixmora
+
+#include "moc_open_plus.cpp"

@@ -286,3 +286,5 @@ void TPreferences::GammaCorShow(TComponent*) {
 void TPreferences::ForgetPlace() { shownPage = 0, closedLeft = -1, closedTop = 0; }
 
 }  // namespace pixmora
+
+#include "moc_preferences_form.cpp"

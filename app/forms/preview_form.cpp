@@ -61,3 +61,5 @@ void TPreviewForm::FormKeyDown(TComponent*, std::uint16_t&, TShiftState) { SetMo
 void TPreviewForm::FormMouseDown(TComponent*, TMouseButton, TShiftState, int, int) { SetModalResult(mrOk); }
 
 }  // namespace pixmora
+
+#include "moc_preview_form.cpp"

@@ -296,3 +296,5 @@ TSavePanelState TSavePlus::PanelState() const {
 }
 
 }  // namespace pixmora
+
+#include "moc_save_plus.cpp"

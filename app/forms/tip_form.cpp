@@ -258,3 +258,5 @@ private:
 std::unique_ptr<TTipDialog> CreateTipForm(TMainForm&) { return std::make_unique<TTipFormDialog>(); }
 
 }  // namespace pixmora
+
+#include "moc_tip_form.cpp"

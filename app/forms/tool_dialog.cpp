@@ -142,3 +142,5 @@ void TToolDialog::FormClose(TComponent*, TCloseAction& Action) {
 }
 
 }  // namespace pixmora
+
+#include "moc_tool_dialog.cpp"

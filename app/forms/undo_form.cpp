@@ -156,3 +156,5 @@ void CloseUndoForm() {
 }
 
 }  // namespace pixmora
+
+#include "moc_undo_form.cpp"

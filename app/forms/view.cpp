@@ -438,3 +438,5 @@ void TBuffer::MouseLeave() {
 }
 
 }  // namespace pixmora
+
+#include "moc_view.cpp"

@@ -415,3 +415,5 @@ QRect TButtonGlyph::DrawContent(QPainter& Canvas, const TFont& Font, const QRect
 }
 
 }  // namespace docking
+
+#include "moc_button_glyph.cpp"

@@ -552,3 +552,5 @@ bool TCaptionPainter::CaptionMouse(TMessage& m) {
 }
 
 }  // namespace docking
+
+#include "moc_caption_painter.cpp"

@@ -431,3 +431,5 @@ void TDockEx::moveEvent(QMoveEvent* event) {
 }
 
 }  // namespace docking
+
+#include "moc_dockwin.cpp"

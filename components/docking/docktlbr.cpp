@@ -447,3 +447,5 @@ void TCustomToolbarEx::WritePositionData(TPositionWriteIntProc WriteInt, TPositi
 }
 
 }  // namespace docking
+
+#include "moc_docktlbr.cpp"

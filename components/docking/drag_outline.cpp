@@ -39,3 +39,5 @@ void TDragOutline::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace docking
+
+#include "moc_drag_outline.cpp"

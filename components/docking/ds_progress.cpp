@@ -78,3 +78,5 @@ void TDSProgress::Paint() {
 }
 
 }  // namespace docking
+
+#include "moc_ds_progress.cpp"

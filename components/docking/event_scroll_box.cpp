@@ -30,3 +30,5 @@ void TEventScrollBox::Watch(QScrollBar* bar, bool& userAction, TNotifyEvent TEve
 }
 
 }  // namespace docking
+
+#include "moc_event_scroll_box.cpp"

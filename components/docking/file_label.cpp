@@ -94,3 +94,5 @@ void TFileLabel::AdjustCaption() {
 }
 
 }  // namespace docking
+
+#include "moc_file_label.cpp"

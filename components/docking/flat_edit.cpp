@@ -144,3 +144,5 @@ void TFlatEdit::EnabledChanged() {
 }
 
 }  // namespace docking
+
+#include "moc_flat_edit.cpp"

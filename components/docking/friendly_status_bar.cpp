@@ -9,3 +9,5 @@ TFriendlyStatusBar::TFriendlyStatusBar(TComponent* AOwner, QWidget* AParent) : T
 }
 
 }  // namespace docking
+
+#include "moc_friendly_status_bar.cpp"

@@ -506,3 +506,5 @@ void TGradientForm::Dispatch(TMessage& m) {
 }
 
 }  // namespace docking
+
+#include "moc_gradient_form.cpp"

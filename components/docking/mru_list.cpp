@@ -302,3 +302,5 @@ void TMRUFileList::Load() {
 }
 
 }  // namespace docking
+
+#include "moc_mru_list.cpp"

@@ -645,3 +645,5 @@ void TPagePrinter::UpdateProgressDlg(const QString& Message, int Page, int Last,
 }
 
 }  // namespace docking
+
+#include "moc_page_printer.cpp"

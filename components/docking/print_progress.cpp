@@ -49,3 +49,5 @@ TPPPrnPrgDlg::TPPPrnPrgDlg(TComponent* AOwner) : TForm(AOwner) {
 }
 
 }  // namespace docking
+
+#include "moc_print_progress.cpp"

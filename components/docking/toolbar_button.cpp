@@ -577,3 +577,5 @@ void TToolbarButtonEx::Notification(TComponent* AComponent, TOperation Operation
 }
 
 }  // namespace docking
+
+#include "moc_toolbar_button.cpp"

@@ -135,3 +135,5 @@ void TTreeScanner::ScanFolder(const std::string& folder) {
 }
 
 }  // namespace docking
+
+#include "moc_tree_scanner.cpp"

@@ -73,3 +73,5 @@ bool TBrowseFolderDlg::Run() {
 }
 
 }  // namespace kit
+
+#include "moc_browse_folder.cpp"

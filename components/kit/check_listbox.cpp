@@ -291,3 +291,5 @@ void TKitCheckListBox::RestoreStatesReg(TRegIniFile* IniFile, const QString& Sec
 }
 
 }  // namespace kit
+
+#include "moc_check_listbox.cpp"

@@ -599,3 +599,5 @@ bool PaintComboEdit(TCustomComboEdit* Editor, const QString& AText, TAlignment A
 }
 
 }  // namespace kit
+
+#include "moc_combo_edit.cpp"

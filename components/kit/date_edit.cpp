@@ -274,3 +274,5 @@ void DateFormatChanged() {
 }
 
 }  // namespace kit
+
+#include "moc_date_edit.cpp"

@@ -254,3 +254,5 @@ void TDirectoryEdit::ButtonClick() {
 }
 
 }  // namespace kit
+
+#include "moc_file_edit.cpp"

@@ -294,3 +294,5 @@ bool TKitFileOperator::Execute() {
 }
 
 }  // namespace kit
+
+#include "moc_file_operator.cpp"

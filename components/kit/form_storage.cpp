@@ -176,3 +176,5 @@ void TFormStorage::RestoreProperties() {
 }
 
 }  // namespace kit
+
+#include "moc_form_storage.cpp"

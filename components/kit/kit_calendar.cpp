@@ -277,3 +277,5 @@ void TLocCalendar::DrawCell(int ACol, int ARow, const QRect& ARect, TGridDrawSta
 }
 
 }  // namespace kit
+
+#include "moc_kit_calendar.cpp"

@@ -264,3 +264,5 @@ bool TKitCustomLabel::DialogChar(char16_t Key) {
 }
 
 }  // namespace kit
+
+#include "moc_kit_label.cpp"

@@ -434,3 +434,5 @@ void TKitCustomListBox::MeasureItem(int Index, int& Height) {
 }
 
 }  // namespace kit
+
+#include "moc_kit_listbox.cpp"

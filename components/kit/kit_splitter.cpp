@@ -282,3 +282,5 @@ void TKitSplitter::EndInverseRect(int X, int Y, bool AllowChange, bool Apply) {
 }
 
 }  // namespace kit
+
+#include "moc_kit_splitter.cpp"

@@ -129,3 +129,5 @@ void TKitTimer::UpdateTimer() {
 }
 
 }  // namespace kit
+
+#include "moc_kit_timer.cpp"

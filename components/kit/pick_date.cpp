@@ -332,3 +332,5 @@ bool SelectDateStr(QString& StrDate, const QString& DlgCaption, TDayOfWeekName S
 }
 
 }  // namespace kit
+
+#include "moc_pick_date.cpp"

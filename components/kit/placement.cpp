@@ -425,3 +425,5 @@ void TFormPlacement::WndMessage(TComponent*, TMessage& Msg, bool&) {
 }
 
 }  // namespace kit
+
+#include "moc_placement.cpp"

@@ -303,3 +303,5 @@ void TSecretPanel::ColorChanged() {
 }
 
 }  // namespace kit
+
+#include "moc_secret_panel.cpp"

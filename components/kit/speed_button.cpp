@@ -467,3 +467,5 @@ void TKitSpeedButton::ActionChange(TBasicAction* Sender, bool CheckDefaults) {
 }
 
 }  // namespace kit
+
+#include "moc_speed_button.cpp"

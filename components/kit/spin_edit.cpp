@@ -366,3 +366,5 @@ void TKitSpinEdit::SetEditRect() {
 }
 
 }  // namespace kit
+
+#include "moc_spin_edit.cpp"

@@ -79,3 +79,5 @@ void TTextListBox::FontChanged() {
 }
 
 }  // namespace kit
+
+#include "moc_text_listbox.cpp"

@@ -295,3 +295,5 @@ void TKitTimerList::Tick() {
 }
 
 }  // namespace kit
+
+#include "moc_timerlist.cpp"

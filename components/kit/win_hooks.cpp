@@ -318,3 +318,5 @@ void TKitWindowHook::DoAfterMessage(TMessage& Msg, bool& Handled) {
 }
 
 }  // namespace kit
+
+#include "moc_win_hooks.cpp"

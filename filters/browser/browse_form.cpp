@@ -549,3 +549,5 @@ void TBrowseForm::ThumbDblClick(TComponent* Sender) {
 }
 
 }  // namespace filters
+
+#include "moc_browse_form.cpp"

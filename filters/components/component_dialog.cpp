@@ -348,3 +348,5 @@ void TCompForm::ImageParamChange(TComponent* Sender) {
 }
 
 }  // namespace filters
+
+#include "moc_component_dialog.cpp"

@@ -219,3 +219,5 @@ void TCFilterForm::SaveBtnClick(TComponent*) {
 }
 
 }  // namespace filters
+
+#include "moc_cfilter_form.cpp"

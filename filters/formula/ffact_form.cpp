@@ -256,3 +256,5 @@ bool TFFactForm::DialogKey(TComponent*, std::uint16_t& Key, TShiftState) {
 }
 
 }  // namespace filters
+
+#include "moc_ffact_form.cpp"

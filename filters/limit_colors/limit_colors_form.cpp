@@ -161,3 +161,5 @@ const TLimitColorsSettings& TLimitColorsForm::Remembered() { return remembered; 
 void TLimitColorsForm::ForgetSettings() { remembered = TLimitColorsSettings(); }
 
 }  // namespace filters
+
+#include "moc_limit_colors_form.cpp"

@@ -243,3 +243,5 @@ void TPrintForm::Stretch2FitClick(TComponent*) {
 void TPrintForm::HelpBtnClick(TComponent*) { Application()->HelpContext(HelpContextNumber); }
 
 }  // namespace filters
+
+#include "moc_print_form.cpp"

@@ -343,3 +343,5 @@ int TSaveOptimForm::Execute() {
 void TSaveOptimForm::ForgetPlace() { lastLeft = -1, lastTop = 0; }
 
 }  // namespace filters
+
+#include "moc_save_optim_form.cpp"

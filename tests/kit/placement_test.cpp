@@ -399,3 +399,5 @@ TEST_F(Placement, TheFreeRoutinesKeepAFormInTheSectionOfItsClass) {
 }  // namespace
 
 }  // namespace placement_test
+
+#include "moc_browse_form.cpp"

@@ -341,3 +341,5 @@ void TColorSel::CancelBtnClick(TComponent*) { SetModalResult(mrCancel); }
 void TColorSel::HelpBtnClick(TComponent*) { Application()->HelpContext(HelpContext()); }
 
 }  // namespace tools
+
+#include "moc_color_sel.cpp"

@@ -89,3 +89,5 @@ void TIconPanel::FormClose(TComponent*, TCloseAction& Action) {
 }
 
 }  // namespace tools
+
+#include "moc_icon_panel.cpp"
