@@ -28,6 +28,7 @@
 #include "tests/support/going_focus.h"
 #include "tests/tools/fake_text_dialog.h"
 #include "tests/tools/stroke_fixture.h"
+#include "tests/tools/text_form_leftovers.h"
 #include "tools/colour/colour_hooks.h"
 #include "tools/core/tool_manager.h"
 #include "tools/text.h"
