@@ -31,7 +31,7 @@ set(alone_suites
     rasteron_tests:Data/Corpus
     rasteron_tests:Inflater
     rasteron_tests:Quarters/DeflaterCorpus
-    tools_tests:Tools/StrokeInvariants)
+    tools_core_tests:Tools/StrokeInvariants)
 # The suites that scan or ask whether a scanner is there, each in a process of
 # its own: the program's scanner session is the process's. The SANE library is
 # chosen and loaded once, and a session ended over a backend that stays loaded

@@ -10,7 +10,7 @@
 
 #include "app/document/undo.h"
 #include "app/document/undo_entry.h"
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tests/tools/ascii_buffer.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/feedback_shapes.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tests/tools/stroke_fixture.h"
 #include "tools/core/feedback_canvas.h"
 #include "tools/core/option_bar_model.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/document/selection_outline.h"
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tests/tools/selection_fixture.h"
 #include "tools/core/brush.h"
 #include "tools/core/option_bar_model.h"

@@ -13,7 +13,7 @@
 #include "app/document/undo.h"
 #include "app/document/undo_hooks.h"
 #include "app/document/undo_settings.h"
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/brush.h"
 #include "tools/core/feedback_shapes.h"

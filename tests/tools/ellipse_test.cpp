@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/document/undo_hooks.h"
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tests/tools/ascii_buffer.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/brush.h"

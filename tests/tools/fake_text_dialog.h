@@ -5,13 +5,10 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
-
 #include "imaging/buffer.h"
 #include "imaging/text/tfont.h"
 #include "tools/core/tool_manager.h"
 #include "tools/text.h"
-#include "tools/text_form.h"
 #include "tools/text_metrics.h"
 
 namespace tools::testing {
@@ -69,21 +66,6 @@ inline void ResetTextTool() {
   t.Alignment = taLeft;
   t.Ready = 1;
   t.StatusHint.clear();
-}
-
-// A suite that switched contexts with the text tool current leaves its
-// dialog open, holding the name the next one takes. Its menus go with it:
-// the list is read again after each.
-inline void FreeLeftoverTextForms() {
-  for (bool found = true; found;) {
-    found = false;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* form = qobject_cast<TTextForm*>(w)) {
-        delete form;
-        found = true;
-        break;
-      }
-  }
 }
 
 }  // namespace tools::testing

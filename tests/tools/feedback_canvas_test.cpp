@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/forms/view.h"
 #include "tests/tools/fake_tool_host.h"
 
 namespace tools::feedback_canvas_test {
@@ -82,7 +81,7 @@ TEST_F(CanvasFeedback, InsideThePaintARectangleSurroundsItsPixelsAtAnyZoom) {
        2,
        1,
        {"..........", "..........", "..........", "...######.", "...#....#.", "...######.", ".........."}},
-      {pixmora::MakeZoom(1, 2), 2, 2, 9, 5, {"......", ".####.", ".####.", "......"}},
+      {testing::ViewZoom(1, 2), 2, 2, 9, 5, {"......", ".####.", ".####.", "......"}},
   };
   for (const Case& k : cases) {
     c.View.Zoom = k.zoom;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/colour/colour_models.h"
 #include "tools/core/brush.h"

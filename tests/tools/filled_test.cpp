@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/feedback_view.h"
 #include "tools/core/tool_manager.h"

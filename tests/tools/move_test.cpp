@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/document/selection_outline.h"
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tests/tools/selection_fixture.h"
 #include "tools/move.h"
 

@@ -27,6 +27,7 @@
 #include "program/tool_wiring.h"
 #include "tests/support/message_boxes.h"
 #include "tests/tools/fake_text_dialog.h"
+#include "tests/tools/text_form_leftovers.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
 #include "tools/text.h"

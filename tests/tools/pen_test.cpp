@@ -1,7 +1,7 @@
 // The freehand pens through the image window's mouse sequencing.
 #include <gtest/gtest.h>
 
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tests/tools/stroke_fixture.h"
 
 namespace tools::testing::pen_test {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/document/selection_outline.h"
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tests/tools/stroke_fixture.h"
 #include "tools/core/option_bar_model.h"
 #include "tools/pick.h"

@@ -24,6 +24,7 @@
 #include "platform/screen.h"
 #include "program/qt_tool_host.h"
 #include "program/tool_wiring.h"
+#include "tests/tools/fake_tool_host.h"
 #include "tools/core/brush.h"
 #include "tools/core/tool_context.h"
 #include "tools/core/tool_host.h"
@@ -32,6 +33,10 @@
 
 namespace pixmora::qt_host_test {
 namespace {
+
+// The tool core's tests, which do not link the view, give their zooms as it
+// stores them.
+static_assert(MakeZoom(1, 2) == tools::testing::ViewZoom(1, 2) && MakeZoom(3, 7) == tools::testing::ViewZoom(3, 7));
 
 // Draws an XOR line on the view when asked to repaint its canvas feedback.
 class CanvasTool : public tools::P_icon {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/document/selection_outline.h"
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tools/cut.h"
 #include "tools/move.h"
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tests/tools/stroke_fixture.h"
 #include "tools/core/option_bar_model.h"
 #include "tools/spray.h"

@@ -12,7 +12,7 @@
 #include "app/document/undo.h"
 #include "app/document/undo_hooks.h"
 #include "app/document/undo_settings.h"
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "app/services/tool_link.h"
 #include "platform/ticks.h"
 #include "tests/support/temp_dir.h"

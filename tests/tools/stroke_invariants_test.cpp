@@ -12,7 +12,7 @@
 #include "app/document/udbuffer.h"
 #include "app/document/undo.h"
 #include "app/document/undo_hooks.h"
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "tests/tools/fake_text_dialog.h"
 #include "tests/tools/selection_fixture.h"
 #include "tests/tools/stroke_harness.h"

@@ -1,39 +1,21 @@
 // The text tool through the image window's mouse sequencing and a fake
 // dialog: the block arithmetic on exact fake metrics (each character a
 // filled cell), the preview, OK with its undo step and selection, picking
-// the shadow colour, suspension, and writes that cannot be made.
-#include <algorithm>
-#include <cstdlib>
-#include <memory>
+// the shadow colour, suspension, and writes that cannot be made. The real
+// dialog and faces: text_form_test.cpp.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QPointer>
-#include <QTest>
-
 #include "app/document/udbuffer.h"
 #include "app/document/undo.h"
-#include "app/services/preferences.h"
+#include "app/services/preference_values.h"
 #include "app/shell.h"
-#include "components/kit/spin_edit.h"
 #include "imaging/buffer.h"
-#include "imaging/text/tfont.h"
-#include "platform/buttons.h"
-#include "platform/keys.h"
-#include "platform/stdctrls.h"
-#include "tests/support/going_focus.h"
-#include "tests/tools/fake_text_dialog.h"
-#include "tests/tools/stroke_fixture.h"
-#include "tools/colour/colour_hooks.h"
+#include "tests/tools/text_fixture.h"
 #include "tools/core/tool_manager.h"
 #include "tools/text.h"
-#include "tools/text_fonts.h"
-#include "tools/text_form.h"
-#include "tools/text_metrics.h"
 
 namespace tools::testing::text_test {
 namespace {
@@ -41,77 +23,6 @@ namespace {
 using rasteron::Pair;
 using rasteron::Rect;
 using Rows = std::vector<std::string>;
-
-constexpr unsigned Shadow = 0x40A040;
-
-class TextTest : public StrokeTest {
-protected:
-  void SetUp() override {
-    StrokeTest::SetUp();
-    ResetTextTool();
-    previousMetrics = SetTextMetrics(&metrics);
-    previousOpener = SetTextDialogOpener([this]() -> TextDialog* {
-      bool first = false;
-      dialogs.push_back(std::make_unique<FakeDialog>(text_tool.ControlsToShow(first)));
-      return dialogs.back().get();
-    });
-    pixmora::AntiAlias = false;
-    pixmora::InstBrush = false;
-    // An ordinary tool to return to when the dialog closes.
-    Select(&pen_cont_tool);
-  }
-  void TearDown() override {
-    Select(&idle_tool);
-    SetTextDialogOpener(previousOpener);
-    SetTextMetrics(previousMetrics);
-    pixmora::AntiAlias = false;
-    pixmora::InstBrush = false;
-    ResetTextTool();
-    pen_cont_tool.StatusHint.clear();
-    StrokeTest::TearDown();
-  }
-
-  FakeDialog& Dialog() { return *dialogs.back(); }
-  // Opens the tool and sets the dialog's controls; the change handler runs
-  // as for a change of the given control.
-  void Open(const std::string& text, int anchor = 0, int x = 2, int y = 2) {
-    Select(&text_tool);
-    Edit([&](TextControls& c) {
-      c.Text = text;
-      c.Anchor = anchor;
-      c.PosX = x, c.PosY = y;
-    });
-  }
-  template <class F>
-  void Edit(F change, TextChange source = TextChange::Other) {
-    change(Dialog().c);
-    text_tool.FontChanged(source);
-  }
-  // '.' white, '#' ink, 'o' the background colour (outline), 's' shadow.
-  Rows Picture(int x0, int y0, int w, int h) const {
-    Rows rows;
-    for (int y = y0; y < y0 + h; ++y) {
-      std::string row;
-      for (int x = x0; x < x0 + w; ++x) {
-        const unsigned p = At(x, y) & 0xFFFFFF;
-        row += p == White ? '.' : p == Ink ? '#' : p == Paper ? 'o' : p == Shadow ? 's' : '?';
-      }
-      rows.push_back(row);
-    }
-    return rows;
-  }
-  bool AllWhite() const {
-    for (int y = 0; y < image.Height(); ++y)
-      for (int x = 0; x < image.Width(); ++x)
-        if (At(x, y) != White) return false;
-    return true;
-  }
-
-  CellMetrics metrics;
-  TextMetrics* previousMetrics = nullptr;
-  std::function<TextDialog*()> previousOpener;
-  std::vector<std::unique_ptr<FakeDialog>> dialogs;
-};
 
 std::string RectText(const Rect& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
@@ -246,7 +157,7 @@ TEST_F(TextTest, ShadowAndOutlineWidenTheBlockAndThickenTheShadow) {
   Edit([](TextControls& c) {
     c.Style = tsOutline | tsShadow;
     c.ShadowDepth = 2;
-    c.ShadowPixel = Shadow;
+    c.ShadowPixel = TextShadow;
   });
   EXPECT_EQ(text_tool.BlockW, 4 + 2 + 2);
   EXPECT_EQ(text_tool.BlockH, 9 + 1 + 2);  // L 6 + 2 + 1
@@ -383,218 +294,6 @@ TEST_F(TextTest, ABlockTooLargeForMemoryDrawsNothingAndOkSaysSo) {
   EXPECT_EQ(boxes, (Log{"MessageBox(NoMem,Err,16)"}));
   EXPECT_EQ(Dialog().c.Text, "ABCDEFGHIJ");
   EXPECT_EQ(image.Modified, 0);
-}
-
-// The imaging library's text on the face the set-up installs.
-class RealFaceTest : public TextTest {
-protected:
-  void SetUp() override {
-    TextTest::SetUp();
-    SetTextMetrics(nullptr);
-  }
-};
-
-TEST_F(RealFaceTest, TheSystemListsTheFaceAndItsCharacterSets) {
-  EXPECT_TRUE(SystemFontFamilies().contains(QStringLiteral("DejaVu Sans")));
-  const std::vector<int> sets = FontFamilyCharsets("DejaVu Sans");
-  for (const int expected : {0, 204, 238, 161, 162, 186})
-    EXPECT_NE(std::find(sets.begin(), sets.end(), expected), sets.end()) << expected;
-}
-
-TEST_F(RealFaceTest, OutlinedShadowedTextStaysInsideItsBlock) {
-  NewImage(120, 60);
-  Select(&text_tool);
-  Edit(
-      [](TextControls& c) {
-        c.Text = "Hig\nWay";
-        c.FontName = "DejaVu Sans";
-        c.Style = tsBold | tsOutline | tsShadow;
-        c.ShadowPixel = Shadow;
-        c.Anchor = 0;
-        c.PosX = 4, c.PosY = 4;
-      },
-      TextChange::Font);
-  EXPECT_EQ(TextFont->Name, "DejaVu Sans");
-  EXPECT_EQ(TextFont->Style, unsigned(rasteron::fsBold));
-  const Rect block = TextBlockRect(0, 4, 4, text_tool.BlockW, text_tool.BlockH);
-  text_tool.WriteText();
-  int ink = 0, outline = 0, shadow = 0;
-  for (int y = 0; y < image.Height(); ++y)
-    for (int x = 0; x < image.Width(); ++x) {
-      const unsigned p = At(x, y) & 0xFFFFFF;
-      const bool inside = x >= block.left && x <= block.right && y >= block.top && y <= block.bottom;
-      if (!inside) {
-        ASSERT_EQ(p, White) << x << "," << y;
-      }
-      ink += p == Ink;
-      outline += p == Paper;
-      shadow += p == Shadow;
-    }
-  EXPECT_GT(ink, 20);
-  EXPECT_GT(outline, 20);
-  EXPECT_GT(shadow, 20);
-}
-
-// The Qt dialog itself, offscreen, in place of the fake.
-class TextFormTest : public TextTest {
-protected:
-  void SetUp() override {
-    FreeLeftoverTextForms();
-    TextTest::SetUp();
-    InstallTextForm();
-  }
-  void TearDown() override {
-    TextTest::TearDown();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    TTextForm::ForgetPlace();
-    pixmora::Level = 1;
-  }
-  TTextForm* Form() { return dynamic_cast<TTextForm*>(text_tool.Dialog()); }
-};
-
-TEST_F(TextFormTest, ReopeningShowsTheChosenAlignmentAndAnchor) {
-  pixmora::Level = 1;
-  Select(&text_tool);
-  ASSERT_NE(Form(), nullptr);
-  EXPECT_TRUE(Form()->LeftAlBtn->Down());
-  QTest::mouseClick(Form()->RightAlBtn, Qt::LeftButton);
-  EXPECT_TRUE(Form()->RightAlBtn->Down());
-  EXPECT_FALSE(Form()->LeftAlBtn->Down());
-  Form()->HandleImgMouseDown(Form()->HandleImg, platform::mbLeft, {}, 40, 40);
-  Form()->TextBox->setPlainText(QStringLiteral("AB"));
-  EXPECT_EQ(text_tool.BlockW, 8);
-  // The cell (2, 2): the block ends at the position + 1.
-  EXPECT_EQ(At(21, 9), Ink);
-  EXPECT_EQ(At(22, 9), White);
-  Select(&pen_cont_tool);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(Form(), nullptr);
-  EXPECT_TRUE(AllWhite());
-  Select(&text_tool);
-  ASSERT_NE(Form(), nullptr);
-  EXPECT_TRUE(Form()->RightAlBtn->Down());
-  EXPECT_FALSE(Form()->LeftAlBtn->Down());
-  EXPECT_EQ(Form()->AnchorCell(), 8);
-  EXPECT_EQ(Form()->TextBox->toPlainText(), QStringLiteral("AB"));
-  EXPECT_TRUE(Form()->ShadowBox->isVisibleTo(Form()));
-}
-
-// The size field takes typed digits as any spin edit does, while each one
-// redraws the preview; the font box starts on the default face or, where the
-// system lacks it, on the face fontconfig puts in its place.
-TEST_F(TextFormTest, TheFontSizeIsTypedAndTheFontBoxStartsOnTheDefaultFaceOrItsMatch) {
-  Select(&text_tool);
-  ASSERT_NE(Form(), nullptr);
-  const bool installed = SystemFontFamilies().contains(QStringLiteral("Times New Roman"));
-  const std::string face = installed ? "Times New Roman" : MatchedFontFamily("Times New Roman");
-  ASSERT_FALSE(face.empty());
-  EXPECT_GE(Form()->FontType->ItemIndex(), 0);
-  EXPECT_EQ(Form()->FontType->currentText().toStdString(), face);
-
-  Form()->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form()));
-  Form()->FontSize->SetFocus();
-  for (const char* typed : {"36", "72", "100"}) {
-    Form()->FontSize->selectAll();
-    QTest::keyClicks(Form()->FontSize, QLatin1String(typed));
-    EXPECT_EQ(Form()->FontSize->text(), QLatin1String(typed));
-    EXPECT_EQ(Form()->Controls().FontSize, std::atoi(typed));
-  }
-}
-
-TEST_F(TextFormTest, NoviceLevelHidesOutlineShadowAndTheFourBoxes) {
-  pixmora::Level = 0;
-  Select(&text_tool);
-  ASSERT_NE(Form(), nullptr);
-  for (QWidget* w : std::initializer_list<QWidget*>{Form()->OutlineBtn, Form()->ShadowBtn, Form()->ShadowBox,
-                                                    Form()->SizeBox, Form()->ParagraphBox, Form()->HandleBox})
-    EXPECT_FALSE(w->isVisibleTo(Form())) << w->objectName().toStdString();
-  EXPECT_TRUE(Form()->BoldBtn->isVisibleTo(Form()));
-  EXPECT_TRUE(Form()->TextXPos->isVisibleTo(Form()));
-}
-
-TEST_F(TextFormTest, AResumeInTheSameCommandReopensTheDialog) {
-  Select(&text_tool);
-  ASSERT_NE(Form(), nullptr);
-  Form()->TextBox->setPlainText(QStringLiteral("AB"));
-  // The closed form is freed only once the command is done.
-  SuspendTool();
-  ResumeTool();
-  ASSERT_NE(Form(), nullptr);
-  EXPECT_EQ(Form()->objectName(), QStringLiteral("TextForm"));
-  EXPECT_EQ(Form()->TextBox->toPlainText(), QStringLiteral("AB"));
-  EXPECT_EQ(At(20 - 3, 15 - 3), Ink);
-}
-
-TEST_F(TextFormTest, TheShadowSwatchsMenuTakesTheMainColoursOrStartsPicking) {
-  Select(&text_tool);
-  ASSERT_NE(Form(), nullptr);
-  EXPECT_EQ(SwatchPixel(Form()->ShColor), 0x808080u);
-  Form()->DrawingColorClick(Form());
-  EXPECT_EQ(SwatchPixel(Form()->ShColor), Ink);
-  Form()->BackgroundColorClick(Form());
-  EXPECT_EQ(SwatchPixel(Form()->ShColor), Paper);
-  EXPECT_EQ(text_tool.Ready, 1);
-  Form()->PickColorClick(Form());
-  EXPECT_EQ(text_tool.Ready, 0);
-  EXPECT_EQ(text_tool.StatusHint, "<TextPC>");
-}
-
-TEST_F(TextFormTest, EscapeWithNoControlFocusedCloses) {
-  Select(&text_tool);
-  ASSERT_NE(Form(), nullptr);
-  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
-  std::uint16_t key = platform::VK_ESCAPE;
-  Form()->FormKeyDown(Form(), key, {});
-  EXPECT_EQ(key, 0);
-  EXPECT_EQ(Context().CurrentTool, &pen_cont_tool);
-}
-
-TEST_F(TextFormTest, TheCloseBoxReturnsToTheLastTool) {
-  Select(&text_tool);
-  ASSERT_NE(Form(), nullptr);
-  Form()->TextBox->setPlainText(QStringLiteral("AB"));
-  EXPECT_FALSE(AllWhite());
-  Form()->close();
-  EXPECT_EQ(Context().CurrentTool, &pen_cont_tool);
-  EXPECT_TRUE(AllWhite());
-  EXPECT_EQ(text_tool.Text, "AB");
-}
-
-// The dialog freed while it is the active window and a field of it has its
-// context menu open, the tool ended from an image window (another tool's
-// key) or from the dialog's own events (Cancel, Escape twice): the field's
-// menu goes with the field, and no control that is going gets the focus.
-TEST_F(TextFormTest, TheDialogFreedWhileActiveWithAFieldsMenuOpenLeavesTheFocusWithNoFreedControl) {
-  enum class End { OtherTool, Cancel, Escape };
-  for (const bool memo : {true, false})
-    for (const End end : {End::OtherTool, End::Cancel, End::Escape}) {
-      SCOPED_TRACE(::testing::Message() << (memo ? "text box" : "size field") << ", end " << int(end));
-      Select(&text_tool);
-      ASSERT_NE(Form(), nullptr);
-      const QPointer<TTextForm> form = Form();
-      form->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-      QWidget* field = memo ? static_cast<QWidget*>(form->TextBox) : form->FontSize;
-      field->setFocus();
-      ASSERT_EQ(QApplication::focusWidget(), field);
-      test_support::OpenContextMenu(field);
-      ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-      test_support::FocusOnGoingControls watch(form);
-      switch (end) {
-        case End::OtherTool: Select(&pen_cont_tool); break;
-        case End::Cancel: QTest::mouseClick(form->CancelBtn, Qt::LeftButton); break;
-        case End::Escape:
-          QTest::keyClick(field, Qt::Key_Escape);
-          QTest::keyClick(form, Qt::Key_Escape);
-          break;
-      }
-      EXPECT_EQ(Context().CurrentTool, &pen_cont_tool);
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      ASSERT_TRUE(form.isNull());
-      EXPECT_EQ(watch.count, 0);
-      EXPECT_EQ(QApplication::focusWidget(), nullptr);
-    }
 }
 
 }  // namespace
