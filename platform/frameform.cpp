@@ -124,6 +124,12 @@ QWidget* TFrameWindow::ClientWidget() const { return client_; }
 
 QRect TFrameWindow::WindowClientRect() const { return client_->geometry().translated(cut_.left(), cut_.top()); }
 
+QRect TFrameWindow::NormalBounds() const {
+  if (zoomed_) return normal_;
+  if (askedPlace_.Watching()) return QRect(askedPlace_.Place(), geometry().size());
+  return geometry();
+}
+
 void TFrameWindow::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   askedPlace_.Asked(QPoint(ALeft, ATop));
   placeAsked_ = QPoint(ALeft, ATop);
@@ -583,7 +589,8 @@ void TFrameWindow::showEvent(QShowEvent* event) {
   ++showing_;
   takenOn_ = false;
   askPending_ = false;
-  askedPlace_.Start();
+  // No window manager takes the window on without an X server.
+  if (QtXcbConnection()) askedPlace_.Start();
 }
 
 void TFrameWindow::hideEvent(QHideEvent* event) {

@@ -184,8 +184,10 @@ public:
   // window manager marks iconic only because it shows another workspace,
   // which Qt takes for minimised too (workspace.h).
   bool IsIconic() const;
-  // The bounds the window has when restored.
-  QRect NormalBounds() const { return zoomed_ ? normal_ : geometry(); }
+  // The bounds the window has when restored. While the window manager takes
+  // a shown window on, where Qt sees it may be a passing frame's (fluxbox
+  // gives a new window a title bar for a moment): the place asked stands.
+  QRect NormalBounds() const;
   void ShowWindow(int CmdShow);
 
   // The placement: showCmd SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or
