@@ -37,18 +37,42 @@ step() {  # title, command...
 # sooner than two at a time, and sooner than six or eight). The
 # desktop scenarios (tests/app/desktop, label desktop) drive pixmora by real input
 # under a window manager and wait on its windows: they run after the rest,
-# by themselves and at most three at a time, so that a busy machine's window
-# manager answers within their waits.
-suite() {  # preset, extra cmake arguments...
+# by themselves and three at a time (two on one core), so that a busy
+# machine's window manager answers within their waits. Even three leave part
+# of two cores idle: the ASan+UBSan build is made beside the normal build's
+# scenes, at the lowest priority, so that the scenes keep the processor first.
+desktop_jobs=$(( cores < 2 ? 2 : 3 ))
+build() {  # preset, extra cmake arguments...
   local preset=$1; shift
   cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset" -j "$cores"
-  ctest --preset "$preset" -j "$(( cores + 2 ))" -LE 'desktop|fuzz'
-  ctest --preset "$preset" -j "$(( cores < 3 ? cores : 3 ))" -L desktop
+}
+suites() {  # preset
+  ctest --preset "$1" -j "$(( cores + 2 ))" -LE 'desktop|fuzz'
+}
+scenes() {  # preset
+  ctest --preset "$1" -j "$desktop_jobs" -L desktop
 }
 
-step "normal build and tests" suite test
-step "ASan+UBSan build and tests (clang)" suite asan -DPIXMORA_FUZZ_SECONDS="$fuzz_seconds"
+step "normal build" build test
+step "normal tests" suites test
+# The ASan+UBSan build in a session of its own, so that a failure elsewhere
+# stops it whole; its output follows once it has ended.
+asan_log=build/asan-build.log
+setsid nice -n 19 bash -c "set -euo pipefail; cores=$cores; $(declare -f build); build asan -DPIXMORA_FUZZ_SECONDS=$fuzz_seconds" \
+  >"$asan_log" 2>&1 &
+asan_build=$!
+trap 'kill -- -$asan_build 2>/dev/null || true' EXIT
+step "normal desktop scenes, the ASan+UBSan build (clang) beside them" scenes test
+asan_built() {
+  local status=0
+  wait "$asan_build" || status=$?
+  cat "$asan_log"
+  return "$status"
+}
+step "ASan+UBSan build, to its end" asan_built
+step "ASan+UBSan tests" suites asan
+step "ASan+UBSan desktop scenes" scenes asan
 step "fuzz targets, ${fuzz_seconds} s each (libFuzzer, in the ASan+UBSan build)" \
   ctest --preset fuzz -j "$cores"
 echo "== all tests passed in $((SECONDS - start)) s on $cores cores"
