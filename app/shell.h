@@ -17,6 +17,9 @@ class Buffer;
 
 namespace pixmora {
 
+// A zoom ratio f/g packed as the view stores it: the numerator in the low 16
+// bits, the denominator in the high ones.
+constexpr std::uint32_t MakeZoom(unsigned f, unsigned g) { return (f & 0xFFFF) | (g & 0xFFFF) << 16; }
 // The parts of a packed zoom ratio, 0 meaning 1.
 constexpr unsigned ZoomNumerator(std::uint32_t zoom) { return (zoom & 0xFFFF) ? (zoom & 0xFFFF) : 1; }
 constexpr unsigned ZoomDenominator(std::uint32_t zoom) { return (zoom >> 16) ? (zoom >> 16) : 1; }

@@ -22,8 +22,7 @@
 
 namespace pixmora {
 
-// ---- the zoom ratio (ZoomNumerator and ZoomDenominator in app/shell.h) ----
-constexpr std::uint32_t MakeZoom(unsigned f, unsigned g) { return (f & 0xFFFF) | (g & 0xFFFF) << 16; }
+// ---- the zoom ratio (MakeZoom, ZoomNumerator and ZoomDenominator in app/shell.h) ----
 // What SetZoom stores: reduced by the greatest common divisor, a denominator
 // of 1 as 0; with a denominator of 0 the value as it stands.
 std::uint32_t ReduceZoom(std::uint32_t zoom);

@@ -19,11 +19,6 @@ namespace tools::testing {
 
 using Log = std::vector<std::string>;
 
-// The zoom f/g as the shell stores it and ViewGeometry reads it: the
-// numerator in the low 16 bits, the denominator in the high ones (the view's
-// MakeZoom, which the tool core's tests do not link).
-constexpr std::uint32_t ViewZoom(unsigned f, unsigned g) { return (f & 0xFFFF) | (g & 0xFFFF) << 16; }
-
 class FakeToolHost : public ToolHost {
 public:
   explicit FakeToolHost(Log& log) : log_(log) {}

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell.h"
 #include "tests/tools/fake_tool_host.h"
 
 namespace tools::feedback_canvas_test {
@@ -81,7 +82,7 @@ TEST_F(CanvasFeedback, InsideThePaintARectangleSurroundsItsPixelsAtAnyZoom) {
        2,
        1,
        {"..........", "..........", "..........", "...######.", "...#....#.", "...######.", ".........."}},
-      {testing::ViewZoom(1, 2), 2, 2, 9, 5, {"......", ".####.", ".####.", "......"}},
+      {pixmora::MakeZoom(1, 2), 2, 2, 9, 5, {"......", ".####.", ".####.", "......"}},
   };
   for (const Case& k : cases) {
     c.View.Zoom = k.zoom;

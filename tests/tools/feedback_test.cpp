@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/services/preference_values.h"
+#include "app/shell.h"
 #include "tests/tools/ascii_buffer.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/brush.h"
@@ -71,7 +72,7 @@ TEST_F(FeedbackTest, ViewRectanglesFollowTheZoomWithAPixelOfMargin) {
     ViewRect expected;
   };
   // Image pixels (3, 2) .. (6, 4), passed right and bottom exclusive.
-  for (const Case k : {Case{1, {2, 1, 8, 6}}, Case{testing::ViewZoom(1, 2), {0, 0, 4, 3}}, Case{3, {8, 5, 22, 16}}}) {
+  for (const Case k : {Case{1, {2, 1, 8, 6}}, Case{pixmora::MakeZoom(1, 2), {0, 0, 4, 3}}, Case{3, {8, 5, 22, 16}}}) {
     c.View.Zoom = k.zoom;
     EXPECT_EQ(ImageRectToView(3, 2, 7, 5), k.expected) << k.zoom;
     EXPECT_EQ(ImageRectToView(7, 5, 3, 2), k.expected) << k.zoom;  // corners in any order

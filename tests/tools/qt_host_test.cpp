@@ -34,10 +34,6 @@
 namespace pixmora::qt_host_test {
 namespace {
 
-// The tool core's tests, which do not link the view, give their zooms as it
-// stores them.
-static_assert(MakeZoom(1, 2) == tools::testing::ViewZoom(1, 2) && MakeZoom(3, 7) == tools::testing::ViewZoom(3, 7));
-
 // Draws an XOR line on the view when asked to repaint its canvas feedback.
 class CanvasTool : public tools::P_icon {
 public:

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/services/tool_link.h"
+#include "app/shell.h"
 #include "tests/tools/fake_tool_host.h"
 #include "tools/core/tool_manager.h"
 #include "tools/tool_table.h"
@@ -401,7 +402,7 @@ TEST_F(ToolManager, MoveCursorToStaysInTheVisiblePart) {
       {2, 0, 0, 100, 80, 10, 7, {10, 7}, "WarpPointer(20,14)"},
       {1, 10, 5, 50, 40, 70, 44, {58, 43}, "WarpPointer(58,43)"},  // at or right of xmax: xmax - 1
       {1, 10, 5, 50, 40, 3, 2, {10, 5}, "WarpPointer(10,5)"},      // left of xmin: xmin
-      {testing::ViewZoom(1, 2), 0, 0, 10, 10, 30, 3, {17, 3}, "WarpPointer(8,1)"},
+      {pixmora::MakeZoom(1, 2), 0, 0, 10, 10, 30, 3, {17, 3}, "WarpPointer(8,1)"},
       {3, 0, 0, 30, 30, -4, 2, {0, 2}, "WarpPointer(0,6)"},
       {3, 3, 3, 2, 2, 9, 9, {1, 1}, "WarpPointer(3,3)"},  // one pixel visible: never left of xmin
   };
