@@ -132,7 +132,6 @@ QRect TFrameWindow::NormalBounds() const {
 
 void TFrameWindow::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   askedPlace_.Asked(QPoint(ALeft, ATop));
-  placeAsked_ = QPoint(ALeft, ATop);
   // The client area first: aligning the controls needs its new size.
   LayoutClient(QSize(std::max(AWidth, 0), std::max(AHeight, 0)).grownBy(cut_));
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
@@ -564,10 +563,10 @@ void TFrameWindow::moveEvent(QMoveEvent* event) {
   // Shown a moment ago elsewhere than placed: put back at once, before the
   // program places anything by where it now is; once, so that a window
   // manager that keeps the window elsewhere is not fought.
-  if (placeCheck_ && isVisible() && geometry().topLeft() != placeAsked_ && !zoomed_ &&
+  if (placeCheck_ && isVisible() && geometry().topLeft() != askedPlace_.Place() && !zoomed_ &&
       windowState() == Qt::WindowNoState) {
     placeCheck_ = false;
-    SetBounds(placeAsked_.x(), placeAsked_.y(), width(), height());
+    SetBounds(askedPlace_.Place().x(), askedPlace_.Place().y(), width(), height());
   }
   Guarded(this, [&] { Perform(WM_MOVE, 0, PointToLParam(WindowToScreen(WindowClientRect().topLeft()))); });
 }
@@ -582,7 +581,7 @@ void TFrameWindow::showEvent(QShowEvent* event) {
     // lower than asked, though it gives it no title bar.
     if (!testAttribute(Qt::WA_Moved)) return;
     placeCheck_ = true;
-    placeAsked_ = geometry().topLeft();
+    askedPlace_.Asked(geometry().topLeft());
     QTimer::singleShot(PlaceCheckMs, this, [this] { placeCheck_ = false; });
     return;
   }

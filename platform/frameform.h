@@ -316,9 +316,8 @@ private:
   bool askPending_ = false;        // the place was asked again ...
   std::uint32_t askSequence_ = 0;  // ... by the request of this number
   int showing_ = 0;                // counts the shows, for the timers of one
-  // The place the program last asked for, and whether a move elsewhere soon
-  // after the window's showing puts it back there.
-  QPoint placeAsked_;
+  // Whether a move elsewhere soon after the window's showing puts it back
+  // where the program last asked (askedPlace_).
   bool placeCheck_ = false;
 };
 
