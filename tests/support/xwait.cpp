@@ -60,8 +60,8 @@ std::vector<unsigned long> Longs(Window window, Atom property, Atom type) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::vector<unsigned long> items;
-  if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &actual, &format, &count, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &actual, &format, &count, &after, &data) ==
+          Success &&
       data && format == 32) {
     auto* longs = reinterpret_cast<unsigned long*>(data);
     items.assign(longs, longs + count);
@@ -229,8 +229,7 @@ int Shot(const char* file) {
   png.flags = PNG_IMAGE_FLAG_FAST;  // looked at, not kept: speed before size
   // Written aside and renamed, so that a reader never meets half a file.
   const std::string part = std::string(file) + ".part";
-  if (!png_image_write_to_file(&png, part.c_str(), 0, rgb.data(), 0, nullptr) ||
-      std::rename(part.c_str(), file) != 0) {
+  if (!png_image_write_to_file(&png, part.c_str(), 0, rgb.data(), 0, nullptr) || std::rename(part.c_str(), file) != 0) {
     std::fprintf(stderr, "xwait: %s not written: %s\n", file, png.message);
     std::remove(part.c_str());
     return 1;
@@ -262,7 +261,8 @@ int Pixel(const char* file, long x, long y) {
 int Usage() {
   std::fprintf(stderr,
                "usage: xwait window|gone PID PATTERN SECONDS | list PID PATTERN | names PID |\n"
-               "       active PATTERN SECONDS | activate|focused|hidden WINDOW SECONDS | shot FILE | pixel FILE X Y | seen X Y\n");
+               "       active PATTERN SECONDS | activate|focused|hidden WINDOW SECONDS | shot FILE | pixel FILE X Y | "
+               "seen X Y\n");
   return 2;
 }
 
