@@ -27,6 +27,7 @@ packages=(
   # the desktop scenes; fluxbox marks the windows of a workspace it leaves iconic)
   openbox icewm fluxbox xdotool imagemagick
   # the desktop scenes' window manager that loses moves of its frames (tests/support/lost_move.cpp)
+  # and their waits and screenshots (tests/support/xwait.cpp)
   libx11-dev
   # the end-to-end scenario's outside reader of the IFF files it writes (ilbmtoppm)
   netpbm

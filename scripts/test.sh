@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite twice: in a
 # normal build (g++) and in an ASan+UBSan build (clang), which also holds the
-# fuzz targets; then runs each fuzz target for a bounded time, as many at once
-# as there are cores.
+# fuzz targets; and runs each fuzz target for a bounded time, as many at once
+# as there are cores, beside the sanitizers' desktop scenes.
 # Each step prints how long it took. Exits non-zero on any failure or fuzz finding.
 #
 # PIXMORA_FUZZ_SECONDS sets the time of each format's fuzz target (the
@@ -40,7 +40,7 @@ step() {  # title, command...
 # by themselves and three at a time (two on one core), so that a busy
 # machine's window manager answers within their waits. Even three leave part
 # of two cores idle: the ASan+UBSan build is made beside the normal build's
-# scenes, at the lowest priority, so that the scenes keep the processor first.
+# scenes, and the fuzz targets run beside the sanitizers' scenes.
 desktop_jobs=$(( cores < 2 ? 2 : 3 ))
 build() {  # preset, extra cmake arguments...
   local preset=$1; shift
@@ -54,25 +54,44 @@ scenes() {  # preset
   ctest --preset "$1" -j "$desktop_jobs" -L desktop
 }
 
-step "normal build" build test
-step "normal tests" suites test
-# The ASan+UBSan build in a session of its own, so that a failure elsewhere
-# stops it whole; its output follows once it has ended.
-asan_log=build/asan-build.log
-setsid nice -n 19 bash -c "set -euo pipefail; cores=$cores; $(declare -f build); build asan -DPIXMORA_FUZZ_SECONDS=$fuzz_seconds" \
-  >"$asan_log" 2>&1 &
-asan_build=$!
-trap 'kill -- -$asan_build 2>/dev/null || true' EXIT
-step "normal desktop scenes, the ASan+UBSan build (clang) beside them" scenes test
-asan_built() {
+# Work that fills what the scenes leave of the processor runs beside them:
+# at the lowest priority, so that the scenes keep the processor first, in a
+# session of its own, so that a failure elsewhere stops it whole; its output
+# follows once it has ended.
+background=()
+beside() {  # log, command...
+  local log=$1
+  shift
+  setsid nice -n 19 "$@" >"$log" 2>&1 &
+  background+=("$!")
+}
+stop_background() {
+  local p
+  for p in "${background[@]}"; do kill -- "-$p" 2>/dev/null || true; done
+}
+trap stop_background EXIT
+to_its_end() {  # log
   local status=0
-  wait "$asan_build" || status=$?
-  cat "$asan_log"
+  wait "${background[0]}" || status=$?
+  background=("${background[@]:1}")
+  cat "$1"
   return "$status"
 }
-step "ASan+UBSan build, to its end" asan_built
+
+step "normal build" build test
+step "normal tests" suites test
+beside build/asan-build.log \
+  bash -c "set -euo pipefail; cores=$cores; $(declare -f build); build asan -DPIXMORA_FUZZ_SECONDS=$fuzz_seconds"
+step "normal desktop scenes, the ASan+UBSan build (clang) beside them" scenes test
+step "ASan+UBSan build, to its end" to_its_end build/asan-build.log
 step "ASan+UBSan tests" suites asan
-step "ASan+UBSan desktop scenes" scenes asan
-step "fuzz targets, ${fuzz_seconds} s each (libFuzzer, in the ASan+UBSan build)" \
-  ctest --preset fuzz -j "$cores"
+# The fuzz targets, which run for a set time each, likewise beside the
+# sanitizers' scenes, from a test folder of their own that takes in the
+# build's tests: two ctest runs in one folder would write one log.
+mkdir -p build/asan-fuzz
+echo "subdirs(\"$PWD/build/asan\")" >build/asan-fuzz/CTestTestfile.cmake
+beside build/asan-fuzz.log ctest --test-dir build/asan-fuzz -L fuzz -j "$cores" --output-on-failure
+step "ASan+UBSan desktop scenes, the fuzz targets beside them" scenes asan
+step "fuzz targets, ${fuzz_seconds} s each (libFuzzer, in the ASan+UBSan build), to their end" \
+  to_its_end build/asan-fuzz.log
 echo "== all tests passed in $((SECONDS - start)) s on $cores cores"

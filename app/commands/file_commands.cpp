@@ -275,7 +275,14 @@ void TMainForm::ShutDownRequest(platform::TComponent*, bool& CanClose) {
     CanClose = true;
     return;
   }
+  // The bars docked in the image windows would float out as these close.
+  auto holdBars = [this](bool hold) {
+    Toolbar->HoldHidden(hold);
+    Palettebar->HoldHidden(hold);
+  };
+  holdBars(true);
   if (!CloseAllImages()) {
+    holdBars(false);
     CanClose = false;
     return;
   }

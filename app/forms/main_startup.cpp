@@ -29,6 +29,7 @@
 #include "platform/messages.h"
 #include "platform/scanner.h"
 #include "platform/screen.h"
+#include "platform/termination.h"
 
 namespace pixmora {
 
@@ -74,7 +75,8 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   step(6);
   CascadeStep();
   step(7);
-  if (!named) ShowSplash();
+  // Not after an end from outside at the first start's question (below).
+  if (!named && !platform::TerminationRequested()) ShowSplash();
   step(8);
   // The desktop draws gradient captions; their end colours come from the
   // colour table.
@@ -113,6 +115,12 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   PaletteVisib->SetChecked(Palettebar->Visible());
   StdFuncVisib->SetChecked(Funcbar->Visible());
   if (maximized) SetWindowState(platform::wsMaximized);
+  // Ended from outside at the first start's question: nothing more is shown,
+  // and the settings are stored as they stand, the bars' included.
+  if (platform::TerminationRequested()) {
+    if (!named) CloseSplash();
+    return;
+  }
   step(20);
   // The main window comes up before the image windows that open below it.
   if (MaxPX) ShowWindow(platform::SW_SHOWMAXIMIZED);

@@ -273,6 +273,10 @@ public:
   // GetShowingState.
   bool Visible() const { return visibleWanted_; }
   void SetVisible(bool Value);
+  // Keeps the window from showing while held, its wanted visibility as it
+  // is (a program that ends closes the windows its bars are docked in, and
+  // the bars would float out for a moment); holds nest.
+  void HoldHidden(bool Hold);
 
   void AddDockForm(platform::TCustomForm* Form);
   void RemoveDockForm(platform::TCustomForm* Form);

@@ -368,6 +368,11 @@ void TCustomToolWindowEx::SetVisible(bool Value) {
   if (OnVisibleChanged) OnVisibleChanged(this);
 }
 
+void TCustomToolWindowEx::HoldHidden(bool Hold) {
+  hideLock_ += Hold ? 1 : -1;
+  UpdateVisibility();
+}
+
 void TCustomToolWindowEx::AddDockForm(TCustomForm* Form) {
   if (!Form || std::find(dockForms_.begin(), dockForms_.end(), Form) != dockForms_.end()) return;
   dockForms_.push_back(Form);

@@ -317,6 +317,23 @@ TEST_F(ToolWinInputTest, HookCallbacksFollowTheirMessages) {
   EXPECT_EQ(bar_->windowHandle()->transientParent(), nullptr);
 }
 
+TEST_F(ToolWinInputTest, AHeldBarFloatsOutUnseenAndShowsOnceLetGo) {
+  form_->Show();
+  bar_->SetDockedTo(top_);
+  ASSERT_TRUE(bar_->isVisible());
+  // Held twice (holds nest) while its dock's window would close: undocked,
+  // it stays hidden and still wants to show.
+  bar_->HoldHidden(true);
+  bar_->HoldHidden(true);
+  bar_->SetDockedTo(nullptr);
+  EXPECT_FALSE(bar_->isVisible());
+  EXPECT_TRUE(bar_->Visible());
+  bar_->HoldHidden(false);
+  EXPECT_FALSE(bar_->isVisible());
+  bar_->HoldHidden(false);
+  EXPECT_TRUE(bar_->isVisible());
+}
+
 TEST(ToolWinParams, ToolbarsAskForLessThanToolWindows) {
   FixedBar bar(nullptr, 10, 10);
   EXPECT_TRUE(bar.Params().CallInheritedAlign);

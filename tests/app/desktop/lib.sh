@@ -16,10 +16,10 @@ fail() {
 expect() { # what, got, wanted
   if [ "$2" = "$3" ]; then echo "$scene: $1: $2"; else fail "$1: $2, not $3"; fi
 }
-shot() { import -window root "$out/$scene-$1.png"; }
+shot() { "$xwait" shot "$out/$scene-$1.png"; }
 # The colour of one pixel of a screenshot, as #RRGGBB.
 pixel() { # shot, x, y
-  convert "$out/$scene-$1.png" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1
+  "$xwait" pixel "$out/$scene-$1.png" "$2" "$3"
 }
 # Sets X, Y, WIDTH and HEIGHT of a window (its frame included).
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
@@ -29,18 +29,12 @@ centre() {
   geometry "$1"
   cx=$((X + WIDTH / 2)) cy=$((Y + HEIGHT / 2))
 }
-visible_count() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | wc -l; }
-active_name() { xdotool getwindowname "$(xdotool getactivewindow)"; }
+visible_count() { "$xwait" list "$pid" "$1" | wc -l; }
+active_name() { "$xwait" active '' 0; }
 # The active window's name once it is the one wanted, or after at most
 # 3 s: on a loaded machine the window manager takes its time with a click.
 active_name_becoming() { # name
-  local name
-  for _ in $(seq 30); do
-    name=$(active_name)
-    [ "$name" = "$1" ] && break
-    sleep 0.1
-  done
-  echo "$name"
+  "$xwait" active "^$(printf '%s' "$1" | sed 's/[][\\.^$*+?(){}|]/\\&/g')\$" 3 || true
 }
 settle() { sleep "${1:-0.6}"; }
 # xdotool's --sync waits for ever when the window manager does not do what was
@@ -50,13 +44,7 @@ settle() { sleep "${1:-0.6}"; }
 # Asks the window manager to activate a window and waits until it is active,
 # at most 5 s (asking again each second); what follows checks the outcome.
 activate() { # window
-  local try
-  for try in $(seq 50); do
-    [ $((try % 10)) = 1 ] && xdotool windowactivate "$1" 2>/dev/null
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  echo "$scene: window $1 not active after 5 s" >&2
+  "$xwait" activate "$1" 5 || echo "$scene: window $1 not active after 5 s" >&2
 }
 # Settings past the first run's questions (level, tip), plus any lines given.
 settings() {
@@ -107,10 +95,7 @@ start() { # files...
   # Up once an image window shows (its caption ends with the zoom) and has
   # the keyboard, as the start leaves it.
   window '%\]$' >/dev/null || fail "no image window"
-  for _ in $(seq 100); do
-    case $(active_name 2>/dev/null) in *%\] | "Tip of the Day") break ;; esac
-    sleep 0.1
-  done
+  "$xwait" active '%\]$|^Tip of the Day$' 10 >/dev/null || true
   settle 0.5
 }
 # Waits for pixmora to end; fails when it does not.
@@ -149,10 +134,7 @@ picture_point() { # window
 }
 # Waits until no window of pixmora matches the pattern (at most 10 s).
 wait_closed() { # pattern
-  for _ in $(seq 100); do
-    [ "$(visible_count "$1")" = 0 ] && return
-    sleep 0.1
-  done
+  "$xwait" gone "$pid" "$1" 10 || true
 }
 # A #RRGGBB colour with the bits of the mask flipped.
 flipped() { # colour, mask
@@ -186,9 +168,7 @@ now_ms() { date +%s%3N; }
 # Windows without a caption of their own (Qt titles them "pixmora": the
 # bars' and the views' native windows as they go) are not counted: every
 # dialog and message box has one.
-others() { xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null |
-  while read -r w; do xdotool getwindowname "$w" 2>/dev/null; done |
-  grep -v -e '^Pixmora$' -e '%\]$' -e '^$' -e '^pixmora$' || true; }
+others() { "$xwait" names "$pid" | grep -v -e '^Pixmora$' -e '%\]$' -e '^$' -e '^pixmora$' || true; }
 # Sends SIGTERM and watches the end: no window opens meanwhile; with a
 # limit, the program must be gone within that many seconds (twice that in the
 # sanitizers' build, whose exit scans the whole heap for leaks).
@@ -211,9 +191,11 @@ terminate() { # how [seconds]
   [ -z "$limit" ] || [ "$took" -le $((limit * 1000)) ] || fail "ended $took ms after $1, not within $limit s"
 }
 # A picture of 4000 x 3000: noise that takes its time to compress, around a
-# square of one colour in the middle.
+# square of one colour in the middle. Written with the fastest compression
+# (noise hardly compresses; the default level takes four times as long).
 big_picture() { # file
-  convert -size 4000x3000 xc: +noise Random -fill '#3366CC' -draw 'rectangle 1000,700 3000,2300' "$1"
+  convert -size 4000x3000 xc: +noise Random -fill '#3366CC' -draw 'rectangle 1000,700 3000,2300' \
+    -define png:compression-level=1 "$1"
 }
 # Waits until the big picture is loaded: its window is fitted to it then.
 loaded() { # window
@@ -303,11 +285,7 @@ overlap() { # rect rect
 # The floating bar of the name: a top-level window the window manager
 # manages (a docked bar is a window inside its image window's).
 floating_bar() { # name
-  local w
-  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null); do
-    xprop -id "$w" WM_STATE 2>/dev/null | grep -q 'window state' && echo "$w" && return
-  done
-  return 0
+  "$xwait" list "$pid" "^$1\$" | head -1
 }
 # The bars are docked (no floating bar shows).
 bars_docked() { # when
@@ -323,7 +301,7 @@ main_bottom_row() {
 front_and_back() {
   local w lowest=-1
   back="" front=""
-  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name 'photo\.jpg \['); do
+  for w in $("$xwait" list "$pid" 'photo\.jpg \['); do
     geometry "$w"
     if [ "$Y" -gt "$lowest" ]; then
       back=$front front=$w lowest=$Y
@@ -335,7 +313,7 @@ front_and_back() {
 below_main() { # when
   local w bottom
   bottom=$(main_bottom_row)
-  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '%\]$' 2>/dev/null); do
+  for w in $("$xwait" list "$pid" '%\]$'); do
     geometry "$w"
     echo "$scene: $1: '$(xdotool getwindowname "$w")' at $X,$Y, the main window's bottom row $bottom"
     [ "$Y" -ge "$bottom" ] || fail "$1: the image window's top $Y lies under the main window (bottom row $bottom)"
@@ -355,19 +333,14 @@ open_file() { # file
 }
 # The first visible window of pixmora whose title matches, within 10 s.
 dialog_window() { # pattern
-  local w=""
-  for _ in $(seq 100); do
-    w=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1) && [ -n "$w" ] && break
-    sleep 0.1
-  done
-  echo "$w"
+  "$xwait" window "$pid" "$1" 10 || true
 }
 
 # Saving through the save dialog.
 
 # The visible windows of the save dialog (and of its questions, which carry
 # its title), one id a line.
-save_windows() { xdotool search --all --onlyvisible --pid "$pid" --name '^Save Image$' 2>/dev/null || true; }
+save_windows() { "$xwait" list "$pid" '^Save Image$'; }
 # Waits for a save dialog other than the one given (at most 10 s, or the
 # tenths of a second given); echoes it.
 next_save_dialog() { # previous id or "", [tenths]

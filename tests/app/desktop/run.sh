@@ -9,7 +9,9 @@
 # scenes.list; without a SCENE every scene of the list runs, in its order.
 # Each runs on a screen of 1024 x 768, or of the size its line names, or of
 # the size PIXMORA_DESKTOP_SCREEN names (by hand).
-# Needs Xvfb, openbox, icewm, fluxbox, xdotool and ImageMagick (scripts/deps.sh).
+# Needs Xvfb, openbox, icewm, fluxbox, xdotool and ImageMagick (scripts/deps.sh),
+# and the harness's waiter, tests/support/xwait of the build (PIXMORA_XWAIT
+# names it; by default the one of pixmora's build folder).
 set -euo pipefail
 
 here=$(dirname "$0")
@@ -33,6 +35,11 @@ if [ "${1:-}" != --scene ]; then
 fi
 
 scene=$2 pixmora=$3 photo=$4 out=$5
+xwait=${PIXMORA_XWAIT:-$(dirname "$pixmora")/../tests/support/xwait}
+[ -x "$xwait" ] || {
+  echo "$scene: no waiter at $xwait (build the target xwait, or name it in PIXMORA_XWAIT)" >&2
+  exit 1
+}
 unset QT_QPA_PLATFORM # the display, not the tests' offscreen one
 work=$(mktemp -d "${TMPDIR:-/tmp}/pixmora-desktop.XXXXXX")
 export PIXMORA_CONFIG_DIR="$work/settings" HOME="$work/home"

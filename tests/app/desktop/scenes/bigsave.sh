@@ -11,14 +11,13 @@ scene_bigsave() {
   shot before
   middle=$(pixel before $cx $cy)
   save_as saved.png
-  # The screen is taken as fast as it can be while the save runs (a raw
-  # picture, no compression), and looked at once the save has ended: at most
-  # 30 of the shots, spread over the whole save (a slow build takes over a
-  # hundred, each looked at by three image tools).
+  # The screen is taken as fast as it can be while the save runs, and looked
+  # at once the save has ended: at most 30 of the shots, spread over the
+  # whole save (a slow build takes over a hundred).
   n=0
   for i in $(seq 200); do
     case $(xdotool getwindowname "$img") in *saved.png*) break ;; esac
-    import -window root "$work/saving-$i.miff"
+    "$xwait" shot "$work/saving-$i.png"
     n=$i
   done
   geometry "$img"
@@ -26,14 +25,14 @@ scene_bigsave() {
   moved=0 seen=0 last="" looked=0
   for i in $(seq 1 "$stride" "$n"); do
     looked=$((looked + 1))
-    convert "$work/saving-$i.miff" "$out/$scene-saving-$i.png"
+    mv "$work/saving-$i.png" "$out/$scene-saving-$i.png"
     [ "$(pixel "saving-$i" $cx $cy)" != "$middle" ] || seen=$((seen + 1))
-    strip=$(convert "$work/saving-$i.miff" -crop "$((WIDTH - 40))x14+$((X + 20))+$((Y + HEIGHT - 18))" +repage rgb:- |
+    strip=$(convert "$out/$scene-saving-$i.png" -crop "$((WIDTH - 40))x14+$((X + 20))+$((Y + HEIGHT - 18))" +repage rgb:- |
       md5sum)
     [ -z "$last" ] || [ "$strip" = "$last" ] || moved=$((moved + 1))
     last=$strip
   done
-  rm -f "$work"/saving-*.miff
+  rm -f "$work"/saving-*.png
   echo "$scene: $n shots, $looked looked at; the picture in $seen, the bar moved $moved times"
   [ "$seen" -ge 2 ] || fail "the picture was not on the screen during the save"
   [ "$moved" -ge 1 ] || fail "the progress bar did not move during the save"

@@ -20,10 +20,7 @@ dialog_placed() { # what, dialog, concerned window
     return
   }
   # The window manager activates and stacks it a moment after mapping it.
-  for _ in $(seq 30); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$2" ] && break
-    sleep 0.1
-  done
+  "$xwait" focused "$2" 3 >/dev/null || true
   read -ra area <<<"$(xprop -root _NET_WORKAREA | awk -F'[=,]' '{ print $2, $3, $4, $5 }')"
   frame_of "$2"
   centre "$3"
@@ -38,10 +35,7 @@ dialog_placed() { # what, dialog, concerned window
 # Waits until the window is unmapped (at most 10 s): a box that another
 # of its title follows at once.
 wait_gone() { # window
-  for _ in $(seq 100); do
-    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
-    sleep 0.1
-  done
+  "$xwait" hidden "$1" 10 || true
 }
 # Paints a stroke across the middle of an image window.
 # With the main window maximised the bars move into the window activated: a
@@ -172,7 +166,7 @@ scene_dialogs() {
     under=""
     if [ -n "$box" ]; then
       frame_of "$box"
-      for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '\.jpg \[' 2>/dev/null); do
+      for w in $("$xwait" list "$pid" '\.jpg \['); do
         centre "$w"
         [ "$cx" -ge "$FX" ] && [ "$cx" -lt $((FX + FW)) ] && [ "$cy" -ge "$FY" ] && [ "$cy" -lt $((FY + FH)) ] && under=$w || true
       done

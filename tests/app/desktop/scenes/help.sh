@@ -33,11 +33,7 @@ EOF
       wait_closed '^Drawing Colour$'
       expect "colour dialogs after Esc while the opener runs" "$(visible_count '^Drawing Colour$')" 0
     fi
-    box=""
-    for _ in $(seq 300); do
-      box=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Error$' 2>/dev/null | head -1) && [ -n "$box" ] && break
-      sleep 0.1
-    done
+    box=$("$xwait" window "$pid" '^Error$' 30 || true)
     took=$(($(now_ms) - from))
     [ -n "$box" ] || {
       fail "press $press: no message within 30 s of F1 without a help viewer"

@@ -14,10 +14,10 @@ launch_painted() { # file
   pid=$!
   painted=""
   for _ in $(seq 300); do
-    img=$(xdotool search --all --onlyvisible --pid "$pid" --name "^.*${name//./\\.} \\[" 2>/dev/null | head -1) || true
-    if [ -n "$img" ] && xdotool search --all --onlyvisible --pid "$pid" --name '^Pixmora$' >/dev/null 2>&1; then
+    img=$("$xwait" list "$pid" "^.*${name//./\\.} \\[" | head -1)
+    if [ -n "$img" ] && [ -n "$("$xwait" list "$pid" '^Pixmora$')" ]; then
       centre "$img"
-      if [ "$(import -window root -crop "1x1+$cx+$cy" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1)" = "#3366CC" ]; then
+      if [ "$("$xwait" seen "$cx" "$cy")" = "#3366CC" ]; then
         painted=$(($(now_ms) - from))
         return
       fi

@@ -52,11 +52,8 @@ scene_keyboard() {
   done
   # F1: the help cannot be shown, and the program says so.
   xdotool key F1
-  local box=""
-  for _ in $(seq 100); do
-    box=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Error$' 2>/dev/null | head -1) && [ -n "$box" ] && break
-    sleep 0.1
-  done
+  local box
+  box=$(dialog_window '^Error$')
   settle
   shot help
   [ -n "$box" ] || fail "no message after F1 without a help viewer"
