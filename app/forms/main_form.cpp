@@ -50,6 +50,9 @@ namespace {
 // How long the main window, maximised by the window manager, waits for its
 // former place before it takes the program's maximised place.
 constexpr int OutsideMaximizeWaitMs = 400;
+// How long the window manager's answer to a maximise has to settle before a
+// vertical maximise alone is taken off (shorter than the refit's wait).
+constexpr int VerticalSettleMs = 150;
 
 // The shell services as the main window answers them.
 class TMainShell : public TShellServices {
@@ -277,8 +280,15 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
   TForm::resizeEvent(event);
   if (!isVisible() || IsIconic()) return;
   // Taller than its bars is no use to the main window, and it would cover
-  // the image windows below it: a vertical maximise alone is taken off.
-  if (!AtOwnHeight() && !(windowState() & Qt::WindowMaximized) && platform::TakeOffVerticalMaximize(this)) return;
+  // the image windows below it: a vertical maximise alone is taken off, once
+  // the window manager's answer has settled. A request for both axes can
+  // reach the window's state in two steps, the vertical one first (fluxbox
+  // under load): taken off then, the horizontal one alone would stay.
+  if (!AtOwnHeight() && !(windowState() & Qt::WindowMaximized))
+    QTimer::singleShot(VerticalSettleMs, this, [this] {
+      if (!AtOwnHeight() && !(windowState() & Qt::WindowMaximized) && !IsIconic())
+        platform::TakeOffVerticalMaximize(this);
+    });
   if (!AtOwnHeight() || (windowState() & Qt::WindowMaximized)) {
     // A size of the window manager's, which the image windows never follow:
     // its maximise, which the program's own replaces, or a height the bars
