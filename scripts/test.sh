@@ -40,7 +40,7 @@ step() {  # title, command...
 # by themselves and three at a time (two on one core), so that a busy
 # machine's window manager answers within their waits. Even three leave part
 # of two cores idle: the ASan+UBSan build is made beside the normal build's
-# scenes, and the fuzz targets run beside the sanitizers' scenes.
+# tests and scenes, and the fuzz targets run beside the sanitizers' scenes.
 desktop_jobs=$(( cores < 2 ? 2 : 3 ))
 build() {  # preset, extra cmake arguments...
   local preset=$1; shift
@@ -79,10 +79,11 @@ to_its_end() {  # log
 }
 
 step "normal build" build test
-step "normal tests" suites test
+# Made from here on: the suites, too, leave part of the processor idle.
 beside build/asan-build.log \
   bash -c "set -euo pipefail; cores=$cores; $(declare -f build); build asan -DPIXMORA_FUZZ_SECONDS=$fuzz_seconds"
-step "normal desktop scenes, the ASan+UBSan build (clang) beside them" scenes test
+step "normal tests, the ASan+UBSan build (clang) beside them" suites test
+step "normal desktop scenes, the ASan+UBSan build beside them" scenes test
 step "ASan+UBSan build, to its end" to_its_end build/asan-build.log
 step "ASan+UBSan tests" suites asan
 # The fuzz targets, which run for a set time each, likewise beside the
