@@ -57,12 +57,15 @@ scenes() {  # preset
 # Work that fills what the scenes leave of the processor runs beside them:
 # at the lowest priority, so that the scenes keep the processor first, in a
 # session of its own, so that a failure elsewhere stops it whole; its output
-# follows once it has ended.
+# follows once it has ended. Where the kernel shares the processor between
+# sessions first (autogroup), a session's share follows its group's nice
+# value, not its processes': the group is set to the lowest too, or the work
+# beside would take as much as the scenes.
 background=()
 beside() {  # log, command...
   local log=$1
   shift
-  setsid nice -n 19 "$@" >"$log" 2>&1 &
+  setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null || true; exec nice -n 19 "$@"' beside "$@" >"$log" 2>&1 &
   background+=("$!")
 }
 stop_background() {
