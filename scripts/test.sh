@@ -37,11 +37,13 @@ step() {  # title, command...
 # sooner than two at a time, and sooner than six or eight). The
 # desktop scenarios (tests/app/desktop, label desktop) drive pixmora by real input
 # under a window manager and wait on its windows: they run after the rest,
-# by themselves and three at a time (two on one core), so that a busy
-# machine's window manager answers within their waits. Even three leave part
-# of two cores idle: the ASan+UBSan build is made beside the normal build's
-# tests and scenes, and the fuzz targets run beside the sanitizers' scenes.
-desktop_jobs=$(( cores < 2 ? 2 : 3 ))
+# by themselves and at most four at a time (two on one core), so that a busy
+# machine's window manager answers within their waits (on two cores four
+# finish the sanitizers' scenes a sixth sooner than three). Even four leave
+# part of two cores idle: the ASan+UBSan build is made beside the normal
+# build's tests and scenes, and the fuzz targets run beside the sanitizers'
+# scenes.
+desktop_jobs=$(( cores < 2 ? 2 : 4 ))
 build() {  # preset, extra cmake arguments...
   local preset=$1; shift
   cmake --preset "$preset" "$@" >/dev/null
