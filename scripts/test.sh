@@ -57,17 +57,18 @@ scenes() {  # preset
 }
 
 # Work that fills what the scenes leave of the processor runs beside them:
-# at the lowest priority, so that the scenes keep the processor first, in a
-# session of its own, so that a failure elsewhere stops it whole; its output
-# follows once it has ended. Where the kernel shares the processor between
-# sessions first (autogroup), a session's share follows its group's nice
-# value, not its processes': the group is set to the lowest too, or the work
-# beside would take as much as the scenes.
+# at a lower priority (a nice value), so that the scenes keep the processor
+# first, in a session of its own, so that a failure elsewhere stops it whole;
+# its output follows once it has ended. Where the kernel shares the processor
+# between sessions first (autogroup), a session's share follows its group's
+# nice value, not its processes': the group is given the same value, or the
+# work beside would take as much as the scenes.
 background=()
-beside() {  # log, command...
-  local log=$1
-  shift
-  setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null || true; exec nice -n 19 "$@"' beside "$@" >"$log" 2>&1 &
+beside() {  # nice value, log, command...
+  local niceness=$1 log=$2
+  shift 2
+  setsid bash -c 'echo "$0" >/proc/self/autogroup 2>/dev/null || true; exec nice -n "$0" "$@"' "$niceness" "$@" \
+    >"$log" 2>&1 &
   background+=("$!")
 }
 stop_background() {
@@ -85,7 +86,7 @@ to_its_end() {  # log
 
 step "normal build" build test
 # Made from here on: the suites, too, leave part of the processor idle.
-beside build/asan-build.log \
+beside 19 build/asan-build.log \
   bash -c "set -euo pipefail; cores=$cores; $(declare -f build); build asan -DPIXMORA_FUZZ_SECONDS=$fuzz_seconds"
 step "normal tests, the ASan+UBSan build (clang) beside them" suites test
 step "normal desktop scenes, the ASan+UBSan build beside them" scenes test
@@ -96,7 +97,11 @@ step "ASan+UBSan tests" suites asan
 # build's tests: two ctest runs in one folder would write one log.
 mkdir -p build/asan-fuzz
 echo "subdirs(\"$PWD/build/asan\")" >build/asan-fuzz/CTestTestfile.cmake
-beside build/asan-fuzz.log ctest --test-dir build/asan-fuzz -L fuzz -j "$cores" --output-on-failure
+# Not the lowest priority: libFuzzer's limit on one input's time is counted on
+# the clock, and an input of a second starved for half a minute beside four
+# scenes would be reported as a hang. At nice 5 the targets get a quarter of
+# the processor at least.
+beside 5 build/asan-fuzz.log ctest --test-dir build/asan-fuzz -L fuzz -j "$cores" --output-on-failure
 step "ASan+UBSan desktop scenes, the fuzz targets beside them" scenes asan
 step "fuzz targets, ${fuzz_seconds} s each (libFuzzer, in the ASan+UBSan build), to their end" \
   to_its_end build/asan-fuzz.log
