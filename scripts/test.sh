@@ -37,11 +37,13 @@ step() {  # title, command...
 # sooner than two at a time, and sooner than six or eight). The
 # desktop scenarios (tests/app/desktop, label desktop) drive pixmora by real input
 # under a window manager and wait on its windows: they run after the rest,
-# by themselves and three at a time (two on one core), so that a busy
-# machine's window manager answers within their waits. Even three leave part
-# of two cores idle: the ASan+UBSan build is made beside the normal build's
-# scenes, and the fuzz targets run beside the sanitizers' scenes.
-desktop_jobs=$(( cores < 2 ? 2 : 3 ))
+# by themselves and at most four at a time (two on one core), so that a busy
+# machine's window manager answers within their waits (on two cores four
+# finish the sanitizers' scenes a sixth sooner than three). Even four leave
+# part of two cores idle: the ASan+UBSan build is made beside the normal
+# build's tests and scenes, and the fuzz targets run beside the sanitizers'
+# scenes.
+desktop_jobs=$(( cores < 2 ? 2 : 4 ))
 build() {  # preset, extra cmake arguments...
   local preset=$1; shift
   cmake --preset "$preset" "$@" >/dev/null
@@ -55,14 +57,18 @@ scenes() {  # preset
 }
 
 # Work that fills what the scenes leave of the processor runs beside them:
-# at the lowest priority, so that the scenes keep the processor first, in a
-# session of its own, so that a failure elsewhere stops it whole; its output
-# follows once it has ended.
+# at a lower priority (a nice value), so that the scenes keep the processor
+# first, in a session of its own, so that a failure elsewhere stops it whole;
+# its output follows once it has ended. Where the kernel shares the processor
+# between sessions first (autogroup), a session's share follows its group's
+# nice value, not its processes': the group is given the same value, or the
+# work beside would take as much as the scenes.
 background=()
-beside() {  # log, command...
-  local log=$1
-  shift
-  setsid nice -n 19 "$@" >"$log" 2>&1 &
+beside() {  # nice value, log, command...
+  local niceness=$1 log=$2
+  shift 2
+  setsid bash -c 'echo "$0" >/proc/self/autogroup 2>/dev/null || true; exec nice -n "$0" "$@"' "$niceness" "$@" \
+    >"$log" 2>&1 &
   background+=("$!")
 }
 stop_background() {
@@ -79,10 +85,11 @@ to_its_end() {  # log
 }
 
 step "normal build" build test
-step "normal tests" suites test
-beside build/asan-build.log \
+# Made from here on: the suites, too, leave part of the processor idle.
+beside 19 build/asan-build.log \
   bash -c "set -euo pipefail; cores=$cores; $(declare -f build); build asan -DPIXMORA_FUZZ_SECONDS=$fuzz_seconds"
-step "normal desktop scenes, the ASan+UBSan build (clang) beside them" scenes test
+step "normal tests, the ASan+UBSan build (clang) beside them" suites test
+step "normal desktop scenes, the ASan+UBSan build beside them" scenes test
 step "ASan+UBSan build, to its end" to_its_end build/asan-build.log
 step "ASan+UBSan tests" suites asan
 # The fuzz targets, which run for a set time each, likewise beside the
@@ -90,7 +97,11 @@ step "ASan+UBSan tests" suites asan
 # build's tests: two ctest runs in one folder would write one log.
 mkdir -p build/asan-fuzz
 echo "subdirs(\"$PWD/build/asan\")" >build/asan-fuzz/CTestTestfile.cmake
-beside build/asan-fuzz.log ctest --test-dir build/asan-fuzz -L fuzz -j "$cores" --output-on-failure
+# Not the lowest priority: libFuzzer's limit on one input's time is counted on
+# the clock, and an input of a second starved for half a minute beside four
+# scenes would be reported as a hang. At nice 5 the targets get a quarter of
+# the processor at least.
+beside 5 build/asan-fuzz.log ctest --test-dir build/asan-fuzz -L fuzz -j "$cores" --output-on-failure
 step "ASan+UBSan desktop scenes, the fuzz targets beside them" scenes asan
 step "fuzz targets, ${fuzz_seconds} s each (libFuzzer, in the ASan+UBSan build), to their end" \
   to_its_end build/asan-fuzz.log

@@ -93,6 +93,19 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
   connect(&normalPlaceWait_, &QTimer::timeout, this, [this] {
     if (geometry() == pendingNormalPlace_ && InNormalPlace()) normalPlace_ = pendingNormalPlace_;
   });
+  verticalSettleWait_.setSingleShot(true);
+  verticalSettleWait_.setInterval(VerticalSettleMs);
+  connect(&verticalSettleWait_, &QTimer::timeout, this, [this] {
+    if (!AtOwnHeight() && !(windowState() & Qt::WindowMaximized) && !IsIconic())
+      platform::TakeOffVerticalMaximize(this);
+  });
+  refitWait_.setSingleShot(true);
+  refitWait_.setInterval(OutsideMaximizeWaitMs);
+  connect(&refitWait_, &QTimer::timeout, this, [this] {
+    if (AtOwnHeight() || (windowState() & Qt::WindowMaximized) || zoomPending_ || IsIconic()) return;
+    refitTried_ = true;
+    FitToolbars();
+  });
   EndLoad();
   BindFileCommands();
   BindEditCommands();
@@ -284,22 +297,14 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
   // the window manager's answer has settled. A request for both axes can
   // reach the window's state in two steps, the vertical one first (fluxbox
   // under load): taken off then, the horizontal one alone would stay.
-  if (!AtOwnHeight() && !(windowState() & Qt::WindowMaximized))
-    QTimer::singleShot(VerticalSettleMs, this, [this] {
-      if (!AtOwnHeight() && !(windowState() & Qt::WindowMaximized) && !IsIconic())
-        platform::TakeOffVerticalMaximize(this);
-    });
+  // Each resize starts the wait again.
+  if (!AtOwnHeight() && !(windowState() & Qt::WindowMaximized)) verticalSettleWait_.start();
   if (!AtOwnHeight() || (windowState() & Qt::WindowMaximized)) {
     // A size of the window manager's, which the image windows never follow:
     // its maximise, which the program's own replaces, or a height the bars
     // do not give, which they take back unless the window manager is on its
     // way to a maximise.
-    if (!refitTried_ && !zoomPending_)
-      QTimer::singleShot(OutsideMaximizeWaitMs, this, [this] {
-        if (AtOwnHeight() || (windowState() & Qt::WindowMaximized) || zoomPending_ || IsIconic()) return;
-        refitTried_ = true;
-        FitToolbars();
-      });
+    if (!refitTried_ && !zoomPending_) refitWait_.start();
     return;
   }
   refitTried_ = false;

@@ -449,6 +449,10 @@ private:
   // still there at its end; each move starts it again.
   QTimer normalPlaceWait_;
   QRect pendingNormalPlace_;
+  // The waits for the window manager's answer to settle before a vertical
+  // maximise alone is taken off, and before the bars' height is given back.
+  QTimer verticalSettleWait_;
+  QTimer refitWait_;
   TShellServices* previousShell_ = nullptr;
 };
 

@@ -53,34 +53,35 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 Atom Intern(const char* name) { return XInternAtom(display, name, False); }
 
-// A property's items (32-bit items come as longs), empty when it is missing.
-std::vector<unsigned long> Longs(Window window, Atom property, Atom type) {
+// Reads a property of the given item size and hands its items to take;
+// nothing when it is missing or of another size.
+template <typename Take>
+void ReadProperty(Window window, Atom property, Atom type, int format, Take take) {
   Atom actual = None;
-  int format = 0;
+  int actualFormat = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &actual, &actualFormat, &count, &after,
+                         &data) == Success &&
+      data && actualFormat == format)
+    take(data, count);
+  if (data) XFree(data);
+}
+
+// A property's items (32-bit items come as longs), empty when it is missing.
+std::vector<unsigned long> Longs(Window window, Atom property, Atom type) {
   std::vector<unsigned long> items;
-  if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &actual, &format, &count, &after, &data) ==
-          Success &&
-      data && format == 32) {
+  ReadProperty(window, property, type, 32, [&](unsigned char* data, unsigned long count) {
     auto* longs = reinterpret_cast<unsigned long*>(data);
     items.assign(longs, longs + count);
-  }
-  if (data) XFree(data);
+  });
   return items;
 }
 
 std::string Name(Window window) {
-  Atom actual = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
   std::string name;
-  if (XGetWindowProperty(display, window, Intern("_NET_WM_NAME"), 0, 1 << 16, False, Intern("UTF8_STRING"), &actual,
-                         &format, &count, &after, &data) == Success &&
-      data && format == 8)
-    name.assign(reinterpret_cast<char*>(data), count);
-  if (data) XFree(data);
+  ReadProperty(window, Intern("_NET_WM_NAME"), Intern("UTF8_STRING"), 8,
+               [&](unsigned char* data, unsigned long count) { name.assign(reinterpret_cast<char*>(data), count); });
   if (!name.empty()) return name;
   char* old = nullptr;
   if (XFetchName(display, window, &old) && old) {

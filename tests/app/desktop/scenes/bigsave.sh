@@ -11,14 +11,16 @@ scene_bigsave() {
   shot before
   middle=$(pixel before $cx $cy)
   save_as saved.png
-  # The screen is taken as fast as it can be while the save runs, and looked
-  # at once the save has ended: at most 30 of the shots, spread over the
-  # whole save (a slow build takes over a hundred).
+  # The screen is taken while the save runs, and looked at once the save has
+  # ended: at most 30 of the shots, spread over the whole save. The first ten
+  # come as fast as they can, the rest ever further apart: a slow build's
+  # save would otherwise share the processor with a hundred and more shots.
   n=0
-  for i in $(seq 200); do
+  for i in $(seq 120); do
     case $(xdotool getwindowname "$img") in *saved.png*) break ;; esac
     "$xwait" shot "$work/saving-$i.png"
     n=$i
+    [ "$i" -le 10 ] || sleep "0.$(printf %02d $((i < 35 ? (i - 10) * 2 : 50)))"
   done
   geometry "$img"
   stride=$(( n > 30 ? (n + 29) / 30 : 1 ))
