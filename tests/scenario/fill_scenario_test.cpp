@@ -4,7 +4,6 @@
 // through the image windows' mouse sequencing (StrokeDriver) with the active
 // window's document.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -71,6 +70,20 @@ private:
   pixmora::TToolLink& base_;
 };
 
+// The clicking link in place of the program's for as long as it lives: the
+// program's comes back however the script ends.
+class ClickingScope {
+public:
+  ClickingScope() : clicking_(pixmora::Tools()), previous_(pixmora::SetToolLink(&clicking_)) {}
+  ~ClickingScope() { pixmora::SetToolLink(previous_); }
+  ClickingScope(const ClickingScope&) = delete;
+  ClickingScope& operator=(const ClickingScope&) = delete;
+
+private:
+  ClickingLink clicking_;
+  pixmora::TToolLink* previous_;
+};
+
 constexpr platform::TShiftState Left{platform::ssLeft};
 
 void Press(ActiveWindowStrokes& w, QPoint p) {
@@ -114,10 +127,7 @@ TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
     const auto at = [&](int x, int y) { return *doc.PixelAt(x, y) & 0xFFFFFF; };
     tools::ToolContext& c = tools::Context();
     ActiveWindowStrokes w;
-    ClickingLink clicking(pixmora::Tools());
-    // The program's link comes back however the script ends.
-    const std::unique_ptr<pixmora::TToolLink, void (*)(pixmora::TToolLink*)> programLink(
-        pixmora::SetToolLink(&clicking), [](pixmora::TToolLink* link) { pixmora::SetToolLink(link); });
+    const ClickingScope clicking;
     pixmora::TToolLink& link = pixmora::Tools();
 
     // A solid fill of the first box.
@@ -244,9 +254,7 @@ TEST(FillScenario, MarksInAFilesFlagBytesNeitherDrawNorStay) {
     };
     tools::ToolContext& c = tools::Context();
     ActiveWindowStrokes w;
-    ClickingLink clicking(pixmora::Tools());
-    const std::unique_ptr<pixmora::TToolLink, void (*)(pixmora::TToolLink*)> programLink(
-        pixmora::SetToolLink(&clicking), [](pixmora::TToolLink* link) { pixmora::SetToolLink(link); });
+    const ClickingScope clicking;
     pixmora::TToolLink& link = pixmora::Tools();
     link.SelectTool(&tools::fill_solid_tool, true, -1);  // what the fill button shows
     c.DrawColor = 0x20A020;

@@ -185,6 +185,9 @@ TEST_F(OptionStepsTest, EachStepUsesTheValueTheBarShowsNow) {
   const auto curve = [](OptionStepsTest& t) { Clicks(t, {{5, 10}, {25, 10}, {15, 14}}); };
   const auto figure = [](OptionStepsTest& t) { Clicks(t, {{20, 15}, {28, 15}}); };
   const auto fillAt = [](OptionStepsTest& t) { Clicks(t, {{6, 6}}); };
+  const auto corner = [](OptionStepsTest& t) { Clicks(t, {{3, 3}}); };
+  const auto far = [](OptionStepsTest& t) { Clicks(t, {{30, 25}}); };
+  const auto dark = [](OptionStepsTest& t) { Clicks(t, {{9, 9}}); };
   const Row rows[] = {
       {"line spacing", &line_tool, {{0, lsDistance}, {1, 4}}, PlainImage, line},
       {"line arrow", &line_tool, {{2, 2}}, PlainImage, line},
@@ -193,62 +196,21 @@ TEST_F(OptionStepsTest, EachStepUsesTheValueTheBarShowsNow) {
       {"continuous curve arrow", &spline_cont_tool, {{2, 3}}, PlainImage, curve},
       {"circle spacing", &circle_tool, {{0, 1}, {1, 3}}, PlainImage, figure},
       {"ellipse spacing", &ellipse_tool, {{0, 2}, {1, 5}}, PlainImage, figure},
-      {"fixed-size selection",
-       &cut_resize_tool,
-       {{1, 7}, {2, 4}},
-       PlainImage,
-       [](OptionStepsTest& t) {
-         Clicks(t, {{3, 3}});
-       }},
-      {"magic wand tolerance",
-       &cut_wand_tool,
-       {{0, 0}},
-       ShadedImage,
-       [](OptionStepsTest& t) {
-         Clicks(t, {{30, 25}});
-       }},
-      {"fill tolerance",
-       &fill_solid_tool,
-       {{0, 3}},
-       ShadedImage,
-       [](OptionStepsTest& t) {
-         Clicks(t, {{30, 25}});
-       }},
+      {"fixed-size selection", &cut_resize_tool, {{1, 7}, {2, 4}}, PlainImage, corner},
+      {"magic wand tolerance", &cut_wand_tool, {{0, 0}}, ShadedImage, far},
+      {"fill tolerance", &fill_solid_tool, {{0, 3}}, ShadedImage, far},
       {"fill diagonal", &fill_solid_tool, {{1, 1}}, ShadedImage, fillAt},
-      {"fill tint",
-       &fill_solid_tool,
-       {{2, 1}},
-       ShadedImage,
-       [](OptionStepsTest& t) {
-         Clicks(t, {{9, 9}});
-       }},
-      {"pattern fill tolerance",
-       &fill_pattern_tool,
-       {{0, 3}},
-       ShadedImage,
-       [](OptionStepsTest& t) {
-         Clicks(t, {{30, 25}});
-       }},
-      {"pattern origin",
-       &fill_pattern_tool,
-       {{4, 1}},
-       TileBrush,
-       [](OptionStepsTest& t) {
-         Clicks(t, {{30, 25}});
-       }},
+      {"fill tint", &fill_solid_tool, {{2, 1}}, ShadedImage, dark},
+      {"pattern fill tolerance", &fill_pattern_tool, {{0, 3}}, ShadedImage, far},
+      {"pattern origin", &fill_pattern_tool, {{4, 1}}, TileBrush, far},
       {"clone picks up new paint", &clone_tool, {{0, 1}}, PatternedImage, CloneStroke},
-      {"replace tolerance",
-       &ch_col_tool,
-       {{0, 3}},
-       ShadedImage,
-       [](OptionStepsTest& t) {
-         Clicks(t, {{30, 25}});
-       }},
+      {"replace tolerance", &ch_col_tool, {{0, 3}}, ShadedImage, far},
       {"spray radius", &spray_tool, {{1, 2}}, PlainImage, Burst},
       {"spray density", &spray_tool, {{2, 1}}, PlainImage, Burst},
       {"airbrush radius", &airbrush_tool, {{1, 3}}, PlainImage, Burst},
       {"airbrush density", &airbrush_tool, {{2, 100}}, PlainImage, Burst},
   };
+
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     // What the tool paints with the values it was chosen with.
