@@ -213,33 +213,30 @@ TEST_F(OptionStepsTest, EachStepUsesTheValueTheBarShowsNow) {
 
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    // One step on a fresh picture, the tool chosen after `away`; `current`
+    // runs while it is current, before the step.
+    const auto stepAfter = [&](P_icon* away, const std::function<void()>& current) {
+      Select(away);
+      row.setup(*this);
+      engine.seed(7);
+      Select(row.tool);
+      current();
+      row.step(*this);
+      return Pixels();
+    };
     // What the tool paints with the values it was chosen with.
-    Select(&idle_tool);
-    row.setup(*this);
-    engine.seed(7);
-    Select(row.tool);
     std::vector<double> shown;
-    for (const auto& [index, value] : row.options) shown.push_back(double(GetToolOption(index)));
-    row.step(*this);
-    const std::vector<std::uint32_t> before = Pixels();
-
+    const std::vector<std::uint32_t> before = stepAfter(&idle_tool, [&] {
+      for (const auto& [index, value] : row.options) shown.push_back(double(GetToolOption(index)));
+    });
     // Typed into the bar while the tool is current.
-    Select(&idle_tool);
-    row.setup(*this);
-    engine.seed(7);
-    Select(row.tool);
-    for (const auto& [index, value] : row.options) Options().UserChanged(index, value);
-    row.step(*this);
-    const std::vector<std::uint32_t> typed = Pixels();
-
+    const std::vector<std::uint32_t> typed = stepAfter(&idle_tool, [&] {
+      for (const auto& [index, value] : row.options) Options().UserChanged(index, value);
+    });
     // The same values once the tool was chosen again with them.
-    Select(&pen_one_tool);
-    row.setup(*this);
-    engine.seed(7);
-    Select(row.tool);
-    for (const auto& [index, value] : row.options) EXPECT_EQ(double(GetToolOption(index)), value);
-    row.step(*this);
-    const std::vector<std::uint32_t> chosen = Pixels();
+    const std::vector<std::uint32_t> chosen = stepAfter(&pen_one_tool, [&] {
+      for (const auto& [index, value] : row.options) EXPECT_EQ(double(GetToolOption(index)), value);
+    });
 
     EXPECT_NE(typed, before) << "the value makes no difference: the row tests nothing";
     EXPECT_EQ(typed, chosen);
