@@ -141,7 +141,7 @@ void P_box_rectf::Paint(int x, int y) {
       for (int col = left; col <= right; ++col) *view.PixelAt(col, row) |= pixmora::RegionBit;
   }
   // The fill the palette's fill button shows repaints the marks, as after a flood fill.
-  ShownFillTool().FillRegion(c.DrawColor);
+  ShownFillTool().FillRegion(c.DrawColor, r);
   InvalidateImageRect(r.left, r.top, r.right + 1, r.bottom + 1);
   ResetDirtyRect();
   ExtendDirtyRect(r.left, r.top, r.right, r.bottom);

@@ -94,7 +94,7 @@ bool RegionToBrush(const Rect& box) {
     SetupClipView();
     const std::uint8_t tint = fill_solid_tool.Tint;
     fill_solid_tool.Tint = 0;
-    fill_solid_tool.FillRegion(c.BackColor);
+    fill_solid_tool.FillRegion(c.BackColor, box);
     fill_solid_tool.Tint = tint;
     image.Modified += 1;
     ExtendDirtyRect(box.left, box.top, box.right, box.bottom);

@@ -181,7 +181,7 @@ void P_elpse::Paint(int x, int y) {
     // Marks keep the colour under them, so a tint keeps the brightness.
     EllipseSpans(cx, cy, rx, ry,
                  [&](int x1, int x2, int row) { clipped(x1, x2, row, [](auto& p) { p |= flood::RegionBit; }); });
-    ShownFillTool().FillRegion(c.DrawColor);
+    ShownFillTool().FillRegion(c.DrawColor, rasteron::Rect(boxLeft, boxTop, boxRight, boxBottom));
   }
   InvalidateImageRect(cx - rx, cy - ry, cx + rx + 1, cy + ry + 1);
 }

@@ -85,19 +85,19 @@ void P_fill::Click() {
   }
   const int tolerance = int(OptionOr(fbTolerance, Tolerance));
   const bool diagonal = OptionOr(fbDiagonal, Diagonal) != 0 && !IsWand();
-  flood::MarkRegion(view, x, y, tolerance, diagonal);
-  FillRegion(colour);
+  const rasteron::Rect marked = flood::MarkRegion(view, x, y, tolerance, diagonal);
+  FillRegion(colour, marked);
   c.CurImage->Modified += 1;
   const DirtyRectangle& d = c.DirtyRect;
   InvalidateImageRect(d.left, d.top, d.right + 1, d.bottom + 1);
   FinishToolUndo(d.left, d.top, d.right, d.bottom);
 }
 
-void P_fill::FillRegion(std::uint32_t colour) {
+void P_fill::FillRegion(std::uint32_t colour, const rasteron::Rect& within) {
   ToolContext& c = Context();
   colour &= flood::ColourMask;
   if (!Tint) {
-    ExtendDirty(flood::FillMarked(*c.ClipView, colour));
+    ExtendDirty(flood::FillMarked(*c.ClipView, within, colour));
     return;
   }
   // The colour's hue and saturation at every brightness.
@@ -105,7 +105,8 @@ void P_fill::FillRegion(std::uint32_t colour) {
   ToHSV(colour, &h, &s, &v);
   std::array<std::uint32_t, 256> shades;
   for (int i = 0; i < 256; ++i) shades[i] = FromHSV(h, s, i);
-  ExtendDirty(flood::RepaintMarked(*c.ClipView, [&](int, int, std::uint32_t p) { return shades[Brightness(p)]; }));
+  ExtendDirty(
+      flood::RepaintMarked(*c.ClipView, within, [&](int, int, std::uint32_t p) { return shades[Brightness(p)]; }));
 }
 
 void P_fill_pattern::Activate() {
@@ -115,11 +116,11 @@ void P_fill_pattern::Activate() {
   BindToolOption(fbPatternFrom, FillOriginModeChange);
 }
 
-void P_fill_pattern::FillRegion(std::uint32_t colour) {
+void P_fill_pattern::FillRegion(std::uint32_t colour, const rasteron::Rect& within) {
   ToolContext& c = Context();
   rasteron::Buffer& brush = *c.UserBrush;
   if (!c.Brush.Multicolor || !brush.pixels || brush.Width() <= 0 || brush.Height() <= 0) {
-    fill_solid_tool.FillRegion(colour);
+    fill_solid_tool.FillRegion(colour, within);
     return;
   }
   const int w = brush.Width(), h = brush.Height();
@@ -133,7 +134,7 @@ void P_fill_pattern::FillRegion(std::uint32_t colour) {
   }
   const std::uint32_t back = c.BackColor & flood::ColourMask;
   const bool tint = Tint != 0;
-  ExtendDirty(flood::RepaintMarked(*c.ClipView, [&](int x, int y, std::uint32_t p) -> std::uint32_t {
+  ExtendDirty(flood::RepaintMarked(*c.ClipView, within, [&](int x, int y, std::uint32_t p) -> std::uint32_t {
     const std::uint32_t o = *brush.PixelAt(brush.clip.left + Mod(x + ox, w), brush.clip.top + Mod(y + oy, h));
     std::uint32_t tile;
     if (o == flood::RegionBit) tile = back;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "imaging/geometry.h"
 #include "tools/core/tool.h"
 
 namespace tools {
@@ -18,9 +19,10 @@ public:
   void Activate() override;
   void Deactivate(P_icon* next) override;
 
-  // Repaints every marked pixel of ClipView with colour (0x00RRGGBB), removing
-  // the mark, and extends DirtyRect over them.
-  virtual void FillRegion(std::uint32_t colour);
+  // Repaints the marked pixels of ClipView within `within` (image
+  // coordinates: what the caller marked and its undo step covers) with
+  // colour (0x00RRGGBB), removing the mark, and extends DirtyRect over them.
+  virtual void FillRegion(std::uint32_t colour, const rasteron::Rect& within);
 
   std::uint8_t Tint = 0;       // keep the brightness of the covered pixels
   std::uint8_t Diagonal = 0;   // also spread through diagonal neighbours
@@ -41,7 +43,7 @@ public:
   using P_fill::P_fill;
 
   void Activate() override;
-  void FillRegion(std::uint32_t colour) override;
+  void FillRegion(std::uint32_t colour, const rasteron::Rect& within) override;
 
   // Tile origin: 0 image origin, 1 where the brush was cut, 2 the picked point.
   std::int32_t OriginMode = 0;

@@ -135,7 +135,9 @@ void P_filled::CloseAndFill() {
   // up no view of its own.
   SetupClipView();
   CloseOutline();
-  ShownFillTool().FillRegion(ShapeColour());
+  // The row toggles may leave marks right of the outline: the shape's too,
+  // and the step is trimmed to all the fill paints.
+  ShownFillTool().FillRegion(ShapeColour(), c.ClipView->clip);
   c.MarkModified();
   const DirtyRectangle& d = c.DirtyRect;
   InvalidateImageRect(d.left, d.top, d.right + 1, d.bottom + 1);
@@ -182,7 +184,7 @@ void P_fill_draw::ShowFeedback() {
         const rasteron::Rect& clip = view.clip;
         if (view.pixels && x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom)
           *view.PixelAt(x, y) |= flood::RegionBit;
-        ShownFillTool().FillRegion(ShapeColour());
+        ShownFillTool().FillRegion(ShapeColour(), clip);
         c.MarkModified();
         const DirtyRectangle& d = c.DirtyRect;
         InvalidateImageRect(d.left, d.top, d.right + 1, d.bottom + 1);

@@ -24,11 +24,11 @@ namespace {
 
 constexpr int HeldPress = 3;  // ClickStage while the press is held
 
-// Option indices of both bars.
-
 // Densities beyond this would only make the numbers below overflow; the bar
 // allows 100.
 constexpr double DensityLimit = 1e6;
+// The largest radius the resizer keeps.
+constexpr double RadiusLimit = 32767;
 
 std::mt19937& DefaultEngine() {
   static std::mt19937 engine(std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -64,8 +64,7 @@ void ShowOptions(std::int32_t density) {
 
 // The bar's values back into the fields, as the next tool may rebuild it.
 void KeepOptions(std::int32_t& density) {
-  if (Options().OptionControls(sbRadius))
-    resize_spray_tool.SprayRadius = std::int16_t(std::clamp(double(GetToolOption(sbRadius)), 1.0, 32767.0));
+  if (Options().OptionControls(sbRadius)) resize_spray_tool.SprayRadius = std::int16_t(SprayRadius());
   if (Options().OptionControls(sbDensity)) density = std::int32_t(DensityOf(density));
 }
 
@@ -123,8 +122,11 @@ SprayRandom SetSprayRandom(SprayRandom random) {
 }
 
 int SprayRadius() {
-  // The resizer can leave 0; the spray takes a remainder by the radius.
-  return std::max<int>(resize_spray_tool.SprayRadius, 1);
+  // The bar's field as it stands now, so a radius typed during a stroke
+  // takes at the next burst; the resizer's without a bar. The resizer can
+  // leave 0, and the spray takes a remainder by the radius.
+  const double r = OptionOr(sbRadius, resize_spray_tool.SprayRadius);
+  return std::isnan(r) ? 1 : int(std::clamp(std::trunc(r), 1.0, RadiusLimit));
 }
 
 void SprayTick() {

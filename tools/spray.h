@@ -58,7 +58,8 @@ struct SprayRandom {
 // the default one back for that member.
 SprayRandom SetSprayRandom(SprayRandom random);
 
-// The radius both tools paint with: the spray resizer's, at least 1.
+// The radius both tools paint with: what the bar shows now (the spray
+// resizer's without a bar), at least 1.
 int SprayRadius();
 
 // The activity tick's share: a burst of the spray or the airbrush when one

@@ -15,7 +15,7 @@ TSaveImageDialog::~TSaveImageDialog() = default;
 
 rasteron::GFXSaveParams SaveParamsOf(const TSavePanelState& state) {
   rasteron::GFXSaveParams p;
-  static constexpr std::int8_t bits[] = {24, 16, 15, 8, 4, 8, 1, -1};
+  static constexpr std::int8_t bits[] = {24, 16, 15, 8, 4, 8, 1, -1, 32};
   p.bits = bits[state.Depth];
   p.grey = state.Depth == GSRB;
   p.quality = std::uint8_t(state.Quality);
@@ -30,6 +30,7 @@ bool DepthButtonEnabled(const rasteron::GFXFile& format, TDepthButton button) {
   const std::uint32_t c = format.color_depths;
   switch (button) {
     case TC24RB: return c >> 23 & 1;
+    case TC32RB: return c >> 31 & 1;
     case HC16RB: return c >> 15 & 1;
     case HC15RB: return c >> 14 & 1;
     case B8RB: return c >> 7 & 1;
@@ -46,6 +47,9 @@ bool DepthButtonEnabled(const rasteron::GFXFile& format, TDepthButton button) {
 
 TDepthButton SelectDepthButton(const rasteron::GFXFile& format, const rasteron::GFXSaveParams& wanted) {
   int d = wanted.bits;
+  // A picture read with its flag byte (or alpha) keeps 32 bits where the
+  // format writes them.
+  if (d == 32 && !wanted.grey && DepthButtonEnabled(format, TC32RB)) return TC32RB;
   if (wanted.grey) {
     if (DepthButtonEnabled(format, GSRB)) return GSRB;
     d = 8;

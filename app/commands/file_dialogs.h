@@ -13,8 +13,11 @@ namespace pixmora {
 
 class UDBuffer;
 
-// The save panel's depth buttons.
-enum TDepthButton { TC24RB, HC16RB, HC15RB, B8RB, B4RB, GSRB, MCRB, ADRB };
+// The save panel's depth buttons. TC32RB, true colour with each pixel's
+// flag byte, is last so the others keep the indices the save optimiser's
+// stored choices count on.
+enum TDepthButton { TC24RB, HC16RB, HC15RB, B8RB, B4RB, GSRB, MCRB, ADRB, TC32RB };
+constexpr int DepthButtonCount = TC32RB + 1;
 
 // What the save panel's controls hold when the dialog closes.
 struct TSavePanelState {
@@ -34,7 +37,7 @@ rasteron::GFXSaveParams SaveParamsOf(const TSavePanelState& state);
 // The depth button nearest the wanted parameters that the format writes: the
 // nearest at or above, else below; grey goes to GSRB where the format writes
 // grey. A depth that names no button (0, 17 to 23, above 24) takes the
-// format's highest.
+// format's highest, and 32 TC32RB where the format writes it.
 TDepthButton SelectDepthButton(const rasteron::GFXFile& format, const rasteron::GFXSaveParams& wanted);
 // The button the save dialog starts from for the document (none: as for
 // empty save parameters): the nearest to its recorded depth while that keeps

@@ -36,7 +36,13 @@ std::function<void(const std::string&)> AddRecentFile;
 namespace {
 
 // The flag bits a saved image loses: transparency and region marks.
-constexpr std::uint32_t SavedFlagsMask = ~0x3000000u;
+constexpr std::uint32_t SavedFlagsMask = ~(TransparentPixel | RegionBit);
+// The flag bits the program keeps for its own work. A file's top byte (an
+// FRM file keeps it, a palette entry may carry it) brings none of them in:
+// a stray region mark would be repainted by the next fill elsewhere, a
+// stray selection bit select what no outline shows. A brush keeps its
+// see-through pixels, which its load makes on purpose.
+constexpr std::uint32_t WorkingFlags = TransparentPixel | RegionBit | SelectionBit;
 // The blank that takes the place of an image that failed to load.
 constexpr int BlankWidth = 384, BlankHeight = 288;
 
@@ -224,6 +230,8 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
       result = lrOtherError;
     }
   }
+  const std::uint32_t dropped = brush ? WorkingFlags & ~TransparentPixel : WorkingFlags;
+  if (target->pixels && target->CheckMask(dropped)) target->Bool(1, ~dropped);
 
   if (result != lrLoaded && !quiet) {
     bool kept = false;

@@ -93,15 +93,25 @@ TSavePlus::TSavePlus(TComponent* AOwner) : TForm(AOwner) {
   Colors = new TGroupBox(this, p);
   Colors->SetName(QStringLiteral("Colors"));
   Colors->SetCaption(QStringLiteral("Colors"));
-  Colors->SetBounds(4, 4, 200, 200);
-  static constexpr const char* names[] = {"TC24RB", "HC16RB", "HC15RB", "B8RB", "B4RB", "GSRB", "MCRB", "ADRB"};
-  static constexpr const char* captions[] = {"True Color", "High Color (16 bit)", "High Color (15 bit)", "256 Colors",
-                                             "16 Colors",  "GrayScale",           "Monochrome",          "Adaptive"};
-  for (int i = 0; i < 8; ++i) {
+  Colors->SetBounds(4, 4, 200, 222);
+  static constexpr const char* names[] = {"TC24RB", "HC16RB", "HC15RB", "B8RB",  "B4RB",
+                                          "GSRB",   "MCRB",   "ADRB",   "TC32RB"};
+  static constexpr const char* captions[] = {"True Color",
+                                             "High Color (16 bit)",
+                                             "High Color (15 bit)",
+                                             "256 Colors",
+                                             "16 Colors",
+                                             "GrayScale",
+                                             "Monochrome",
+                                             "Adaptive",
+                                             "True Color + flags (32 bit)"};
+  // The 32-bit button shows under True Color, the rest one row lower.
+  static constexpr int rows[] = {0, 2, 3, 4, 5, 6, 7, 8, 1};
+  for (int i = 0; i < DepthButtonCount; ++i) {
     auto* r = new TRadioButton(this, Colors);
     r->SetName(QString::fromLatin1(names[i]));
     r->SetCaption(QString::fromLatin1(captions[i]));
-    r->SetBounds(8, 20 + i * 22, 184, 19);
+    r->SetBounds(8, 20 + rows[i] * 22, 184, 19);
     r->OnClick = [this](TComponent* s) { BPPClick(s); };
     DepthButtons[i] = r;
   }
@@ -134,7 +144,7 @@ TSavePlus::~TSavePlus() {
 void TSavePlus::FormDestroy(TComponent*) { WriteRecentFolders(*RecFolders, SaveFoldersKey); }
 
 TDepthButton TSavePlus::CheckedDepth() const {
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < DepthButtonCount; ++i)
     if (DepthButtons[i]->Checked()) return TDepthButton(i);
   return TC24RB;
 }
@@ -144,7 +154,7 @@ void TSavePlus::SavePicDlgTypeChange(TComponent* Sender, int index) {
   if (!format) return;
   FilterIndex = index;
   const QString ext = QString::fromStdString(FirstExtension(*format)).toLower();
-  for (int i = 0; i < 8; ++i) DepthButtons[i]->SetEnabled(DepthButtonEnabled(*format, TDepthButton(i)));
+  for (int i = 0; i < DepthButtonCount; ++i) DepthButtons[i]->SetEnabled(DepthButtonEnabled(*format, TDepthButton(i)));
   MultiPass->SetEnabled(format->interlace);
   const bool lossy = format->lossy > 0;
   for (TControl* c : std::initializer_list<TControl*>{QualityLab, Quality, QualityVal}) c->SetEnabled(lossy);

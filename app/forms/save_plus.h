@@ -59,8 +59,9 @@ public:
   kit::TKitSpinEdit* LimitCols = nullptr;
   platform::TCheckBox* LimitColsCB = nullptr;
   platform::TGroupBox* Colors = nullptr;
-  // In TDepthButton order: TC24RB, HC16RB, HC15RB, B8RB, B4RB, GSRB, MCRB, ADRB.
-  std::array<platform::TRadioButton*, 8> DepthButtons{};
+  // In TDepthButton order: TC24RB, HC16RB, HC15RB, B8RB, B4RB, GSRB, MCRB, ADRB,
+  // TC32RB.
+  std::array<platform::TRadioButton*, DepthButtonCount> DepthButtons{};
   platform::TButton* OptimizeBtn = nullptr;
   platform::TComboBox* RecFolders = nullptr;
   platform::TLabel* RecFoldersLab = nullptr;

@@ -237,7 +237,9 @@ void TKitTimerList::UpdateTimer() {
   const bool running = timer_->isActive();
   timer_->stop();
   if (GetEnabledCount() == 0) {
-    // Idle until an event is enabled again.
+    // Idle, but still active, until an event is enabled again: the main
+    // window switches its activity timer off around modal work, and a
+    // one-shot firing meanwhile must not stop every event for good.
     if (running && !finished_) Finish();
     return;
   }

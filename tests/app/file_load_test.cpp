@@ -223,6 +223,43 @@ TEST_F(FileBrushTest, AGoodBrushLoadEmptiesTheBrushUndoLists) {
   EXPECT_EQ(UserBrush.FileName, Good);
 }
 
+// The program's own marks in a file's flag byte (see-through, region,
+// selection) stay out of a loaded picture; any other flag bit is the file's
+// and comes in. Saved at 32 bits a frame keeps such a bit, while the marks
+// the save drops never reach the file.
+TEST_F(FileLoadTest, AFilesFlagByteBringsNoneOfTheProgramsMarksIn) {
+  UDBuffer doc;
+  ASSERT_EQ(LoadImageFile(&doc, test_support::DataPath("frm/flag_blocks.frm"), 0, true), lrLoaded);
+  ASSERT_EQ(doc.Width(), 64);
+  EXPECT_EQ(*doc.PixelAt(4, 4), 0x0000FFu);    // the region bit's block
+  EXPECT_EQ(*doc.PixelAt(48, 4), 0xFF0000u);   // the selection bit's block
+  EXPECT_EQ(*doc.PixelAt(30, 30), 0xFFFFFFu);  // no flags around them
+  EXPECT_EQ(doc.CheckMask(0xFF000000), 0);
+
+  const std::string frm = dir / "flags.frm";
+  UDBuffer flagged;
+  flagged.Alloc({4, 1});
+  *flagged.PixelAt(0, 0) = 0x10123456;  // a bit of the file's own
+  *flagged.PixelAt(1, 0) = 0x02123456;  // region
+  *flagged.PixelAt(2, 0) = 0x01123456;  // see-through
+  *flagged.PixelAt(3, 0) = 0x84123456;  // selection and a bit of the file's
+  rasteron::GFXSaveParams params;
+  params.bits = 32;
+  ASSERT_EQ(SaveImageFile(frm, flagged, params, true), srWritten);
+  EXPECT_EQ(shell_test::Bytes(frm).substr(0, 4), std::string("FRM\x04", 4));
+  rasteron::Buffer raw;
+  ASSERT_TRUE(rasteron::GFXFile::Load(raw, frm, nullptr, 0, nullptr));
+  EXPECT_EQ(*raw.PixelAt(0, 0), 0x10123456u);
+  EXPECT_EQ(*raw.PixelAt(1, 0), 0x00123456u);
+  EXPECT_EQ(*raw.PixelAt(2, 0), 0x00123456u);
+  EXPECT_EQ(*raw.PixelAt(3, 0), 0x84123456u);
+  UDBuffer back;
+  ASSERT_EQ(LoadImageFile(&back, frm, 0, true), lrLoaded);
+  EXPECT_EQ(*back.PixelAt(0, 0), 0x10123456u);
+  EXPECT_EQ(*back.PixelAt(3, 0), 0x80123456u);
+  EXPECT_EQ(back.SaveParams.bits, 32);
+}
+
 TEST_F(FileBrushTest, AFailedBrushLoadGivesThePreviousBrushBack) {
   boxes.answer = platform::IDNO;
   EXPECT_EQ(LoadImageFile(&UserBrush, Truncated, 0, false), lrReadError);

@@ -403,7 +403,8 @@ TEST_F(SavePanelTest, TheDepthComesFromThisPictureNeverFromTheLastSave) {
   // Colours a button writes; grey counts as its 256 greys.
   auto colours = [](TDepthButton b) -> double {
     switch (b) {
-      case TC24RB: return 1 << 24;
+      case TC24RB:
+      case TC32RB: return 1 << 24;
       case HC16RB: return 1 << 16;
       case HC15RB: return 1 << 15;
       case B8RB:
@@ -435,7 +436,9 @@ TEST_F(SavePanelTest, TheDepthComesFromThisPictureNeverFromTheLastSave) {
       {"a.png", TC24RB, "line.png", 1, false, true, "a.png", MCRB},  // its own one colour
       {"a.png", TC24RB, "icon.gif", 4, false, true, "a.bmp", B4RB},
       {"a.gif", MCRB, "grey.jpg", 8, false, false, "a.jpg", GSRB},
-      {"a.gif", MCRB, "grey.jpg", 8, false, false, "a.png", B8RB},  // 256 colours hold the greys
+      {"a.gif", MCRB, "grey.jpg", 8, false, false, "a.png", B8RB},     // 256 colours hold the greys
+      {"a.png", MCRB, "flags.frm", 32, true, false, "a.frm", TC32RB},  // a frame with its flag byte
+      {"a.frm", TC32RB, "photo.jpg", 24, true, false, "a.frm", TC24RB},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file ? c.file : "a new picture") + " saved as " + c.type + " after " + c.previousType);

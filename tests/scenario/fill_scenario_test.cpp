@@ -4,7 +4,6 @@
 // through the image windows' mouse sequencing (StrokeDriver) with the active
 // window's document.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include "app/forms/image_forms.h"
 #include "app/forms/view.h"
 #include "app/services/tool_link.h"
+#include "imaging/gfxfile.h"
 #include "tests/scenario/scenario.h"
 #include "tests/support/data.h"
 #include "tools/core/brush.h"
@@ -70,6 +70,20 @@ private:
   pixmora::TToolLink& base_;
 };
 
+// The clicking link in place of the program's for as long as it lives: the
+// program's comes back however the script ends.
+class ClickingScope {
+public:
+  ClickingScope() : clicking_(pixmora::Tools()), previous_(pixmora::SetToolLink(&clicking_)) {}
+  ~ClickingScope() { pixmora::SetToolLink(previous_); }
+  ClickingScope(const ClickingScope&) = delete;
+  ClickingScope& operator=(const ClickingScope&) = delete;
+
+private:
+  ClickingLink clicking_;
+  pixmora::TToolLink* previous_;
+};
+
 constexpr platform::TShiftState Left{platform::ssLeft};
 
 void Press(ActiveWindowStrokes& w, QPoint p) {
@@ -113,10 +127,7 @@ TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
     const auto at = [&](int x, int y) { return *doc.PixelAt(x, y) & 0xFFFFFF; };
     tools::ToolContext& c = tools::Context();
     ActiveWindowStrokes w;
-    ClickingLink clicking(pixmora::Tools());
-    // The program's link comes back however the script ends.
-    const std::unique_ptr<pixmora::TToolLink, void (*)(pixmora::TToolLink*)> programLink(
-        pixmora::SetToolLink(&clicking), [](pixmora::TToolLink* link) { pixmora::SetToolLink(link); });
+    const ClickingScope clicking;
     pixmora::TToolLink& link = pixmora::Tools();
 
     // A solid fill of the first box.
@@ -206,6 +217,82 @@ TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
     Scenario::Pump(200);
     s.ShootWindow(pixmora::ImageForm, QStringLiteral("undone"));
     EXPECT_EQ(Pixels(doc), drawing);
+  });
+  EXPECT_TRUE(scenario.ScriptRan());
+  EXPECT_EQ(code, 0);
+}
+
+// A file's flag bytes with the program's own marks - the region bit on a blue
+// block, the selection bit on a red one - are dropped as it loads: a filled
+// circle, a filled rectangle and a solid fill drawn elsewhere leave both
+// blocks as they are, and undoing them gives the file's pixels back.
+TEST(FillScenario, MarksInAFilesFlagBytesNeitherDrawNorStay) {
+  Scenario scenario;
+  const QString frm = QString::fromStdString(test_support::DataPath("frm/flag_blocks.frm"));
+  const int code = scenario.Run({frm}, [&frm](Scenario& s) {
+    ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
+    ASSERT_NE(pixmora::ImageForm, nullptr);
+    pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
+    Scenario::Pump(200);
+    ASSERT_EQ(doc.Width(), 64);
+    // The file's colours, without its flag byte.
+    rasteron::Buffer file;
+    ASSERT_TRUE(rasteron::GFXFile::Load(file, frm.toStdString(), nullptr, 0, nullptr));
+    ASSERT_EQ(*file.PixelAt(4, 4), 0x020000FFu);
+    ASSERT_EQ(*file.PixelAt(48, 4), 0x04FF0000u);
+    std::vector<unsigned> colours;
+    for (int y = 0; y < file.Height(); ++y)
+      for (int x = 0; x < file.Width(); ++x) colours.push_back(*file.PixelAt(x, y) & 0xFFFFFF);
+    EXPECT_EQ(Pixels(doc), colours);
+
+    const auto blocksKept = [&] {
+      for (int y = 4; y <= 15; ++y)
+        for (int x = 0; x < 12; ++x) {
+          EXPECT_EQ(*doc.PixelAt(4 + x, y), 0x0000FFu) << 4 + x << "," << y;
+          EXPECT_EQ(*doc.PixelAt(48 + x, y), 0xFF0000u) << 48 + x << "," << y;
+        }
+    };
+    tools::ToolContext& c = tools::Context();
+    ActiveWindowStrokes w;
+    const ClickingScope clicking;
+    pixmora::TToolLink& link = pixmora::Tools();
+    link.SelectTool(&tools::fill_solid_tool, true, -1);  // what the fill button shows
+    c.DrawColor = 0x20A020;
+
+    // Each figure is read once its tool has gone: the idle tool shows no
+    // preview over it.
+    link.SelectTool(&tools::circlef_tool, true, -1);
+    Click(w, {20, 34});
+    Click(w, {25, 34});
+    link.SelectTool(&tools::idle_tool, true, -1);
+    EXPECT_EQ(*doc.PixelAt(20, 34), 0x20A020u);
+    blocksKept();
+
+    link.SelectTool(&tools::box_rectf_tool, true, -1);
+    Click(w, {36, 28});
+    Click(w, {44, 40});
+    link.SelectTool(&tools::idle_tool, true, -1);
+    EXPECT_EQ(*doc.PixelAt(40, 34), 0x20A020u);
+    blocksKept();
+
+    c.DrawColor = 0xC06000;
+    link.SelectTool(&tools::fill_solid_tool, true, -1);
+    Click(w, {30, 10});
+    link.SelectTool(&tools::idle_tool, true, -1);
+    EXPECT_EQ(*doc.PixelAt(30, 10), 0xC06000u);
+    EXPECT_EQ(*doc.PixelAt(0, 47), 0xC06000u);
+    blocksKept();
+
+    link.SelectTool(&tools::idle_tool, true, -1);
+    Scenario::Pump(200);
+    s.ShootWindow(pixmora::ImageForm, QStringLiteral("flag_blocks_drawn"));
+    int steps = 0;
+    for (const pixmora::UndoEntry* e = doc.UndoSteps; e; e = e->next) ++steps;
+    EXPECT_EQ(steps, 3);
+    while (doc.UndoSteps) pixmora::UndoStep(&doc, true);
+    pixmora::ImageForm->ShowBuf->update();
+    Scenario::Pump(200);
+    EXPECT_EQ(Pixels(doc), colours);
   });
   EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);

@@ -74,8 +74,10 @@ rasteron::Rect MarkRegion(rasteron::Buffer& view, int x, int y, int tolerance, b
               [e, tolerance](std::uint32_t p) { return !(p & RegionBit) && ColourDistance(p, e) <= tolerance; });
 }
 
-rasteron::Rect FillMarked(rasteron::Buffer& view, std::uint32_t colour) {
-  return RepaintMarked(view, [colour](int, int, std::uint32_t) { return colour; });
+rasteron::Rect FillMarked(rasteron::Buffer& view, std::uint32_t colour) { return FillMarked(view, view.clip, colour); }
+
+rasteron::Rect FillMarked(rasteron::Buffer& view, const rasteron::Rect& within, std::uint32_t colour) {
+  return RepaintMarked(view, within, [colour](int, int, std::uint32_t) { return colour; });
 }
 
 }  // namespace tools::flood

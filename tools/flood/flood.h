@@ -3,7 +3,9 @@
 // unmarks them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "imaging/buffer.h"
 
@@ -28,21 +30,25 @@ inline int ColourDistance(std::uint32_t a, std::uint32_t b) {
 // outside the view.
 rasteron::Rect MarkRegion(rasteron::Buffer& view, int x, int y, int tolerance, bool diagonal);
 
-// Visits every marked pixel of view's clip rectangle row by row, left to right:
-// paint(x, y, pixel) returns the new value, which replaces the pixel. The
-// mark is removed unless paint leaves it set. Returns the bounding rectangle
-// of the visited pixels (empty when there were none).
+// Visits every marked pixel of view's clip rectangle that lies within
+// `within`, row by row, left to right: paint(x, y, pixel) returns the new
+// value, which replaces the pixel. The mark is removed unless paint leaves it
+// set. Marks outside `within` are not touched, so an operation that limits
+// it to what it marked (and records) paints nothing else. Returns the
+// bounding rectangle of the visited pixels (empty when there were none).
 template <class Paint>
-rasteron::Rect RepaintMarked(rasteron::Buffer& view, Paint&& paint) {
+rasteron::Rect RepaintMarked(rasteron::Buffer& view, const rasteron::Rect& within, Paint&& paint) {
+  const int left = std::max(view.clip.left, within.left), right = std::min(view.clip.right, within.right);
+  const int top = std::max(view.clip.top, within.top), bottom = std::min(view.clip.bottom, within.bottom);
   rasteron::Rect box(0x7FFFFFFF, 0x7FFFFFFF, -1, -1);
   bool any = false;
-  for (int y = view.clip.top; y <= view.clip.bottom; ++y) {
-    std::uint32_t* row = view.PixelAt(view.clip.left, y);
-    const int w = view.Width();
+  for (int y = top; y <= bottom && left <= right; ++y) {
+    std::uint32_t* row = view.PixelAt(left, y);
+    const int w = right - left + 1;
     int first = -1, last = -1;
     for (int i = 0; i < w; ++i) {
       if (!(row[i] & RegionBit)) continue;
-      row[i] = paint(view.clip.left + i, y, row[i]);
+      row[i] = paint(left + i, y, row[i]);
       if (first < 0) first = i;
       last = i;
     }
@@ -50,13 +56,21 @@ rasteron::Rect RepaintMarked(rasteron::Buffer& view, Paint&& paint) {
     any = true;
     if (y < box.top) box.top = y;
     box.bottom = y;
-    if (view.clip.left + first < box.left) box.left = view.clip.left + first;
-    if (view.clip.left + last > box.right) box.right = view.clip.left + last;
+    if (left + first < box.left) box.left = left + first;
+    if (left + last > box.right) box.right = left + last;
   }
   return any ? box : rasteron::EmptyRect;
 }
 
-// Replaces every marked pixel by colour (flags included).
+// The same over the whole clip rectangle.
+template <class Paint>
+rasteron::Rect RepaintMarked(rasteron::Buffer& view, Paint&& paint) {
+  return RepaintMarked(view, view.clip, std::forward<Paint>(paint));
+}
+
+// Replaces every marked pixel by colour (flags included), of the whole clip
+// rectangle or only within a rectangle.
 rasteron::Rect FillMarked(rasteron::Buffer& view, std::uint32_t colour);
+rasteron::Rect FillMarked(rasteron::Buffer& view, const rasteron::Rect& within, std::uint32_t colour);
 
 }  // namespace tools::flood

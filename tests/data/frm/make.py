@@ -36,7 +36,25 @@ v3 = frm(3, 3, 1, bytes([0x10, 0x20, 0x30, 0xFE, 0xDC, 0xBA, 0, 0, 0]),
 v4 = frm(4, 2, 2, struct.pack("<IIII", 0x01020304, 0xFF000000, 0x00ABCDEF, 0x80FFFFFF),
          struct.pack("<hhII", 5, 6, 0x11223344, 0x00556677))
 
+# Version 4, 64 x 48 white, with two blocks whose flag bytes carry the
+# program's own marks: a blue one with the region bit (0x02000000) at
+# columns 4-15, rows 4-15, and a red one with the selection bit (0x04000000)
+# at columns 48-59, rows 4-15.
+def flag_blocks():
+    pixels = []
+    for y in range(48):
+        for x in range(64):
+            p = 0x00FFFFFF
+            if 4 <= y <= 15 and 4 <= x <= 15:
+                p = 0x020000FF
+            elif 4 <= y <= 15 and 48 <= x <= 59:
+                p = 0x04FF0000
+            pixels.append(p)
+    return frm(4, 64, 48, struct.pack("<%dI" % len(pixels), *pixels),
+               struct.pack("<hhII", 0, 0, 0x00000000, 0x00FFFFFF))
+
 os.chdir(os.path.dirname(os.path.abspath(__file__)))
-for name, data in [("v0.frm", v0), ("v1.frm", v1), ("v2.frm", v2), ("v3.frm", v3), ("v4.frm", v4)]:
+for name, data in [("v0.frm", v0), ("v1.frm", v1), ("v2.frm", v2), ("v3.frm", v3), ("v4.frm", v4),
+                   ("flag_blocks.frm", flag_blocks())]:
     with open(name, "wb") as f:
         f.write(data)
