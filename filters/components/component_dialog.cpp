@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QApplication>
-#include <QKeyEvent>
 
 #include "app/document/udbuffer.h"
 #include "app/forms/view.h"
@@ -248,8 +247,13 @@ bool TCompForm::DialogKey(TComponent*, std::uint16_t& Key, TShiftState Shift) {
     if (focused) {
       focused->Widget()->clearFocus();
       setFocus();
-      QCoreApplication::postEvent(
-          this, new QKeyEvent(QEvent::KeyPress, key == VK_RETURN ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier));
+      QMetaObject::invokeMethod(
+          this,
+          [this, key] {
+            std::uint16_t again = key;
+            FormKeyDown(this, again, TShiftState());
+          },
+          Qt::QueuedConnection);
       return true;
     }
     (key == VK_RETURN ? OkBtn : CancelBtn)->Click();
