@@ -324,7 +324,8 @@ constexpr uint32_t ThreadMessages[] = {PXCM_PREVIEW,     PXCM_OK,       PXCM_CAN
 constexpr int ThreadKinds = int(sizeof ThreadMessages / sizeof ThreadMessages[0]);
 std::atomic<bool> g_stop{false};
 std::atomic<int> g_sent[ThreadKinds], g_acted[ThreadKinds];
-std::thread g_thread;
+// Never destroyed: the thread may still run when the program ends.
+std::thread* g_thread = nullptr;
 
 void SendForEver(PXCHOST* host, int pauseUs) {
   for (int k = 0; !g_stop.load(); k = (k + 1) % ThreadKinds) {
@@ -347,7 +348,9 @@ void SendForEver(PXCHOST* host, int pauseUs) {
 // of ThreadMessages, how often it was sent and acted on; the count returned.
 PXC_EXPORT int32_t PxcTestThreadStop(uint32_t* messages, int32_t* sent, int32_t* acted) {
   g_stop = true;
-  if (g_thread.joinable()) g_thread.join();
+  if (g_thread && g_thread->joinable()) g_thread->join();
+  delete g_thread;
+  g_thread = nullptr;
   for (int k = 0; k < ThreadKinds; ++k) {
     messages[k] = ThreadMessages[k];
     sent[k] = g_sent[k].exchange(0);
@@ -398,12 +401,12 @@ PXC_EXPORT int32_t PXCPROCESS(void* data, int32_t command) {
     }
   }
 #elif defined(PXC_TEST_THREADER)
-  if (command == PXC_INIT && !g_thread.joinable()) {
+  if (command == PXC_INIT && !g_thread) {
     // Stays loaded while its thread runs, whatever the host unloads.
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&PxcTestThreadStop), &info) && info.dli_fname)
       dlopen(info.dli_fname, RTLD_NOW | RTLD_NODELETE);
-    g_thread = std::thread(SendForEver, static_cast<PXCPARAMS*>(data)->hWnd, 500);
+    g_thread = new std::thread(SendForEver, static_cast<PXCPARAMS*>(data)->hWnd, 500);
   }
   if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
 #elif defined(PXC_TEST_LOOPER)
