@@ -13,9 +13,7 @@ TCompSession* toolless = nullptr;
 
 }  // namespace
 
-TCompSession::TCompSession(TCompRunLink& runner, std::int32_t index) : Runner(runner) {
-  CompParams.CompIndex = index;
-}
+TCompSession::TCompSession(TCompRunLink& runner, std::int32_t index) : Runner(runner) { CompParams.CompIndex = index; }
 
 PXCDSTR& TCompSession::Entry() const {
   const int index = CompParams.CompIndex;

@@ -75,10 +75,7 @@ enum {
  * in PXC_DONE), or the component is not heard. A component is not heard
  * once the user stopped its run, nor after four things in a row done for its
  * own requests (values it set, runs, OK, Cancel) until the user acts again. */
-enum {
-  PXCR_DONE = 0,
-  PXCR_REFUSED = -1
-};
+enum { PXCR_DONE = 0, PXCR_REFUSED = -1 };
 
 /* PXCM_SETPARAM attributes (wParam's high 16 bits). */
 enum {

@@ -302,9 +302,10 @@ TEST_F(CompCallsTest, EveryMessageFromEveryCallDoesOnlyWhatThatCallMay) {
       Settle();
       ASSERT_TRUE(sent);
       EXPECT_EQ(test_support::ReenteredCalls(loaded), 0);
-      const bool acts =
-          (onImage[k] && msg != PXCM_PROGRESSMAX && msg != PXCM_NEWIMAGE) || (context == AtRun && msg != PXCM_OK && msg != PXCM_CANCEL) ||
-          (msg == PXCM_SETPARAM && context != AtDone) || msg == PXCM_AUTOPREVIEW_OFF || msg == PXCM_PROGRESS;
+      const bool acts = (onImage[k] && msg != PXCM_PROGRESSMAX && msg != PXCM_NEWIMAGE) ||
+                        (context == AtRun && msg != PXCM_OK && msg != PXCM_CANCEL) ||
+                        (msg == PXCM_SETPARAM && context != AtDone) || msg == PXCM_AUTOPREVIEW_OFF ||
+                        msg == PXCM_PROGRESS;
       const bool ended = context == AtDone || (acts && (msg == PXCM_OK || msg == PXCM_CANCEL));
       EXPECT_EQ(c.CurrentTool, ended ? static_cast<tools::P_icon*>(&pen) : &component_tool);
       const QSize size(window->Doc.Width(), window->Doc.Height());

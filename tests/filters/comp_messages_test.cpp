@@ -31,8 +31,7 @@ using component_tool_fixture::ComponentToolTest;
 // A message as the running component sends it from inside one of its calls
 // working on scope (by default a call on the image, such as PXC_SETPARAMS),
 // and what waited for that call carried out.
-std::intptr_t Send(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,
-                   TCallScope scope = TCallScope::Image) {
+std::intptr_t Send(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam, TCallScope scope = TCallScope::Image) {
   platform::TMessage m{};
   m.Msg = msg;
   m.WParam = wParam;

@@ -318,9 +318,9 @@ namespace {
 
 // The messages the thread sends in turn, and per message how often it sent
 // it and how often the host acted on it (an answer other than a refusal).
-constexpr uint32_t ThreadMessages[] = {PXCM_PREVIEW,     PXCM_OK,       PXCM_CANCEL,
-                                       PXCM_NEWIMAGE,    PXCM_SETPARAM, PXCM_PROGRESS,
-                                       PXCM_PROGRESSMAX, PXCM_AUTOPREVIEW_OFF, PXCM_AUTOPREVIEW_ON};
+constexpr uint32_t ThreadMessages[] = {PXCM_PREVIEW,       PXCM_OK,       PXCM_CANCEL,      PXCM_NEWIMAGE,
+                                       PXCM_SETPARAM,      PXCM_PROGRESS, PXCM_PROGRESSMAX, PXCM_AUTOPREVIEW_OFF,
+                                       PXCM_AUTOPREVIEW_ON};
 constexpr int ThreadKinds = int(sizeof ThreadMessages / sizeof ThreadMessages[0]);
 std::atomic<bool> g_stop{false};
 std::atomic<int> g_sent[ThreadKinds], g_acted[ThreadKinds];
