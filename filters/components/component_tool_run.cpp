@@ -271,6 +271,9 @@ void P_px_component::Deactivate(P_icon* next) {
       // gone (a tool suspended and resumed in one event) can take it.
       form->SetName(QString());
       form->ToolLeaves();
+      // Freed later, out of sight now: a modal panel that suspended the tool
+      // (the preview) runs before the free, and its rows are gone already.
+      form->SetVisible(false);
     }
     Session->PreviewSource.Free();
     Session->PreviewResult.Free();

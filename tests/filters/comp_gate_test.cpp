@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 
 #include "app/forms/image_forms.h"
 #include "app/services/progress.h"
+#include "app/services/tool_link.h"
 #include "components/kit/spin_edit.h"
 #include "filters/components/component_dialog.h"
 #include "filters/components/component_table.h"
@@ -182,6 +184,22 @@ TEST_F(CompGateTest, TheUsersStopDropsWhatTheComponentQueued) {
   EXPECT_EQ(std::count(commands.begin(), commands.end(), PXC_SETPARAMS), 0);
   EXPECT_EQ(FinalRuns(), 1);
   EXPECT_EQ(Steps(), 0);
+  Session().CompForm->CancelBtn->Click();
+  EXPECT_EQ(Pixels(), original);
+}
+
+// A command that suspends the tool (the preview's) runs its modal panel
+// before the dialog is freed: the dialog goes out of sight with the tool.
+TEST_F(CompGateTest, TheDialogGoesWithTheToolsSuspension) {
+  Start("dialog");
+  QPointer<TCompForm> form = Session().CompForm;
+  ASSERT_TRUE(form && form->isVisible());
+  pixmora::Tools().SuspendTool();
+  EXPECT_TRUE(!form || !form->isVisible());
+  pixmora::Tools().ResumeTool();
+  ASSERT_EQ(c.CurrentTool, &component_tool);
+  ASSERT_NE(Session().CompForm, nullptr);
+  EXPECT_TRUE(Session().CompForm->isVisible());
   Session().CompForm->CancelBtn->Click();
   EXPECT_EQ(Pixels(), original);
 }
