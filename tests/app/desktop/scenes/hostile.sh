@@ -116,16 +116,6 @@ scene_hostile() {
   [ -n "$box" ] || fail "no question on leaving after another edit"
   shot leaving-again
   xdotool key n
-  local rc=0
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    fail "pixmora still runs after No to the question"
-    kill -9 "$pid"
-  fi
-  wait "$pid" || rc=$?
-  pid=""
-  expect "pixmora's exit status" "$rc" 0
+  ended "No to the question on leaving"
+  expect "pixmora's exit status" "$ended_status" 0
 }
