@@ -244,14 +244,16 @@ bool TCompForm::DialogKey(TComponent*, std::uint16_t& Key, TShiftState Shift) {
     Key = 0;
     // The control is left first (a spin edit checks its text), then the
     // key comes again to the dialog, where no control has it: the button's.
-    if (focused) {
+    if (focused && !keyAgain_) {
       focused->Widget()->clearFocus();
       setFocus();
       QMetaObject::invokeMethod(
           this,
           [this, key] {
             std::uint16_t again = key;
+            keyAgain_ = true;
             FormKeyDown(this, again, TShiftState());
+            keyAgain_ = false;
           },
           Qt::QueuedConnection);
       return true;

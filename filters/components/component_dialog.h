@@ -94,6 +94,9 @@ private:
   void SendValues(TCompSession& session);
 
   TSessionRef session_;
+  // The key a control gave up comes again: it is the dialog's now, wherever
+  // the focus went meanwhile.
+  bool keyAgain_ = false;
   TCompRunLink& runner_;
   std::unique_ptr<pixmora::TDialogTool> dialogTool_;
 };

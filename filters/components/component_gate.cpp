@@ -22,13 +22,19 @@ TCompGate::~TCompGate() {
 
 TCompGate* TCompGate::Calling() { return calling; }
 
-TCompGate::TFrame::TFrame(TCompGate& gate, TCallScope scope) : gate_(gate) {
+TCompGate::TFrame::TFrame(TCompGate& gate, TCallScope scope) : gate_(gate), life_(gate.life_) {
   if (gate_.depth_++ == 0) gate_.stopped_ = false;
   gate_.scope_ = scope;
   calling = &gate_;
 }
 
 TCompGate::TFrame::~TFrame() {
+  // The session ended under its own call: nothing of it is left to update.
+  if (life_.expired()) {
+    calling = nullptr;
+    ReleaseRetiredPixels();
+    return;
+  }
   if (--gate_.depth_ > 0) return;
   calling = nullptr;
   gate_.scope_ = TCallScope::None;

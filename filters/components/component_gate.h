@@ -107,6 +107,7 @@ private:
 
   private:
     TCompGate& gate_;
+    std::weak_ptr<TCompGate*> life_;
   };
   // The queue's work once the outermost call has returned.
   void PostDrain();

@@ -513,12 +513,13 @@ void Abandon() { tools::ReselectLastTool(true); }
 }  // namespace
 
 void DrainGate(TCompSession& session) {
+  const TSessionRef alive(session);
   try {
     for (;;) {
       P_px_component* tool = running;
-      // Only the running tool's session, and never inside a call: the
-      // call's end comes back here.
-      if (!tool || tool->Session != &session || !tool->Module.IsLoaded() || InAnyCall()) return;
+      // Only the running tool's session while it lives, and never inside a
+      // call: the call's end comes back here.
+      if (!alive.get() || !tool || tool->Session != &session || !tool->Module.IsLoaded() || InAnyCall()) return;
       TCompGate& gate = session.Gate;
       std::int32_t parameter = 0;
       const TGateItem item = gate.Take(parameter);
