@@ -18,6 +18,13 @@ TCompGate::TCompGate(TCompSession& session) : session_(session), life_(std::make
 
 TCompGate::~TCompGate() {
   if (calling == this) calling = nullptr;
+  // Whoever still holds the guard finds the gate gone.
+  *life_ = nullptr;
+}
+
+TCompGate* TCompGate::Alive(const std::weak_ptr<TCompGate*>& guard) {
+  const std::shared_ptr<TCompGate*> gate = guard.lock();
+  return gate ? *gate : nullptr;
 }
 
 TCompGate* TCompGate::Calling() { return calling; }
@@ -30,7 +37,7 @@ TCompGate::TFrame::TFrame(TCompGate& gate, TCallScope scope) : gate_(gate), life
 
 TCompGate::TFrame::~TFrame() {
   // The session ended under its own call: nothing of it is left to update.
-  if (life_.expired()) {
+  if (!Alive(life_)) {
     calling = nullptr;
     ReleaseRetiredPixels();
     return;
@@ -89,11 +96,11 @@ void TCompGate::Drop() {
 void TCompGate::PostDrain() {
   if (drainPosted_ || (!valuesQueued_ && buttons_.empty() && action_ == TGateItem::None)) return;
   drainPosted_ = true;
-  QTimer::singleShot(0, [life = std::weak_ptr<TCompGate*>(life_)] {
-    const std::shared_ptr<TCompGate*> gate = life.lock();
+  QTimer::singleShot(0, [guard = Guard()] {
+    TCompGate* gate = Alive(guard);
     if (!gate) return;
-    (*gate)->drainPosted_ = false;
-    DrainGate((*gate)->session_);
+    gate->drainPosted_ = false;
+    DrainGate(gate->session_);
   });
 }
 

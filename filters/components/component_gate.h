@@ -68,8 +68,10 @@ public:
   // The gate whose call runs, or null.
   static TCompGate* Calling();
   TCompSession& Session() const { return session_; }
-  // A reference that lapses with the gate (and its session).
+  // A reference that lapses with the gate (and its session), and the gate
+  // it names while it lives, else null.
   std::weak_ptr<TCompGate*> Guard() const { return life_; }
+  static TCompGate* Alive(const std::weak_ptr<TCompGate*>& guard);
 
   // The dialog's values changed while a call ran: one block goes after it.
   void QueueValues() { valuesQueued_ = true; }

@@ -51,8 +51,8 @@ TCompSession* SetRunningCompSession(TCompSession* session) {
 TSessionRef::TSessionRef(TCompSession& session) : gate_(session.Gate.Guard()) {}
 
 TCompSession* TSessionRef::get() const {
-  const std::shared_ptr<TCompGate*> gate = gate_.lock();
-  return gate ? &(*gate)->Session() : nullptr;
+  TCompGate* gate = TCompGate::Alive(gate_);
+  return gate ? &gate->Session() : nullptr;
 }
 
 }  // namespace filters

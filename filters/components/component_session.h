@@ -73,7 +73,7 @@ public:
   // The effect browser's: every call works on the browser's own pictures,
   // never on the user's.
   bool Thumbnails = false;
-  // The component faulted taking its values: they are not remembered.
+  // The component faulted taking its last values: they are not remembered.
   bool ValuesFaulted = false;
   // Every call into the component of this session, and what waits for one.
   TCompGate Gate{*this};

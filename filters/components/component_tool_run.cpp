@@ -382,6 +382,7 @@ void SendCompValues(const unsigned char* values) {
   std::memcpy(session.Told.data(), values, PXC_VALUES_SIZE);
   try {
     CallTool(*tool, PXC_SETPARAMS, copy.data());
+    session.ValuesFaulted = false;
   } catch (const EComponentFault&) {
     // Values it cannot take are not remembered for its next start, and
     // those this run of the program remembered go too.
