@@ -273,8 +273,9 @@ bool MayAct(unsigned msg, TCallScope scope) {
     // The window's progress bar belongs to the run on the image.
     case PXCM_PROGRESSMAX: return run;
     // Progress answers whether to go on; the automatic preview is the
-    // session's.
-    default: return true;
+    // session's, but not a leaving component's.
+    case PXCM_PROGRESS: return true;
+    default: return scope != TCallScope::Leaving;
   }
 }
 

@@ -68,8 +68,9 @@ enum {
  * PXCM_PROGRESS answers 0 to go on and anything else to stop; refused, it
  * answers PXCR_REFUSED, which is a stop too.
  * Every other message answers PXCR_DONE when it was carried out (or, for
- * PXCM_PREVIEW, PXCM_OK and PXCM_CANCEL sent before the run, taken: the host
- * carries them out once the call has returned) and PXCR_REFUSED when it
+ * PXCM_PREVIEW, PXCM_OK and PXCM_CANCEL sent from a call other than the run
+ * on the image, taken: the host carries them out once the call has
+ * returned; PXCM_PREVIEW from the run stops it) and PXCR_REFUSED when it
  * changed nothing: no such parameter, control or attribute, not allowed in
  * this call (PXCM_OK and PXCM_CANCEL during the run, anything but progress
  * in PXC_DONE), or the component is not heard. A component is not heard
