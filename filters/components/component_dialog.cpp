@@ -99,7 +99,7 @@ private:
 
 TCompForm::TCompForm(TCompSession& session, TComponent* AOwner)
     : TToolDialog(AOwner, QStringLiteral("CompForm"), CompFormState.Place),
-      session_(&session),
+      session_(session),
       runner_(session.Runner),
       dialogTool_(std::make_unique<TCompDialogTool>(session.Runner)) {
   SetTool(dialogTool_.get());
@@ -158,14 +158,10 @@ void TCompForm::PlaceFirst() {
 
 TCompForm::~TCompForm() {
   InstPreviewBuf->SetBuffer(nullptr);
-  if (!session_ || session_->CompForm != this) return;
-  FreeParamControls(*session_);
-  session_->CompForm = nullptr;
-}
-
-void TCompForm::LeaveSession() {
-  InstPreviewBuf->SetBuffer(nullptr);
-  session_ = nullptr;
+  TCompSession* session = session_.get();
+  if (!session || session->CompForm != this) return;
+  FreeParamControls(*session);
+  session->CompForm = nullptr;
 }
 
 bool TCompForm::RunGoesOn() const { return pixmora::Progress().Running(); }
@@ -174,58 +170,56 @@ bool TCompForm::RunGoesOn() const { return pixmora::Progress().Running(); }
 void TCompForm::StopRun() { runner_.PreviewBtnClick(); }
 
 void TCompForm::ParamsChanged(TComponent*) {
-  if (!session_) return;
-  TCompSession& session = *session_;
+  TCompSession* live = session_.get();
+  if (!live) return;
+  TCompSession& session = *live;
   if (!session.CompAutoPreview || session.CompForm != this) return;
   // Never into the component while one of its calls runs: the change goes
   // to it once that call has returned.
   if (runner_.CallRunning()) {
-    session.ChangePending = true;
+    session.Gate.QueueValues();
     return;
   }
-  session.EchoRounds = 0;
-  SendValues();
+  session.Gate.UserActs();
+  SendValues(session);
 }
 
 void TCompForm::SendPendingChanges() {
-  if (!session_ || runner_.CallRunning()) return;
-  TCompSession& session = *session_;
-  if (!session.ChangePending) return;
-  session.ChangePending = false;
+  TCompSession* live = session_.get();
+  if (!live || runner_.CallRunning()) return;
+  TCompSession& session = *live;
+  if (!session.Gate.TakeValues()) return;
   if (!session.CompAutoPreview || session.CompForm != this) return;
   ReadParamControls(session);
   // Only a value that changed: a component that sets what it holds hears
   // nothing back.
   if (std::equal(session.Told.begin(), session.Told.end(), session.CompValues.begin())) return;
-  struct TFreeze {
-    TCompSession& s;
-    ~TFreeze() { s.ValuesFrozen = false; }
-  } freeze{session};
-  session.ValuesFrozen = ++session.EchoRounds >= MaxEchoRounds;
-  SendValues();
+  // Its own changes: a round of its own.
+  session.Gate.OwnRound();
+  SendValues(session);
 }
 
-void TCompForm::SendValues() {
-  TCompSession& session = *session_;
-  session.ChangePending = false;
+void TCompForm::SendValues(TCompSession& session) {
+  session.Gate.TakeValues();
   ReadParamControls(session);
+  const TSessionRef ref(session);
   runner_.SendCompValues(session.CompValues.data());
   // The component answered with changes of its own: the preview waits for
   // the block that holds them.
-  if (!session_ || session.ChangePending) return;
+  if (!ref.get() || session.Gate.ValuesQueued()) return;
   pixmora::UDBuffer& source = session.PreviewSource;
   pixmora::UDBuffer& result = session.PreviewResult;
   if (!InstPreviewBuf->Visible() || !source.pixels || !result.pixels) return;
   result.Copy(source, {0, 0}, NoKey);
   session.AimWholePicture(source, result, tools::Context().CurImage && tools::Context().CurImage->Outline);
   runner_.RunComponentCommand(PXC_PROCESS);
-  if (session_) InstPreviewBuf->Invalidate();
+  if (ref.get()) InstPreviewBuf->Invalidate();
 }
 
 std::vector<TControl*> TCompForm::ControlsOffDuringRun() const {
   std::vector<TControl*> controls;
-  if (session_)
-    for (const TParamControls& slot : session_->Entry().Controls)
+  if (const TCompSession* session = session_.get())
+    for (const TParamControls& slot : session->Entry().Controls)
       // The B buttons stay: a component may take them during a run. The
       // window number goes too: its change would start a preview inside the
       // run.
@@ -248,11 +242,20 @@ bool TCompForm::DialogKey(TComponent*, std::uint16_t& Key, TShiftState Shift) {
   if (WithButtons && (Key == VK_RETURN || Key == VK_ESCAPE)) {
     const std::uint16_t key = Key;
     Key = 0;
-    // The first press leaves the control (a spin edit checks its text);
-    // the next one is the button's.
-    if (focused) {
+    // The control is left first (a spin edit checks its text), then the
+    // key comes again to the dialog, where no control has it: the button's.
+    if (focused && !keyAgain_) {
       focused->Widget()->clearFocus();
       setFocus();
+      QMetaObject::invokeMethod(
+          this,
+          [this, key] {
+            std::uint16_t again = key;
+            keyAgain_ = true;
+            FormKeyDown(this, again, TShiftState());
+            keyAgain_ = false;
+          },
+          Qt::QueuedConnection);
       return true;
     }
     (key == VK_RETURN ? OkBtn : CancelBtn)->Click();
@@ -278,7 +281,7 @@ bool TCompForm::DialogKey(TComponent*, std::uint16_t& Key, TShiftState Shift) {
 }
 
 void TCompForm::Help2Comp(TComponent*) {
-  if (session_) SetCompHelpFile(session_->CompParams.CompIndex);
+  if (const TCompSession* session = session_.get()) SetCompHelpFile(session->CompParams.CompIndex);
 }
 
 void TCompForm::Help2Main(TComponent*) {
@@ -296,19 +299,24 @@ void TCompForm::InstPreviewClick(TComponent* Sender) {
 }
 
 void TCompForm::InstPreviewBufMouseDown(TComponent*, TMouseButton Button, TShiftState, int X, int Y) {
-  if (!session_) return;
-  const int w = session_->PreviewSource.Width(), h = session_->PreviewSource.Height();
+  const TCompSession* session = session_.get();
+  if (!session) return;
+  const int w = session->PreviewSource.Width(), h = session->PreviewSource.Height();
+  const std::int32_t index = session->CompParams.CompIndex;
   PXCCLICK click{ClickScale(X, w), ClickScale(Y, h), w, h, Button == mbRight ? 1 : 0, 1};
-  if (runner_.SendCommand(PXC_CLICK, &click)) ShowComponentFault(session_->CompParams.CompIndex);
+  if (runner_.SendCommand(PXC_CLICK, &click)) ShowComponentFault(index);
 }
 
 void TCompForm::PresetBtnClick(TComponent* Sender) {
-  if (!session_) return;
-  TCompSession& session = *session_;
+  TCompSession* live = session_.get();
+  if (!live) return;
+  TCompSession& session = *live;
   pixmora::Shell().SetActivityTimer(false);
   const platform::TFault fault = runner_.SendCommand(PXC_PRESET, nullptr);
   if (fault) ShowComponentFault(session.CompParams.CompIndex);
   pixmora::Shell().SetActivityTimer(true);
+  // The component's call may have ended the tool.
+  if (!session_.get()) return;
   // The controls change without a word to the component; then one change.
   const std::uint8_t autoPreview = session.CompAutoPreview;
   session.CompAutoPreview = 0;
@@ -318,7 +326,7 @@ void TCompForm::PresetBtnClick(TComponent* Sender) {
 }
 
 void TCompForm::BrowseBtnClick(TComponent*) {
-  if (session_) BrowseComponentFolder(session_->CompParams.CompIndex);
+  if (const TCompSession* session = session_.get()) BrowseComponentFolder(session->CompParams.CompIndex);
 }
 
 void TCompForm::ParamButtonClick(TComponent* Sender) {
@@ -329,20 +337,21 @@ void TCompForm::ParamButtonClick(TComponent* Sender) {
 void TCompForm::ColorSwatchMouseDown(TComponent* Sender, TMouseButton, TShiftState, int, int) {
   pixmora::SetMainHelpFile();
   pixmora::Colours().EditColor(dynamic_cast<TShape*>(Sender));
-  if (session_) SetCompHelpFile(session_->CompParams.CompIndex);
+  if (const TCompSession* session = session_.get()) SetCompHelpFile(session->CompParams.CompIndex);
   ParamsChanged(Sender);
 }
 
 void TCompForm::ImageParamChange(TComponent* Sender) {
   auto* spin = dynamic_cast<kit::TKitSpinEdit*>(Sender);
-  if (!spin || !session_) return;
+  TCompSession* session = session_.get();
+  if (!spin || !session) return;
   const int v = int(std::trunc(double(spin->Value())));
   if (v <= 0) return;
   const int i = int(spin->Tag() / 256);
-  TParamControls& slot = session_->Entry().Controls[std::size_t(i)];
+  TParamControls& slot = session->Entry().Controls[std::size_t(i)];
   if (!slot.Thumb) return;
   slot.Thumb->SetTag(v);
-  ShowImageParamThumb(*session_, i);
+  ShowImageParamThumb(*session, i);
   slot.Thumb->Invalidate();
   ParamsChanged(Sender);
 }

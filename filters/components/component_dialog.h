@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/forms/tool_dialog.h"
+#include "filters/components/component_session.h"
 #include "filters/components/param_limits.h"
 
 namespace pixmora {
@@ -40,13 +41,10 @@ public:
   // The instant preview's greatest size.
   static constexpr int PreviewWidth = 120, PreviewHeight = 90;
 
-  // The dialog of session, which outlives it or tells it (LeaveSession).
+  // The dialog of session; once the session has ended, the form reaches
+  // it no more.
   TCompForm(TCompSession& session, platform::TComponent* AOwner);
   ~TCompForm() override;
-
-  // The session ends before the form: the form reaches it, and the
-  // instant preview its pictures, no more.
-  void LeaveSession();
 
   // The change event of every parameter control; Sender may be null. While
   // one of the component's calls runs it only marks the change.
@@ -93,9 +91,12 @@ protected:
 
 private:
   // The controls read, sent, and the instant preview run again.
-  void SendValues();
+  void SendValues(TCompSession& session);
 
-  TCompSession* session_;
+  TSessionRef session_;
+  // The key a control gave up comes again: it is the dialog's now, wherever
+  // the focus went meanwhile.
+  bool keyAgain_ = false;
   TCompRunLink& runner_;
   std::unique_ptr<pixmora::TDialogTool> dialogTool_;
 };

@@ -135,15 +135,17 @@ void SetValue(TCompSession& session, int i, int type, std::intptr_t lParam) {
   }
 }
 
-void SetCaption(const TCompSession& session, int i, int type, std::intptr_t lParam) {
+bool SetCaption(const TCompSession& session, int i, int type, std::intptr_t lParam) {
   std::string text;
-  if (!platform::CopyForeignText(reinterpret_cast<const char*>(lParam), MaxCaption, text)) return;
+  if (!platform::CopyForeignText(reinterpret_cast<const char*>(lParam), MaxCaption, text)) return false;
   const QString caption = QString::fromStdString(text);
   const PXCDSTR& entry = session.Entry();
   const TParamControls& s = entry.Controls[std::size_t(i)];
   if (type == PXCT_BUTTON && s.Button) s.Button->SetCaption(caption);
   else if (type == PXCT_CHECK && s.Check) s.Check->SetCaption(caption);
   else if (platform::TLabel* label = entry.CaptionLabels[std::size_t(i)]) label->SetCaption(caption);
+  else return false;
+  return true;
 }
 
 // Minimum (2), maximum (3) and step (4). A limit set across the other takes
@@ -212,11 +214,13 @@ void ChangeValues(TCompSession& session, Change change) {
     session.CompForm->ParamsChanged(nullptr);
 }
 
-void SetParam(TCompSession& session, int n, int attribute, std::intptr_t lParam) {
-  if (n < 1 || n > MaxParams || !session.CompForm) return;
+// False when the message changes nothing: no such parameter or attribute,
+// or a value while the component is not heard.
+bool SetParam(TCompSession& session, int n, int attribute, std::intptr_t lParam) {
+  if (n < 1 || n > MaxParams || !session.CompForm) return false;
   const int i = n - 1;
   const int type = session.Row(i).Type;
-  if (type == PXCT_NONE || RowControls(session, i).empty()) return;
+  if (type == PXCT_NONE || RowControls(session, i).empty()) return false;
   TParamControls& controls = session.Entry().Controls[std::size_t(i)];
   switch (attribute) {
     case PXCA_VALUE:
@@ -225,8 +229,8 @@ void SetParam(TCompSession& session, int n, int attribute, std::intptr_t lParam)
     case PXCA_STEP:
     case PXCA_DECIMALS:
       // A component that keeps answering its values with new ones is not
-      // heard any more in the last block allowed (MaxEchoRounds).
-      if (session.ValuesFrozen) return;
+      // heard any more in the last round allowed (MaxOwnRounds).
+      if (session.Gate.Deaf()) return false;
       ChangeValues(session, [&] {
         if (attribute == PXCA_VALUE) SetValue(session, i, type, lParam);
         else if (attribute == PXCA_DECIMALS) {
@@ -235,41 +239,43 @@ void SetParam(TCompSession& session, int n, int attribute, std::intptr_t lParam)
           SetLimit(session, i, type, attribute, lParam);
         }
       });
-      break;
-    case PXCA_CAPTION: SetCaption(session, i, type, lParam); break;
+      return true;
+    case PXCA_CAPTION: return SetCaption(session, i, type, lParam);
     case PXCA_VISIBLE:
     case PXCA_ENABLED:
       for (TControl* c : RowControls(session, i))
         if (attribute == PXCA_VISIBLE) c->SetVisible(lParam != 0);
         else c->SetEnabled(lParam != 0);
-      break;
-    default: break;
+      return true;
+    default: return false;
   }
 }
 
-// Whether a message may act in the scope of the call it comes from. What
+// Whether a message may act in the scope of the call it comes from (a
+// message from outside the running session's calls never acts). What
 // reaches the user's picture, its size, its undo and changed mark, the
 // window or the tool acts only from the component tool's own calls on the
-// image (and a message sent outside any call); the pictures of a preview or
-// a thumbnail are the call's own, and a brush or a leaving component has no
-// say over them. Refused messages change nothing; PXCM_NEWIMAGE answers 0,
-// as it does without memory.
+// image; the pictures of a preview or a thumbnail are the call's own, and a
+// brush or a leaving component has no say over them. A new image comes only
+// from the run on the image: outside it the next run would put the old
+// picture back at once.
 bool MayAct(unsigned msg, TCallScope scope) {
-  const bool none = scope == TCallScope::None, image = scope == TCallScope::Image, run = scope == TCallScope::Run;
+  const bool image = scope == TCallScope::Image, run = scope == TCallScope::Run;
   switch (msg) {
     // During a run: the request to stop.
-    case PXCM_PREVIEW: return none || image || run;
-    // During a run they wait for it, as the dialog's buttons do.
+    case PXCM_PREVIEW: return image || run;
+    // During a run they would end the tool under the component's call.
     case PXCM_OK:
-    case PXCM_CANCEL: return none || image;
-    case PXCM_NEWIMAGE: return none || image || run;
+    case PXCM_CANCEL: return image;
+    case PXCM_NEWIMAGE: return run;
     // The dialog's controls; a leaving component's are being freed.
     case PXCM_SETPARAM: return scope != TCallScope::Leaving;
     // The window's progress bar belongs to the run on the image.
-    case PXCM_PROGRESSMAX: return none || run;
+    case PXCM_PROGRESSMAX: return run;
     // Progress answers whether to go on; the automatic preview is the
-    // session's.
-    default: return true;
+    // session's, but not a leaving component's.
+    case PXCM_PROGRESS: return true;
+    default: return scope != TCallScope::Leaving;
   }
 }
 
@@ -278,39 +284,47 @@ bool MayAct(unsigned msg, TCallScope scope) {
 void ReleaseRetiredPixels() { Retired().clear(); }
 
 void ComponentMessage(platform::TMessage& Message) {
-  Message.Result = 0;
+  // Refused until acted on; a new image refused has no pixels.
+  Message.Result = Message.Msg == PXCM_NEWIMAGE ? 0 : PXCR_REFUSED;
   const tools::P_icon* current = tools::Context().CurrentTool;
   if (!RunningComponentTool() || (current != &component_tool && current != &component_brush_tool)) return;
-  // The messages come through the main window: the running session is
-  // the only way back to the run.
+  // The messages come through the main window: only one sent from inside a
+  // call of the running session's component reaches its run.
   TCompSession* session = RunningCompSession();
-  if (!session) return;
-  if (!MayAct(Message.Msg, ComponentCallScope())) return;
+  TCompGate* gate = TCompGate::Calling();
+  if (!session || gate != &session->Gate) return;
+  const TCallScope scope = gate->Scope();
+  if (!MayAct(Message.Msg, scope)) return;
   const int n = int(Message.WParam & 0xFFFF), attribute = int((Message.WParam >> 16) & 0xFFFF);
   pixmora::TProgress& progress = pixmora::Progress();
+  bool done = true;
   switch (Message.Msg) {
-    case PXCM_PREVIEW: session->Runner.PreviewBtnClick(); break;
-    case PXCM_OK: session->Runner.OkBtnClick(); break;
-    case PXCM_CANCEL: session->Runner.CancelBtnClick(); break;
-    case PXCM_NEWIMAGE: Message.Result = NewImage(n, int(Message.LParam)); break;
-    case PXCM_SETPARAM: SetParam(*session, n, attribute, Message.LParam); break;
+    case PXCM_PREVIEW:
+      if (scope == TCallScope::Run) StopComponentRun();
+      else done = gate->Ask(TGateItem::Preview);
+      break;
+    // Carried out once the call has returned, within the component's rounds.
+    case PXCM_OK: done = gate->Ask(TGateItem::Ok); break;
+    case PXCM_CANCEL: done = gate->Ask(TGateItem::Cancel); break;
+    case PXCM_NEWIMAGE: Message.Result = NewImage(n, int(Message.LParam)); return;
+    case PXCM_SETPARAM: done = SetParam(*session, n, attribute, Message.LParam); break;
     case PXCM_PROGRESS: {
       // Only a run on the image can be stopped and lets the queue run; an
       // instant preview, a thumbnail or a dab is told to stop.
-      const TCallScope scope = ComponentCallScope();
-      const bool run = scope == TCallScope::Run || scope == TCallScope::None;
+      const bool run = scope == TCallScope::Run;
       if (run && ComponentRunGoesOn()) {
         progress.StepProgress(n);
         if (platform::TApplication* app = platform::Application()) app->ProcessMessages();
       }
       Message.Result = run && ComponentRunGoesOn() ? 0 : 1;
-      break;
+      return;
     }
     case PXCM_PROGRESSMAX: progress.SetProgressMax(n); break;
     case PXCM_AUTOPREVIEW_ON: session->CompAutoPreview = 1; break;
     case PXCM_AUTOPREVIEW_OFF: session->CompAutoPreview = 0; break;
-    default: break;
+    default: done = false; break;
   }
+  if (done) Message.Result = PXCR_DONE;
 }
 
 }  // namespace filters

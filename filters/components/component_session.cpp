@@ -1,6 +1,7 @@
 #include "filters/components/component_session.h"
 
 #include "filters/components/component_table.h"
+#include "filters/components/component_tools.h"
 
 namespace filters {
 
@@ -8,14 +9,11 @@ std::int32_t ChosenComponent = 0;
 
 namespace {
 
-TCompSession* runningSession = nullptr;
-std::uint64_t lastSerial = 0;
+TCompSession* toolless = nullptr;
 
 }  // namespace
 
-TCompSession::TCompSession(TCompRunLink& runner, std::int32_t index) : Runner(runner), Serial(++lastSerial) {
-  CompParams.CompIndex = index;
-}
+TCompSession::TCompSession(TCompRunLink& runner, std::int32_t index) : Runner(runner) { CompParams.CompIndex = index; }
 
 PXCDSTR& TCompSession::Entry() const {
   const int index = CompParams.CompIndex;
@@ -39,12 +37,22 @@ void TCompSession::AimWholePicture(const rasteron::Buffer& source, const rastero
   p.Final = 0;
 }
 
-TCompSession* RunningCompSession() { return runningSession; }
+TCompSession* RunningCompSession() {
+  const P_px_component* tool = RunningComponentTool();
+  return tool && tool->Session ? tool->Session : toolless;
+}
 
 TCompSession* SetRunningCompSession(TCompSession* session) {
-  TCompSession* previous = runningSession;
-  runningSession = session;
+  TCompSession* previous = toolless;
+  toolless = session;
   return previous;
+}
+
+TSessionRef::TSessionRef(TCompSession& session) : gate_(session.Gate.Guard()) {}
+
+TCompSession* TSessionRef::get() const {
+  TCompGate* gate = TCompGate::Alive(gate_);
+  return gate ? &gate->Session() : nullptr;
 }
 
 }  // namespace filters

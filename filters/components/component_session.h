@@ -8,9 +8,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/document/udbuffer.h"
+#include "filters/components/component_gate.h"
 #include "filters/components/pxc_protocol.h"
 
 namespace rasteron {
@@ -68,27 +70,14 @@ public:
   // The block the component was last sent with PXC_SETPARAMS: what its
   // values hold.
   std::array<unsigned char, PXC_VALUES_SIZE> Told{};
-  // A control changed while one of the component's calls ran: the block
-  // goes to it once that call has returned.
-  bool ChangePending = false;
-  // Blocks sent in a row for changes the component made itself, since the
-  // last thing the user did; in the last one allowed its value messages are
-  // refused, so a component that always answers with a change still ends.
-  int EchoRounds = 0;
-  bool ValuesFrozen = false;
-  // B buttons pressed while one of the component's calls ran, pressed for
-  // it once that call has returned.
-  std::vector<std::int32_t> QueuedButtons;
   // The effect browser's: every call works on the browser's own pictures,
   // never on the user's.
   bool Thumbnails = false;
-  // Tells this session from those before and after it (a request made in
-  // one acts in no other).
-  const std::uint64_t Serial;
+  // The component faulted taking its last values: they are not remembered.
+  bool ValuesFaulted = false;
+  // Every call into the component of this session, and what waits for one.
+  TCompGate Gate{*this};
 };
-
-// Blocks in a row that answer the component's own changes.
-constexpr int MaxEchoRounds = 4;
 
 // The component the component tool's next activation runs: set by its menu
 // item, the brush's glyph, and the effect browser's thumbnails and choice.
@@ -96,8 +85,21 @@ extern std::int32_t ChosenComponent;
 
 // The session whose component runs, for what reaches it only through the
 // main window (the component's messages, the colour dialog's hooks, the
-// shell's notices); null while none does. Set returns the previous one.
+// shell's notices): the running component tool's, else the one set here
+// (a dialog without a tool); null while none is. Set returns the previous one.
 TCompSession* RunningCompSession();
 TCompSession* SetRunningCompSession(TCompSession* session);
+
+// A reference to a session that knows when the session has ended.
+class TSessionRef {
+public:
+  TSessionRef() = default;
+  explicit TSessionRef(TCompSession& session);
+  // The session, or null once it has ended.
+  TCompSession* get() const;
+
+private:
+  std::weak_ptr<TCompGate*> gate_;
+};
 
 }  // namespace filters

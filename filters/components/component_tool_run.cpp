@@ -6,8 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include <QTimer>
-
 #include "app/document/selection_outline.h"
 #include "app/document/undo.h"
 #include "app/services/colour_link.h"
@@ -42,42 +40,10 @@ constexpr int PaletteSize = 256;
 
 P_px_component* running = nullptr;
 std::array<std::uint32_t, PaletteSize> paletteColours{};
-// Calls into the component in progress: never more than one, since
-// nothing calls into it while one runs.
-int callDepth = 0;
-// What that call works on.
-TCallScope callScope = TCallScope::None;
 // The run on the image was asked to stop. The progress state stays running
 // until the component's call returns, so that the shell keeps refusing to
 // close the image or the dialog under it.
 bool stopAsked = false;
-// The wake-up that hands the component what waited for its call is queued.
-bool afterCallPosted = false;
-
-void PostAfterCall();
-
-// One call into the component: the pixels a PXCM_NEWIMAGE replaced live
-// until the call has returned, since the component may still write through
-// its Dst; what waited for the call goes to it after.
-class TComponentCall {
-public:
-  explicit TComponentCall(TCallScope scope) : previous_(callScope) {
-    ++callDepth;
-    callScope = scope;
-  }
-  ~TComponentCall() {
-    callScope = previous_;
-    if (--callDepth == 0) {
-      ReleaseRetiredPixels();
-      PostAfterCall();
-    }
-  }
-  TComponentCall(const TComponentCall&) = delete;
-  TComponentCall& operator=(const TComponentCall&) = delete;
-
-private:
-  TCallScope previous_;
-};
 
 // What a call of tool with this command and data works on.
 TCallScope ScopeOf(const P_px_component& tool, std::int32_t command, const void* data) {
@@ -90,60 +56,19 @@ TCallScope ScopeOf(const P_px_component& tool, std::int32_t command, const void*
   return TCallScope::Image;
 }
 
-// The running session, when it is the one of serial.
-TCompSession* SessionOf(std::uint64_t serial) {
-  return running && running->Session && running->Session->Serial == serial ? running->Session : nullptr;
+// A call of any component runs: nothing calls into one now.
+bool InAnyCall() { return TCompGate::Calling() != nullptr; }
+
+// The tool's command to its component, through its session's gate.
+platform::TFault CallTool(P_px_component& tool, std::int32_t command, void* data) {
+  if (!tool.Session) return {};
+  return tool.Session->Gate.Call(tool.Module, command, data, ScopeOf(tool, command, data));
 }
 
 // The component holds what its dialog shows before it is asked anything.
 void SendPending(TCompSession& session) {
   if (session.CompForm) session.CompForm->SendPendingChanges();
-}
-
-// What waited for the component's call: the changes made meanwhile, sent as
-// one block, then the B buttons pressed meanwhile.
-void AfterCall() {
-  afterCallPosted = false;
-  // Inside a later call (a run lets the queue work): its end comes back.
-  if (callDepth > 0 || !running || !running->Session) return;
-  const std::uint64_t serial = running->Session->Serial;
-  try {
-    SendPending(*running->Session);
-    while (TCompSession* session = SessionOf(serial)) {
-      if (session->QueuedButtons.empty() || callDepth > 0) break;
-      std::int32_t parameter = session->QueuedButtons.front();
-      session->QueuedButtons.erase(session->QueuedButtons.begin());
-      ComponentRunner().SendCommand(PXC_BUTTON, &parameter);
-    }
-  } catch (...) {
-    platform::HandleCurrentException(nullptr);
-  }
-}
-
-void PostAfterCall() {
-  const TCompSession* session = running ? running->Session : nullptr;
-  if (afterCallPosted || !session || (!session->ChangePending && session->QueuedButtons.empty())) return;
-  afterCallPosted = true;
-  QTimer::singleShot(0, [] { AfterCall(); });
-}
-
-// A request made from inside one of the component's calls: carried out once
-// the call has returned, in the session it was made in and no other.
-void AfterTheCall(void (TComponentRunner::*action)()) {
-  const std::uint64_t serial = running && running->Session ? running->Session->Serial : 0;
-  QTimer::singleShot(0, [action, serial] {
-    if (!SessionOf(serial)) return;
-    // Inside a later call (a run lets the queue work): after that one too.
-    if (callDepth > 0) {
-      AfterTheCall(action);
-      return;
-    }
-    try {
-      (ComponentRunner().*action)();
-    } catch (...) {
-      platform::HandleCurrentException(nullptr);
-    }
-  });
+  else session.Gate.TakeValues();
 }
 
 // The runs on the image are the component tool's: the browser's thumbnails
@@ -224,9 +149,12 @@ bool LoadComponentForThumbnail(P_px_component& tool, PXCDSTR& entry, TCompSessio
 
 bool ComponentRunGoesOn() { return pixmora::Progress().Running() && !stopAsked; }
 
-bool ComponentCallActive() { return callDepth > 0; }
+bool ComponentCallActive() { return InAnyCall(); }
 
-TCallScope ComponentCallScope() { return callDepth > 0 ? callScope : TCallScope::None; }
+TCallScope ComponentCallScope() {
+  const TCompGate* gate = TCompGate::Calling();
+  return gate ? gate->Scope() : TCallScope::None;
+}
 
 bool P_px_component::Prepare() {
   EndSession();
@@ -272,17 +200,12 @@ bool P_px_component::Prepare() {
   return true;
 }
 
-void P_px_component::BeginSession(TCompSession& session) {
-  Session = &session;
-  previousSession_ = SetRunningCompSession(&session);
-}
+void P_px_component::BeginSession(TCompSession& session) { Session = &session; }
 
 void P_px_component::EndSession() {
-  if (Session && RunningCompSession() == Session) SetRunningCompSession(previousSession_);
-  previousSession_ = nullptr;
   Session = nullptr;
-  // A dialog still waiting to be freed no longer reaches the session.
-  if (ownSession_ && ownSession_->CompForm) ownSession_->CompForm->LeaveSession();
+  // What its gate queued goes with it; a dialog still waiting to be freed
+  // finds it gone.
   ownSession_.reset();
 }
 
@@ -331,26 +254,26 @@ void P_px_component::Deactivate(P_icon* next) {
   // left all the same.
   if (Module.IsLoaded()) {
     try {
-      TComponentCall call(TCallScope::Leaving);
-      Module.Send(PXC_DONE, nullptr);
+      CallTool(*this, PXC_DONE, nullptr);
     } catch (...) {
       platform::HandleCurrentException(nullptr);
     }
   }
   // Nothing more goes to a component that has left.
-  if (Session) {
-    Session->ChangePending = false;
-    Session->QueuedButtons.clear();
-  }
+  if (Session) Session->Gate.Drop();
   if (HasParams && Session) {
     FreeParamControls(*Session);
     if (TCompForm* form = Session->CompForm; form && !toBrowser) {
       Session->CompForm = nullptr;
-      form->LeaveSession();
+      // Its preview's pictures go now.
+      form->InstPreviewBuf->SetBuffer(nullptr);
       // The name goes with it, so that a dialog opened before this one is
       // gone (a tool suspended and resumed in one event) can take it.
       form->SetName(QString());
       form->ToolLeaves();
+      // Freed later, out of sight now: a modal panel that suspended the tool
+      // (the preview) runs before the free, and its rows are gone already.
+      form->SetVisible(false);
     }
     Session->PreviewSource.Free();
     Session->PreviewResult.Free();
@@ -366,7 +289,7 @@ void P_px_component::Deactivate(P_icon* next) {
       if (HasOption(entry, 'S')) RebuildSelection(*image);
       tools::Host().ApplyZoom();
     }
-  } else if (ran && !toBrowser && Session) {
+  } else if (ran && !toBrowser && Session && !Session->ValuesFaulted) {
     std::memcpy(entry.Values.Bytes, Session->CompValues.data(), PXC_VALUES_SIZE);
   }
   SavedImage.Free();
@@ -380,12 +303,12 @@ void P_px_component::Click() {
   tools::ToolContext& c = tools::Context();
   pixmora::UDBuffer* image = CurrentImage();
   // A click while a run pumps would reach the component inside its own call.
-  if (image && Module.IsLoaded() && callDepth == 0 && Session) {
-    Session->EchoRounds = 0;
+  if (image && Module.IsLoaded() && !InAnyCall() && Session) {
+    Session->Gate.UserActs();
     SendPending(*Session);
   }
   image = CurrentImage();
-  if (image && Module.IsLoaded() && callDepth == 0 && running == this) {
+  if (image && Module.IsLoaded() && !InAnyCall() && running == this) {
     const int w = image->Width(), h = image->Height();
     PXCCLICK click{ClickScale(c.ImageCursor.x(), w),
                    ClickScale(c.ImageCursor.y(), h),
@@ -393,8 +316,7 @@ void P_px_component::Click() {
                    h,
                    (c.MouseShift & tools::RightButton) ? 1 : 0,
                    0};
-    TComponentCall call(ScopeOf(*this, PXC_CLICK, &click));
-    if (Module.Send(PXC_CLICK, &click)) ShowComponentFault(Index);
+    if (CallTool(*this, PXC_CLICK, &click)) ShowComponentFault(Index);
   }
   c.ClickStage = tools::csNone;
 }
@@ -402,7 +324,7 @@ void P_px_component::Click() {
 void RunComponentCommand(std::int32_t command) {
   P_px_component* tool = running;
   // Never into the component while one of its calls runs.
-  if (!tool || !tool->Session || !tool->Module.IsLoaded() || callDepth > 0) return;
+  if (!tool || !tool->Session || !tool->Module.IsLoaded() || InAnyCall()) return;
   TCompSession& session = *tool->Session;
   // Windows opened since the activation get their entries too.
   std::vector<PXCIMAGE>& images = session.CompImages;
@@ -429,21 +351,17 @@ void RunComponentCommand(std::int32_t command) {
   p.PaletteColors = paletteColours.data();
   p.ActiveImage = tools::Host().ActiveWindowNumber();
   pixmora::Shell().SetActivityTimer(false);
-  platform::TFault fault;
-  {
-    TComponentCall call(ScopeOf(*tool, command, &p));
-    fault = tool->Module.Send(command, &p);
-  }
+  const platform::TFault fault = CallTool(*tool, command, &p);
   if (fault) ShowComponentFault(p.CompIndex);
   pixmora::Shell().SetActivityTimer(true);
 }
 
 void SendCompValues(const unsigned char* values) {
   P_px_component* tool = running;
-  if (!tool || !tool->Module.IsLoaded()) return;
+  if (!tool || !tool->Module.IsLoaded() || !tool->Session) return;
   // Asked from inside one of its calls: the dialog's block goes after it.
-  if (callDepth > 0) {
-    if (tool->Session) tool->Session->ChangePending = true;
+  if (InAnyCall()) {
+    tool->Session->Gate.QueueValues();
     return;
   }
   std::array<unsigned char, PXC_HOST_VALUES_SIZE> copy;
@@ -460,16 +378,25 @@ void SendCompValues(const unsigned char* values) {
     }
     at += ValueSize(type);
   }
-  if (tool->Session) std::memcpy(tool->Session->Told.data(), values, PXC_VALUES_SIZE);
-  TComponentCall call(ScopeOf(*tool, PXC_SETPARAMS, copy.data()));
-  tool->Module.Send(PXC_SETPARAMS, copy.data());
+  TCompSession& session = *tool->Session;
+  std::memcpy(session.Told.data(), values, PXC_VALUES_SIZE);
+  try {
+    CallTool(*tool, PXC_SETPARAMS, copy.data());
+    session.ValuesFaulted = false;
+  } catch (const EComponentFault&) {
+    // Values it cannot take are not remembered for its next start, and
+    // those this run of the program remembered go too.
+    session.ValuesFaulted = true;
+    PXCDSTR& faulted = EntryOf(*tool);
+    faulted.Values = faulted.Defaults;
+    throw;
+  }
 }
 
 void RunComponent() {
   P_px_component* tool = running;
-  if (!RunsOnTheImage(tool) || !tool->SavedImage.pixels || callDepth > 0) return;
+  if (!RunsOnTheImage(tool) || !tool->SavedImage.pixels || InAnyCall()) return;
   TCompSession& session = *tool->Session;
-  session.EchoRounds = 0;
   SendPending(session);
   pixmora::UDBuffer* image = CurrentImage();
   if (running != tool || tool->Session != &session || !image || !tool->SavedImage.pixels) return;
@@ -525,84 +452,131 @@ void TComponentRunner::RunComponentCommand(std::int32_t command) { filters::RunC
 
 platform::TFault TComponentRunner::SendCommand(std::int32_t command, void* data) {
   P_px_component* tool = running;
-  if (!tool || !tool->Module.IsLoaded()) return {};
-  if (callDepth > 0) {
+  if (!tool || !tool->Module.IsLoaded() || !tool->Session) return {};
+  TCompGate& gate = tool->Session->Gate;
+  gate.UserActs();
+  if (InAnyCall()) {
     // A B button pressed while a run lets the queue work is pressed for the
     // component once its call has returned; nothing else waits.
-    if (command == PXC_BUTTON && data && tool->Session)
-      tool->Session->QueuedButtons.push_back(*static_cast<const std::int32_t*>(data));
+    if (command == PXC_BUTTON && data) gate.QueueButton(*static_cast<const std::int32_t*>(data));
     return {};
   }
-  if (tool->Session) {
-    tool->Session->EchoRounds = 0;
-    SendPending(*tool->Session);
-    if (running != tool || !tool->Module.IsLoaded() || callDepth > 0) return {};
+  SendPending(*tool->Session);
+  if (running != tool || !tool->Module.IsLoaded() || InAnyCall()) return {};
+  return CallTool(*tool, command, data);
+}
+
+namespace {
+
+// Preview: a run on the image, or during one the request to stop it (an OK
+// run in progress is taken back when it returns).
+void Preview(P_px_component& tool) {
+  if (!pixmora::Progress().Running()) {
+    RunComponent();
+    return;
   }
-  TComponentCall call(ScopeOf(*tool, command, data));
-  return tool->Module.Send(command, data);
+  stopAsked = true;
+  tool.Applied = 0;
+}
+
+// OK: the accepted run; stopped, the image as it was and the dialog stays.
+void Accept(P_px_component& tool) {
+  tool.Applied = 1;
+  tool.StepMade = false;
+  Preview(tool);
+  if (running != &tool) return;
+  pixmora::UDBuffer* image = CurrentImage();
+  if (tool.Applied) {
+    if (image) ++image->Modified;
+    tools::ReselectLastTool(true);
+    return;
+  }
+  // Without a step of its own (refused), an older step of the user is not
+  // the one to undo.
+  if (!image) return;
+  // A new image the component asked for has another size than the step.
+  const bool sameSize = image->Width() == tool.SavedImage.Width() && image->Height() == tool.SavedImage.Height();
+  if (tool.StepMade && sameSize) {
+    pixmora::UndoStep(image, false);
+  } else {
+    if (tool.StepMade) pixmora::DropUndo(image);
+    PutBack(*image, tool.SavedImage);
+  }
+  tool.StepMade = false;
+  if (HasOption(EntryOf(tool), 'S')) RebuildSelection(*image);
+  tools::Host().ApplyZoom();
+  if (tool.Session) tool.Session->MarkStale();
+}
+
+// The tool ends; its Deactivate puts the image back.
+void Abandon() { tools::ReselectLastTool(true); }
+
+}  // namespace
+
+void DrainGate(TCompSession& session) {
+  const TSessionRef alive(session);
+  try {
+    for (;;) {
+      P_px_component* tool = running;
+      // Only the running tool's session while it lives, and never inside a
+      // call: the call's end comes back here.
+      if (!alive.get() || !tool || tool->Session != &session || !tool->Module.IsLoaded() || InAnyCall()) return;
+      TCompGate& gate = session.Gate;
+      std::int32_t parameter = 0;
+      const TGateItem item = gate.Take(parameter);
+      const bool onImage = RunsOnTheImage(tool) && !pixmora::Progress().Running();
+      switch (item) {
+        case TGateItem::None: return;
+        case TGateItem::Values: SendPending(session); break;
+        case TGateItem::Button: CallTool(*tool, PXC_BUTTON, &parameter); break;
+        case TGateItem::Preview:
+        case TGateItem::Ok:
+        case TGateItem::Cancel:
+          if (!onImage) break;
+          gate.OwnRound();
+          if (item == TGateItem::Preview) Preview(*tool);
+          else if (item == TGateItem::Ok) Accept(*tool);
+          else Abandon();
+          break;
+      }
+    }
+  } catch (...) {
+    platform::HandleCurrentException(nullptr);
+  }
+}
+
+void StopComponentRun() {
+  if (RunsOnTheImage(running) && pixmora::Progress().Running()) Preview(*running);
 }
 
 void TComponentRunner::PreviewBtnClick() {
   P_px_component* tool = running;
   if (!RunsOnTheImage(tool)) return;
-  if (!pixmora::Progress().Running()) {
-    // Asked from inside a call: the run starts once the call has returned.
-    if (callDepth > 0) AfterTheCall(&TComponentRunner::PreviewBtnClick);
-    else RunComponent();
+  TCompGate& gate = tool->Session->Gate;
+  gate.UserActs();
+  if (pixmora::Progress().Running()) {
+    // The user's Stop: what the component queued goes with the run.
+    gate.Drop();
+    Preview(*tool);
     return;
   }
-  // Stop: an OK run in progress is taken back when it returns.
-  stopAsked = true;
-  tool->Applied = 0;
+  if (!InAnyCall()) Preview(*tool);
 }
 
 void TComponentRunner::OkBtnClick() {
   P_px_component* tool = running;
   // During a run only Stop acts.
-  if (!RunsOnTheImage(tool) || pixmora::Progress().Running()) return;
-  // Asked from inside a call (a B button's, a click's): ending the tool
-  // would unload the component under it, so OK waits for the call's end.
-  if (callDepth > 0) {
-    AfterTheCall(&TComponentRunner::OkBtnClick);
-    return;
-  }
-  tool->Applied = 1;
-  tool->StepMade = false;
-  PreviewBtnClick();
-  if (running != tool) return;
-  pixmora::UDBuffer* image = CurrentImage();
-  if (tool->Applied) {
-    if (image) ++image->Modified;
-    tools::ReselectLastTool(true);
-    return;
-  }
-  // Stopped: the image as it was, the dialog stays. Without a step of its
-  // own (refused), an older step of the user is not the one to undo.
-  if (!image) return;
-  // A new image the component asked for has another size than the step.
-  const bool sameSize = image->Width() == tool->SavedImage.Width() && image->Height() == tool->SavedImage.Height();
-  if (tool->StepMade && sameSize) {
-    pixmora::UndoStep(image, false);
-  } else {
-    if (tool->StepMade) pixmora::DropUndo(image);
-    PutBack(*image, tool->SavedImage);
-  }
-  tool->StepMade = false;
-  if (HasOption(EntryOf(*tool), 'S')) RebuildSelection(*image);
-  tools::Host().ApplyZoom();
-  if (tool->Session) tool->Session->MarkStale();
+  if (!RunsOnTheImage(tool) || pixmora::Progress().Running() || InAnyCall()) return;
+  tool->Session->Gate.UserActs();
+  Accept(*tool);
 }
 
 void TComponentRunner::CancelBtnClick() {
-  if (!RunsOnTheImage(running) || pixmora::Progress().Running()) return;
-  if (callDepth > 0) {
-    AfterTheCall(&TComponentRunner::CancelBtnClick);
-    return;
-  }
-  tools::ReselectLastTool(true);
+  if (!RunsOnTheImage(running) || pixmora::Progress().Running() || InAnyCall()) return;
+  Abandon();
 }
 
-bool TComponentRunner::CallRunning() const { return callDepth > 0; }
+bool TComponentRunner::CallRunning() const { return InAnyCall(); }
 
 const rasteron::Buffer* TComponentRunner::SavedImage() const { return running ? &running->SavedImage : nullptr; }
 

@@ -55,13 +55,12 @@ protected:
 
 private:
   friend bool LoadComponentForThumbnail(P_px_component& tool, PXCDSTR& entry, TCompSession& session);
-  // The session runs: the one that ran before comes back at its end.
+  // The session runs.
   void BeginSession(TCompSession& session);
   // Ends the session: it runs no more, and the activation's own is freed.
   void EndSession();
 
   std::unique_ptr<TCompSession> ownSession_;
-  TCompSession* previousSession_ = nullptr;
 };
 
 class P_px_component_brush : public P_px_component {
@@ -90,28 +89,14 @@ bool LoadComponentForThumbnail(P_px_component& tool, PXCDSTR& entry, TCompSessio
 P_px_component* RunningComponentTool();
 // A run on the image is in progress and was not asked to stop.
 bool ComponentRunGoesOn();
+// The component stops the run on the image it is in (its PXCM_PREVIEW).
+void StopComponentRun();
 // A call into the component has not returned yet (its messages come
 // from inside it).
 bool ComponentCallActive();
 
 // What the component's call in progress works on, which decides what its
 // messages may change (component_messages.cpp).
-enum class TCallScope {
-  // No call runs.
-  None,
-  // The component tool's calls on the user's image under its dialog:
-  // PXC_INIT, PXC_SETPARAMS, a click into the image, PXC_BUTTON, PXC_PRESET.
-  Image,
-  // The run on the image, with progress (Preview, OK, no parameters).
-  Run,
-  // Pictures of the call's own: the instant preview, a click into it, and
-  // every call of the effect browser's thumbnails.
-  OwnPicture,
-  // The component brush's calls.
-  Brush,
-  // PXC_DONE: the component is leaving.
-  Leaving,
-};
 TCallScope ComponentCallScope();
 
 // Completes the session's CompParams and sends PXC_INIT or PXC_PROCESS with

@@ -40,7 +40,8 @@ enum {
   PXC_PRESET = 4499     /* data: null */
 };
 
-/* Messages a component sends to hWnd while one of its calls runs. */
+/* Messages a component sends to hWnd while one of its calls runs; the
+ * answers are below. */
 enum {
   PXCM_PREVIEW = 5493,
   PXCM_OK = 5494,
@@ -52,6 +53,30 @@ enum {
   PXCM_AUTOPREVIEW_ON = 5500,
   PXCM_AUTOPREVIEW_OFF = 5501
 };
+
+/* What the host answers.
+ *
+ * The host acts on a message only when it comes from inside one of the
+ * component's own calls (PXCPROCESS running for it) and on the thread the
+ * host made that call on. A message sent from any other thread, after the
+ * call has returned, or while another component runs, changes nothing: no
+ * picture, dialog, button or value of this or any other component.
+ *
+ * PXCM_NEWIMAGE answers the new pixels, or 0 when it made no image (no
+ * memory, a side of 0, or refused: a new image is made only during the run
+ * on the image, Final set and Preview clear).
+ * PXCM_PROGRESS answers 0 to go on and anything else to stop; refused, it
+ * answers PXCR_REFUSED, which is a stop too.
+ * Every other message answers PXCR_DONE when it was carried out (or, for
+ * PXCM_PREVIEW, PXCM_OK and PXCM_CANCEL sent from a call other than the run
+ * on the image, taken: the host carries them out once the call has
+ * returned; PXCM_PREVIEW from the run stops it) and PXCR_REFUSED when it
+ * changed nothing: no such parameter, control or attribute, not allowed in
+ * this call (PXCM_OK and PXCM_CANCEL during the run, anything but progress
+ * in PXC_DONE), or the component is not heard. A component is not heard
+ * once the user stopped its run, nor after four things in a row done for its
+ * own requests (values it set, runs, OK, Cancel) until the user acts again. */
+enum { PXCR_DONE = 0, PXCR_REFUSED = -1 };
 
 /* PXCM_SETPARAM attributes (wParam's high 16 bits). */
 enum {

@@ -101,7 +101,7 @@ protected:
 
   // Every wake-up a call left behind, and those they leave, carried out.
   static void Settle() {
-    for (int i = 0; i < 4 * MaxEchoRounds + 8; ++i) QApplication::processEvents();
+    for (int i = 0; i < 4 * MaxOwnRounds + 8; ++i) QApplication::processEvents();
   }
   int SetParamsSent() const {
     int n = 0;
@@ -202,14 +202,14 @@ TEST_F(CompCallsTest, AComponentThatNeverAgreesIsHeardABoundedNumberOfTimes) {
     });
     Start("scripted");
     Settle();
-    EXPECT_EQ(SetParamsSent(), 1 + MaxEchoRounds);
+    EXPECT_EQ(SetParamsSent(), 1 + MaxOwnRounds);
     EXPECT_EQ(test_support::ReenteredCalls(loaded), 0);
     ExpectHeldEqualsShown();
     // The user's change starts the count again.
     test_support::ClearRecords();
     Slot(1).Spin->SetValue(33);
     Settle();
-    EXPECT_EQ(SetParamsSent(), 1 + MaxEchoRounds);
+    EXPECT_EQ(SetParamsSent(), 1 + MaxOwnRounds);
     ExpectHeldEqualsShown();
     Session().CompForm->CancelBtn->Click();
   }
@@ -222,7 +222,7 @@ TEST_F(CompCallsTest, TheReassertingAndSteppingComponentsEnd) {
     SCOPED_TRACE(name);
     Start(name);
     Settle();
-    EXPECT_EQ(SetParamsSent(), std::string(name) == "reassert" ? 1 : 1 + MaxEchoRounds);
+    EXPECT_EQ(SetParamsSent(), std::string(name) == "reassert" ? 1 : 1 + MaxOwnRounds);
     EXPECT_EQ(test_support::ReenteredCalls(loaded), 0);
     ExpectHeldEqualsShown();
     Session().CompForm->PreviewBtn->Click();
@@ -264,8 +264,8 @@ bool IsContext(Context context, std::int32_t command, const void* data) {
 // Every host message from inside every call of the component tool. What
 // reaches the user's picture, its undo and changed mark, the window or the
 // tool acts only from the tool's own calls on the image (PREVIEW, OK, CANCEL
-// after the call; PXCM_NEWIMAGE at once) and from the run (PREVIEW as Stop,
-// PXCM_NEWIMAGE, PXCM_PROGRESSMAX); the instant preview and a click into it
+// after the call) and from the run (PREVIEW as Stop, PXCM_NEWIMAGE,
+// PXCM_PROGRESSMAX); the instant preview and a click into it
 // work on pictures of their own, and a leaving component changes nothing.
 TEST_F(CompCallsTest, EveryMessageFromEveryCallDoesOnlyWhatThatCallMay) {
   const bool onImage[] = {true, true, false, false, true, false, true, true, false};
@@ -302,9 +302,10 @@ TEST_F(CompCallsTest, EveryMessageFromEveryCallDoesOnlyWhatThatCallMay) {
       Settle();
       ASSERT_TRUE(sent);
       EXPECT_EQ(test_support::ReenteredCalls(loaded), 0);
-      const bool acts =
-          (onImage[k] && msg != PXCM_PROGRESSMAX) || (context == AtRun && msg != PXCM_OK && msg != PXCM_CANCEL) ||
-          (msg == PXCM_SETPARAM && context != AtDone) || msg == PXCM_AUTOPREVIEW_OFF || msg == PXCM_PROGRESS;
+      const bool acts = (onImage[k] && msg != PXCM_PROGRESSMAX && msg != PXCM_NEWIMAGE) ||
+                        (context == AtRun && msg != PXCM_OK && msg != PXCM_CANCEL) ||
+                        (msg == PXCM_SETPARAM && context != AtDone) || msg == PXCM_AUTOPREVIEW_OFF ||
+                        msg == PXCM_PROGRESS;
       const bool ended = context == AtDone || (acts && (msg == PXCM_OK || msg == PXCM_CANCEL));
       EXPECT_EQ(c.CurrentTool, ended ? static_cast<tools::P_icon*>(&pen) : &component_tool);
       const QSize size(window->Doc.Width(), window->Doc.Height());

@@ -156,19 +156,28 @@ TEST_F(CompFormEventsTest, DuringARunOnlyTheButtonsOfBAndStopStayEnabled) {
   EXPECT_EQ(form->PreviewBtn->Caption().toStdString(), pixmora::LangText("&Preview"));
 }
 
-TEST_F(CompFormEventsTest, EnterLeavesASpinEditFirstAndPressesOkTheSecondTime) {
+// Enter and Esc leave a focused control first (a spin edit checks its
+// text), then come again to the dialog: one press is OK or Cancel.
+TEST_F(CompFormEventsTest, EnterAndEscLeaveAControlAndThenPressOkAndCancel) {
   TCompForm* form = OpenAllTypes();
   kit::TKitSpinEdit* amount = Slot(2).Spin;
   amount->SetFocus();
   QTest::keyClick(amount, Qt::Key_Return);
   EXPECT_FALSE(amount->hasFocus());
   EXPECT_TRUE(runner.calls.empty());
-  QTest::keyClick(form, Qt::Key_Return);
+  QCoreApplication::processEvents();
   EXPECT_EQ(runner.calls, std::vector<std::string>{"Ok"});
-  Slot(5).List->SetFocus();
-  QTest::keyClick(Slot(5).List, Qt::Key_Escape);
+  for (platform::TControl* control : std::initializer_list<platform::TControl*>{Slot(5).List, Slot(4).Spin}) {
+    runner.calls.clear();
+    control->SetFocus();
+    QTest::keyClick(control->Widget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runner.calls, std::vector<std::string>{"Cancel"}) << control->Name().toStdString();
+  }
+  // Without a focused control the key is the button's at once.
+  runner.calls.clear();
   QTest::keyClick(form, Qt::Key_Escape);
-  EXPECT_EQ(runner.calls, (std::vector<std::string>{"Ok", "Cancel"}));
+  EXPECT_EQ(runner.calls, std::vector<std::string>{"Cancel"});
 }
 
 TEST_F(CompFormEventsTest, DigitsStayInASpinEditAndOtherKeysReachTheHotKeysWithTheirShift) {

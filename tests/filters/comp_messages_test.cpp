@@ -28,12 +28,24 @@ using namespace filters;
 using comp_form_test::Session;
 using component_tool_fixture::ComponentToolTest;
 
-std::intptr_t Send(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
+// A message as the running component sends it from inside one of its calls
+// working on scope (by default a call on the image, such as PXC_SETPARAMS),
+// and what waited for that call carried out.
+std::intptr_t Send(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam, TCallScope scope = TCallScope::Image) {
   platform::TMessage m{};
   m.Msg = msg;
   m.WParam = wParam;
   m.LParam = lParam;
-  ComponentMessage(m);
+  if (TCompSession* session = RunningCompSession()) {
+    // Each message stands for a call the user started, not one the
+    // component asked for.
+    session->Gate.UserActs();
+    session->Gate.Within(scope, [&m] { ComponentMessage(m); });
+  } else {
+    ComponentMessage(m);
+  }
+  // What waited for the call goes to the component once it has returned.
+  QApplication::processEvents();
   return m.Result;
 }
 
@@ -264,25 +276,31 @@ TEST_F(CompMessagesTest, NewImageOfTheBackgroundColourThatCancelTakesBack) {
   // The tools follow the background swatch.
   tools::Context().BackColor = 0x336699;
   Start("dialog");
-  EXPECT_EQ(Send(PXCM_NEWIMAGE, 0, 100), 0);
-  EXPECT_EQ(Send(PXCM_NEWIMAGE, 200, 0), 0);
-  const std::intptr_t pixels = Send(PXCM_NEWIMAGE, 200, 100);
-  ReleaseRetiredPixels();
+  constexpr TCallScope run = TCallScope::Run;
+  // Asked outside the run on the image (the next run would put the old
+  // picture back at once, unseen), it is refused.
+  for (TCallScope scope : {TCallScope::Image, TCallScope::OwnPicture, TCallScope::Leaving}) {
+    EXPECT_EQ(Send(PXCM_NEWIMAGE, 37, 23, scope), 0);
+    EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(40, 30));
+  }
+  EXPECT_EQ(Send(PXCM_NEWIMAGE, 0, 100, run), 0);
+  EXPECT_EQ(Send(PXCM_NEWIMAGE, 200, 0, run), 0);
+  const std::intptr_t pixels = Send(PXCM_NEWIMAGE, 200, 100, run);
   EXPECT_EQ(pixels, reinterpret_cast<std::intptr_t>(window->Doc.pixels));
   ASSERT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(200, 100));
   for (std::uint32_t p : Pixels()) ASSERT_EQ(p, 0x336699u);
   // No memory: the image stays.
   const std::uint64_t limit = rasteron::Buffer::SetAllocLimit(64);
-  EXPECT_EQ(Send(PXCM_NEWIMAGE, 300, 300), 0);
+  EXPECT_EQ(Send(PXCM_NEWIMAGE, 300, 300, run), 0);
   rasteron::Buffer::SetAllocLimit(limit);
   EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(200, 100));
   Session().CompForm->CancelBtn->Click();
   EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(40, 30));
   EXPECT_EQ(Pixels(), original);
   // Under another tool nothing is done.
-  EXPECT_EQ(Send(PXCM_NEWIMAGE, 200, 100), 0);
+  EXPECT_EQ(Send(PXCM_NEWIMAGE, 200, 100, run), 0);
   EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(40, 30));
-  EXPECT_EQ(Send(PXCM_PROGRESS, 1, 0), 0);
+  EXPECT_EQ(Send(PXCM_PROGRESS, 1, 0, run), PXCR_REFUSED);
 }
 
 TEST_F(CompMessagesTest, ANewImageInTheMiddleOfARunKeepsTheOldPixelsTillTheCallReturns) {
@@ -303,23 +321,25 @@ TEST_F(CompMessagesTest, ButtonsAndProgressAnswer) {
   Start("dialog");
   // Outside a run the answer is "stop".
   EXPECT_EQ(Send(PXCM_PROGRESS, 1, 0), 1);
-  Send(PXCM_PROGRESSMAX, 77, 0);
+  // The progress bar is the run's.
+  EXPECT_EQ(Send(PXCM_PROGRESSMAX, 77, 0), PXCR_REFUSED);
+  EXPECT_EQ(Send(PXCM_PROGRESSMAX, 77, 0, TCallScope::Run), PXCR_DONE);
   EXPECT_EQ(window->ProgressBar->Max(), 77);
-  Send(PXCM_PREVIEW, 0, 0);
+  EXPECT_EQ(Send(PXCM_PREVIEW, 0, 0), PXCR_DONE);
   EXPECT_EQ(FinalRuns(), 1);
   EXPECT_EQ(Pixels(), Inverted());
-  Send(PXCM_OK, 0, 0);
+  EXPECT_EQ(Send(PXCM_OK, 0, 0), PXCR_DONE);
   EXPECT_EQ(c.CurrentTool, &pen);
   EXPECT_EQ(Steps(), 1);
   Start("dialog");
-  Send(PXCM_CANCEL, 0, 0);
+  EXPECT_EQ(Send(PXCM_CANCEL, 0, 0), PXCR_DONE);
   EXPECT_EQ(c.CurrentTool, &pen);
 }
 
 TEST_F(CompMessagesTest, EveryMessageFromInsideARunIsAnsweredAndTheRunItStoppedLeavesNothing) {
   // The sender's run sends each message in turn: its Preview stops the run,
-  // OK and Cancel wait for the run, and the image it asked for goes with
-  // the tool.
+  // OK and Cancel are refused during a run, so is a value of a parameter it
+  // has not, and the image it asked for goes with the tool.
   Start("sender");
   EXPECT_EQ(c.CurrentTool, &pen);
   std::vector<std::pair<std::int64_t, std::int64_t>> answers;
@@ -333,7 +353,9 @@ TEST_F(CompMessagesTest, EveryMessageFromInsideARunIsAnsweredAndTheRunItStoppedL
   for (const auto& [msg, answer] : answers) {
     SCOPED_TRACE(msg);
     if (msg == PXCM_NEWIMAGE) EXPECT_NE(answer, 0);
-    else EXPECT_EQ(answer, msg == PXCM_PROGRESS ? 1 : 0);
+    else if (msg == PXCM_PROGRESS) EXPECT_EQ(answer, 1);
+    else if (msg == PXCM_OK || msg == PXCM_CANCEL || msg == PXCM_SETPARAM) EXPECT_EQ(answer, PXCR_REFUSED);
+    else EXPECT_EQ(answer, PXCR_DONE);
   }
   QApplication::processEvents();
   EXPECT_EQ(c.CurrentTool, &pen);

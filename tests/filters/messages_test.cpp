@@ -66,10 +66,11 @@ TEST(ComponentMessages, ReachTheHandlerThroughTheMainWindow) {
     EXPECT_EQ(hosts.got[i].LParam, std::intptr_t(msg) * 10);
     EXPECT_EQ(answers[i], std::make_pair(std::int64_t(msg), std::int64_t(msg) + 1000));
   }
-  // The program's hosts: no component tool is current, so every answer is 0.
+  // The program's hosts: no component tool is current, so every message is
+  // refused (a new image has no pixels).
   filters::TFilterHosts program;
   SetFilterHostLink(&program);
-  for (const auto& a : RunSender()) EXPECT_EQ(a.second, 0) << a.first;
+  for (const auto& a : RunSender()) EXPECT_EQ(a.second, a.first == PXCM_NEWIMAGE ? 0 : PXCR_REFUSED) << a.first;
   SetFilterHostLink(old);
   delete main;
 }

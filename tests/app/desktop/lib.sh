@@ -98,7 +98,8 @@ start() { # files...
   "$xwait" active '%\]$|^Tip of the Day$' 10 >/dev/null || true
   settle 0.5
 }
-# Waits for pixmora to end; fails when it does not.
+# Waits for pixmora to end; fails when it does not. Its exit status is left
+# in ended_status.
 ended() { # how
   for _ in $(seq 200); do
     kill -0 "$pid" 2>/dev/null || break
@@ -108,7 +109,8 @@ ended() { # how
     fail "pixmora still runs after $1"
     kill -9 "$pid"
   fi
-  wait "$pid" 2>/dev/null || true
+  ended_status=0
+  wait "$pid" 2>/dev/null || ended_status=$?
   pid=""
 }
 # Clicks a window at a point of its own (frame included). A move with --sync

@@ -4,9 +4,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "filters/components/pxc_protocol.h"
 #include "tests/filters/plugins/recorder.h"
@@ -162,6 +164,16 @@ private:
 #else
 #define DESC "Ver=2\rName=Stepper" VALUE_LINES
 #endif
+#elif defined(PXC_TEST_THREADER)
+// Starts, at its first PXC_INIT, a thread of its own that sends every
+// message in turn, outside any call of its own, until the test program stops
+// it; it keeps itself loaded for that. Inverts.
+#define DESC "Ver=2\rName=Threader\rOpt=W\rPar1=I,Level,0,100,10"
+#elif defined(PXC_TEST_LOOPER)
+// Answers every value block with its value + 1 and OK, and its run on the
+// image with Preview (the request to stop) and progress: left alone it
+// would run for ever. Inverts.
+#define DESC "Ver=2\rName=Looper\rPar1=I,Level,0,1000000,0"
 #elif defined(PXC_TEST_SELECT)
 // Changes the selection and keeps whole-image steps; mode 1 asks for a new
 // image in the middle of its run and writes on through its old Dst; mode 2
@@ -301,6 +313,54 @@ void SendValues(PXCHOST* host, const unsigned char* block, bool step) {
 }  // namespace
 #endif
 
+#if defined(PXC_TEST_THREADER)
+namespace {
+
+// The messages the thread sends in turn, and per message how often it sent
+// it and how often the host acted on it (an answer other than a refusal).
+constexpr uint32_t ThreadMessages[] = {PXCM_PREVIEW,       PXCM_OK,       PXCM_CANCEL,      PXCM_NEWIMAGE,
+                                       PXCM_SETPARAM,      PXCM_PROGRESS, PXCM_PROGRESSMAX, PXCM_AUTOPREVIEW_OFF,
+                                       PXCM_AUTOPREVIEW_ON};
+constexpr int ThreadKinds = int(sizeof ThreadMessages / sizeof ThreadMessages[0]);
+std::atomic<bool> g_stop{false};
+std::atomic<int> g_sent[ThreadKinds], g_acted[ThreadKinds];
+// Never destroyed: the thread may still run when the program ends.
+std::thread* g_thread = nullptr;
+
+void SendForEver(PXCHOST* host, int pauseUs) {
+  for (int k = 0; !g_stop.load(); k = (k + 1) % ThreadKinds) {
+    const uint32_t msg = ThreadMessages[k];
+    uintptr_t wParam = 3;
+    intptr_t lParam = 1;
+    if (msg == PXCM_NEWIMAGE) wParam = 37, lParam = 23;
+    if (msg == PXCM_SETPARAM) wParam = 1 | uintptr_t(PXCA_VALUE) << 16, lParam = 99;
+    const intptr_t answer = PXCSendMessage(host, msg, wParam, lParam);
+    ++g_sent[k];
+    const bool refused = msg == PXCM_NEWIMAGE ? answer == 0 : answer == PXCR_REFUSED;
+    if (!refused) ++g_acted[k];
+    usleep(useconds_t(pauseUs));
+  }
+}
+
+}  // namespace
+
+// The test program's hold on the thread: stops it and reports, per message
+// of ThreadMessages, how often it was sent and acted on; the count returned.
+PXC_EXPORT int32_t PxcTestThreadStop(uint32_t* messages, int32_t* sent, int32_t* acted) {
+  g_stop = true;
+  if (g_thread && g_thread->joinable()) g_thread->join();
+  delete g_thread;
+  g_thread = nullptr;
+  for (int k = 0; k < ThreadKinds; ++k) {
+    messages[k] = ThreadMessages[k];
+    sent[k] = g_sent[k].exchange(0);
+    acted[k] = g_acted[k].exchange(0);
+  }
+  g_stop = false;
+  return ThreadKinds;
+}
+#endif
+
 PXC_EXPORT int32_t PXCPROCESS(void* data, int32_t command) {
   RecordCommand(data, command);
 #if defined(PXC_TEST_SCRIPTED) || defined(PXC_TEST_REASSERT) || defined(PXC_TEST_STEPPER) || defined(PXC_TEST_SENDER)
@@ -338,6 +398,33 @@ PXC_EXPORT int32_t PXCPROCESS(void* data, int32_t command) {
           const uint32_t v = p.Src[y * p.Width + x] & ~PXC_SELECTION_BIT;
           p.Dst[y * p.Width + x] = x < p.X1 + 3 && y < p.Y1 + 3 ? v | PXC_SELECTION_BIT : v;
         }
+    }
+  }
+#elif defined(PXC_TEST_THREADER)
+  if (command == PXC_INIT && !g_thread) {
+    // Stays loaded while its thread runs, whatever the host unloads.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&PxcTestThreadStop), &info) && info.dli_fname)
+      dlopen(info.dli_fname, RTLD_NOW | RTLD_NODELETE);
+    g_thread = new std::thread(SendForEver, static_cast<PXCPARAMS*>(data)->hWnd, 500);
+  }
+  if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
+#elif defined(PXC_TEST_LOOPER)
+  const TCallCheck check(command);
+  static PXCHOST* host = nullptr;
+  if (command == PXC_INIT) host = static_cast<PXCPARAMS*>(data)->hWnd;
+  if (command == PXC_SETPARAMS && host) {
+    int32_t level;
+    std::memcpy(&level, data, 4);
+    SendAndRecord(host, PXCM_SETPARAM, 1 | uintptr_t(PXCA_VALUE) << 16, level + 1);
+    SendAndRecord(host, PXCM_OK, 0, 0);
+  }
+  if (command == PXC_PROCESS) {
+    PXCPARAMS& p = *static_cast<PXCPARAMS*>(data);
+    Invert(p, 1 << 30);
+    if (p.Final) {
+      SendAndRecord(p.hWnd, PXCM_PREVIEW, 0, 0);
+      SendAndRecord(p.hWnd, PXCM_PROGRESS, 1, 0);
     }
   }
 #elif defined(PXC_TEST_SLOW)

@@ -1,16 +1,20 @@
 # Components that try the program, in "Comps/Tests" beside a copy of it:
 # Invert (well behaved, no parameters), Sender (sends every host message
 # from its run), Reassert (sends every value it is given back from inside
-# PXC_SETPARAMS) and Stepper (answers every value with another). After an
-# edit, the effect browser of the folder leaves the picture, its undo step
-# and its changed mark alone: Ctrl+Z takes back the edit, Ctrl+Y brings it
-# back, and leaving the program asks about the changed picture. The dialogs
-# of Reassert and Stepper open, and the program goes on.
+# PXC_SETPARAMS), Stepper (answers every value with another), Threader
+# (starts a thread of its own at its first PXC_INIT, which sends every host
+# message for as long as the program runs) and Looper (answers its values
+# with another value and OK, and its runs with Stop). After an edit, the
+# effect browser of the folder (whose thumbnails start Threader's thread)
+# leaves the picture, its undo step and its changed mark alone: Ctrl+Z takes
+# back the edit, Ctrl+Y brings it back, and leaving the program asks about
+# the changed picture, then ends it with 0. The dialogs of Reassert, Stepper
+# and Looper open, one Esc cancels each, and the program goes on.
 # Needs PIXMORA_TEST_COMPONENTS: the folder of the test components.
 
 # Image > Tests > the item the keys reach (the folder's submenu: Browse,
-# which is highlighted first, -, Invert, Reassert, Sender, Stepper; the two
-# S items take s in turn).
+# which is highlighted first, -, Invert, Looper, Reassert, Sender, Stepper,
+# Threader; the two S items take s in turn).
 tests_item() { # keys...
   activate "$main"
   xdotool key alt+i
@@ -26,7 +30,7 @@ scene_hostile() {
   mkdir -p "$prog/Comps/Tests"
   cp "$pixmora" "$prog/"
   cp -r "$(dirname "$pixmora")"/{English.lng,Tips.txt,help} "$prog/"
-  for c in invert sender reassert stepper; do
+  for c in invert sender reassert stepper threader looper; do
     cp "$PIXMORA_TEST_COMPONENTS/pxc_$c.pxc" "$prog/Comps/Tests/$c.pxc"
   done
   pixmora=$prog/pixmora
@@ -56,8 +60,12 @@ scene_hostile() {
   }
   expect "the picture after the browser" "$(pixel browsed $px $py)" "$edited"
   expect "the image window after the browser" "$(xdotool getwindowname "$img")" "$caption"
-  for c in Reassert Stepper; do
-    if [ $c = Reassert ]; then tests_item r; else tests_item s s Return; fi
+  for c in Reassert Stepper Looper; do
+    case $c in
+    Reassert) tests_item r ;;
+    Stepper) tests_item s s Return ;;
+    Looper) tests_item l ;;
+    esac
     dialog=$(dialog_window "^$c\$")
     [ -n "$dialog" ] || fail "no dialog of $c"
     settle 1.5
@@ -67,9 +75,10 @@ scene_hostile() {
       return
     }
     expect "dialogs of $c" "$(visible_count "^$c\$")" 1
-    # Cancel: the first Esc takes the focus from the button that has it.
+    # Cancel: Esc takes the focus from the control that has it and comes
+    # again, as the dialog's.
     activate "$dialog"
-    xdotool key --delay 300 Escape Escape
+    xdotool key Escape
     wait_closed "^$c\$"
     settle
     shot "$c-cancelled"
@@ -96,4 +105,17 @@ scene_hostile() {
   settle
   shot undone
   expect "the picture after Ctrl+Z" "$(pixel undone $px $py)" "$original"
+
+  # An edit again, and leaving: the question, No, and the program ends well.
+  tests_item i
+  settle
+  activate "$main"
+  xdotool key alt+x
+  local box
+  box=$(dialog_window '^Warning$')
+  [ -n "$box" ] || fail "no question on leaving after another edit"
+  shot leaving-again
+  xdotool key n
+  ended "No to the question on leaving"
+  expect "pixmora's exit status" "$ended_status" 0
 }
