@@ -67,6 +67,7 @@ round() { # name: pixmora or mtpaint
   if [ "$program" = pixmora ]; then
     window '^Open Image$' >/dev/null 2>&1
     sleep 1
+    xdotool type --delay 10 "$other"
   else
     # mtPaint's own file dialog has the focus; the name goes into the entry
     # above its buttons (placed through the window itself: openbox reports
@@ -76,8 +77,11 @@ round() { # name: pixmora or mtpaint
     dialog=$(xdotool getactivewindow)
     eval "$(xdotool getwindowgeometry --shell "$dialog")"
     xdotool mousemove --window "$dialog" 200 $((HEIGHT - 57)) click 1
+    # It holds the current file's name, and names a file in the folder shown:
+    # the photograph's own.
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 10 "$(basename "$other")"
   fi
-  xdotool type --delay 10 "$other"
   pause
   if [ "$program" = pixmora ]; then
     opens_p+=("$(settled -- xdotool key Return)")
