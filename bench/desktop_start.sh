@@ -29,14 +29,7 @@ convert "$(dirname "$0")/../tests/data/tools/photo.jpg" -resize '4000x3000!' -fi
   -draw 'rectangle 1000,800 3000,2200' -quality 90 "$photo"
 convert "$photo" -negate -quality 90 "$other"
 
-printf '%s\n' 'PIXMORA REGISTRY 1' '[Software\Dorvain\PX\Preferences]' '"Level"=dword:00000001' \
-  '"ShowTOD"=dword:00000000' >"$PIXMORA_CONFIG_DIR/HKEY_CURRENT_USER.reg"
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_desktop
 
 # The whole screen, polled every 3 ms, settled after a second without change.
 settled() { # command...
@@ -98,16 +91,8 @@ for _ in $(seq "$rounds"); do
   round mtpaint
 done
 
-best() { sort -n | head -1; }
 row() { # name, ours..., --, theirs...
-  local name=$1 ours theirs
-  shift
-  ours=$(printf '%s\n' "$@" | sed '/^--$/,$d' | best)
-  theirs=$(printf '%s\n' "$@" | sed '1,/^--$/d' | best)
-  awk -v n="$name" -v a="$ours" -v b="$theirs" 'BEGIN { printf "%-44s %10d %10d %8.2f\n", n, a, b, a / b }'
-  [ -z "${PIXMORA_BENCH_RECORD:-}" ] ||
-    printf 'bench_desktop_start\t12 MP JPEG under openbox: %s\tms\t%s\tmtPaint\t%s\n' "$name" "$ours" "$theirs" \
-      >>"$PIXMORA_BENCH_RECORD"
+  bench_row bench_desktop_start "12 MP JPEG under openbox: $1" mtPaint "$@"
 }
 echo "4000 x 3000 JPEG under openbox, best of $rounds interleaved rounds, to the screen settled (ms)"
 printf '%-44s %10s %10s %8s\n' case pixmora mtPaint ratio
