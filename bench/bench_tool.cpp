@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 
 constexpr int kW = 4000, kH = 3000;
 constexpr int kQuality = 90;
+constexpr int kEncodeQuality = 85;  // the encode row's, as users compare it
 constexpr int kRuns = 7;
 
 // The picture, as binary PPM.
@@ -119,8 +120,9 @@ int main() {
     Compare("12 MP JPEG 1x1 to PPM, whole process", {tool, "decode", full, dir / "ours.ppm"},
             {"djpeg", "-outfile", dir / "theirs.ppm", full});
     bench::Header("cjpeg (ms)");
-    Compare("PPM to JPEG, whole process", {tool, "encode", picture, dir / "ours.jpg", "quality=" + q},
-            {"cjpeg", "-quality", q, "-sample", "1x1", "-outfile", dir / "theirs.jpg", picture});
+    const std::string eq = std::to_string(kEncodeQuality);
+    Compare("PPM to JPEG q85, whole process", {tool, "encode", picture, dir / "ours.jpg", "quality=" + eq},
+            {"cjpeg", "-quality", eq, "-sample", "1x1", "-outfile", dir / "theirs.jpg", picture});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_tool: %s\n", e.what());
     status = 1;

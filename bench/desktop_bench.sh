@@ -20,3 +20,29 @@ now_ms() { date +%s%3N; }
 # shellcheck source=../tests/support/window.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../tests/support/window.sh"
 pause() { sleep 3; }
+
+# The settings every desktop benchmark starts pixmora with (the beginner's
+# level, no tip of the day), and openbox, waited for.
+start_desktop() {
+  printf '%s\n' 'PIXMORA REGISTRY 1' '[Software\Dorvain\PX\Preferences]' '"Level"=dword:00000001' \
+    '"ShowTOD"=dword:00000000' >"$PIXMORA_CONFIG_DIR/HKEY_CURRENT_USER.reg"
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+}
+
+# One row, the best of each side: printed under the label, and appended to
+# the table of scripts/bench.sh when PIXMORA_BENCH_RECORD names its file (the
+# benchmarks' own format).
+bench_row() { # benchmark, case, reference, label, ours..., --, theirs...
+  local bench=$1 name=$2 reference=$3 label=$4 ours theirs
+  shift 4
+  ours=$(printf '%s\n' "$@" | sed '/^--$/,$d' | sort -n | head -1)
+  theirs=$(printf '%s\n' "$@" | sed '1,/^--$/d' | sort -n | head -1)
+  awk -v n="$label" -v a="$ours" -v b="$theirs" 'BEGIN { printf "%-44s %10d %10d %8.2f\n", n, a, b, a / b }'
+  [ -z "${PIXMORA_BENCH_RECORD:-}" ] ||
+    printf '%s\t%s\tms\t%s\t%s\t%s\n' "$bench" "$name" "$ours" "$reference" "$theirs" >>"$PIXMORA_BENCH_RECORD"
+}

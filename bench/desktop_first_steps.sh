@@ -29,14 +29,7 @@ photo=$work/photo12.png
 convert "$(dirname "$0")/../tests/data/tools/photo.jpg" -resize '4000x3000!' -fill '#3366CC' \
   -draw 'rectangle 1000,800 3000,2200' "$photo"
 
-printf '%s\n' 'PIXMORA REGISTRY 1' '[Software\Dorvain\PX\Preferences]' '"Level"=dword:00000001' \
-  '"ShowTOD"=dword:00000000' >"$PIXMORA_CONFIG_DIR/HKEY_CURRENT_USER.reg"
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_desktop
 
 # Watched at a point beside the click, from before the action: prints the
 # milliseconds from the action to the colour on the screen.
@@ -89,7 +82,6 @@ open_photo() {
   img=$(window 'photo12\.png \[' 2>/dev/null)
 }
 
-best() { sort -n | head -1; }
 fills=() refills=() undos=() reundos=() formulas=() reformulas=() fundos=() refundos=()
 for _ in $(seq "$rounds"); do
   "$pixmora" >"$work/pixmora.log" 2>&1 &
@@ -129,17 +121,8 @@ for _ in $(seq "$rounds"); do
   pause
 done
 
-# One row: printed, and appended to the table of scripts/bench.sh when
-# PIXMORA_BENCH_RECORD names its file (the benchmarks' own format).
 row() { # name, ours..., --, theirs...
-  local name=$1 ours theirs
-  shift
-  ours=$(printf '%s\n' "$@" | sed '/^--$/,$d' | best)
-  theirs=$(printf '%s\n' "$@" | sed '1,/^--$/d' | best)
-  awk -v n="$name" -v a="$ours" -v b="$theirs" 'BEGIN { printf "%-44s %10d %10d %8.2f\n", n, a, b, a / b }'
-  [ -z "${PIXMORA_BENCH_RECORD:-}" ] ||
-    printf 'bench_desktop_first_steps\t12 MP under openbox: %s\tms\t%s\trepeated\t%s\n' "$name" "$ours" "$theirs" \
-      >>"$PIXMORA_BENCH_RECORD"
+  bench_row bench_desktop_first_steps "12 MP under openbox: $1" repeated "$@"
 }
 echo "4000 x 3000 photograph under openbox, best of $rounds rounds, 3 s before each key or click (ms)"
 printf '%-44s %10s %10s %8s\n' case first repeated ratio

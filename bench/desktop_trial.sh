@@ -33,21 +33,13 @@ convert "$(dirname "$0")/../tests/data/tools/photo.jpg" -resize '4000x3000!' -fi
   -draw 'rectangle 1000,800 3000,2200' -quality 90 "$photo"
 convert "$photo" "$work/photo12.ppm"
 
-printf '%s\n' 'PIXMORA REGISTRY 1' '[Software\Dorvain\PX\Preferences]' '"Level"=dword:00000001' \
-  '"ShowTOD"=dword:00000000' >"$PIXMORA_CONFIG_DIR/HKEY_CURRENT_USER.reg"
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_desktop
 "$pixmora" >"$work/pixmora.log" 2>&1 &
 pid=$!
 main=$(window '^Pixmora$' 2>/dev/null)
 window '%\]$' >/dev/null 2>&1
 pause
 
-best() { sort -n | head -1; }
 # After the pause, Return; prints the milliseconds until the picture's colour
 # is on the screen's middle. Watched from before the key: the watch's own
 # start is not timed.
@@ -139,17 +131,10 @@ for round in $(seq "$rounds"); do
   pause
 done
 
-# One row: printed, and appended to the table of scripts/bench.sh when
-# PIXMORA_BENCH_RECORD names its file (the benchmarks' own format).
 row() { # name, reference, ours..., --, theirs...
-  local name=$1 reference=$2 ours theirs
+  local name=$1 reference=$2
   shift 2
-  ours=$(printf '%s\n' "$@" | sed '/^--$/,$d' | best)
-  theirs=$(printf '%s\n' "$@" | sed '1,/^--$/d' | best)
-  awk -v n="$name, beside $reference" -v a="$ours" -v b="$theirs" 'BEGIN { printf "%-44s %10d %10d %8.2f\n", n, a, b, a / b }'
-  [ -z "${PIXMORA_BENCH_RECORD:-}" ] ||
-    printf 'bench_desktop_trial\t12 MP under openbox: %s\tms\t%s\t%s\t%s\n' "$name" "$ours" "$reference" "$theirs" \
-      >>"$PIXMORA_BENCH_RECORD"
+  bench_row bench_desktop_trial "12 MP under openbox: $name" "$reference" "$name, beside $reference" "$@"
 }
 echo "4000 x 3000 photograph under openbox, best of $rounds rounds, 3 s before each key (ms)"
 printf '%-44s %10s %10s %8s\n' case ours reference ratio

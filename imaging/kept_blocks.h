@@ -24,7 +24,8 @@ RASTERON_API void GiveBackPages(void* from, size_t bytes);
 // pages, so a short-lived process that writes its blocks once (a conversion
 // on the command line) turns this on. A long-running program leaves it off:
 // a host that took back freed memory during a user's pause makes a fresh
-// huge page slower than small ones, and kept blocks serve it anyway.
+// huge page slower than small ones, and kept blocks serve it anyway. (It
+// turns it on while it opens the files named at its start, before any pause.)
 RASTERON_API void SetFreshBlocksHuge(bool on);
 
 // A buffer of width x height pixels will be allocated soon (a picture just

@@ -54,6 +54,19 @@ if ! PIXMORA_BENCH_RECORD="$PWD/$record" bench/desktop_first_steps.sh "$dir/prog
   echo "desktop_first_steps failed: see $logs/desktop_first_steps.txt" >&2
   status=1
 fi
+# Start with a photograph named, and File > Open, beside mtPaint (a stopwatch
+# reference only, from Debian's package).
+if ! command -v mtpaint >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get install -y -q --no-install-recommends mtpaint
+fi
+echo "running desktop_start" >&2
+if ! PIXMORA_BENCH_RECORD="$PWD/$record" bench/desktop_start.sh "$dir/program/pixmora" "$dir/bench/settle_watch" \
+  >"$logs/desktop_start.txt" 2>&1; then
+  echo "desktop_start failed: see $logs/desktop_start.txt" >&2
+  status=1
+fi
 
 echo
 echo "$(nproc) cores, $(date -u +%Y-%m-%d); ratio = ours / reference (above 1: slower, or larger)"

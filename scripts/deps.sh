@@ -29,6 +29,8 @@ packages=(
   # the desktop scenes' window manager that loses moves of its frames (tests/support/lost_move.cpp)
   # and their waits and screenshots (tests/support/xwait.cpp)
   libx11-dev
+  # the desktop benchmarks' stopwatch grabs the screen through shared memory (bench/settle_watch.cpp)
+  libxext-dev
   # the end-to-end scenario's outside reader of the IFF files it writes (ilbmtoppm)
   netpbm
   # the random-input test's driver (tests/monkey): an X client of its own in python

@@ -21,7 +21,6 @@
 #include "app/services/tool_link.h"
 #include "app/shell.h"
 #include "imaging/base/exception.h"
-#include "imaging/kept_blocks.h"
 #include "platform/application.h"
 #include "platform/extctrls.h"
 #include "platform/graphics.h"
@@ -282,9 +281,9 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
     OpenPreviewExtra = extra;
   }
 
-  // The picture's first whole-picture step (its undo copy, a filter's work
-  // copy) finds a block of its size ready.
-  if (window && target->pixels) rasteron::PrepareBlock(target->Width(), target->Height());
+  // The picture's first whole-picture step finds a block of its size ready
+  // once the pointer has come over it (see BlockWanted).
+  target->BlockWanted = window && target->pixels;
   target->FileName = FullFileName(name);
   if (window && target == CurImage) window->UpdateCaption(0);
   if (!brush && !quiet) {

@@ -60,6 +60,7 @@ void UDBuffer::TakeOver(UDBuffer& source) {
   RedoSteps = source.RedoSteps;
   RedoMemKB = source.RedoMemKB;
   RedoDiskKB = source.RedoDiskKB;
+  BlockWanted = source.BlockWanted;
 
   // source receives the fields of a new, empty document.
   source.Free();
@@ -77,6 +78,7 @@ void UDBuffer::TakeOver(UDBuffer& source) {
   source.SetEmptySelectionBox();
   source.UndoSteps = source.RedoSteps = nullptr;
   source.UndoMemKB = source.UndoDiskKB = source.RedoMemKB = source.RedoDiskKB = 0;
+  source.BlockWanted = false;
 }
 
 void CopyDocState(UDBuffer& target, const UDBuffer& source) {

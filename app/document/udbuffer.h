@@ -56,6 +56,11 @@ public:
   UndoEntry* RedoSteps = nullptr;
   std::int32_t RedoMemKB = 0;
   std::int32_t RedoDiskKB = 0;
+  // A picture just loaded: its first whole-picture step (an undo copy, a
+  // filter's work copy) will want a block of its size. Made ready when the
+  // pointer first comes over the view rather than at the load, so that an
+  // open picture holds its own pixels only.
+  bool BlockWanted = false;
 
   void SetEmptySelectionBox() {
     SelLeft = SelTop = SelNoneLow;

@@ -9,6 +9,7 @@
 #include "components/docking/event_scroll_box.h"
 #include "components/docking/friendly_status_bar.h"
 #include "components/kit/timerlist.h"
+#include "imaging/kept_blocks.h"
 #include "platform/comctrls.h"
 
 namespace pixmora {
@@ -67,7 +68,16 @@ void ForwardImageFormInput(TImageForm& form, TImageStrokeWindow& window) {
   view->setAttribute(Qt::WA_NoMousePropagation);
   view->OnMouseDown = [w](platform::TComponent*, platform::TMouseButton button, platform::TShiftState shift, int x,
                           int y) { Strokes().ShowBufMouseDown(*w, button, ToolShiftState(shift), x, y); };
-  view->OnMouseMove = [w](platform::TComponent*, platform::TShiftState shift, int x, int y) {
+  // The pointer over a picture just loaded: its first step is near.
+  UDBuffer* doc = &form.Doc;
+  auto prepare = [doc] {
+    if (!doc->BlockWanted) return;
+    doc->BlockWanted = false;
+    if (doc->pixels) rasteron::PrepareBlock(doc->Width(), doc->Height());
+  };
+  view->OnMouseEnter = [prepare](platform::TComponent*) { prepare(); };
+  view->OnMouseMove = [w, prepare](platform::TComponent*, platform::TShiftState shift, int x, int y) {
+    prepare();
     Strokes().StoreMouseCoords(*w, ToolShiftState(shift), x, y);
   };
   view->OnMouseUp = [w](platform::TComponent*, platform::TMouseButton, platform::TShiftState, int, int) {

@@ -32,6 +32,7 @@
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
+#include "imaging/jpeg/jpeg_encoder.h"
 #include "imaging/kept_blocks.h"
 #include "imaging/text/tfont.h"
 
@@ -130,65 +131,76 @@ int HeaderNumber(PNMReader& in) {
   return static_cast<int>(v);
 }
 
-void ReadPNM(const std::string& name, Buffer& buf) {
-  PNMReader in(name);
-  const int p = in.Peek();
-  in.Skip();
-  const int kind = in.Peek();
-  in.Skip();
-  if (p != 'P' || (kind != '6' && kind != '5')) throw EInvalidImage("not a binary PPM or PGM file");
-  const bool colour = kind == '6';
-  const int w = HeaderNumber(in), h = HeaderNumber(in), maxval = HeaderNumber(in);
-  if (w < 1 || h < 1 || maxval < 1 || maxval > 65535) throw EInvalidImage("bad PPM or PGM header");
-  if (in.Peek() >= 0) in.Skip();  // the single white space after maxval
-  const int sample = maxval > 255 ? 2 : 1;
-  const int channels = colour ? 3 : 1;
-  const uint64_t need = uint64_t(w) * uint64_t(h) * channels * sample;
-  if (static_cast<uint64_t>(in.Left()) < need) throw EReadError("Stream read error", "pixel data ends early");
-  buf.Alloc(Pair<int>(w, h));
-  if (!buf.pixels) throw EOutOfMemory("Out of memory");
+// A binary PPM or PGM file, row by row: the header is read and the length of
+// the samples checked on opening.
+class PNMRows : public JPEGRowSource {
+public:
+  explicit PNMRows(const std::string& name) : in_(name) {
+    const int p = in_.Peek();
+    in_.Skip();
+    const int kind = in_.Peek();
+    in_.Skip();
+    if (p != 'P' || (kind != '6' && kind != '5')) throw EInvalidImage("not a binary PPM or PGM file");
+    colour_ = kind == '6';
+    width_ = HeaderNumber(in_), height_ = HeaderNumber(in_), maxval_ = HeaderNumber(in_);
+    if (width_ < 1 || height_ < 1 || maxval_ < 1 || maxval_ > 65535) throw EInvalidImage("bad PPM or PGM header");
+    if (in_.Peek() >= 0) in_.Skip();  // the single white space after maxval
+    sample_ = maxval_ > 255 ? 2 : 1;
+    pixel_bytes_ = size_t(colour_ ? 3 : 1) * sample_;
+    const uint64_t need = uint64_t(width_) * uint64_t(height_) * pixel_bytes_;
+    if (static_cast<uint64_t>(in_.Left()) < need) throw EReadError("Stream read error", "pixel data ends early");
+    // One row of samples, and a word more for the four-byte reads below.
+    samples_ = std::make_unique<unsigned char[]>(size_t(width_) * pixel_bytes_ + 4);
+  }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
-  // Whole pixels at a time, rows continuing from one block to the next.
-  const size_t pixel_bytes = size_t(channels) * sample;
-  const size_t block_pixels = kChunk / pixel_bytes;
-  const auto block = std::make_unique_for_overwrite<unsigned char[]>(block_pixels * pixel_bytes);
-  auto scale = [&](const unsigned char* s) {
-    const unsigned v = sample == 2 ? (unsigned{s[0]} << 8 | s[1]) : s[0];
-    return (v * 255 + unsigned(maxval) / 2) / unsigned(maxval);
-  };
-  // n pixels of samples at s into dst.
-  auto convert = [&](const unsigned char* s, unsigned* dst, int n) {
-    if (maxval == 255 && colour) {
-      // Four bytes at a time, the fourth shifted out; the last pixel is read alone.
-      int i = 0;
-      for (; i < n - 1; ++i, s += 3) {
+  // The next row into dst.
+  void Next(uint32_t* dst) {
+    in_.Read(samples_.get(), size_t(width_) * pixel_bytes_);
+    const unsigned char* s = samples_.get();
+    const int n = width_;
+    if (maxval_ == 255 && colour_) {
+      // Four bytes at a time, the fourth shifted out.
+      for (int i = 0; i < n; ++i, s += 3) {
         uint32_t v;
         std::memcpy(&v, s, 4);
         dst[i] = __builtin_bswap32(v) >> 8;
       }
-      if (i < n) dst[i] = unsigned{s[0]} << 16 | unsigned{s[1]} << 8 | s[2];
-    } else if (maxval == 255) {
+    } else if (maxval_ == 255) {
       for (int i = 0; i < n; ++i) dst[i] = s[i] * 0x010101u;
     } else {
-      for (int i = 0; i < n; ++i, s += pixel_bytes)
-        dst[i] = colour ? scale(s) << 16 | scale(s + sample) << 8 | scale(s + 2 * sample) : scale(s) * 0x010101u;
-    }
-  };
-  int x = 0, y = 0;
-  for (uint64_t left = uint64_t(w) * uint64_t(h); left > 0;) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, block_pixels));
-    in.Read(block.get(), n * pixel_bytes);
-    left -= n;
-    const unsigned char* s = block.get();
-    for (size_t done = 0; done < n;) {
-      const int take = static_cast<int>(std::min<size_t>(n - done, size_t(w - x)));
-      convert(s, buf.PixelAt(x, y), take);
-      s += take * pixel_bytes;
-      done += take;
-      x += take;
-      if (x == w) x = 0, ++y;
+      for (int i = 0; i < n; ++i, s += pixel_bytes_)
+        dst[i] = colour_ ? Scale(s) << 16 | Scale(s + sample_) << 8 | Scale(s + 2 * sample_) : Scale(s) * 0x010101u;
     }
   }
+
+  // For the JPEG writer, which asks for each row once, in order.
+  const uint32_t* Row(int) override {
+    if (!row_) row_ = std::make_unique_for_overwrite<uint32_t[]>(size_t(width_));
+    Next(row_.get());
+    return row_.get();
+  }
+
+private:
+  unsigned Scale(const unsigned char* s) const {
+    const unsigned v = sample_ == 2 ? (unsigned{s[0]} << 8 | s[1]) : s[0];
+    return (v * 255 + unsigned(maxval_) / 2) / unsigned(maxval_);
+  }
+
+  PNMReader in_;
+  bool colour_ = false;
+  int width_ = 0, height_ = 0, maxval_ = 0, sample_ = 1;
+  size_t pixel_bytes_ = 3;
+  std::unique_ptr<unsigned char[]> samples_;
+  std::unique_ptr<uint32_t[]> row_;
+};
+
+void ReadPNM(const std::string& name, Buffer& buf) {
+  PNMRows in(name);
+  buf.Alloc(Pair<int>(in.Width(), in.Height()));
+  if (!buf.pixels) throw EOutOfMemory("Out of memory");
+  for (int y = 0; y < in.Height(); ++y) in.Next(buf.PixelAt(0, y));
 }
 
 // Writes P6 of the low 24 bits; returns the number of pixels whose top byte is set.
@@ -259,6 +271,31 @@ void Save(Buffer& buf, const std::string& name, GFXtra32& xtra, GFXSaveParams& p
   if (!GFXFile::Save(buf, name, &xtra, &p)) throw Stopped{};
 }
 
+// A JPEG written row by row as the PNM file is read, never holding the
+// picture (the writer needs 8 rows at a time): the bytes, checks and errors
+// of a save of the whole picture read first. False when the output's format
+// is not JPEG.
+bool EncodeJPEGRows(const std::string& in_name, const std::string& out_name, const std::map<std::string, int>& o) {
+  GFXFile* f = GFXFile::GetDefaultFormat(out_name);
+  if (!f || f->description != "JPEG") return false;
+  PNMRows in(in_name);
+  GFXSaveParams p;
+  Apply(o, p);
+  f->CompleteParams(p);
+  f->CheckParams(p);
+  JPEGEncodeOptions options;
+  options.quality = p.quality;
+  options.grey = p.grey;
+  options.progressive = p.interlaced;
+  GFXFile::TOutputStream stream(out_name);
+  if (!JPEGEncodeRows(in.Width(), in.Height(), in, &stream, options, GFXFile::PrStep)) {
+    stream.Discard();
+    throw Stopped{};
+  }
+  stream.Commit();
+  return true;
+}
+
 // Black text on white with a 2-pixel margin, saved as a two-colour image.
 void Text(const std::vector<std::string>& a) {
   TFont font;
@@ -299,6 +336,7 @@ int Run(const std::vector<std::string>& a) {
     std::printf("flagged=%ld\n", WritePPM(a[3], buf));
   } else if (cmd == "encode" && a.size() >= 4) {
     const auto o = Options(a, 4, kSaveKeys);
+    if (EncodeJPEGRows(a[2], a[3], o)) return 0;
     Buffer buf;
     ReadPNM(a[2], buf);
     GFXSaveParams p;

@@ -104,12 +104,22 @@ inline void EncodeBlock(JPEGBitWriter& w, const int16_t* c, uint64_t nonzero, in
   w.p_ = p;
 }
 
+// The rows of a buffer's clip rectangle.
+class BufferRows : public JPEGRowSource {
+public:
+  explicit BufferRows(const Buffer& src) : src_(src) {}
+  const uint32_t* Row(int y) override { return src_.PixelAt(src_.clip.left, src_.clip.top + y); }
+
+private:
+  const Buffer& src_;
+};
+
 class Encoder {
 public:
-  Encoder(const Buffer& src, TStream* stream, const JPEGEncodeOptions& o, bool (*step)(int))
-      : src_(src), w_(stream), step_(step), comps_(o.grey ? 1 : 3), progressive_(o.progressive) {
-    width_ = src.clip.right - src.clip.left + 1;
-    height_ = src.clip.bottom - src.clip.top + 1;
+  Encoder(int width, int height, JPEGRowSource& rows, TStream* stream, const JPEGEncodeOptions& o, bool (*step)(int))
+      : rows_(rows), w_(stream), step_(step), comps_(o.grey ? 1 : 3), progressive_(o.progressive) {
+    width_ = width;
+    height_ = height;
     bw_ = (width_ + 7) / 8;
     bh_ = (height_ + 7) / 8;
     JPEGScaleQuant(o.quality, tables_);
@@ -168,7 +178,7 @@ private:
         }
         continue;
       }
-      const uint32_t* px = src_.PixelAt(src_.clip.left, src_.clip.top + row);
+      const uint32_t* px = rows_.Row(row);
       if (whole) JPEGRowToSamplesFast(px, whole, y + at, cb ? cb + at : nullptr, cr ? cr + at : nullptr);
       if (tail) {
         uint32_t last[8] = {};
@@ -240,7 +250,7 @@ private:
     return JPEGWriteProgressiveScans(w_, planes_, step_);
   }
 
-  const Buffer& src_;
+  JPEGRowSource& rows_;
   JPEGBitWriter w_;
   bool (*step_)(int);
   int comps_;
@@ -268,14 +278,31 @@ void JPEGEncoderPortable(bool on) {
   JPEGBandsPortable(on);
 }
 
+namespace {
+
+void CheckSize(int64_t width, int64_t height) {
+  if (width > 65535 || height > 65535)
+    Refuse("size %lldx%lld", static_cast<long long>(width), static_cast<long long>(height));
+}
+
+}  // namespace
+
 bool JPEGEncode(const Buffer& source, TStream* stream, const JPEGEncodeOptions& options, bool (*step)(int)) {
   // Nothing to write is refused: a file of no bytes is no image.
   if (!source.pixels || source.clip.Empty()) Refuse("no pixels");
   const int64_t width = int64_t{source.clip.right} - source.clip.left + 1;
   const int64_t height = int64_t{source.clip.bottom} - source.clip.top + 1;
-  if (width > 65535 || height > 65535)
-    Refuse("size %lldx%lld", static_cast<long long>(width), static_cast<long long>(height));
-  Encoder e(source, stream, options, step);
+  CheckSize(width, height);
+  BufferRows rows(source);
+  Encoder e(static_cast<int>(width), static_cast<int>(height), rows, stream, options, step);
+  return e.Run();
+}
+
+bool JPEGEncodeRows(int width, int height, JPEGRowSource& rows, TStream* stream, const JPEGEncodeOptions& options,
+                    bool (*step)(int)) {
+  if (width < 1 || height < 1) Refuse("no pixels");
+  CheckSize(width, height);
+  Encoder e(width, height, rows, stream, options, step);
   return e.Run();
 }
 

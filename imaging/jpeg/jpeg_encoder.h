@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "imaging/base/export.h"
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
 #include "imaging/jpeg/jpeg_tables.h"
@@ -27,6 +28,20 @@ struct JPEGEncodeOptions {
 // the progressive coefficient store cannot be had, and the stream's
 // exceptions.
 bool JPEGEncode(const Buffer& source, TStream* stream, const JPEGEncodeOptions& options, bool (*step)(int percent));
+
+// Rows for a writer that does not hold the whole picture: asked for once
+// each, top to bottom; a row's pixels stay valid until the next call.
+class RASTERON_API JPEGRowSource {
+public:
+  virtual ~JPEGRowSource() = default;
+  virtual const uint32_t* Row(int y) = 0;
+};
+
+// JPEGEncode of a width x height picture whose rows come from `rows`: the
+// same bytes as JPEGEncode of the same pixels. Raises as JPEGEncode does,
+// and whatever the source raises.
+RASTERON_API bool JPEGEncodeRows(int width, int height, JPEGRowSource& rows, TStream* stream,
+                                 const JPEGEncodeOptions& options, bool (*step)(int percent));
 
 // The luminance and chrominance quantisation tables for a quality, in zigzag
 // order: the standard tables scaled by 5000 / Q below 50, else by 200 - 2 Q (in

@@ -10,6 +10,13 @@
 #include "tests/app/file_test_support.h"
 #include "tests/support/data.h"
 
+#include <unistd.h>
+
+#include <QTest>
+
+#include "app/forms/view.h"
+#include "imaging/kept_blocks.h"
+
 namespace file_load_test {
 
 using namespace pixmora;
@@ -300,6 +307,37 @@ TEST_F(FileBrushTest, ABrushTooBigForItsPrintedCopyIsRefused) {
   EXPECT_EQ(BoxText(0), FileMessageText(Good, "BrTooBig"));
   EXPECT_TRUE(shell_test::SamePixels(UserBrush, oldBrush));
   EXPECT_EQ(UserBrush.RedoSteps, nullptr);
+}
+
+// A picture just opened holds its own pixels only: the block its first
+// whole-picture step will take is made ready once the pointer comes over
+// the view, not at the load.
+TEST_F(FileLoadTest, TheFirstStepsBlockWaitsForThePointer) {
+  const std::string pic = dir / "big.png";
+  WriteImage(pic, 3, 2400, 1500);
+  const size_t pixels = size_t{2400} * 1500 * 4;
+  rasteron::ReleaseKeptBlocks();
+  ASSERT_EQ(LoadImageFile(nullptr, pic, 0, false), lrLoaded);
+  TImageForm* window = ImgForms[ImgFormCount - 1];
+  EXPECT_TRUE(window->Doc.BlockWanted);
+  usleep(300000);  // time enough for a block made in the background
+  EXPECT_LT(rasteron::ReleaseKeptBlocks(), pixels);
+  QTest::mouseMove(window->ShowBuf, QPoint(3, 3));
+  EXPECT_FALSE(window->Doc.BlockWanted);
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FILE_LOAD_TEST_KEEPS_NO_BLOCKS
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(FILE_LOAD_TEST_KEEPS_NO_BLOCKS)
+  // Kept blocks are the pool's, which a sanitizer's build does without.
+  size_t kept = 0;
+  for (int i = 0; i < 1000 && kept < pixels; ++i) {
+    usleep(10000);
+    kept += rasteron::ReleaseKeptBlocks();
+  }
+  EXPECT_GE(kept, pixels);
+#endif
 }
 
 }  // namespace

@@ -677,4 +677,72 @@ TEST(JPEGWriter, LongEndOfBandRuns) {
   EXPECT_EQ(jpegtest::Hash(ours, kW, kH), jpegtest::Hash(seq, kW, kH));
 }
 
+// The files of a photograph-like picture as this writer makes them, pinned by
+// digest: a faster transform, conversion or coder must keep every byte.
+TEST(JPEGWriter, KeepsItsFilesByteForByte) {
+  Buffer b;
+  Picture(b, 203, 101, 3);
+  auto fnv = [](const Bytes& d) {
+    uint64_t h = 1469598103934665603u;
+    for (uint8_t c : d) h = (h ^ c) * 1099511628211u;
+    return h;
+  };
+  struct Case {
+    int quality;
+    bool grey, progressive;
+    uint64_t digest;
+    size_t size;
+  } cases[] = {
+      {85, false, false, 0x663355DA3D96D972u, 7301},  {85, true, false, 0x46CEB5B2BCE1986Bu, 4697},
+      {85, false, true, 0x4BD3BD89F99BE91Bu, 6845},   {30, false, false, 0xC67660EBA1D2FCC3u, 3157},
+      {100, false, true, 0x0B98DA19FD6A4110u, 23575}, {100, true, true, 0x6FB51A6F6665DA79u, 13879},
+  };
+  for (const Case& c : cases) {
+    const Bytes file = Encode(b, c.quality, c.grey, c.progressive);
+    EXPECT_EQ(fnv(file), c.digest) << "q" << c.quality << " grey " << c.grey << " progressive " << c.progressive;
+    EXPECT_EQ(file.size(), c.size);
+  }
+}
+
+// Rows handed out one at a time make the file the whole buffer makes, for a
+// clip rectangle with a partial last block; a source's error ends the save.
+TEST(JPEGWriter, RowSourceWritesTheBuffersFile) {
+  Buffer b;
+  Picture(b, 90, 70, 5);
+  b.clip = Rect(3, 2, 80, 60);  // 78 x 59
+  struct Rows : JPEGRowSource {
+    const Buffer& b;
+    int next = 0;
+    bool fail_at_20 = false;
+    explicit Rows(const Buffer& buf) : b(buf) {}
+    const uint32_t* Row(int y) override {
+      EXPECT_EQ(y, next++);  // once each, top to bottom
+      if (fail_at_20 && y == 20) throw EReadError("Stream read error");
+      return b.PixelAt(b.clip.left, b.clip.top + y);
+    }
+  };
+  for (bool progressive : {false, true})
+    for (bool grey : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "progressive " << progressive << " grey " << grey);
+      JPEGEncodeOptions o;
+      o.quality = 85;
+      o.grey = grey;
+      o.progressive = progressive;
+      TMemoryStream s;
+      Rows rows(b);
+      ASSERT_TRUE(JPEGEncodeRows(78, 59, rows, &s, o, nullptr));
+      EXPECT_EQ(rows.next, 59);
+      const auto* p = static_cast<const uint8_t*>(s.Memory());
+      EXPECT_EQ(Bytes(p, p + s.Size()), Encode(b, 85, grey, progressive));
+    }
+  TMemoryStream s;
+  Rows failing(b);
+  failing.fail_at_20 = true;
+  EXPECT_THROW(JPEGEncodeRows(78, 59, failing, &s, {}, nullptr), EReadError);
+  Rows none(b);
+  EXPECT_TRUE(Refused([&] { JPEGEncodeRows(0, 59, none, &s, {}, nullptr); }, "no pixels"));
+  EXPECT_TRUE(Refused([&] { JPEGEncodeRows(65536, 1, none, &s, {}, nullptr); }, "size 65536x1"));
+  EXPECT_EQ(none.next, 0);
+}
+
 }  // namespace jpeg_encoder_test

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <sstream>
 
+#include "imaging/gfxfile.h"
 #include "tests/support/data.h"
 #include "tests/support/files.h"
 #include "tests/support/pnm.h"
@@ -117,6 +119,60 @@ TEST(RasteronTool, LargeImageRoundTrips) {
   r = Tool(dir, "decode " + dir / "big.frm " + dir / "out.ppm");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(ReadFile(dir / "out.ppm") == ppm);
+}
+
+// encode to JPEG reads the picture a row at a time: the files are those the
+// library saves from the whole picture, for 8-bit colour with rows across the
+// tool's read buffer, grey, and 16-bit samples scaled.
+TEST(RasteronTool, EncodesJpegAsTheLibrarySavesIt) {
+  TempDir dir;
+  const int w = 301, h = 250;
+  struct Input {
+    std::string name, head;
+    int channels, sample, maxval;
+  } inputs[] = {{"rgb.ppm", "P6\n301 250\n255\n", 3, 1, 255},
+                {"grey.pgm", "P5 301 250 255\n", 1, 1, 255},
+                {"deep.ppm", "P6\n301 250\n# a comment\n1000\n", 3, 2, 1000}};
+  for (const Input& in : inputs) {
+    std::string file = in.head;
+    rasteron::Buffer b;
+    b.Alloc(rasteron::Pair<int>(w, h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        unsigned px = 0;
+        for (int c = 0; c < in.channels; ++c) {
+          const int v = (x * 7 + y * 3 + c * 50 + (x * y) % 13) % (in.maxval + 1);
+          if (in.sample == 2) file += static_cast<char>(v >> 8);
+          file += static_cast<char>(v);
+          px = px << 8 | static_cast<unsigned>((v * 255 + in.maxval / 2) / in.maxval);
+        }
+        *b.PixelAt(x, y) = in.channels == 1 ? px * 0x010101u : px;
+      }
+    WriteFile(dir / in.name, file);
+    for (const std::string params : {"", "quality=85", "quality=30 grey=1", "quality=100 interlaced=1"}) {
+      SCOPED_TRACE(in.name + " " + params);
+      Result r = Tool(dir, "encode " + dir / in.name + " " + dir / "tool.jpg " + params);
+      ASSERT_EQ(r.code, 0) << r.err;
+      rasteron::GFXSaveParams p;
+      p.quality = static_cast<uint8_t>(
+          params.find("quality=") == std::string::npos ? 0 : std::stoi(params.substr(params.find("quality=") + 8)));
+      p.grey = params.find("grey=1") != std::string::npos;
+      p.interlaced = params.find("interlaced=1") != std::string::npos;
+      rasteron::GFXtra32 xtra;
+      ASSERT_TRUE(rasteron::GFXFile::Save(b, dir / "library.jpg", &xtra, &p));
+      EXPECT_TRUE(ReadFile(dir / "tool.jpg") == ReadFile(dir / "library.jpg"));
+    }
+  }
+  // A file cut short and a depth JPEG does not write: an error, and no file.
+  WriteFile(dir / "short.ppm", "P6 301 250 255\n" + std::string(1000, 'x'));
+  Result r = Tool(dir, "encode " + dir / "short.ppm " + dir / "short.jpg");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "error: EReadError: Stream read error (pixel data ends early)\n");
+  r = Tool(dir, "encode " + dir / "rgb.ppm " + dir / "eight.jpg bits=8");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.substr(0, 25), "error: EInvalidImage: 100");
+  EXPECT_FALSE(std::filesystem::exists(dir / "short.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "eight.jpg"));
 }
 
 TEST(RasteronTool, Failures) {
