@@ -64,6 +64,8 @@ public:
 
   UDBuffer Doc;
   int WindowIndex = 0;
+  // When the window was last made active (ActivateImageForm's count).
+  std::uint64_t ActivatedAt = 0;
   std::int16_t ZoomPos = 1;
   double ZoomValue = 1.0;
   // The windows glued to this one, as the last rebuild found them.

@@ -56,6 +56,9 @@ void WindowMenuCaptions() {
   }
 }
 
+// The count behind TImageForm::ActivatedAt.
+std::uint64_t activations = 0;
+
 }  // namespace
 
 TImageForm* NewImageForm(QSize size, const std::string& name) {
@@ -93,6 +96,7 @@ TImageForm* NewImageForm(QSize size, const std::string& name) {
   const bool maximize = ImgFormCount > 0 && ImageForm && ImageForm->IsZoomed();
   ImgForms[ImgFormCount] = window;
   window->WindowIndex = ImgFormCount;
+  window->ActivatedAt = ++activations;
   ImageForm = window;
   Progress().SetView(window);
   if (maximize || MaxPX) window->ShowWindow(platform::SW_MAXIMIZE);
@@ -254,6 +258,7 @@ void ActivateImageForm(int n) {
   if (AlwaysDock) window->DockToolbars(true);
   if (ImageForm) ImageForm->SetBrushLetter({});
   ImageForm = window;
+  window->ActivatedAt = ++activations;
   Progress().SetView(window);
   window->SetBrushLetter(Tools().BrushModeLetter());
   if (MainForm) MainForm->SetZoomPosition(window->ZoomPos);
@@ -279,6 +284,47 @@ void ActivateImageForm(int n) {
   if (MainForm) MainForm->ActivityTimer->SetEnabled(true);
   ColorImageCaptions();
   WindowMenuCaptions();
+}
+
+int NextActiveWindow(const std::vector<TWindowSight>& windows, int preferred) {
+  const int count = int(windows.size());
+  if (preferred >= 0 && preferred < count && windows[std::size_t(preferred)].shown) return preferred;
+  int front = -1;
+  for (int i = 0; i < count; ++i)
+    if (windows[std::size_t(i)].shown &&
+        (front < 0 || windows[std::size_t(i)].activated > windows[std::size_t(front)].activated))
+      front = i;
+  return front;
+}
+
+std::vector<TWindowSight> ImageFormSights(const TImageForm* leaving) {
+  auto sights = std::vector<TWindowSight>(std::size_t(ImgFormCount));
+  for (int i = 0; i < ImgFormCount; ++i) {
+    const TImageForm* w = ImgForms[std::size_t(i)];
+    sights[std::size_t(i)] = {w != leaving && w->isVisible() && !w->IsIconic() && !w->Dismissed(), w->ActivatedAt};
+  }
+  return sights;
+}
+
+void DeactivateImageForm() {
+  if (!ImageForm || Progress().Running()) return;
+  if (MainForm) MainForm->ActivityTimer->SetEnabled(false);
+  Tools().SuspendTool();
+  ImageForm->SetBrushLetter({});
+  ImageForm = nullptr;
+  CurImage = nullptr;
+  Progress().SetView(nullptr);
+  Tools().ActiveViewChanged();
+  if (MainForm) MainForm->ActivityTimer->SetEnabled(true);
+  ColorImageCaptions();
+  WindowMenuCaptions();
+}
+
+void HandOverFromHidden(TImageForm* window) {
+  if (window != ImageForm) return;
+  const int next = NextActiveWindow(ImageFormSights(window), -1);
+  if (next >= 0) ActivateImageForm(next);
+  else DeactivateImageForm();
 }
 
 void CascadeImageForms() {
