@@ -282,6 +282,11 @@ int TImageForm::LeastHeight() const {
   return bars == 0 ? 0 : bars + (Height() - LeftDock->Height());
 }
 
+QSize TImageForm::LeastOuterSize() const {
+  const QSize overhead(Width() - MaxSize->Width(), Height() - MaxSize->Height());
+  return QSize(192 + overhead.width(), std::max(96 + overhead.height(), LeastHeight()));
+}
+
 void TImageForm::UndockToolbars() {
   if (!MainForm) return;
   for (docking::TDockEx* dock : {LeftDock, RightDock})

@@ -82,6 +82,9 @@ public:
   // The least outer height that shows the docked bars whole (every tool of
   // the Tools bar stays reachable); 0 without docked bars.
   int LeastHeight() const;
+  // The least outer size: the least view (192 x 96) with the frame, the
+  // status bar and the docked bars.
+  QSize LeastOuterSize() const;
   // Centres the view in the scroll box, or gives the box a range where the
   // view is larger.
   void MaxSizeResize(platform::TComponent* Sender);

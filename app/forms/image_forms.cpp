@@ -7,6 +7,7 @@
 #include "app/forms/cascade_place.h"
 #include "app/forms/image_form.h"
 #include "app/forms/main_form.h"
+#include "app/forms/main_form_place.h"
 #include "app/forms/view.h"
 #include "app/forms/zoom.h"
 #include "app/services/lang.h"
@@ -74,6 +75,12 @@ TImageForm* NewImageForm(QSize size, const std::string& name) {
 
   auto* window = new TImageForm(platform::Application());
   window->SetBounds(place.x(), place.y(), 200, 100);
+  // Inside the work area and not under the main window, wherever the main
+  // window or the active one is.
+  if (MainForm) {
+    place = NewImageWindowPlace(place, window->LeastOuterSize(), MainForm->WindowRect(), platform::DesktopWorkArea());
+    window->SetBounds(place.x(), place.y(), 200, 100);
+  }
   UDBuffer* previous = CurImage;
   CurImage = &window->Doc;
   try {
@@ -173,6 +180,12 @@ void FitImageForm(TImageForm* window) {
   // under its taskbar up, under the main window.
   const QRect area = platform::DesktopWorkArea();
   request.roomEnd = QSize(area.left() + area.width(), area.top() + area.height());
+  // A window above the main window ends before it.
+  if (MainForm) {
+    const QRect main = MainForm->OwnRect();
+    if (request.topLeft.y() < main.top() && request.topLeft.x() <= main.right())
+      request.roomEnd.setHeight(std::min(request.roomEnd.height(), main.top() + 1));
+  }
   request.zoom = ZoomFactor();
   request.maximized = maximized;
   request.maxRoom = window->MaxSize->size();
@@ -333,9 +346,7 @@ void CascadeImageForms() {
                    platform::DesktopWorkArea());
   // Activated first: the bars it takes may make it need more height.
   const auto cascadeOne = [&cascade](TImageForm* w) {
-    const QSize overhead(w->Width() - w->MaxSize->Width(), w->Height() - w->MaxSize->Height());
-    const QSize least(192 + overhead.width(), std::max(96 + overhead.height(), w->LeastHeight()));
-    const QRect r = cascade.Place(w->WindowSize(), least);
+    const QRect r = cascade.Place(w->WindowSize(), w->LeastOuterSize());
     w->SetBounds(r.x(), r.y(), r.width(), r.height());
   };
   TImageForm* active = ImageForm;

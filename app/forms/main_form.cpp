@@ -471,7 +471,11 @@ void TMainForm::N1Click(platform::TComponent* Sender) {
 
 int TMainForm::Left() { return TForm::Left(); }
 int TMainForm::Top() { return TForm::Top(); }
-void TMainForm::SetPlace(int left, int top) { SetBounds(left, top, Width(), Height()); }
+void TMainForm::SetPlace(int left, int top) {
+  // A place kept from a larger or a second screen comes onto this one.
+  const QRect r = MainFormInsideWorkArea(QRect(left, top, Width(), Height()), platform::WorkAreas());
+  SetBounds(r.left(), r.top(), Width(), Height());
+}
 bool TMainForm::IsZoomed() { return TForm::IsZoomed(); }
 void TMainForm::Maximize() { ShowWindow(platform::SW_SHOWMAXIMIZED); }
 platform::TColor TMainForm::DrawColor() { return DrawCol->Brush()->Color(); }
