@@ -460,7 +460,8 @@ void TImageForm::changeEvent(QEvent* event) {
   if (IsIconic())
     QTimer::singleShot(MinimizedFocusWaitMs, this, [this] {
       if (!MainForm || !MainForm->isVisible() || MainForm->isMinimized()) return;
-      if (IsIconic()) HandOverFromHidden(this);
+      // The window taking over asked for the keyboard; it is not there yet.
+      if (IsIconic() && HandOverFromHidden(this)) return;
       if (!QApplication::activeWindow()) MainForm->activateWindow();
     });
 }

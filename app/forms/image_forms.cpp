@@ -333,11 +333,15 @@ void DeactivateImageForm() {
   WindowMenuCaptions();
 }
 
-void HandOverFromHidden(TImageForm* window) {
-  if (window != ImageForm) return;
+bool HandOverFromHidden(TImageForm* window) {
+  if (window != ImageForm) return false;
   const int next = NextActiveWindow(ImageFormSights(window), -1);
-  if (next >= 0) ActivateImageForm(next);
-  else DeactivateImageForm();
+  if (next < 0) {
+    DeactivateImageForm();
+    return false;
+  }
+  ActivateImageForm(next);
+  return ImageForm == ImgForms[next];
 }
 
 void CascadeImageForms() {

@@ -90,8 +90,8 @@ std::vector<TWindowSight> ImageFormSights(const TImageForm* leaving);
 // no picture to work on, rather than one the user cannot see.
 void DeactivateImageForm();
 // The active window went out of sight (minimised): the window in front takes
-// over, or none.
-void HandOverFromHidden(TImageForm* window);
+// over, or none. True when another window took over.
+bool HandOverFromHidden(TImageForm* window);
 
 // Window > Cascade: the shown windows in list order step down from below the
 // main window, starting over at the work area's edges; the active one ends on
