@@ -575,6 +575,10 @@ void TFrameWindow::showEvent(QShowEvent* event) {
   Guarded(this, [this] { HandleNeeded(); });
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
+  // Shown, not minimised: the window manager may have restored a window that
+  // minimised itself without a word to the program's own hints.
+  if (!isMinimized() && internalWinId())
+    if (xcb_connection_t* c = QtXcbConnection()) AskMappedNormal(c, xcb_window_t(internalWinId()));
   if (!keepAsked_) {
     // A window the program placed is checked against where the window manager
     // shows it: fluxbox now and then puts a new window its title bar's height

@@ -70,6 +70,19 @@ scene_unseen() {
   shot none-shown
   expect "pictures after Ctrl+F4 with none shown" "$(exists_now "$a")$(exists_now "$c")" 11
   expect "pictures shown after Ctrl+F4 with none shown" "$(shown_now "$a")$(shown_now "$c")" 00
+  # Brought back through the window manager (a taskbar's or pager's
+  # activation), it is the user's shown picture: the main window's minimise
+  # and restore bring it back shown, the other one stays minimised.
+  # The one minimised by its own button first.
+  activate "$c"
+  settle 1
+  expect "the picture brought back by the window manager" "$(shown_now "$a")$(shown_now "$c")" 01
+  minimise_button "$main"
+  settle 1
+  activate "$main"
+  settle 1.5
+  shot main-restored
+  expect "the pictures after the main window's minimise and restore" "$(shown_now "$a")$(shown_now "$c")" 01
   xdotool key alt+x
   ended "Alt+X"
 
