@@ -53,6 +53,23 @@ std::uint32_t AskWindowOrigin(xcb_connection_t* c, xcb_window_t id, int x, int y
   return cookie.sequence;
 }
 
+bool PointerButtonDown(xcb_connection_t* c) {
+  xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, RootWindow(c)), nullptr);
+  constexpr unsigned Buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3;
+  const bool down = reply && (reply->mask & Buttons);
+  std::free(reply);
+  return down;
+}
+
+bool IsGrabbedAway(const void* event) {
+  const auto* e = static_cast<const xcb_generic_event_t*>(event);
+  switch (e->response_type & 0x7Fu) {
+    case XCB_FOCUS_OUT: return static_cast<const xcb_focus_out_event_t*>(event)->mode == XCB_NOTIFY_MODE_GRAB;
+    case XCB_LEAVE_NOTIFY: return static_cast<const xcb_leave_notify_event_t*>(event)->mode == XCB_NOTIFY_MODE_GRAB;
+    default: return false;
+  }
+}
+
 void AskMappedNormal(xcb_connection_t* c, xcb_window_t id) {
   // WM_HINTS: flags, input, initial_state, ... (nine values); StateHint = 2.
   constexpr std::uint32_t StateHint = 2, NormalState = 1;

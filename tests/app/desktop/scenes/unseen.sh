@@ -110,4 +110,20 @@ scene_unseen() {
     xdotool key alt+x
     ended "Alt+X"
   done
+
+  # The user's own move in the picture's first second (Alt and a drag, the
+  # window manager's move) is not undone.
+  settings
+  start "$photo"
+  local w
+  w=$("$xwait" list "$pid" '%\]$' | head -1)
+  centre "$w"
+  local x0=$X y0=$Y
+  drag alt $cx $cy $((cx + 60)) $((cy + 40)) $((cx + 120)) $((cy + 80))
+  settle 2
+  shot moved
+  geometry "$w"
+  expect "the picture moved by the user in its first second, moved by" "$((X - x0)),$((Y - y0))" 120,80
+  xdotool key alt+x
+  ended "Alt+X"
 }
