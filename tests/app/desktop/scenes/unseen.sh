@@ -43,10 +43,11 @@ scene_unseen() {
   shot minimised
   expect "the minimised picture shown" "$(shown_now "$c")" 0
   expect "the active window once the active picture is minimised" "$("$xwait" active 'photo\.jpg' 3 >/dev/null; xdotool getactivewindow)" "$b"
-  # fluxbox takes Ctrl+F4 for its fourth workspace (and activates the
-  # picture in front itself): there the picture in front is closed by its
-  # caption's button.
-  if [ "${PIXMORA_DESKTOP_WM:-openbox}" = fluxbox ]; then
+  # fluxbox and xfwm4 take Ctrl+F4 for their fourth workspace: there the
+  # picture in front is closed by its caption's button.
+  local wm_keys=1
+  case ${PIXMORA_DESKTOP_WM:-openbox} in fluxbox | xfwm4) wm_keys=0 ;; esac
+  if [ $wm_keys = 0 ]; then
     geometry "$b"
     click_in "$b" $((WIDTH - 15)) 11
   else
@@ -65,7 +66,7 @@ scene_unseen() {
   xdotool windowminimize "$a"
   settle 1.5
   activate_main
-  [ "${PIXMORA_DESKTOP_WM:-openbox}" = fluxbox ] || xdotool key ctrl+F4
+  [ $wm_keys = 0 ] || xdotool key ctrl+F4
   settle 1
   shot none-shown
   expect "pictures after Ctrl+F4 with none shown" "$(exists_now "$a")$(exists_now "$c")" 11
