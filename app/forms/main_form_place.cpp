@@ -42,6 +42,12 @@ QRect ImageWindowBelow(const QRect& window, const QRect& mainWindow, const QRect
   return QRect(window.left(), top, window.width(), std::max(std::min(window.height(), room), leastHeight));
 }
 
+QRect ImageWindowBackUp(const QRect& window, int from, int pushedTo, const QRect& mainWindow) {
+  if (window.top() != pushedTo) return window;
+  const int top = std::max(from, mainWindow.top() + mainWindow.height() - 1);
+  return top < window.top() ? QRect(QPoint(window.left(), top), window.size()) : window;
+}
+
 QRect MainFormInsideWorkArea(const QRect& window, const std::vector<QRect>& workAreas) {
   if (workAreas.empty()) return window;
   const auto shared = [&](const QRect& a) {

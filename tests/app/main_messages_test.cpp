@@ -458,6 +458,30 @@ TEST_F(MainMessagesTest, AMainWindowThatGrowsKeepsTheImageWindowsBelowIt) {
   ASSERT_GT(taller.height(), before.height());
   EXPECT_EQ(covered->Top(), taller.top() + taller.height() - 1);
   EXPECT_EQ(lower->Top(), lowerTop);
+  // Shorter again: the window pushed down goes back up with it; the one the
+  // user moved since stays.
+  const QRect movedPlace(covered->Left() + 30, covered->Top(), covered->Width(), covered->Height());
+  TImageForm* moved = Open({100, 80});
+  moved->SetBounds(movedPlace.left(), before.top() + before.height() + 5, moved->Width(), moved->Height());
+  auto* bar2 = new docking::TToolbarEx(main);
+  auto* panel2 = new platform::TPanel(main);
+  panel2->SetBounds(0, 0, 200, 22);
+  panel2->SetParent(bar2);
+  bar2->SetDockedTo(main->Dock);
+  main->FitToolbars();
+  const int pushedRow = main->WindowRect().top() + main->WindowRect().height() - 1;
+  ASSERT_EQ(covered->Top(), pushedRow);
+  ASSERT_EQ(moved->Top(), pushedRow);
+  moved->SetBounds(moved->Left(), pushedRow + 40, moved->Width(), moved->Height());
+  bar2->SetDockedTo(nullptr);
+  delete bar2;
+  bar->SetDockedTo(nullptr);
+  delete bar;
+  main->FitToolbars();
+  ASSERT_EQ(main->WindowRect().height(), before.height());
+  EXPECT_EQ(covered->Top(), before.top() + before.height() - 1);
+  EXPECT_EQ(moved->Top(), pushedRow + 40);
+  EXPECT_EQ(lower->Top(), lowerTop);
 }
 
 // A height the window manager gives the main window and its bars do not
