@@ -62,6 +62,15 @@ protected:
     w->Doc.Untouched = 1;
     return w;
   }
+  // A bar of the width given docked in the main window's bottom dock.
+  docking::TToolbarEx* DockBar(int width) {
+    auto* bar = new docking::TToolbarEx(main);
+    auto* panel = new platform::TPanel(main);
+    panel->SetBounds(0, 0, width, 22);
+    panel->SetParent(bar);
+    bar->SetDockedTo(main->Dock);
+    return bar;
+  }
 };
 
 TEST_F(MainMessagesTest, CloseUntouchedClosesTheUnchangedBlanksBesideOtherWindows) {
@@ -144,11 +153,7 @@ TEST_F(MainMessagesTest, FitToolbarsMakesRoomForTheHelpButtonTheMenuAndTheBottom
   main->FitToolbars();
   EXPECT_EQ(main->ClientWidth(), 900);
 
-  auto* bar = new docking::TToolbarEx(main);
-  auto* wide = new platform::TPanel(main);
-  wide->SetBounds(0, 0, 1200, 22);
-  wide->SetParent(bar);
-  bar->SetDockedTo(main->Dock);
+  docking::TToolbarEx* bar = DockBar(1200);
   main->FitToolbars();
   ASSERT_GT(bar->Width(), 1200);
   EXPECT_EQ(main->ClientWidth(), bar->Width());
@@ -448,11 +453,7 @@ TEST_F(MainMessagesTest, AMainWindowThatGrowsKeepsTheImageWindowsBelowIt) {
   ASSERT_EQ(covered->Top(), before.top() + before.height() - 1);
   const int lowerTop = before.top() + before.height() + 100;
   lower->SetBounds(lower->Left(), lowerTop, lower->Width(), lower->Height());
-  auto* bar = new docking::TToolbarEx(main);
-  auto* panel = new platform::TPanel(main);
-  panel->SetBounds(0, 0, 200, 22);
-  panel->SetParent(bar);
-  bar->SetDockedTo(main->Dock);
+  docking::TToolbarEx* bar = DockBar(200);
   main->FitToolbars();
   const QRect taller = main->WindowRect();
   ASSERT_GT(taller.height(), before.height());
@@ -463,11 +464,7 @@ TEST_F(MainMessagesTest, AMainWindowThatGrowsKeepsTheImageWindowsBelowIt) {
   const QRect movedPlace(covered->Left() + 30, covered->Top(), covered->Width(), covered->Height());
   TImageForm* moved = Open({100, 80});
   moved->SetBounds(movedPlace.left(), before.top() + before.height() + 5, moved->Width(), moved->Height());
-  auto* bar2 = new docking::TToolbarEx(main);
-  auto* panel2 = new platform::TPanel(main);
-  panel2->SetBounds(0, 0, 200, 22);
-  panel2->SetParent(bar2);
-  bar2->SetDockedTo(main->Dock);
+  docking::TToolbarEx* bar2 = DockBar(200);
   main->FitToolbars();
   const int pushedRow = main->WindowRect().top() + main->WindowRect().height() - 1;
   ASSERT_EQ(covered->Top(), pushedRow);
