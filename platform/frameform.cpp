@@ -64,6 +64,9 @@ constexpr int TakeOnMs = 1500;
 // How long after its showing a window the program placed is put back where
 // it asked, when the window manager shows it elsewhere.
 constexpr int PlaceCheckMs = 2000;
+// How often the mouse buttons are looked at meanwhile: a move by the window
+// manager's drag is the user's.
+constexpr int PressWatchMs = 40;
 
 }  // namespace
 
@@ -101,6 +104,11 @@ TFrameWindow::TFrameWindow(TComponent* AOwner)
       TControl(this, AOwner),
       client_(new TClientArea(this, this)) {
   style_ = FormWindowStyle(borderStyle_, borderIcons_);
+  pressWatch_.setInterval(PressWatchMs);
+  connect(&pressWatch_, &QTimer::timeout, this, [this] {
+    if (!askedPlace_.Watching() && !placeCheck_) pressWatch_.stop();
+    else if (isVisible() && PointerButtonDown(QtXcbConnection())) UserTookPlace();
+  });
   setAutoFillBackground(true);
   setMouseTracking(true);
   client_->setAutoFillBackground(true);
@@ -563,6 +571,8 @@ void TFrameWindow::moveEvent(QMoveEvent* event) {
   // Shown a moment ago elsewhere than placed: put back at once, before the
   // program places anything by where it now is; once, so that a window
   // manager that keeps the window elsewhere is not fought.
+  if (placeCheck_ && tracking_) UserTookPlace();
+  if (placeCheck_ && QtXcbConnection() && PointerButtonDown(QtXcbConnection())) UserTookPlace();
   if (placeCheck_ && isVisible() && geometry().topLeft() != askedPlace_.Place() && !zoomed_ &&
       windowState() == Qt::WindowNoState) {
     placeCheck_ = false;
@@ -575,6 +585,10 @@ void TFrameWindow::showEvent(QShowEvent* event) {
   Guarded(this, [this] { HandleNeeded(); });
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
+  // Shown, not minimised: the window manager may have restored a window that
+  // minimised itself without a word to the program's own hints.
+  if (!isMinimized() && internalWinId())
+    if (xcb_connection_t* c = QtXcbConnection()) AskMappedNormal(c, xcb_window_t(internalWinId()));
   if (!keepAsked_) {
     // A window the program placed is checked against where the window manager
     // shows it: fluxbox now and then puts a new window its title bar's height
@@ -583,13 +597,17 @@ void TFrameWindow::showEvent(QShowEvent* event) {
     placeCheck_ = true;
     askedPlace_.Asked(geometry().topLeft());
     QTimer::singleShot(PlaceCheckMs, this, [this] { placeCheck_ = false; });
+    WatchForUserMove();
     return;
   }
   ++showing_;
   takenOn_ = false;
   askPending_ = false;
   // No window manager takes the window on without an X server.
-  if (QtXcbConnection()) askedPlace_.Start();
+  if (QtXcbConnection()) {
+    askedPlace_.Start();
+    WatchForUserMove();
+  }
 }
 
 void TFrameWindow::hideEvent(QHideEvent* event) {
@@ -604,6 +622,10 @@ bool TFrameWindow::nativeEvent(const QByteArray& eventType, void* message, qintp
   if (IsGeometryReport(eventType, message))
     QMetaObject::invokeMethod(
         this, [this] { TakeReportedGeometry(this); }, Qt::QueuedConnection);
+  // A move or size the user started through the window manager (its keys,
+  // Alt and a drag) makes the window's place the user's.
+  if ((askedPlace_.Watching() || placeCheck_) && eventType == "xcb_generic_event_t" && IsGrabbedAway(message))
+    UserTookPlace();
   if (askedPlace_.Watching() && eventType == "xcb_generic_event_t") {
     const auto* e = static_cast<const xcb_generic_event_t*>(message);
     const unsigned type = e->response_type & 0x7Fu;
@@ -632,10 +654,27 @@ bool TFrameWindow::nativeEvent(const QByteArray& eventType, void* message, qintp
   return QWidget::nativeEvent(eventType, message, result);
 }
 
+void TFrameWindow::UserTookPlace() {
+  askedPlace_.Stop();
+  placeCheck_ = false;
+  pressWatch_.stop();
+}
+
+void TFrameWindow::WatchForUserMove() {
+  // Some window managers move a frame by a button they grab on the window
+  // itself and tell the window its place only once the button is up: the
+  // button is looked at while the place is watched.
+  if (QtXcbConnection() && !pressWatch_.isActive()) pressWatch_.start();
+}
+
 void TFrameWindow::CheckAskedPlace() {
-  if (!askedPlace_.Watching() || !isVisible() || isMinimized() || tracking_) return;
+  if (!askedPlace_.Watching() || !isVisible() || isMinimized()) return;
+  if (tracking_) return UserTookPlace();
   xcb_connection_t* c = QtXcbConnection();
   if (!c) return;
+  // The window manager moves the frame while a button is held: the user's
+  // drag.
+  if (PointerButtonDown(c)) return UserTookPlace();
   const auto id = xcb_window_t(winId());
   int x = 0, y = 0;
   if (!ServerWindowOrigin(c, id, x, y)) return;

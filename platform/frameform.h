@@ -44,6 +44,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/asked_place.h"
@@ -286,6 +287,10 @@ private:
   void MouseToMessage(QMouseEvent* event, unsigned ncMsg, unsigned clientMsg);
   // Compares where the server has the window with where it was asked.
   void CheckAskedPlace();
+  // The user moves or sizes the window: no place is asked again.
+  void UserTookPlace();
+  // Looks at the mouse buttons while the place is watched.
+  void WatchForUserMove();
 
   TClientArea* client_;
   TWindowStyle style_;
@@ -319,6 +324,7 @@ private:
   // Whether a move elsewhere soon after the window's showing puts it back
   // where the program last asked (askedPlace_).
   bool placeCheck_ = false;
+  QTimer pressWatch_;
 };
 
 }  // namespace platform

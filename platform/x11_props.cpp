@@ -53,6 +53,34 @@ std::uint32_t AskWindowOrigin(xcb_connection_t* c, xcb_window_t id, int x, int y
   return cookie.sequence;
 }
 
+bool PointerButtonDown(xcb_connection_t* c) {
+  xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, RootWindow(c)), nullptr);
+  constexpr unsigned Buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3;
+  const bool down = reply && (reply->mask & Buttons);
+  std::free(reply);
+  return down;
+}
+
+bool IsGrabbedAway(const void* event) {
+  const auto* e = static_cast<const xcb_generic_event_t*>(event);
+  switch (e->response_type & 0x7Fu) {
+    case XCB_FOCUS_OUT: return static_cast<const xcb_focus_out_event_t*>(event)->mode == XCB_NOTIFY_MODE_GRAB;
+    case XCB_LEAVE_NOTIFY: return static_cast<const xcb_leave_notify_event_t*>(event)->mode == XCB_NOTIFY_MODE_GRAB;
+    default: return false;
+  }
+}
+
+void AskMappedNormal(xcb_connection_t* c, xcb_window_t id) {
+  // WM_HINTS: flags, input, initial_state, ... (nine values); StateHint = 2.
+  constexpr std::uint32_t StateHint = 2, NormalState = 1;
+  std::vector<std::uint32_t> hints = PropertyValues(c, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
+  if (hints.size() < 3 || !(hints[0] & StateHint) || hints[2] == NormalState) return;
+  hints[2] = NormalState;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                      std::uint32_t(hints.size()), hints.data());
+  xcb_flush(c);
+}
+
 void AskWindowState(xcb_connection_t* c, xcb_window_t id, xcb_atom_t state, bool add) {
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;

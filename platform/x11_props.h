@@ -27,6 +27,18 @@ std::uint32_t AskWindowOrigin(xcb_connection_t* c, xcb_window_t id, int x, int y
 // Asks the window manager to add or take off one state (an atom of
 // _NET_WM_STATE) of a mapped top-level window.
 void AskWindowState(xcb_connection_t* c, xcb_window_t id, xcb_atom_t state, bool add);
+// Makes a withdrawn top-level window's WM_HINTS ask to be mapped shown, not
+// iconic: a window minimised by its own request keeps that initial state
+// when the window manager restores it, and would come back minimised the
+// next time it is shown.
+void AskMappedNormal(xcb_connection_t* c, xcb_window_t id);
+// Whether a mouse button is held down now, wherever the pointer is (the
+// window manager's drag of a frame included).
+bool PointerButtonDown(xcb_connection_t* c);
+// Whether a native event tells that another client (the window manager,
+// starting a move or size by the user's keys or mouse) grabbed the pointer
+// or the keyboard away from the window.
+bool IsGrabbedAway(const void* event);
 // Whether a window manager runs on the screen (it names its check window on
 // the root).
 bool WindowManagerRuns(xcb_connection_t* c);

@@ -282,6 +282,11 @@ int TImageForm::LeastHeight() const {
   return bars == 0 ? 0 : bars + (Height() - LeftDock->Height());
 }
 
+QSize TImageForm::LeastOuterSize() const {
+  const QSize overhead(Width() - MaxSize->Width(), Height() - MaxSize->Height());
+  return QSize(192 + overhead.width(), std::max(96 + overhead.height(), LeastHeight()));
+}
+
 void TImageForm::UndockToolbars() {
   if (!MainForm) return;
   for (docking::TDockEx* dock : {LeftDock, RightDock})
@@ -335,9 +340,13 @@ void TImageForm::Dismiss() {
   // Its deletion comes later, perhaps while an operation with progress runs,
   // which refuses a switch of windows: the commands must not go on working
   // on a window the user saw go.
+  // A minimised window is passed over: the system would take its
+  // activation for a restore.
   const int index = WindowIndex;
-  if (this == ImageForm && ImgFormCount > 1 && index >= 0 && index < ImgFormCount && ImgForms[index] == this)
-    ActivateImageForm(index + 1 < ImgFormCount ? index + 1 : index - 1);
+  if (this != ImageForm || ImgFormCount < 2 || index < 0 || index >= ImgFormCount || ImgForms[index] != this) return;
+  const int next = NextActiveWindow(ImageFormSights(this), index + 1 < ImgFormCount ? index + 1 : index - 1);
+  if (next >= 0) ActivateImageForm(next);
+  else DeactivateImageForm();
 }
 
 void TImageForm::AntiAliasBtnClick(platform::TComponent*) {
@@ -381,13 +390,24 @@ void TImageForm::FormDestroy() {
     ImgForms[--ImgFormCount] = nullptr;
   }
   UndockToolbars();
-  if (!wasActive) return;
+  // The last window gone: a blank one opens, also when this one was no
+  // longer the active one (the others had gone out of sight or closed).
+  if (!wasActive) {
+    if (ImgFormCount == 0 && MainForm) platform::PostMessage(MainForm, UM_NEWBLANKIMAGE);
+    return;
+  }
   ImageForm = nullptr;
   CurImage = nullptr;
   Progress().SetView(nullptr);
   Tools().ActiveViewChanged();
-  if (ImgFormCount > 0) ActivateImageForm(std::min(index, ImgFormCount - 1));
-  else if (MainForm) platform::PostMessage(MainForm, UM_NEWBLANKIMAGE);
+  if (ImgFormCount > 0) {
+    // The one that took its place, unless minimised; with every window
+    // minimised none is active.
+    const int next = NextActiveWindow(ImageFormSights(nullptr), std::min(index, ImgFormCount - 1));
+    if (next >= 0) ActivateImageForm(next);
+  } else if (MainForm) {
+    platform::PostMessage(MainForm, UM_NEWBLANKIMAGE);
+  }
 }
 
 void TImageForm::SysCommand(unsigned command) {
@@ -434,10 +454,15 @@ void TImageForm::changeEvent(QEvent* event) {
   // A window manager that leaves the keyboard to no window once this one
   // is minimised would make the program inactive, and its floating bars
   // hide: the main window takes the keyboard, as the system gives it.
+  // Minimised while active, it hands over to the window in front: the
+  // commands never work on a picture the user cannot see. Not when the
+  // whole program went with the main window.
   if (IsIconic())
-    QTimer::singleShot(MinimizedFocusWaitMs, this, [] {
-      if (MainForm && MainForm->isVisible() && !MainForm->isMinimized() && !QApplication::activeWindow())
-        MainForm->activateWindow();
+    QTimer::singleShot(MinimizedFocusWaitMs, this, [this] {
+      if (!MainForm || !MainForm->isVisible() || MainForm->isMinimized()) return;
+      // The window taking over asked for the keyboard; it is not there yet.
+      if (IsIconic() && HandOverFromHidden(this)) return;
+      if (!QApplication::activeWindow()) MainForm->activateWindow();
     });
 }
 

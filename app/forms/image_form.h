@@ -64,6 +64,8 @@ public:
 
   UDBuffer Doc;
   int WindowIndex = 0;
+  // When the window was last made active (ActivateImageForm's count).
+  std::uint64_t ActivatedAt = 0;
   std::int16_t ZoomPos = 1;
   double ZoomValue = 1.0;
   // The windows glued to this one, as the last rebuild found them.
@@ -80,6 +82,9 @@ public:
   // The least outer height that shows the docked bars whole (every tool of
   // the Tools bar stays reachable); 0 without docked bars.
   int LeastHeight() const;
+  // The least outer size: the least view (192 x 96) with the frame, the
+  // status bar and the docked bars.
+  QSize LeastOuterSize() const;
   // Centres the view in the scroll box, or gives the box a range where the
   // view is larger.
   void MaxSizeResize(platform::TComponent* Sender);

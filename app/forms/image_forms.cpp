@@ -7,6 +7,7 @@
 #include "app/forms/cascade_place.h"
 #include "app/forms/image_form.h"
 #include "app/forms/main_form.h"
+#include "app/forms/main_form_place.h"
 #include "app/forms/view.h"
 #include "app/forms/zoom.h"
 #include "app/services/lang.h"
@@ -56,6 +57,9 @@ void WindowMenuCaptions() {
   }
 }
 
+// The count behind TImageForm::ActivatedAt.
+std::uint64_t activations = 0;
+
 }  // namespace
 
 TImageForm* NewImageForm(QSize size, const std::string& name) {
@@ -71,6 +75,12 @@ TImageForm* NewImageForm(QSize size, const std::string& name) {
 
   auto* window = new TImageForm(platform::Application());
   window->SetBounds(place.x(), place.y(), 200, 100);
+  // Inside the work area and not under the main window, wherever the main
+  // window or the active one is.
+  if (MainForm) {
+    place = NewImageWindowPlace(place, window->LeastOuterSize(), MainForm->WindowRect(), platform::DesktopWorkArea());
+    window->SetBounds(place.x(), place.y(), 200, 100);
+  }
   UDBuffer* previous = CurImage;
   CurImage = &window->Doc;
   try {
@@ -93,6 +103,7 @@ TImageForm* NewImageForm(QSize size, const std::string& name) {
   const bool maximize = ImgFormCount > 0 && ImageForm && ImageForm->IsZoomed();
   ImgForms[ImgFormCount] = window;
   window->WindowIndex = ImgFormCount;
+  window->ActivatedAt = ++activations;
   ImageForm = window;
   Progress().SetView(window);
   if (maximize || MaxPX) window->ShowWindow(platform::SW_MAXIMIZE);
@@ -169,6 +180,12 @@ void FitImageForm(TImageForm* window) {
   // under its taskbar up, under the main window.
   const QRect area = platform::DesktopWorkArea();
   request.roomEnd = QSize(area.left() + area.width(), area.top() + area.height());
+  // A window above the main window ends before it.
+  if (MainForm) {
+    const QRect main = MainForm->OwnRect();
+    if (request.topLeft.y() < main.top() && request.topLeft.x() <= main.right())
+      request.roomEnd.setHeight(std::min(request.roomEnd.height(), main.top() + 1));
+  }
   request.zoom = ZoomFactor();
   request.maximized = maximized;
   request.maxRoom = window->MaxSize->size();
@@ -254,6 +271,7 @@ void ActivateImageForm(int n) {
   if (AlwaysDock) window->DockToolbars(true);
   if (ImageForm) ImageForm->SetBrushLetter({});
   ImageForm = window;
+  window->ActivatedAt = ++activations;
   Progress().SetView(window);
   window->SetBrushLetter(Tools().BrushModeLetter());
   if (MainForm) MainForm->SetZoomPosition(window->ZoomPos);
@@ -281,15 +299,58 @@ void ActivateImageForm(int n) {
   WindowMenuCaptions();
 }
 
+int NextActiveWindow(const std::vector<TWindowSight>& windows, int preferred) {
+  const int count = int(windows.size());
+  if (preferred >= 0 && preferred < count && windows[std::size_t(preferred)].shown) return preferred;
+  int front = -1;
+  for (int i = 0; i < count; ++i)
+    if (windows[std::size_t(i)].shown &&
+        (front < 0 || windows[std::size_t(i)].activated > windows[std::size_t(front)].activated))
+      front = i;
+  return front;
+}
+
+std::vector<TWindowSight> ImageFormSights(const TImageForm* leaving) {
+  auto sights = std::vector<TWindowSight>(std::size_t(ImgFormCount));
+  for (int i = 0; i < ImgFormCount; ++i) {
+    const TImageForm* w = ImgForms[std::size_t(i)];
+    sights[std::size_t(i)] = {w != leaving && w->isVisible() && !w->IsIconic() && !w->Dismissed(), w->ActivatedAt};
+  }
+  return sights;
+}
+
+void DeactivateImageForm() {
+  if (!ImageForm || Progress().Running()) return;
+  if (MainForm) MainForm->ActivityTimer->SetEnabled(false);
+  Tools().SuspendTool();
+  ImageForm->SetBrushLetter({});
+  ImageForm = nullptr;
+  CurImage = nullptr;
+  Progress().SetView(nullptr);
+  Tools().ActiveViewChanged();
+  if (MainForm) MainForm->ActivityTimer->SetEnabled(true);
+  ColorImageCaptions();
+  WindowMenuCaptions();
+}
+
+bool HandOverFromHidden(TImageForm* window) {
+  if (window != ImageForm) return false;
+  const int next = NextActiveWindow(ImageFormSights(window), -1);
+  if (next < 0) {
+    DeactivateImageForm();
+    return false;
+  }
+  ActivateImageForm(next);
+  return ImageForm == ImgForms[next];
+}
+
 void CascadeImageForms() {
   if (!MainForm || ImgFormCount == 0) return;
   TCascade cascade(CascadeStart(MainForm->WindowRect(), platform::DesktopWorkArea()), CascadeStep(),
                    platform::DesktopWorkArea());
   // Activated first: the bars it takes may make it need more height.
   const auto cascadeOne = [&cascade](TImageForm* w) {
-    const QSize overhead(w->Width() - w->MaxSize->Width(), w->Height() - w->MaxSize->Height());
-    const QSize least(192 + overhead.width(), std::max(96 + overhead.height(), w->LeastHeight()));
-    const QRect r = cascade.Place(w->WindowSize(), least);
+    const QRect r = cascade.Place(w->WindowSize(), w->LeastOuterSize());
     w->SetBounds(r.x(), r.y(), r.width(), r.height());
   };
   TImageForm* active = ImageForm;

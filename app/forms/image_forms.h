@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <QRect>
 #include <QSize>
@@ -72,6 +73,25 @@ bool AskSave(TImageForm* window);
 
 // Makes ImgForms[n] the active window; nothing when it is already.
 void ActivateImageForm(int n);
+
+// What choosing the next active window needs of each window, in list order.
+struct TWindowSight {
+  bool shown = false;           // on the screen: shown, not minimised, not closing
+  std::uint64_t activated = 0;  // when it was last made active (later: larger)
+};
+// The window that takes over when the active one goes out of sight or
+// closes: `preferred` when it is shown, else the shown one made active last
+// (the one in front); -1 when none is shown.
+int NextActiveWindow(const std::vector<TWindowSight>& windows, int preferred);
+// The sights of the open windows, `leaving` (closing or minimised) counted
+// as out of sight.
+std::vector<TWindowSight> ImageFormSights(const TImageForm* leaving);
+// No window is active while none is on the screen: the image commands find
+// no picture to work on, rather than one the user cannot see.
+void DeactivateImageForm();
+// The active window went out of sight (minimised): the window in front takes
+// over, or none. True when another window took over.
+bool HandOverFromHidden(TImageForm* window);
 
 // Window > Cascade: the shown windows in list order step down from below the
 // main window, starting over at the work area's edges; the active one ends on

@@ -437,10 +437,28 @@ void TMainForm::KeepImageWindowsBelow() {
       w->FollowMaximizedPlace();
       continue;
     }
-    const QRect r = w->WindowRect();
+    QRect r = w->WindowRect();
+    // Pushed down before: back up as far as the main window lets it.
+    const auto pushed =
+        std::find_if(pushedDown_.begin(), pushedDown_.end(), [w](const TPushedDown& p) { return p.window == w; });
+    if (pushed != pushedDown_.end() && r.top() != pushed->to) {
+      pushed->window = nullptr;  // moved by the user since: it stays
+    } else if (pushed != pushedDown_.end()) {
+      const QRect up = ImageWindowBackUp(r, pushed->from, pushed->to, main);
+      if (up != r) w->SetBounds(up.left(), up.top(), up.width(), up.height());
+      pushed->to = up.top();
+      if (up.top() == pushed->from) pushed->window = nullptr;
+      r = up;
+    }
     const QRect below = ImageWindowBelow(r, main, area, std::max(LeastImageFormHeight, w->LeastHeight()));
-    if (below != r) w->SetBounds(below.left(), below.top(), below.width(), below.height());
+    if (below == r) continue;
+    if (pushed != pushedDown_.end() && pushed->window) pushed->to = below.top();
+    else pushedDown_.push_back({w, r.top(), below.top()});
+    w->SetBounds(below.left(), below.top(), below.width(), below.height());
   }
+  pushedDown_.erase(
+      std::remove_if(pushedDown_.begin(), pushedDown_.end(), [](const TPushedDown& p) { return p.window.isNull(); }),
+      pushedDown_.end());
 }
 
 void TMainForm::ShowIconPanel(platform::TComponent* Sender) {
@@ -471,7 +489,11 @@ void TMainForm::N1Click(platform::TComponent* Sender) {
 
 int TMainForm::Left() { return TForm::Left(); }
 int TMainForm::Top() { return TForm::Top(); }
-void TMainForm::SetPlace(int left, int top) { SetBounds(left, top, Width(), Height()); }
+void TMainForm::SetPlace(int left, int top) {
+  // A place kept from a larger or a second screen comes onto this one.
+  const QRect r = MainFormInsideWorkArea(QRect(left, top, Width(), Height()), platform::WorkAreas());
+  SetBounds(r.left(), r.top(), Width(), Height());
+}
 bool TMainForm::IsZoomed() { return TForm::IsZoomed(); }
 void TMainForm::Maximize() { ShowWindow(platform::SW_SHOWMAXIMIZED); }
 platform::TColor TMainForm::DrawColor() { return DrawCol->Brush()->Color(); }

@@ -436,6 +436,13 @@ private:
   std::vector<QPointer<QWidget>> hiddenByMinimize_;
   std::vector<QPointer<QWidget>> minimizedBeforeMinimize_;
   bool minimized_ = false;
+  // The image windows the taller main window pushed down: their tops before
+  // and the row they went to, for going back up as it shrinks.
+  struct TPushedDown {
+    QPointer<QWidget> window;
+    int from = 0, to = 0;
+  };
+  std::vector<TPushedDown> pushedDown_;
   bool refitPending_ = false;
   // The client height the bars give the window, and the bottom dock's
   // height then (FitToolbars).

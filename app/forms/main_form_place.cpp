@@ -1,5 +1,6 @@
 #include "app/forms/main_form_place.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace pixmora {
@@ -39,6 +40,46 @@ QRect ImageWindowBelow(const QRect& window, const QRect& mainWindow, const QRect
   if (top == window.top()) return window;
   const int room = workArea.top() + workArea.height() - top;
   return QRect(window.left(), top, window.width(), std::max(std::min(window.height(), room), leastHeight));
+}
+
+QRect ImageWindowBackUp(const QRect& window, int from, int pushedTo, const QRect& mainWindow) {
+  if (window.top() != pushedTo) return window;
+  const int top = std::max(from, mainWindow.top() + mainWindow.height() - 1);
+  return top < window.top() ? QRect(QPoint(window.left(), top), window.size()) : window;
+}
+
+QRect MainFormInsideWorkArea(const QRect& window, const std::vector<QRect>& workAreas) {
+  if (workAreas.empty()) return window;
+  const auto shared = [&](const QRect& a) {
+    const QRect common = a.intersected(window);
+    return common.isEmpty() ? qint64(0) : qint64(common.width()) * common.height();
+  };
+  const auto gap = [&](const QRect& a) {
+    const qint64 dx = std::max({0, a.left() - window.right(), window.left() - a.right()});
+    const qint64 dy = std::max({0, a.top() - window.bottom(), window.top() - a.bottom()});
+    return dx * dx + dy * dy;
+  };
+  const QRect* area = &workAreas.front();
+  for (const QRect& a : workAreas)
+    if (shared(a) > shared(*area) || (shared(*area) == 0 && shared(a) == 0 && gap(a) < gap(*area))) area = &a;
+  const int x = std::max(area->left(), std::min(window.left(), area->left() + area->width() - window.width()));
+  const int y = std::max(area->top(), std::min(window.top(), area->top() + area->height() - window.height()));
+  return QRect(QPoint(x, y), window.size());
+}
+
+QPoint NewImageWindowPlace(QPoint asked, QSize least, const QRect& mainWindow, const QRect& workArea) {
+  const int areaRight = workArea.left() + workArea.width(), areaBottom = workArea.top() + workArea.height();
+  const int x = std::max(workArea.left(), std::min(asked.x(), areaRight - least.width()));
+  const int mainBottomRow = mainWindow.top() + mainWindow.height() - 1;
+  const bool across = x <= mainWindow.right() && mainWindow.left() <= x + least.width() - 1;
+  const auto fits = [&](int y) {
+    return y >= workArea.top() && y + least.height() <= areaBottom &&
+           (!across || y >= mainBottomRow || y + least.height() <= mainWindow.top());
+  };
+  const int below = std::max(mainBottomRow, workArea.top());
+  for (int y : {asked.y(), below, workArea.top()})
+    if (fits(y)) return QPoint(x, y);
+  return QPoint(x, std::max(workArea.top(), std::min(below, areaBottom - least.height())));
 }
 
 }  // namespace pixmora

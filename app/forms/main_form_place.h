@@ -36,6 +36,26 @@ int ImageWindowTopBelow(const QRect& window, const QRect& mainWindow);
 // screen), made lower for that down to the least height.
 QRect ImageWindowBelow(const QRect& window, const QRect& mainWindow, const QRect& workArea, int leastHeight);
 
+// A window the taller main window pushed down (ImageWindowBelow: from its
+// top `from` to the row `pushedTo`) goes back up as the main window's
+// bottom row rises again, as far as its former top, its size kept. One the
+// user has moved since (its top is no longer pushedTo) stays.
+QRect ImageWindowBackUp(const QRect& window, int from, int pushedTo, const QRect& mainWindow);
+
+// The main window's stored place brought inside the work area of the screen
+// that holds most of it (the nearest one when it is on none): a place kept
+// from a larger or a second screen leaves neither the window nor its menus
+// out of reach. A window larger than the area keeps its top left inside.
+QRect MainFormInsideWorkArea(const QRect& window, const std::vector<QRect>& workAreas);
+
+// Where a new image window starts, given the place asked (below the main
+// window, or a step on from the active window) and the least size it can
+// have: there when that size fits inside the work area without going under
+// the main window (its bottom row shared, as a window below it has);
+// otherwise below the main window, else at the work area's top above it,
+// else (no room either side) on the screen as low as the main window lets it.
+QPoint NewImageWindowPlace(QPoint asked, QSize least, const QRect& mainWindow, const QRect& workArea);
+
 }  // namespace pixmora
 
 namespace pixmora {

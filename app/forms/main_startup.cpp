@@ -71,6 +71,7 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   SetClientHeight(0);
   const int width = MenuWidth() + (Width() - ClientWidth()) + 32;
   SetBounds(Left(), Top(), width, Height());
+  SetPlace(Left(), Top());  // wider now: still inside the work area
   SetTag(width);
   step(6);
   CascadeStep();

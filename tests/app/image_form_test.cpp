@@ -123,6 +123,74 @@ TEST_F(ImageFormTest, ClosingTheActiveWindowActivatesItsSuccessor) {
   EXPECT_TRUE(platform::HasPostedMessage(main, UM_NEWBLANKIMAGE, UM_NEWBLANKIMAGE));
 }
 
+// The window taking over from one closed or minimised: the preferred one
+// when on the screen, else the one in front (made active last), else none.
+TEST(NextActiveWindow, ThePreferredWhenShownElseTheFrontOneElseNone) {
+  struct Case {
+    std::vector<TWindowSight> windows;
+    int preferred, expected;
+  };
+  const Case cases[] = {
+      {{{true, 1}, {true, 2}, {true, 3}}, 1, 1},
+      {{{true, 1}, {false, 5}, {true, 3}}, 1, 2},   // preferred minimised: the front one
+      {{{true, 4}, {false, 5}, {true, 3}}, 1, 0},   // front by activation, not by place
+      {{{true, 4}, {false, 5}, {true, 3}}, -1, 0},  // no preference
+      {{{false, 1}, {false, 2}}, 0, -1},            // every one minimised: none
+      {{}, 0, -1},
+      {{{true, 1}}, 3, 0},  // out of range: the front one
+  };
+  for (const Case& c : cases) EXPECT_EQ(NextActiveWindow(c.windows, c.preferred), c.expected);
+}
+
+// Closing the active window passes over a minimised successor (activating
+// it would restore it) and leaves none active when every other is minimised.
+TEST_F(ImageFormTest, ClosingTheActiveWindowPassesOverMinimisedOnes) {
+  TImageForm* w[3];
+  for (TImageForm*& window : w) window = Open({16, 16});
+  ActivateImageForm(0);
+  ActivateImageForm(1);
+  w[2]->showMinimized();
+  ASSERT_TRUE(w[2]->IsIconic());
+  delete w[1];  // its successor is minimised: the other one takes over
+  EXPECT_EQ(ImageForm, w[0]);
+  EXPECT_TRUE(w[2]->IsIconic());
+  delete w[0];  // only the minimised one is left: none is active
+  EXPECT_EQ(ImageForm, nullptr);
+  EXPECT_EQ(CurImage, nullptr);
+  EXPECT_TRUE(w[2]->IsIconic());
+  EXPECT_FALSE(platform::HasPostedMessage(main, UM_NEWBLANKIMAGE, UM_NEWBLANKIMAGE));
+  // Brought back, it is active again.
+  w[2]->showNormal();
+  w[2]->FormActivate(w[2]);
+  EXPECT_EQ(ImageForm, w[2]);
+  EXPECT_EQ(CurImage, &w[2]->Doc);
+}
+
+// The active window minimised: the window in front takes over; with none
+// left on the screen the commands find no picture (File > Close closes
+// nothing the user cannot see).
+TEST_F(ImageFormTest, MinimisingTheActiveWindowHandsOverToTheOneInFront) {
+  main->Show();
+  TImageForm* a = Open({16, 16});
+  TImageForm* b = Open({16, 16});
+  TImageForm* c = Open({16, 16});
+  ActivateImageForm(1);
+  ActivateImageForm(2);
+  ASSERT_EQ(ImageForm, c);
+  QTest::qWait(50);  // the activations asked for have arrived
+  c->showMinimized();
+  ASSERT_TRUE(QTest::qWaitFor([b] { return ImageForm == b; }, 3000));
+  EXPECT_EQ(CurImage, &b->Doc);
+  b->showMinimized();
+  a->showMinimized();
+  ASSERT_TRUE(QTest::qWaitFor([] { return ImageForm == nullptr; }, 3000));
+  EXPECT_EQ(CurImage, nullptr);
+  main->Close1Click(nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ImgFormCount, 3);
+  EXPECT_TRUE(a->isVisible() && b->isVisible() && c->isVisible());
+}
+
 TEST_F(ImageFormTest, ActivatingSwitchesDocumentZoomAndCaptionsOnlyOnce) {
   TImageForm* a = Open({50, 40});
   TImageForm* b = Open({60, 30});

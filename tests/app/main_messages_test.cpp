@@ -62,6 +62,15 @@ protected:
     w->Doc.Untouched = 1;
     return w;
   }
+  // A bar of the width given docked in the main window's bottom dock.
+  docking::TToolbarEx* DockBar(int width) {
+    auto* bar = new docking::TToolbarEx(main);
+    auto* panel = new platform::TPanel(main);
+    panel->SetBounds(0, 0, width, 22);
+    panel->SetParent(bar);
+    bar->SetDockedTo(main->Dock);
+    return bar;
+  }
 };
 
 TEST_F(MainMessagesTest, CloseUntouchedClosesTheUnchangedBlanksBesideOtherWindows) {
@@ -144,11 +153,7 @@ TEST_F(MainMessagesTest, FitToolbarsMakesRoomForTheHelpButtonTheMenuAndTheBottom
   main->FitToolbars();
   EXPECT_EQ(main->ClientWidth(), 900);
 
-  auto* bar = new docking::TToolbarEx(main);
-  auto* wide = new platform::TPanel(main);
-  wide->SetBounds(0, 0, 1200, 22);
-  wide->SetParent(bar);
-  bar->SetDockedTo(main->Dock);
+  docking::TToolbarEx* bar = DockBar(1200);
   main->FitToolbars();
   ASSERT_GT(bar->Width(), 1200);
   EXPECT_EQ(main->ClientWidth(), bar->Width());
@@ -251,6 +256,60 @@ TEST(MainFormPlace, AnImageWindowMovedBelowTheMainWindowEndsInsideTheWorkArea) {
   for (const Case& c : cases) EXPECT_EQ(ImageWindowBelow(c.window, main, area, 96), c.to) << c.name;
   // A work area too low for the least height keeps the least height.
   EXPECT_EQ(ImageWindowBelow({0, 68, 337, 100}, main, QRect(0, 0, 1024, 150), 96), QRect(0, 94, 337, 96));
+}
+
+// A stored place from a larger screen, a second screen or off an edge: the
+// window comes wholly inside the work area of the screen holding most of it.
+TEST(MainFormPlace, AStoredPlaceComesInsideTheWorkAreaOfItsScreen) {
+  const std::vector<QRect> one = {QRect(0, 0, 1600, 1000)};
+  const std::vector<QRect> two = {QRect(0, 0, 1600, 1000), QRect(1600, 200, 1280, 1024)};
+  struct Case {
+    const char* name;
+    std::vector<QRect> areas;
+    QPoint stored;
+    QPoint to;
+  } cases[] = {
+      {"inside: kept", one, {300, 200}, {300, 200}},
+      {"far right and low (a larger screen's)", one, {5000, 3000}, {1100, 938}},
+      {"off the left: the menus show", one, {-300, 10}, {0, 10}},
+      {"above the top", one, {200, -40}, {200, 0}},
+      {"past the right edge in part", one, {1400, 10}, {1100, 10}},
+      {"on the second screen: kept there", two, {2000, 600}, {2000, 600}},
+      {"mostly on the second screen, past its bottom", two, {1700, 1200}, {1700, 1162}},
+      {"beyond the second screen", two, {4000, 100}, {2380, 200}},
+      {"across both, more on the first", two, {1300, 300}, {1100, 300}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MainFormInsideWorkArea(QRect(c.stored, QSize(500, 62)), c.areas), QRect(c.to, QSize(500, 62))) << c.name;
+  // Wider than the area: its left edge, and so its menus, stay on it.
+  EXPECT_EQ(MainFormInsideWorkArea(QRect(-300, 5, 2000, 62), one).topLeft(), QPoint(0, 5));
+}
+
+// A new image window: where asked when its least size fits there on the
+// screen and not under the main window; else below the main window, else
+// above it at the work area's top, else as low as possible on the screen.
+TEST(MainFormPlace, ANewImageWindowStartsOnTheScreenAndNotUnderTheMainWindow) {
+  const QRect area(0, 0, 1600, 1000);
+  const QSize least(200, 150);
+  struct Case {
+    const char* name;
+    QRect main;
+    QPoint asked;
+    QPoint to;
+  } cases[] = {
+      {"below the main window", {0, 0, 500, 62}, {0, 61}, {0, 61}},
+      {"cascaded", {0, 0, 500, 62}, {24, 85}, {24, 85}},
+      {"cascaded past the bottom: below the main window", {0, 0, 500, 62}, {24, 900}, {24, 61}},
+      {"cascaded past the right", {0, 0, 500, 62}, {1500, 85}, {1400, 85}},
+      {"the main window at the bottom: above it", {500, 938, 500, 62}, {500, 999}, {500, 0}},
+      {"beside the main window at the bottom", {500, 938, 500, 62}, {1100, 700}, {1100, 700}},
+      {"room below too small: above", {0, 800, 500, 62}, {0, 861}, {0, 0}},
+      {"asked under the main window", {0, 300, 500, 62}, {10, 320}, {10, 361}},
+      {"off the left", {0, 0, 500, 62}, {-40, 61}, {0, 61}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NewImageWindowPlace(c.asked, least, c.main, area), c.to) << c.name;
+  // A main window filling all but 100 rows: below it, on the screen.
+  EXPECT_EQ(NewImageWindowPlace({0, 899}, least, QRect(0, 0, 500, 900), area), QPoint(0, 850));
 }
 
 TEST(MainFormPlace, FloatingBarsSnapToTheWorkAreaTheMainWindowAndImageWindows) {
@@ -394,15 +453,31 @@ TEST_F(MainMessagesTest, AMainWindowThatGrowsKeepsTheImageWindowsBelowIt) {
   ASSERT_EQ(covered->Top(), before.top() + before.height() - 1);
   const int lowerTop = before.top() + before.height() + 100;
   lower->SetBounds(lower->Left(), lowerTop, lower->Width(), lower->Height());
-  auto* bar = new docking::TToolbarEx(main);
-  auto* panel = new platform::TPanel(main);
-  panel->SetBounds(0, 0, 200, 22);
-  panel->SetParent(bar);
-  bar->SetDockedTo(main->Dock);
+  docking::TToolbarEx* bar = DockBar(200);
   main->FitToolbars();
   const QRect taller = main->WindowRect();
   ASSERT_GT(taller.height(), before.height());
   EXPECT_EQ(covered->Top(), taller.top() + taller.height() - 1);
+  EXPECT_EQ(lower->Top(), lowerTop);
+  // Shorter again: the window pushed down goes back up with it; the one the
+  // user moved since stays.
+  const QRect movedPlace(covered->Left() + 30, covered->Top(), covered->Width(), covered->Height());
+  TImageForm* moved = Open({100, 80});
+  moved->SetBounds(movedPlace.left(), before.top() + before.height() + 5, moved->Width(), moved->Height());
+  docking::TToolbarEx* bar2 = DockBar(200);
+  main->FitToolbars();
+  const int pushedRow = main->WindowRect().top() + main->WindowRect().height() - 1;
+  ASSERT_EQ(covered->Top(), pushedRow);
+  ASSERT_EQ(moved->Top(), pushedRow);
+  moved->SetBounds(moved->Left(), pushedRow + 40, moved->Width(), moved->Height());
+  bar2->SetDockedTo(nullptr);
+  delete bar2;
+  bar->SetDockedTo(nullptr);
+  delete bar;
+  main->FitToolbars();
+  ASSERT_EQ(main->WindowRect().height(), before.height());
+  EXPECT_EQ(covered->Top(), before.top() + before.height() - 1);
+  EXPECT_EQ(moved->Top(), pushedRow + 40);
   EXPECT_EQ(lower->Top(), lowerTop);
 }
 

@@ -86,6 +86,10 @@ scene_menumode() {
   xdotool key c
   settle 0.6
   shot caption-c
+  # The circle's option bar may be a little lower than the line's: the main
+  # window and the image window below it follow. The picture as it is now.
+  centre "$img"
+  before=$(circle_points caption-c)
   # A menu C dropped would take the first click.
   activate "$img"
   xdotool mousemove --sync $cx $cy click 1
