@@ -69,22 +69,21 @@ circle_points() { # shot
 
 # The visible windows of pixmora: a menu dropped adds one.
 shown_count() { xdotool search --onlyvisible --pid "$pid" --name '' 2>/dev/null | wc -l; }
-# The main window's tool option bar in a shot, as a checksum.
-option_bar() { # shot
-  geometry "$main"
-  convert "$out/$scene-$1.png" -crop "${WIDTH}x24+$X+$((Y + HEIGHT - 26))" +repage rgb:- | md5sum | cut -c1-8
+# The tool palette docked in the image window, in a shot, as a checksum.
+tool_palette() { # shot
+  geometry "$img"
+  convert "$out/$scene-$1.png" -crop "56x250+$((X + 4))+$((Y + 40))" +repage rgb:- | md5sum | cut -c1-8
 }
 # After each way out of the menu bar's keyboard mode the keys are the
-# program's: C selects the circle tool (its option bar shows) and drops no
-# Color menu, and Ctrl+Z still undoes.
+# program's: C selects the circle tool and drops no Color menu.
 keys_leave_the_bar() {
   local keys name circle
   activate "$img"
   xdotool key c
   xdotool mousemove 2 2
   settle 0.6
-  shot circle-bar
-  circle=$(option_bar circle-bar)
+  shot circle-tool
+  circle=$(tool_palette circle-tool)
   for keys in "alt+e Escape Escape" "alt alt" "F10 F10" "F10 Escape Escape"; do
     name=${keys// /-}
     activate "$img"
@@ -99,7 +98,7 @@ keys_leave_the_bar() {
     settle 0.6
     shot "keys-$name"
     expect "windows shown after $keys, C" "$(shown_count)" "$shown"
-    expect "the option bar after $keys, C (the circle tool's)" "$(option_bar "keys-$name")" "$circle"
+    expect "the tool palette after $keys, C (the circle tool chosen)" "$(tool_palette "keys-$name")" "$circle"
     # A menu left open would take the next test's keys.
     [ "$(shown_count)" = "$shown" ] || xdotool key Escape Escape
   done
