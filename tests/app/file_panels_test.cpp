@@ -579,6 +579,26 @@ TEST_F(SavePanelTest, OptimiserResultSetsTypeDepthAndControls) {
 // the name so changed again.
 using SaveAsPanelTest = shell_test::FileTest;
 
+// Answers each showing of the save dialog as it comes up, the n-th with
+// act(n), from a timer that ends with it: a showing the test did not expect
+// is answered too, and nothing is left to run after the test.
+class SaveShowings {
+public:
+  SaveShowings(TSavePlus& panel, std::function<void(int)> act) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, &panel, act] {
+      QFileDialog* shown = panel.SavePicDlg->ShownDialog();
+      // Not while a question is up over it; an answer closes it.
+      if (!shown || !shown->isVisible() || QApplication::activeModalWidget() != shown) return;
+      act(++count);
+    });
+    timer_.start(5);
+  }
+  int count = 0;
+
+private:
+  QTimer timer_;
+};
+
 TEST_F(SaveAsPanelTest, ATypedNameOfAnotherTypeSavesAtOnceAsTyped) {
   TSavePlus panel(nullptr);
   TSaveImageDialog* previous = SetSaveDialog(&panel);
@@ -599,27 +619,20 @@ TEST_F(SaveAsPanelTest, ATypedNameOfAnotherTypeSavesAtOnceAsTyped) {
       {dir / "x.xyz", 2, "", "a.png"},
   };
   for (const auto& c : cases) {
-    int showings = 0;
     QString secondName;
     int secondType = 0;
-    std::function<void()> answer = [&] {
-      QTimer::singleShot(0, [&] {
-        if (!panel.SavePicDlg->ShownDialog()) return;
-        ++showings;
-        if (showings == 1) {
-          panel.SavePicDlg->SetSelFileName(QString::fromStdString(c.typed));
-          panel.SavePicDlg->Confirm();
-          answer();
-        } else {
-          secondName = panel.SavePicDlg->GetSelFileName();
-          secondType = panel.SavePicDlg->SelFilterIndex();
-          panel.SavePicDlg->Cancel();
-        }
-      });
-    };
-    answer();
+    SaveShowings showings(panel, [&](int n) {
+      if (n == 1) {
+        panel.SavePicDlg->SetSelFileName(QString::fromStdString(c.typed));
+        panel.SavePicDlg->Confirm();
+      } else {
+        secondName = panel.SavePicDlg->GetSelFileName();
+        secondType = panel.SavePicDlg->SelFilterIndex();
+        panel.SavePicDlg->Cancel();
+      }
+    });
     main->SavePictureAs(nullptr);
-    EXPECT_EQ(showings, c.showings) << c.typed;
+    EXPECT_EQ(showings.count, c.showings) << c.typed;
     if (c.saved.empty()) {
       EXPECT_EQ(QFileInfo(secondName).fileName().toStdString(), "x.png");
       EXPECT_EQ(secondType, WritableIndex(c.type));
@@ -641,8 +654,8 @@ TEST_F(SaveAsPanelTest, SeveralQuotedNamesOpenEachOrTheBrushSaysOneAtATime) {
   for (const char* n : {"a.png", "b.png", "c.png"}) WriteImage(dir / n, 1);
   ImageDir = dir.path();
   auto typeAndConfirm = [&] {
-    QTimer::singleShot(0, [&] {
-      ASSERT_NE(panel.CustomOpenDialog1->ShownDialog(), nullptr);
+    QTimer::singleShot(0, &panel, [&] {
+      if (!panel.CustomOpenDialog1->ShownDialog()) return;
       panel.CustomOpenDialog1->SetSelFileName(QStringLiteral("\"a.png\" \"b.png\" \"c.png\""));
       panel.CustomOpenDialog1->Confirm();
     });
@@ -689,19 +702,14 @@ TEST_F(SaveAsPanelTest, ATypedTypeOverAnExistingFileAsksToReplaceItOnce) {
       }
   });
   yes.start(5);
-  int showings = 0;
-  std::function<void()> answer = [&] {
-    QTimer::singleShot(0, [&] {
-      ASSERT_NE(panel.SavePicDlg->ShownDialog(), nullptr);
-      ++showings;
-      if (showings == 1) panel.SavePicDlg->SetSelFileName(QString::fromStdString(big));
-      panel.SavePicDlg->Confirm();
-    });
-  };
-  answer();
+  SaveShowings showings(panel, [&](int n) {
+    if (n > 1) return panel.SavePicDlg->Cancel();  // none is wanted
+    panel.SavePicDlg->SetSelFileName(QString::fromStdString(big));
+    panel.SavePicDlg->Confirm();
+  });
   main->SavePictureAs(nullptr);
   yes.stop();
-  EXPECT_EQ(showings, 1);
+  EXPECT_EQ(showings.count, 1);
   EXPECT_EQ(questions, 1);
   EXPECT_EQ(CurImage->FileName, big);
   EXPECT_NE(shell_test::Bytes(big), old);
