@@ -1,7 +1,10 @@
 #include "platform/menubar_mode.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -35,8 +38,56 @@ void TMenuBarMode::EndLater() {
   QTimer::singleShot(0, this, [this] { End(); });
 }
 
+void TMenuBarMode::ToggleByF10() {
+  // F10 opens the bar's first menu, as Alt and Down would; Esc then leaves
+  // its title marked, as after Alt and a letter. Pressed again, in the menu
+  // or on the marked bar, it gives the keys back.
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    EndLater();
+    return;
+  }
+  if (bar_->window()->focusWidget() == bar_) {
+    End();
+    return;
+  }
+  for (QAction* a : bar_->actions())
+    if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+      bar_->setActiveAction(a);
+      return;
+    }
+}
+
+bool TMenuBarMode::OwnsF10(QObject* watched) const {
+  QWidget* w = static_cast<QWidget*>(watched);
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    // Only a menu of this bar, the one F10 or a title opened.
+    if (w->window() != popup) return false;
+    QAction* open = bar_->activeAction();
+    return open && open->menu() == popup;
+  }
+  return w->window() == bar_->window() && bar_->window()->isActiveWindow();
+}
+
+void TMenuBarMode::EndIfLeft() {
+  // The mode left by a key (Esc with no menu open, Alt again, F10 again):
+  // Qt unmarks the title but gives the keys back only to a control that had
+  // them, and the window itself had them here.
+  if (bar_->activeAction() || bar_->window()->focusWidget() != bar_) return;
+  End();
+}
+
 bool TMenuBarMode::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10 &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && watched->isWidgetType() && OwnsF10(watched)) {
+    ToggleByF10();
+    return true;
+  }
+  if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && bar_->window()->focusWidget() == bar_) {
+    QTimer::singleShot(0, this, [this] { EndIfLeft(); });
+    return false;
+  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::WindowDeactivate)
     return false;
   QWidget* window = bar_->window();

@@ -247,6 +247,7 @@ void P_text::HideFeedback() {
 void P_text::Click() {
   ToolContext& c = Context();
   RemovePreview();
+  if (dialog_) dialog_->TakeKeyboard();
   const int x = c.ShownCursor.x(), y = c.ShownCursor.y();
   if (Ready == 0) {
     // A click off the image has no colour to take: still picking.
@@ -417,6 +418,7 @@ void P_text::WriteText() {
   Updating = 0;
   image->Modified += 1;
   ctx.SaveUnder.Free();
+  dialog_->TakeKeyboard();
 }
 
 TextControls P_text::ControlsToShow(bool& firstTime) {

@@ -61,6 +61,9 @@ public:
   virtual std::vector<int> FontCharsets(const std::string& name) = 0;
   // The input language as an ISO 639 code; empty when it is not known.
   virtual std::string InputLanguage() = 0;
+  // Gives the keyboard to the text box: the click that placed the text made
+  // the picture's window active, and the next line follows an Ok.
+  virtual void TakeKeyboard() {}
 };
 
 // Creates and shows the dialog for Activate; the show loads the controls from

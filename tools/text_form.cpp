@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPolygonF>
 #include <QTransform>
+#include <QWindow>
 
 #include "app/services/lang.h"
 #include "app/services/preferences.h"
@@ -19,6 +20,7 @@
 #include "platform/application.h"
 #include "platform/buttons.h"
 #include "platform/colors.h"
+#include "platform/convert.h"
 #include "platform/extctrls.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
@@ -41,6 +43,31 @@ namespace {
 int lastLeft = -1, lastTop = 0;
 
 constexpr int HandleSize = 3 * TTextForm::HandleCell;
+// How long after a click in the picture the dialog takes the keyboard back
+// from a window the window manager activates.
+constexpr int ReclaimMs = 1000;
+
+// A digit typed into a field takes the number out of its range for good (a
+// size of 100000, or 0 where the least is 1): refused, as no further digit
+// brings it back. A field too narrow would show such a number cut.
+bool DigitLeavesRange(kit::TKitSpinEdit* e, char16_t key) {
+  if (key < u'0' || key > u'9') return false;
+  QString t = e->text();
+  int at = e->cursorPosition();
+  if (e->hasSelectedText()) {
+    at = e->selectionStart();
+    t.remove(at, e->selectedText().size());
+  }
+  t.insert(at, QChar(key));
+  bool ok = false;
+  const double v = t.replace(platform::DecimalSeparator(), u'.').toDouble(&ok);
+  if (!ok) return false;
+  const double least = double(e->MinValue()), most = double(e->MaxValue());
+  if (v > most && v > 0) return true;
+  if (v < least && v < 0) return true;
+  // Only zeros where the least is above zero: no digit after them helps.
+  return e->ValueType() == kit::vtInt && least > 0 && v == 0;
+}
 
 kit::TKitSpinEdit* MakeSpin(TTextForm* form, QWidget* parent, const QString& name, double min, double max, QRect bounds,
                             const QString& hint, int decimals = 0) {
@@ -57,6 +84,11 @@ kit::TKitSpinEdit* MakeSpin(TTextForm* form, QWidget* parent, const QString& nam
   e->SetHint(hint);
   e->SetShowHint(true);
   e->OnChange = [form](TComponent* s) { form->FontChanged(s); };
+  e->OnKeyPress = [e](TComponent*, char16_t& key) {
+    if (!DigitLeavesRange(e, key)) return;
+    key = 0;
+    MessageBeep(0);
+  };
   return e;
 }
 
@@ -294,6 +326,15 @@ TTextForm::TTextForm(TComponent* AOwner) : TForm(AOwner) {
   OnShow = [this](TComponent* s) { FormShow(s); };
   OnClose = [this](TComponent* s, TCloseAction& a) { FormClose(s, a); };
   OnKeyDown = [this](TComponent* s, std::uint16_t& key, TShiftState shift) { FormKeyDown(s, key, shift); };
+  // The window manager activates the picture's window for the click that
+  // placed the text, often after the click has been handled.
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+    if (!focus || focus == windowHandle() || reclaimUntil_.hasExpired()) return;
+    // Menus and message boxes that come up keep the keyboard.
+    if (focus->type() != Qt::Window) return;
+    QMetaObject::invokeMethod(
+        this, [this] { Reclaim(); }, Qt::QueuedConnection);
+  });
 
   DrawHandles();
   ColourHooks().ShadowCol = ShColor;
@@ -460,6 +501,20 @@ void TTextForm::OkBtnClick(TComponent*) {
 }
 
 void TTextForm::CancelBtnClick(TComponent*) { Close(); }
+
+void TTextForm::TakeKeyboard() {
+  reclaimUntil_.setRemainingTime(ReclaimMs);
+  Reclaim();
+}
+
+void TTextForm::Reclaim() {
+  if (!isVisible() || !TextBox->isEnabled()) return;
+  if (!isActiveWindow()) {
+    raise();
+    activateWindow();
+  }
+  TextBox->setFocus(Qt::OtherFocusReason);
+}
 
 void TTextForm::HelpBtnClick(TComponent*) { Application()->HelpContext(HelpContext()); }
 

@@ -4,6 +4,8 @@
 // stays open for the next one. Closing it returns to the previous tool.
 #pragma once
 
+#include <QDeadlineTimer>
+
 #include "platform/forms.h"
 #include "tools/text.h"
 
@@ -49,6 +51,7 @@ public:
   void Close() override;
   std::vector<int> FontCharsets(const std::string& name) override;
   std::string InputLanguage() override;
+  void TakeKeyboard() override;
 
   // The form's handlers.
   void FormShow(platform::TComponent* Sender);
@@ -122,9 +125,14 @@ private:
   void LoadControls(const TextControls& c);
   void SelectFont(const std::string& name);
 
+  void Reclaim();
+
   int anchor_ = 4;
   int alignment_ = taLeft;
   bool closingFromTool_ = false;
+  // Until then an activation of another window (the window manager's, for
+  // the click that placed the text) gives the keyboard back to the text box.
+  QDeadlineTimer reclaimUntil_;
 };
 
 // Installs the dialog as the one the text tool opens.

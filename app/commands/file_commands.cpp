@@ -136,12 +136,25 @@ void TMainForm::OpenImageClick(platform::TComponent* Sender) {
   if (OpenFilterIndex == -1) OpenFilterIndex = allImages;
   dialog.FilterIndex = OpenFilterIndex;
   dialog.FileName.clear();
+  dialog.FileNames.clear();
   dialog.UnselectRecentFolders();
   OpenPreviewValid = 0;
   if (dialog.Execute()) {
     (brush ? BrushDir : ImageDir) = FolderOf(FullFileName(dialog.FileName));
     OpenFilterIndex = dialog.FilterIndex;
-    LoadImageFile(brush ? &UserBrush : nullptr, dialog.FileName, dialog.PreviewImageNumber, false);
+    std::vector<std::string> names = dialog.FileNames;
+    if (names.empty()) names.push_back(dialog.FileName);
+    if (brush && names.size() > 1) {
+      // One brush at a time: none of the names is dropped unsaid.
+      LangMessageBox("OneBrush", "Err", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    } else {
+      // Each name chosen opens in a window of its own; the panel's image
+      // number belongs to the file it previewed.
+      for (const std::string& name : names) {
+        const int image = FullFileName(name) == OpenPreviewPath ? dialog.PreviewImageNumber : 0;
+        LoadImageFile(brush ? &UserBrush : nullptr, name, image, false);
+      }
+    }
   } else {
     OpenPreviewImage.Free();
     OpenPreviewView.Free();

@@ -149,12 +149,14 @@ public:
   bool Execute() override {
     QFileDialog d(nullptr, QString::fromStdString(Title), QString::fromStdString(InitialDir));
     d.setAcceptMode(QFileDialog::AcceptOpen);
-    d.setFileMode(QFileDialog::ExistingFile);
+    d.setFileMode(QFileDialog::ExistingFiles);
     const QStringList filters = NameFilters(Filter);
     Prepare(d, filters, FilterIndex, DefaultExt);
     PreviewImageNumber = 0;
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
     FileName = d.selectedFiles().first().toStdString();
+    FileNames.clear();
+    for (const QString& f : d.selectedFiles()) FileNames.push_back(f.toStdString());
     FilterIndex = int(filters.indexOf(d.selectedNameFilter())) + 1;
     return true;
   }

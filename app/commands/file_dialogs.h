@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "imaging/gfxfile.h"
 
@@ -57,6 +58,9 @@ public:
   std::string Filter;   // "text|patterns|" pairs (BuildFormatFilter)
   int FilterIndex = 1;  // 1-based
   std::string FileName;
+  // Every name chosen, FileName first: several names typed in quotes, or
+  // several files selected. Empty when only FileName was set.
+  std::vector<std::string> FileNames;
   int PanelHeight = 260;
   // The image of a multi-image file the panel chose (0-based).
   int PreviewImageNumber = 0;

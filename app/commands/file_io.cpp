@@ -72,9 +72,11 @@ std::uint32_t ColourPixel(platform::TColor colour) { return BSwap(std::uint32_t(
 std::uint32_t DrawPixel() { return MainForm ? ColourPixel(MainForm->DrawColor()) : 0xFFFFFF; }
 std::uint32_t BackPixel() { return MainForm ? ColourPixel(MainForm->BackColor()) : 0; }
 
-// A message about a file: its name first, so the user knows which.
-int FileMessage(const std::string& name, const std::string& key, unsigned flags) {
-  const QString text = QString::fromStdString(name) + QStringLiteral("\n\n") + QString::fromStdString(LangText(key));
+// A message about a file: its name first, so the user knows which, and the
+// cause the system gave (no permission, no space, a folder) when there is one.
+int FileMessage(const std::string& name, const std::string& key, unsigned flags, int systemError = 0) {
+  QString text = QString::fromStdString(name) + QStringLiteral("\n\n") + QString::fromStdString(LangText(key));
+  if (systemError) text += QStringLiteral("\n") + QString::fromLocal8Bit(std::strerror(systemError)) + QLatin1Char('.');
   return platform::Application()->MessageBox(text, QString::fromStdString(LangText("Err")), flags);
 }
 
@@ -111,11 +113,13 @@ void Recover(UDBuffer* target, bool brushStep) {
     target->NeedsSaveAs = 1;
     window->ShowBuf->SetBuffer(target);
     target->Untouched = 1;
+    // The end of the read said "Image loaded"; the blank is not that file.
+    Progress().ShowStatusText(QString(), 1);
     // Fitted first: the caption shows the zoom of the blank, not of the
     // one-pixel window the load began with.
     FitFromZoomOne(window);
     window->UpdateCaption(0);
-    window->Show();
+    ShowNewImageForm(window);
   } else if (target == &UserBrush) {
     // Only the step this load opened; an older one is not this load's.
     if (brushStep) UndoStep(&UserBrush, false);
@@ -170,7 +174,9 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
   const bool newWindow = !target;
   if (!target) {
     try {
-      TImageForm* window = NewImageForm(QSize(1, 1), name);
+      // Unshown until the file is read: nothing looks loaded before a
+      // failure's message.
+      TImageForm* window = NewImageForm(QSize(1, 1), name, false);
       target = &window->Doc;
       // The caption names the file while it loads.
       target->FileName = FullFileName(name);
@@ -185,6 +191,7 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
 
   rasteron::GFXtra32 extra;
   int result = lrLoaded;
+  int systemError = 0;
   bool asked = false;
   // Only the preview of this very file and image stands in for reading it.
   if (OpenPreviewValid && OpenPreviewPath == FullFileName(name) && OpenPreviewNumber == image) {
@@ -223,8 +230,12 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
       }
     } catch (const rasteron::EInvalidImage&) {
       result = target->pixels ? lrPartial : lrNoFormat;
-    } catch (const rasteron::EReadError&) {
+    } catch (const rasteron::EReadError& e) {
       result = lrReadError;
+      systemError = e.SystemError();
+    } catch (const rasteron::Exception& e) {
+      result = lrOtherError;
+      systemError = e.SystemError();
     } catch (const std::exception&) {
       result = lrOtherError;
     }
@@ -243,7 +254,7 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
       FileMessage(name, "FormNotSup", tell);
     } else if (result == lrReadError || result == lrOtherError) {
       // A file that ended before any pixel came has nothing to keep.
-      FileMessage(name, "ErrOpenImg", tell);
+      FileMessage(name, "ErrOpenImg", tell, systemError);
     }
     if (!kept) {
       Recover(target, brushStep);
@@ -256,7 +267,8 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
     window->ShowBuf->SetBuffer(target);
     Tools().SetupClipView();
     window->Invalidate();
-    window->Show();
+    if (newWindow) ShowNewImageForm(window);
+    else window->Show();
     TakeFileColours(extra);
     if (newWindow) {
       FitFromZoomOne(window);
@@ -338,12 +350,14 @@ int SaveImage(const std::string& fileName, UDBuffer& buffer, rasteron::GFXSavePa
   if (buffer.CheckMask(~SavedFlagsMask)) buffer.Bool(1, SavedFlagsMask);
   Progress().SetProgressText("ImgSaved");
   int result = srWritten;
+  int systemError = 0;
   try {
     if (!rasteron::GFXFile::Save(buffer, name, &extra, &params)) result = srStopped;
   } catch (const rasteron::EInvalidImage&) {
     result = srRefused;
-  } catch (const rasteron::EStreamError&) {
+  } catch (const rasteron::EStreamError& e) {
     result = srWriteError;
+    systemError = e.SystemError();
   }
   if (!quiet) {
     if (result == srWritten && kind == skCopy) {
@@ -364,7 +378,7 @@ int SaveImage(const std::string& fileName, UDBuffer& buffer, rasteron::GFXSavePa
       Progress().ShowStatusText(QString::fromStdString(LangText("OpCanceled")), 0);
     } else {
       wait.Restore();
-      FileMessage(name, result == srRefused ? "ErrSaveImgForm" : "ErrSaveImg", tell);
+      FileMessage(name, result == srRefused ? "ErrSaveImgForm" : "ErrSaveImg", tell, systemError);
     }
   }
   return done(result);

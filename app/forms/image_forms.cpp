@@ -1,5 +1,7 @@
 #include "app/forms/image_forms.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,7 +64,12 @@ std::uint64_t activations = 0;
 
 }  // namespace
 
-TImageForm* NewImageForm(QSize size, const std::string& name) {
+namespace {
+// A window made unshown that is to show maximised, as its neighbours are.
+QPointer<TImageForm> unshownMaximized;
+}  // namespace
+
+TImageForm* NewImageForm(QSize size, const std::string& name, bool show) {
   QPoint place;
   if (ImgFormCount == 0 || !ImageForm || (ImageForm->Doc.Untouched && ImageForm->Doc.Modified == 0)) {
     const QRect main = MainForm ? MainForm->WindowRect() : QRect();
@@ -106,7 +113,8 @@ TImageForm* NewImageForm(QSize size, const std::string& name) {
   window->ActivatedAt = ++activations;
   ImageForm = window;
   Progress().SetView(window);
-  if (maximize || MaxPX) window->ShowWindow(platform::SW_MAXIMIZE);
+  if ((maximize || MaxPX) && show) window->ShowWindow(platform::SW_MAXIMIZE);
+  if ((maximize || MaxPX) && !show) unshownMaximized = window;
   if (MaxPX && MainForm) {
     MainForm->Toolbar->SetDockedTo(window->LeftDock);
     MainForm->Palettebar->SetDockedTo(window->RightDock);
@@ -127,11 +135,21 @@ TImageForm* NewImageForm(QSize size, const std::string& name) {
   ++ImgFormCount;
   WindowMenuCaptions();
   if (AlwaysDock) window->DockToolbars(true);
-  if (MainForm) platform::PostMessage(MainForm, UM_CLOSEUNTOUCHED);
   ColorImageCaptions();
+  if (show) ShowNewImageForm(window);
+  return window;
+}
+
+void ShowNewImageForm(TImageForm* window) {
+  // Untouched blanks give way to the window now seen; a load that failed
+  // leaves them.
+  if (MainForm) platform::PostMessage(MainForm, UM_CLOSEUNTOUCHED);
+  if (unshownMaximized == window) {
+    unshownMaximized = nullptr;
+    window->ShowWindow(platform::SW_MAXIMIZE);
+  }
   window->Show();
   FocusImageForm();
-  return window;
 }
 
 TFitResult FitLayout(const TFitRequest& r) {

@@ -36,7 +36,12 @@ int CascadeStep();
 // Creates, registers and shows a window with a new document of the size,
 // filled with the background colour. At the window limit or when the pixels
 // cannot be had: "NoMem" and rasteron::EOutOfMemory, nothing else changed.
-TImageForm* NewImageForm(QSize size, const std::string& name);
+// Unshown (show false), the window waits for its caller to show it: a load
+// shows its window only once the file has been read.
+TImageForm* NewImageForm(QSize size, const std::string& name, bool show = true);
+// Shows a window made unshown (maximised when it was to be) and gives it the
+// keyboard; a window already shown is only brought forward.
+void ShowNewImageForm(TImageForm* window);
 
 // What fitting a window to its image needs and gives.
 struct TFitRequest {

@@ -100,7 +100,9 @@ TOpenPlus::TOpenPlus(TComponent* AOwner) : TForm(AOwner) {
   CustomOpenDialog1 = new TCustomOpenDialog(this);
   CustomOpenDialog1->SetName(QStringLiteral("CustomOpenDialog1"));
   CustomOpenDialog1->SetHelpContext(HelpContextNumber);
-  CustomOpenDialog1->SetOptions(OpenOption(ofHideReadOnly) | OpenOption(ofShowHelp) | OpenOption(ofFileMustExist));
+  // Several names typed in quotes, or several files selected, open each.
+  CustomOpenDialog1->SetOptions(OpenOption(ofHideReadOnly) | OpenOption(ofShowHelp) | OpenOption(ofFileMustExist) |
+                                OpenOption(ofAllowMultiSelect));
   CustomOpenDialog1->Hook.OnSelChange = [this](TComponent* s) { LoadPreview(s); };
   CustomOpenDialog1->Hook.ClearFileNameOnFolderChange = true;
 
@@ -241,12 +243,15 @@ bool TOpenPlus::Execute() {
   d.SetFilter(QString::fromStdString(TOpenImageDialog::Filter));
   d.SetFilterIndex(TOpenImageDialog::FilterIndex);
   d.SetFileName(QString::fromStdString(TOpenImageDialog::FileName));
+  TOpenImageDialog::FileNames.clear();
   d.OwnerWindow = ImageDialogOwner();
   // The preview of an earlier showing may be gone: decode anew.
   PreviewPath.clear();
   const bool ok = d.Execute();
   if (ok) {
     TOpenImageDialog::FileName = d.FileName().toStdString();
+    TOpenImageDialog::FileNames.clear();
+    for (const QString& f : d.Files()) TOpenImageDialog::FileNames.push_back(f.toStdString());
     TOpenImageDialog::FilterIndex = d.FilterIndex();
   }
   return ok;

@@ -261,9 +261,13 @@ void TSavePlus::SavePicDlgFileOk(TComponent*, bool& Accept) {
   }
   int k = 0;
   FindSaveFormat(name.toStdString(), &k);
-  ShowAgain = k == 0 || k != SavePicDlg->Hook.GetSelFilterIndex();
-  // This showing only switches the type; the next one, which saves, asks
-  // whether to replace an existing file.
+  // A typed extension of a type that can be written chooses that type, and
+  // the name is saved as typed at once: the panel follows the type.
+  if (k != 0 && k != SavePicDlg->Hook.GetSelFilterIndex()) SavePicDlgTypeChange(nullptr, k);
+  // One no type has is replaced by the selected type's, and the dialog
+  // shows the name so changed again; that showing only renames, the next
+  // one, which saves, asks whether to replace an existing file.
+  ShowAgain = k == 0;
   SavePicDlg->Hook.ShowsAgain = ShowAgain;
 }
 
@@ -282,6 +286,9 @@ bool TSavePlus::Execute() {
   if (ok) {
     TSaveImageDialog::FileName = d.FileName().toStdString();
     TSaveImageDialog::FilterIndex = d.FilterIndex();
+    // The type the typed extension chose, which the list did not show.
+    if (int typed = 0; FindSaveFormat(TSaveImageDialog::FileName, &typed) && typed != 0)
+      TSaveImageDialog::FilterIndex = typed;
   }
   return ok;
 }

@@ -27,6 +27,10 @@ public:
   // Empty when the thrower gave none.
   const std::string& Reason() const noexcept { return reason_; }
   void SetReason(std::string reason) { reason_ = std::move(reason); }
+  // The system's error number when a file operation failed (errno), else 0:
+  // the program words the cause for the user from it.
+  int SystemError() const noexcept { return system_error_; }
+  void SetSystemError(int error) noexcept { system_error_ = error; }
 
   // The class name as the program reports it ("EReadError", ...).
   virtual const char* ClassName() const noexcept;
@@ -34,6 +38,7 @@ public:
 private:
   std::string message_;
   std::string reason_;
+  int system_error_ = 0;
 };
 
 // Declares a class derived from Base whose ClassName() is its own name.

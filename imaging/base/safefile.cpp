@@ -17,7 +17,9 @@ namespace rasteron {
 namespace {
 
 [[noreturn]] void CreateFailed(const std::string& name, int err) {
-  throw EFCreateError("Cannot create file \"" + name + "\". " + std::strerror(err));
+  EFCreateError e("Cannot create file \"" + name + "\". " + std::strerror(err));
+  e.SetSystemError(err);
+  throw e;
 }
 
 // Writing through a symbolic link replaces the file it points to, not the link.
@@ -96,7 +98,9 @@ void TSafeFileStream::Commit() {
   if (::rename(FileName().c_str(), target_.c_str()) != 0) {
     const int err = errno;
     Discard();
-    throw EWriteError("Cannot write file \"" + target_ + "\". " + std::strerror(err));
+    EWriteError e("Cannot write file \"" + target_ + "\". " + std::strerror(err));
+    e.SetSystemError(err);
+    throw e;
   }
   done_ = committed_ = true;
 }

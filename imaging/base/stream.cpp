@@ -14,6 +14,18 @@
 
 namespace rasteron {
 
+namespace {
+
+// A file error with the system's cause, in the text and as its number.
+template <class E>
+[[noreturn]] void FileFailed(const std::string& what, const std::string& file_name, int err) {
+  E e(what + " \"" + file_name + "\". " + std::strerror(err));
+  e.SetSystemError(err);
+  throw e;
+}
+
+}  // namespace
+
 // ---- TStream ------------------------------------------------------------------
 
 TStream::~TStream() = default;
@@ -79,19 +91,19 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
 TFileStream::TFileStream(const std::string& file_name, unsigned mode) : file_name_(file_name) {
   if (mode == fmCreate) {
     fd_ = ::open(file_name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) throw EFCreateError("Cannot create file \"" + file_name + "\". " + std::strerror(errno));
+    if (fd_ < 0) FileFailed<EFCreateError>("Cannot create file", file_name, errno);
     return;
   }
   int flags = O_RDONLY;
   if ((mode & 3) == fmOpenWrite) flags = O_WRONLY;
   if ((mode & 3) == fmOpenReadWrite) flags = O_RDWR;
   fd_ = ::open(file_name.c_str(), flags | O_CLOEXEC);
-  if (fd_ < 0) throw EFOpenError("Cannot open file \"" + file_name + "\". " + std::strerror(errno));
+  if (fd_ < 0) FileFailed<EFOpenError>("Cannot open file", file_name, errno);
   struct stat st {};
   if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
-    throw EFOpenError("Cannot open file \"" + file_name + "\". " + std::strerror(EISDIR));
+    FileFailed<EFOpenError>("Cannot open file", file_name, EISDIR);
   }
 }
 
@@ -115,7 +127,8 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
   for (;;) {
     const ssize_t n = ::write(fd_, buffer, static_cast<size_t>(std::min<int64_t>(count, 1 << 30)));
     if (n >= 0) return n;
-    if (errno != EINTR) return 0;
+    // A full disk or a file size limit: the cause goes with the error.
+    if (errno != EINTR) FileFailed<EWriteError>("Cannot write file", file_name_, errno);
   }
 }
 
@@ -132,7 +145,7 @@ void TFileStream::SetSize(int64_t size) {
 }
 
 void TFileStream::Flush() {
-  if (::fsync(fd_) != 0 && errno != EINVAL) throw EWriteError("Stream write error");
+  if (::fsync(fd_) != 0 && errno != EINVAL) FileFailed<EWriteError>("Cannot write file", file_name_, errno);
 }
 
 // ---- TCustomMemoryStream ------------------------------------------------------

@@ -268,7 +268,8 @@ TEST_F(DesktopCommands, AWallpaperThatWasNotSavedIsNotSet) {
   StoreText(platform::HKEY_LOCAL_MACHINE, DesktopSetupKey, "WinDir", settings / "no such folder");
   main->Export1->Click();
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_TRUE(boxes.shown[0].text.endsWith(LangText(QStringLiteral("ErrSaveImg"))));
+  EXPECT_TRUE(boxes.shown[0].text.contains(LangText(QStringLiteral("ErrSaveImg")) + "\n"))
+      << boxes.shown[0].text.toStdString();
   EXPECT_TRUE(commands.calls.empty());
 }
 

@@ -2,11 +2,19 @@
 // what is left after a failed load, brush loads and their undo step, the open
 // panel's preview, and the recent files.
 #include "app/commands/file_io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "app/document/tool_codes.h"
 #include "app/document/undo.h"
 #include "app/document/undo_hooks.h"
 #include "app/services/progress.h"
 #include "app/shell.h"
 #include "components/docking/ds_progress.h"
+#include "components/docking/friendly_status_bar.h"
 #include "tests/app/file_test_support.h"
 #include "tests/support/data.h"
 
@@ -28,25 +36,76 @@ using FileLoadTest = shell_test::FileTest;
 const std::string Truncated = test_support::DataPath("png/bad/truncated_362.png");
 const std::string Good = test_support::DataPath("png/good/rgb8.png");  // 19 x 13
 
-TEST_F(FileLoadTest, FailuresGiveTheirResultAndNameTheFile) {
+TEST_F(FileLoadTest, FailuresGiveTheirResultNameTheFileAndSayWhy) {
   const std::string text = dir / "notes.png";
   shell_test::WriteText(text, "these are notes, not an image\n");
+  const std::string empty = dir / "empty.png";
+  shell_test::WriteText(empty, "");
+  const std::string folder = dir / "folder.png";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
   const struct {
     std::string name;
     int result;
     const char* key;
+    int systemError;  // the cause the message gives, 0 for none
   } cases[] = {
-      {text, lrNoFormat, "FormNotSup"},
-      {dir / "missing.png", lrOtherError, "ErrOpenImg"},
-      {test_support::DataPath("png/bad/truncated_8.png"), lrReadError, "ErrOpenImg"},  // ends before any pixel
+      {text, lrNoFormat, "FormNotSup", 0},
+      {empty, lrNoFormat, "FormNotSup", 0},
+      {dir / "missing.png", lrOtherError, "ErrOpenImg", ENOENT},
+      {folder, lrOtherError, "ErrOpenImg", EISDIR},
+      {test_support::DataPath("png/bad/truncated_8.png"), lrReadError, "ErrOpenImg", 0},  // ends before any pixel
   };
   for (const auto& c : cases) {
     boxes.shown.clear();
     EXPECT_EQ(LoadImageFile(nullptr, c.name, 0, false), c.result) << c.name;
     ASSERT_EQ(boxes.shown.size(), 1u) << c.name;
-    EXPECT_EQ(BoxText(0), FileMessageText(c.name, c.key));
+    QString expected = FileMessageText(c.name, c.key);
+    if (c.systemError) expected += "\n" + QString::fromLocal8Bit(std::strerror(c.systemError)) + ".";
+    EXPECT_EQ(BoxText(0), expected);
     EXPECT_EQ(boxes.shown[0].caption, QString::fromStdString(LangText("Err")));
     EXPECT_EQ(boxes.shown[0].flags, unsigned(platform::MB_OK | platform::MB_ICONEXCLAMATION));
+  }
+}
+
+// The window of a load that fails is not seen before the message: none
+// showing a picture of one pixel, or a status bar saying it was loaded.
+// What stays after the message is the blank untitled picture.
+TEST_F(FileLoadTest, NothingIsShownAsLoadedBeforeTheMessage) {
+  const std::string cut = dir / "cut.jpg";
+  const std::string whole = shell_test::Bytes(test_support::DataPath("jpeg/base_420.jpg"));
+  shell_test::WriteText(cut, whole.substr(0, whole.size() / 2));
+  const std::string text = dir / "notes.png";
+  shell_test::WriteText(text, "these are notes, not an image\n");
+  const std::string empty = dir / "empty.png";
+  shell_test::WriteText(empty, "");
+  InstallProgressHooks();
+  boxes.answer = platform::IDNO;
+  for (const std::string& name : {cut, text, empty}) {
+    while (ImgFormCount) delete ImgForms[0];
+    // The blank that takes their place, and its own messages, settle.
+    Flush();
+    Flush();
+    // The program opens a blank after the last window went; that one is
+    // not the load's.
+    std::set<TImageForm*> before(ImgForms.begin(), ImgForms.begin() + ImgFormCount);
+    boxes.shown.clear();
+    int visibleAtMessage = -1;
+    boxes.onShow = [&] {
+      visibleAtMessage = 0;
+      for (int i = 0; i < ImgFormCount; ++i) visibleAtMessage += !before.count(ImgForms[i]) && ImgForms[i]->isVisible();
+    };
+    EXPECT_NE(LoadImageFile(nullptr, name, 0, false), lrLoaded) << name;
+    ASSERT_EQ(boxes.shown.size(), 1u) << name;
+    EXPECT_EQ(visibleAtMessage, 0) << name;
+    Flush();
+    ASSERT_EQ(ImgFormCount, 1) << name;
+    TImageForm* left = ImgForms[0];
+    EXPECT_TRUE(left->isVisible()) << name;
+    EXPECT_EQ(left->Doc.Width(), 384) << name;
+    EXPECT_TRUE(left->Doc.FileName.empty()) << name;
+    EXPECT_FALSE(
+        left->StatusBar->Panels()->Items(spToolHint)->Text().startsWith(QString::fromStdString(LangText("ImgLoaded"))))
+        << name;
   }
 }
 

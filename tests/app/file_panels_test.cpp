@@ -4,6 +4,7 @@
 // format controls.
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include <QApplication>
@@ -575,48 +576,114 @@ TEST_F(SavePanelTest, OptimiserResultSetsTypeDepthAndControls) {
   EXPECT_FALSE(panel.OptimizeBtn->Enabled()) << "no optimiser installed";
 }
 
-// Save As through the panel: a typed extension of another type shows the
-// dialog again with that type; one no type has is replaced.
+// Save As through the panel: a name typed with the extension of another
+// type, in another folder, is saved there in that type at the first
+// confirmation; an extension no type has is replaced, and the dialog shows
+// the name so changed again.
 using SaveAsPanelTest = shell_test::FileTest;
 
-TEST_F(SaveAsPanelTest, TypedExtensionShowsTheDialogAgain) {
+// Answers each showing of the save dialog as it comes up, the n-th with
+// act(n), from a timer that ends with it: a showing the test did not expect
+// is answered too, and nothing is left to run after the test.
+class SaveShowings {
+public:
+  SaveShowings(TSavePlus& panel, std::function<void(int)> act) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, &panel, act] {
+      QFileDialog* shown = panel.SavePicDlg->ShownDialog();
+      // Not while a question is up over it; an answer closes it.
+      if (!shown || !shown->isVisible() || QApplication::activeModalWidget() != shown) return;
+      act(++count);
+    });
+    timer_.start(5);
+  }
+  int count = 0;
+
+private:
+  QTimer timer_;
+};
+
+TEST_F(SaveAsPanelTest, ATypedNameOfAnotherTypeSavesAtOnceAsTyped) {
   TSavePlus panel(nullptr);
   TSaveImageDialog* previous = SetSaveDialog(&panel);
   Open({16, 16});
   CurImage->SaveParams.bits = 24;
   DefFileExt = FormatPosition("a.bmp");
-  for (const auto& [typed, again, type] : {std::tuple{"x.gif", "x.gif", "a.gif"}, {"x.xyz", "x.bmp", "a.bmp"}}) {
-    int showings = 0;
+  const std::string sub = dir / "sub";
+  ASSERT_TRUE(std::filesystem::create_directory(sub));
+  const struct {
+    std::string typed;
+    int showings;
+    std::string saved;  // empty: cancelled in the second showing
+    const char* type;   // of the file saved, or selected in the second showing
+  } cases[] = {
+      {sub + "/x.gif", 1, sub + "/x.gif", "a.gif"},
+      {sub + "/y.png", 1, sub + "/y.png", "a.png"},
+      // Replaced by the extension of the type selected: the picture's own, PNG.
+      {dir / "x.xyz", 2, "", "a.png"},
+  };
+  for (const auto& c : cases) {
     QString secondName;
     int secondType = 0;
-    const char* const typedName = typed;
-    std::function<void()> answer = [&] {
-      QTimer::singleShot(0, [&] {
-        ASSERT_NE(panel.SavePicDlg->ShownDialog(), nullptr);
-        ++showings;
-        if (showings == 1) {
-          panel.SavePicDlg->SetSelFileName(QString::fromStdString(dir / typedName));
-          panel.SavePicDlg->Confirm();
-          answer();
-        } else {
-          secondName = panel.SavePicDlg->GetSelFileName();
-          secondType = panel.SavePicDlg->SelFilterIndex();
-          panel.SavePicDlg->Cancel();
-        }
-      });
-    };
-    answer();
+    SaveShowings showings(panel, [&](int n) {
+      if (n == 1) {
+        panel.SavePicDlg->SetSelFileName(QString::fromStdString(c.typed));
+        panel.SavePicDlg->Confirm();
+      } else {
+        secondName = panel.SavePicDlg->GetSelFileName();
+        secondType = panel.SavePicDlg->SelFilterIndex();
+        panel.SavePicDlg->Cancel();
+      }
+    });
     main->SavePictureAs(nullptr);
-    EXPECT_EQ(showings, 2) << typed;
-    EXPECT_EQ(QFileInfo(secondName).fileName().toStdString(), again);
-    EXPECT_EQ(secondType, WritableIndex(type));
+    EXPECT_EQ(showings.count, c.showings) << c.typed;
+    if (c.saved.empty()) {
+      EXPECT_EQ(QFileInfo(secondName).fileName().toStdString(), "x.png");
+      EXPECT_EQ(secondType, WritableIndex(c.type));
+      continue;
+    }
+    EXPECT_EQ(CurImage->FileName, c.saved);
+    rasteron::GFXFileDesc desc;
+    ASSERT_TRUE(rasteron::GFXFile::Test(c.saved, &desc)) << c.saved;
+    EXPECT_EQ(desc.format, FindSaveFormat(c.type, nullptr)) << c.saved;
   }
   SetSaveDialog(previous);
 }
 
+// File > Open with several names typed in quotes opens each of them; the
+// Open Brush dialog, which takes one, says so and loads none.
+TEST_F(SaveAsPanelTest, SeveralQuotedNamesOpenEachOrTheBrushSaysOneAtATime) {
+  TOpenPlus panel(nullptr);
+  TOpenImageDialog* previous = SetOpenDialog(&panel);
+  for (const char* n : {"a.png", "b.png", "c.png"}) WriteImage(dir / n, 1);
+  ImageDir = dir.path();
+  auto typeAndConfirm = [&] {
+    QTimer::singleShot(0, &panel, [&] {
+      if (!panel.CustomOpenDialog1->ShownDialog()) return;
+      panel.CustomOpenDialog1->SetSelFileName(QStringLiteral("\"a.png\" \"b.png\" \"c.png\""));
+      panel.CustomOpenDialog1->Confirm();
+    });
+  };
+  typeAndConfirm();
+  main->OpenImageClick(nullptr);
+  std::vector<std::string> opened;
+  for (int i = 0; i < ImgFormCount; ++i) opened.push_back(std::filesystem::path(ImgForms[i]->Doc.FileName).filename());
+  EXPECT_EQ(opened, (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+  EXPECT_TRUE(boxes.shown.empty());
+
+  platform::TMenuItem loadBrush(nullptr);
+  loadBrush.SetName(QStringLiteral("LoadBrush"));
+  BrushDir = dir.path();
+  const std::string brushBefore = UserBrush.FileName;
+  typeAndConfirm();
+  main->OpenImageClick(&loadBrush);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(BoxText(0), QString::fromStdString(LangText("OneBrush")));
+  EXPECT_EQ(UserBrush.FileName, brushBefore);
+  SetOpenDialog(previous);
+}
+
 // Over an existing file, a typed name whose extension switches the type
-// asks once whether to replace it: in the showing that saves, not in the one
-// that only switches the type.
+// asks once whether to replace it, and saves.
 TEST_F(SaveAsPanelTest, ATypedTypeOverAnExistingFileAsksToReplaceItOnce) {
   TSavePlus panel(nullptr);
   TSaveImageDialog* previous = SetSaveDialog(&panel);
@@ -638,20 +705,14 @@ TEST_F(SaveAsPanelTest, ATypedTypeOverAnExistingFileAsksToReplaceItOnce) {
       }
   });
   yes.start(5);
-  int showings = 0;
-  std::function<void()> answer = [&] {
-    QTimer::singleShot(0, [&] {
-      ASSERT_NE(panel.SavePicDlg->ShownDialog(), nullptr);
-      ++showings;
-      if (showings == 1) panel.SavePicDlg->SetSelFileName(QString::fromStdString(big));
-      panel.SavePicDlg->Confirm();
-      if (showings == 1) answer();
-    });
-  };
-  answer();
+  SaveShowings showings(panel, [&](int n) {
+    if (n > 1) return panel.SavePicDlg->Cancel();  // none is wanted
+    panel.SavePicDlg->SetSelFileName(QString::fromStdString(big));
+    panel.SavePicDlg->Confirm();
+  });
   main->SavePictureAs(nullptr);
   yes.stop();
-  EXPECT_EQ(showings, 2);
+  EXPECT_EQ(showings.count, 1);
   EXPECT_EQ(questions, 1);
   EXPECT_EQ(CurImage->FileName, big);
   EXPECT_NE(shell_test::Bytes(big), old);

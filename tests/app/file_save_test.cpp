@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "app/commands/file_io.h"
 #include "tests/app/file_test_support.h"
@@ -110,7 +112,34 @@ TEST_F(FileSaveTest, AWriteThatFailsHalfWayLeavesTheOldFile) {
   EXPECT_EQ(doc.Modified, 1);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"pic._bm", "pic.bmp"})) << "no temporary file stays";
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(BoxText(0), FileMessageText(pic, "ErrSaveImg"));
+  EXPECT_EQ(BoxText(0), FileMessageText(pic, "ErrSaveImg") + "\n" + std::strerror(EFBIG) + ".");
+}
+
+// A save that fails names the cause the system gave, and changes nothing.
+TEST_F(FileSaveTest, AnUnwritableTargetSaysWhy) {
+  BackupFiles = false;
+  ASSERT_EQ(mkdir((dir / "taken.png").c_str(), 0755), 0);
+  shell_test::WriteText(dir / "plain", "a file\n");
+  const struct {
+    std::string name;
+    int error;
+  } cases[] = {
+      {dir / "taken.png", EISDIR},           // a folder of that name
+      {dir / "no/such/folder.png", ENOENT},  // a folder that is not there
+      {dir / "plain/pic.png", ENOTDIR},      // a file where a folder should be
+  };
+  for (const auto& c : cases) {
+    boxes.shown.clear();
+    UDBuffer doc;
+    shell_test::Pattern(doc, 40, 40, 2);
+    doc.Modified = 1;
+    rasteron::GFXSaveParams params;
+    EXPECT_EQ(SaveImageFile(c.name, doc, params, false), srWriteError) << c.name;
+    EXPECT_EQ(doc.Modified, 1) << c.name;
+    ASSERT_EQ(boxes.shown.size(), 1u) << c.name;
+    EXPECT_EQ(BoxText(0), FileMessageText(c.name, "ErrSaveImg") + "\n" + std::strerror(c.error) + ".") << c.name;
+  }
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"plain", "taken.png"})) << "no temporary file stays";
 }
 
 TEST_F(FileSaveTest, AFolderThatCannotBeWrittenLeavesTheOldFile) {

@@ -1,6 +1,8 @@
 // Start-up: the program folder, and the image windows opened for the files
 // named on the command line.
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <vector>
@@ -80,7 +82,8 @@ TEST_F(StartupTest, FirstFileThatFailsShowsWhyAndStopsTheLoading) {
   boxes.shown.clear();
   EXPECT_EQ(OpenStartupImages({test_support::DataPath("jpeg/base_420.jpg"), "/no/such/file.bmp"}), 1);
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text, "/no/such/file.bmp\n\n" + QString::fromStdString(LangText("ErrOpenImg")));
+  EXPECT_EQ(boxes.shown[0].text, "/no/such/file.bmp\n\n" + QString::fromStdString(LangText("ErrOpenImg")) + "\n" +
+                                     QString::fromLocal8Bit(std::strerror(ENOENT)) + ".");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(ImageWindows().size(), 1u);
 }

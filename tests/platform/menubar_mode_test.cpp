@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
+#include <vector>
 
 #include "platform/menubar_mode.h"
 
@@ -19,6 +20,7 @@ protected:
   void SetUp() override {
     window.setGeometry(100, 100, 200, 200);
     bar->addMenu(QStringLiteral("&Edit"))->addAction(QStringLiteral("&Copy"));
+    bar->addMenu(QStringLiteral("&Color"))->addAction(QStringLiteral("&Red"));
     bar->setGeometry(0, 0, 200, 24);
     edit->setGeometry(0, 40, 100, 24);
     plain->setGeometry(0, 100, 100, 50);
@@ -70,6 +72,63 @@ TEST_F(MenuBarMode, ItsWindowActiveAgainHasTheKeysItHadBefore) {
   EXPECT_EQ(QApplication::focusWidget(), edit);
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("c"));
   EXPECT_EQ(edit->text(), QStringLiteral("c"));
+}
+
+// The keys that leave the mode give the keys back as a click does: Esc
+// after Esc closed the menu, Alt again, F10 (which opens the first menu).
+// A letter typed then is the window's, and opens no menu of the bar.
+TEST_F(MenuBarMode, TheKeysThatLeaveTheModeGiveTheKeysBack) {
+  enum Key { AltE, Alt, F10, Esc };
+  const struct {
+    const char* name;
+    std::vector<Key> enter;
+    bool menuOpen;  // after enter: a menu open, else the bar marked
+    std::vector<Key> leave;
+  } cases[] = {
+      {"Alt+E Esc, Esc", {AltE, Esc}, false, {Esc}},
+      {"Alt, Alt", {Alt}, false, {Alt}},
+      {"F10, F10", {F10}, true, {F10}},
+      {"F10 Esc, Esc", {F10, Esc}, false, {Esc}},
+      {"F10 Esc, F10", {F10, Esc}, false, {F10}},
+      {"Alt+E Esc, Esc Esc", {AltE, Esc}, false, {Esc, Esc}},
+  };
+  auto press = [](Key key) {
+    QWidget* to = QApplication::activePopupWidget();
+    if (!to) to = QApplication::focusWidget();
+    if (!to) to = QApplication::activeWindow();
+    switch (key) {
+      case AltE: QTest::keyClick(to, Qt::Key_E, Qt::AltModifier); break;
+      case Alt:
+        QTest::keyPress(to, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(to, Qt::Key_Alt, Qt::NoModifier);
+        break;
+      case F10: QTest::keyClick(to, Qt::Key_F10); break;
+      case Esc: QTest::keyClick(to, Qt::Key_Escape); break;
+    }
+    QCoreApplication::processEvents();
+  };
+  for (QWidget* had : {static_cast<QWidget*>(nullptr), static_cast<QWidget*>(edit)}) {
+    for (const auto& c : cases) {
+      if (had) had->setFocus();
+      else if (QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
+      for (Key k : c.enter) press(k);
+      EXPECT_NE(bar->activeAction(), nullptr) << c.name << ": a title is marked";
+      if (c.menuOpen) {
+        EXPECT_NE(QApplication::activePopupWidget(), nullptr) << c.name;
+      } else {
+        EXPECT_EQ(QApplication::focusWidget(), bar) << c.name;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.name;
+      }
+      for (Key k : c.leave) press(k);
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.name;
+      EXPECT_EQ(QApplication::focusWidget(), had) << c.name;
+      QTest::keyClick(had ? had : &window, Qt::Key_C);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.name << ": C opened a menu";
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      if (had) edit->clear();
+    }
+  }
 }
 
 }  // namespace menubar_mode_test

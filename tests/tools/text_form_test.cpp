@@ -149,6 +149,53 @@ TEST_F(TextFormTest, TheFontSizeIsTypedAndTheFontBoxStartsOnTheDefaultFaceOrItsM
   }
 }
 
+// A digit that takes a field out of its range for good is refused: the size
+// never shows a number it cannot take (a narrow field showed 100000 as
+// "00000"), and 0 is no size.
+TEST_F(TextFormTest, TypedDigitsStayInTheFieldsRange) {
+  Select(&text_tool);
+  ASSERT_NE(Form(), nullptr);
+  Form()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form()));
+  const struct {
+    kit::TKitSpinEdit* field;
+    const char* typed;  // over the whole text, selected
+    const char* shown;
+  } cases[] = {
+      {Form()->FontSize, "100000", "100"}, {Form()->FontSize, "999", "999"}, {Form()->FontSize, "0", "999"},
+      {Form()->FontSize, "07", "7"},       {Form()->ShDepth, "0", "2"},      {Form()->ShDepth, "1000", "100"},
+      {Form()->Spacing, "600", "60"},      {Form()->TextXPos, "0", "0"},     {Form()->TextXPos, "-200000", "-2000"},
+  };
+  for (const auto& c : cases) {
+    c.field->SetFocus();
+    c.field->selectAll();
+    QTest::keyClicks(c.field, QLatin1String(c.typed));
+    EXPECT_EQ(c.field->text(), QLatin1String(c.shown)) << c.field->Name().toStdString() << " " << c.typed;
+  }
+  EXPECT_EQ(Form()->Controls().FontSize, 7);
+}
+
+// The click that places the text leaves the keyboard with the text box, also
+// when another window was active; so does Ok, for the next line.
+TEST_F(TextFormTest, PlacingTheTextAndOkLeaveTheKeyboardWithTheTextBox) {
+  QWidget other;
+  other.resize(100, 100);
+  other.show();
+  Select(&text_tool);
+  ASSERT_NE(Form(), nullptr);
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ClickAt(10, 8);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(Form()));
+  EXPECT_EQ(QApplication::focusWidget(), Form()->TextBox);
+  QTest::keyClicks(Form()->TextBox, QStringLiteral("Hi"));
+  Form()->OkBtn->SetFocus();
+  QTest::mouseClick(Form()->OkBtn, Qt::LeftButton);
+  EXPECT_TRUE(Form()->TextBox->toPlainText().isEmpty());
+  EXPECT_EQ(QApplication::focusWidget(), Form()->TextBox);
+  EXPECT_EQ(Context().CurrentTool, &text_tool);
+}
+
 TEST_F(TextFormTest, NoviceLevelHidesOutlineShadowAndTheFourBoxes) {
   pixmora::Level = 0;
   Select(&text_tool);

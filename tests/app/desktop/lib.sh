@@ -356,9 +356,9 @@ next_save_dialog() { # previous id or "", [tenths]
     sleep 0.1
   done
 }
-# Whether the image window's caption names the file.
+# Whether the image window's caption names the file (a name, or a whole one).
 aimed_at() { # window, file name
-  case $(xdotool getwindowname "$1" 2>/dev/null) in */"$2"\ \[*) return 0 ;; esac
+  case $(xdotool getwindowname "$1" 2>/dev/null) in */"${2#/}"\ \[*) return 0 ;; esac
   return 1
 }
 # Confirms the save dialog shown (with the Save button's key) and answers

@@ -1,5 +1,6 @@
-# The keyboard after a dialog and after the colour dialog, and F1 without a
-# help viewer.
+# The keyboard after a dialog and after the colour dialog, F1 without a
+# help viewer, and the text tool: what is typed after the click that places
+# the text goes into Write Text, line after line, and two Escapes close it.
 
 scene_keyboard() {
   # No help viewer: the desktop's opener says so and fails.
@@ -59,4 +60,53 @@ scene_keyboard() {
   [ -n "$box" ] || fail "no message after F1 without a help viewer"
   xdotool key Return
   settle
+  write_text "$img"
+}
+
+# A band of rows of the picture in a shot, as a checksum.
+rows_of() { # shot, top, height
+  convert "$out/$scene-$1.png" -crop "200x$3+$((cx - 100))+$2" +repage rgb:- | md5sum | cut -c1-8
+}
+
+# T, a click in the picture, "Hello 2026", Ok, a second line, Ok: both are
+# written, one below the other, and the text tool is still the one in use.
+write_text() { # image window
+  activate "$1"
+  xdotool key t
+  local dialog
+  dialog=$(dialog_window '^Write Text$')
+  [ -n "$dialog" ] || {
+    fail "no Write Text after T"
+    return
+  }
+  settle
+  centre "$1"
+  # Above the middle, away from where the dialog may lie.
+  cy=$((cy - 60))
+  xdotool mousemove 2 2
+  settle 0.3
+  shot text-before
+  local first second
+  first=$(rows_of text-before $((cy - 12)) 24) second=$(rows_of text-before $((cy + 14)) 24)
+  xdotool mousemove --sync "$cx" "$cy" click 1
+  settle 0.6
+  expect "the active window after the click that places the text" "$(xdotool getactivewindow)" "$dialog"
+  xdotool type --delay 30 "Hello 2026"
+  xdotool key alt+o
+  settle 0.6
+  xdotool type --delay 30 "Second line"
+  xdotool key alt+o
+  xdotool mousemove 2 2
+  settle 0.6
+  shot text-written
+  expect "Write Text windows after two lines" "$(visible_count '^Write Text$')" 1
+  [ "$(rows_of text-written $((cy - 12)) 24)" != "$first" ] || fail "the first line was not written"
+  [ "$(rows_of text-written $((cy + 14)) 24)" != "$second" ] || fail "the second line was not written below it"
+  # Esc leaves the text box, a second one closes the dialog.
+  xdotool key Escape
+  settle 0.4
+  expect "Write Text windows after one Esc" "$(visible_count '^Write Text$')" 1
+  xdotool key Escape
+  settle 0.6
+  expect "Write Text windows after two Escs" "$(visible_count '^Write Text$')" 0
 }

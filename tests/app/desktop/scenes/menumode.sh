@@ -1,8 +1,10 @@
 # The menu bar's keyboard mode ends as a menu loop ends. Edit clicked and its
 # menu closed with Esc leave the bar the keyboard; a click on the main
 # window's caption (or a visit to the image window) ends that: C then selects
-# the circle tool and drops no menu, Ctrl+Z undoes. And Help > About: a key
-# closes the panel, also where the window manager gives it no focus.
+# the circle tool and drops no menu, Ctrl+Z undoes. The keys that leave the
+# mode end it too: Esc after Alt+E and Esc, Alt twice, F10 twice (it opens
+# the first menu), F10 and two Escs. And Help > About: a key closes the
+# panel, also where the window manager gives it no focus.
 
 # The window manager again, now giving new windows no focus (as one that
 # keeps the focus from windows that come up unasked does).
@@ -65,6 +67,43 @@ circle_points() { # shot
   echo "$(patch "$1" $cx $((cy - 40))) $(patch "$1" $((cx - 40)) $cy) $(patch "$1" $cx $cy)"
 }
 
+# The visible windows of pixmora: a menu dropped adds one.
+shown_count() { xdotool search --onlyvisible --pid "$pid" --name '' 2>/dev/null | wc -l; }
+# The tool palette docked in the image window, in a shot, as a checksum.
+tool_palette() { # shot
+  geometry "$img"
+  convert "$out/$scene-$1.png" -crop "56x250+$((X + 4))+$((Y + 40))" +repage rgb:- | md5sum | cut -c1-8
+}
+# After each way out of the menu bar's keyboard mode the keys are the
+# program's: C selects the circle tool and drops no Color menu.
+keys_leave_the_bar() {
+  local keys name circle
+  activate "$img"
+  xdotool key c
+  xdotool mousemove 2 2
+  settle 0.6
+  shot circle-tool
+  circle=$(tool_palette circle-tool)
+  for keys in "alt+e Escape Escape" "alt alt" "F10 F10" "F10 Escape Escape"; do
+    name=${keys// /-}
+    activate "$img"
+    xdotool key l
+    activate_main
+    local shown
+    shown=$(shown_count)
+    # shellcheck disable=SC2086
+    xdotool key --delay 150 $keys
+    settle 0.4
+    xdotool key c
+    settle 0.6
+    shot "keys-$name"
+    expect "windows shown after $keys, C" "$(shown_count)" "$shown"
+    expect "the tool palette after $keys, C (the circle tool chosen)" "$(tool_palette "keys-$name")" "$circle"
+    # A menu left open would take the next test's keys.
+    [ "$(shown_count)" = "$shown" ] || xdotool key Escape Escape
+  done
+}
+
 scene_menumode() {
   settings
   start "$photo"
@@ -117,6 +156,8 @@ scene_menumode() {
   settle 0.6
   shot undone
   expect "the circle after Ctrl+Z" "$(circle_points undone)" "$before"
+
+  keys_leave_the_bar
 
   # Help > About; a key closes it: a letter, then Esc.
   local key

@@ -1,5 +1,6 @@
 # A picture opened into the blank of a start without a file: its window fits
-# it, is active, and its status bar ends the progress.
+# it, is active, and its status bar ends the progress. Then several names
+# typed in quotes into File > Open: each opens.
 
 # The image window's status bar (its bottom strip) in a screenshot, as a checksum.
 status_strip() { # shot, window
@@ -54,4 +55,14 @@ scene_openblank() {
   shot pointed-again
   [ "$(status_strip pointed "$img")" != "$(status_strip pointed-again "$img")" ] ||
     fail "the status bar did not follow the pointer (a progress bar left over it?)"
+
+  # Several names in quotes, in the dialog's folder: a window for each.
+  convert -size 64x48 xc:red "$work/a.png"
+  convert -size 64x48 xc:blue "$work/b.png"
+  open_file '"a.png" "b.png"'
+  window 'b\.png \[' >/dev/null || true
+  settle 1
+  shot quoted
+  expect "windows of a.png after the quoted names" "$(visible_count '/a\.png \[')" 1
+  expect "windows of b.png after the quoted names" "$(visible_count '/b\.png \[')" 1
 }

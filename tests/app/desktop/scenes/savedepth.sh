@@ -1,6 +1,7 @@
 # A photograph's piece pasted into 1-bit pictures: Save As PNG and BMP with
-# the dialog's defaults and File > Save keep its colours; a typed type over an
-# existing file asks once whether to replace it.
+# the dialog's defaults and File > Save keep its colours; a whole name typed
+# into another folder with another type saves there at the first Return; a
+# typed type over an existing file asks once whether to replace it.
 
 # The number of colours of a picture file.
 colours_of() { identify -format '%k' "$1" 2>/dev/null || echo 0; }
@@ -33,14 +34,17 @@ scene_savedepth() {
   # Below the main window, whose menu the scene uses.
   below_main "the start"
 
-  # Save As with the dialog's defaults: the typed names choose the types.
+  # Save As with the dialog's defaults: the typed names choose the types,
+  # the first a whole name in another folder, saved at once as typed.
   paste_photo_into "$mono"
   shot pasted
-  save_as_typed "$mono" out.png
-  expect "save dialogs shown for out.png (its type chosen by the name)" "$showings" 2
-  expect_photo_colours "$work/out.png" "out.png"
+  mkdir "$work/sub"
+  save_as_typed "$mono" "$work/sub/out.png"
+  expect "save dialogs shown for sub/out.png (its type chosen by the name)" "$showings" 1
+  expect "the type of sub/out.png" "$(identify -format '%m' "$work/sub/out.png" 2>/dev/null)" PNG
+  expect_photo_colours "$work/sub/out.png" "sub/out.png"
   save_as_typed "$mono" out.bmp
-  expect_photo_colours "$work/out.bmp" "out.bmp"
+  expect_photo_colours "$work/sub/out.bmp" "out.bmp"
   shot saved-as
 
   # File > Save of the other 1-bit picture asks for a depth first; the
@@ -64,7 +68,7 @@ scene_savedepth() {
   convert "$work/mono.bmp" "$work/out.png"
   before=$(md5sum <"$work/out.png")
   save_as_typed "$mono2" out.png
-  expect "save dialogs shown for out.png over the old one" "$showings" 2
+  expect "save dialogs shown for out.png over the old one" "$showings" 1
   expect "questions before replacing out.png" "$questions" 1
   [ "$(md5sum <"$work/out.png")" != "$before" ] || fail "out.png was not written again"
   expect_photo_colours "$work/out.png" "out.png written again"
