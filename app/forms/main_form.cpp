@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -362,6 +364,19 @@ void TMainForm::ZoomAfterOutsideMaximize() {
     Maximize();
   }
   FitToolbars();
+}
+
+bool TMainForm::event(QEvent* event) {
+  // A long operation keeps this window disabled, so its menus take no keys:
+  // Exit's still leaves, which first ends a component's run.
+  if (event->type() == QEvent::KeyPress && !isEnabled() && Exit1 && Exit1->Action()) {
+    const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+    if (!Exit1->Action()->shortcut().isEmpty() && key == Exit1->Action()->shortcut()) {
+      Close();
+      return true;
+    }
+  }
+  return TForm::event(event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

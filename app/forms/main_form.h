@@ -415,6 +415,7 @@ private:
   void BuildBottomBars();
   void UserMessage(platform::TMessage& Message);
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;

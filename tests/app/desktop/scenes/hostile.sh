@@ -9,12 +9,14 @@
 # leaves the picture, its undo step and its changed mark alone: Ctrl+Z takes
 # back the edit, Ctrl+Y brings it back, and leaving the program asks about
 # the changed picture, then ends it with 0. The dialogs of Reassert, Stepper
-# and Looper open, one Esc cancels each, and the program goes on.
+# and Looper open, one Esc cancels each, and the program goes on. Alt+X
+# during a run of Slow (a row at a time) ends the run and its tool, then
+# asks about the changed picture, and the program ends with 0.
 # Needs PIXMORA_TEST_COMPONENTS: the folder of the test components.
 
 # Image > Tests > the item the keys reach (the folder's submenu: Browse,
-# which is highlighted first, -, Invert, Looper, Reassert, Sender, Stepper,
-# Threader; the two S items take s in turn).
+# which is highlighted first, -, Invert, Looper, Reassert, Sender, Slow,
+# Stepper, Threader; the S items take s in turn).
 tests_item() { # keys...
   activate "$main"
   xdotool key alt+i
@@ -30,7 +32,7 @@ scene_hostile() {
   mkdir -p "$prog/Comps/Tests"
   cp "$pixmora" "$prog/"
   cp -r "$(dirname "$pixmora")"/{English.lng,Tips.txt,help} "$prog/"
-  for c in invert sender reassert stepper threader looper; do
+  for c in invert sender reassert stepper threader looper slow; do
     cp "$PIXMORA_TEST_COMPONENTS/pxc_$c.pxc" "$prog/Comps/Tests/$c.pxc"
   done
   pixmora=$prog/pixmora
@@ -63,7 +65,7 @@ scene_hostile() {
   for c in Reassert Stepper Looper; do
     case $c in
     Reassert) tests_item r ;;
-    Stepper) tests_item s s Return ;;
+    Stepper) tests_item s s s Return ;;
     Looper) tests_item l ;;
     esac
     dialog=$(dialog_window "^$c\$")
@@ -106,15 +108,25 @@ scene_hostile() {
   shot undone
   expect "the picture after Ctrl+Z" "$(pixel undone $px $py)" "$original"
 
-  # An edit again, and leaving: the question, No, and the program ends well.
+  # An edit again; Slow's OK run, and Alt+X while it goes on: the run and
+  # its dialog end, then the question, No, and the program ends well.
   tests_item i
   settle
+  tests_item s s Return
+  dialog=$(dialog_window '^Slow$')
+  [ -n "$dialog" ] || fail "no dialog of Slow"
+  # Its instant preview: 90 rows, 20 ms each.
+  settle 2.5
+  click_in "$dialog" 161 120
+  sleep 0.8
+  shot slow-running
   activate "$main"
   xdotool key alt+x
   local box
   box=$(dialog_window '^Warning$')
-  [ -n "$box" ] || fail "no question on leaving after another edit"
+  [ -n "$box" ] || fail "no question on leaving during a run"
   shot leaving-again
+  expect "dialogs of Slow after Alt+X during its run" "$(visible_count '^Slow$')" 0
   xdotool key n
   ended "No to the question on leaving"
   expect "pixmora's exit status" "$ended_status" 0
