@@ -367,16 +367,25 @@ void TMainForm::ZoomAfterOutsideMaximize() {
 }
 
 bool TMainForm::event(QEvent* event) {
-  // A long operation keeps this window disabled, so its menus take no keys:
-  // Exit's still leaves, which first ends a component's run.
-  if (event->type() == QEvent::KeyPress && !isEnabled() && Exit1 && Exit1->Action()) {
-    const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
-    if (!Exit1->Action()->shortcut().isEmpty() && key == Exit1->Action()->shortcut()) {
-      Close();
-      return true;
-    }
+  // A long operation keeps this window disabled, so it takes no keys: Exit's
+  // and Alt+F4 still leave, which first ends a component's run (the other
+  // operations keep their images open).
+  if (!isEnabled() && LeaveAsked(*event)) {
+    Close();
+    return true;
   }
   return TForm::event(event);
+}
+
+bool TMainForm::LeaveAsked(const QEvent& event) {
+  if (event.type() == QEvent::KeyPress) {
+    const auto& press = static_cast<const QKeyEvent&>(event);
+    const bool alt = (press.modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+    if (alt && press.key() == Qt::Key_F4) return true;
+    const QKeySequence exit = Exit1 && Exit1->Action() ? Exit1->Action()->shortcut() : QKeySequence();
+    return !exit.isEmpty() && QKeySequence(press.keyCombination()) == exit;
+  }
+  return false;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

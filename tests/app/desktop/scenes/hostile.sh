@@ -9,9 +9,10 @@
 # leaves the picture, its undo step and its changed mark alone: Ctrl+Z takes
 # back the edit, Ctrl+Y brings it back, and leaving the program asks about
 # the changed picture, then ends it with 0. The dialogs of Reassert, Stepper
-# and Looper open, one Esc cancels each, and the program goes on. Alt+X
-# during a run of Slow (a row at a time) ends the run and its tool, then
-# asks about the changed picture, and the program ends with 0.
+# and Looper open, one Esc cancels each, and the program goes on. Alt+F4 on
+# the main window and Alt+X during an OK run of Slow (a row at a time)
+# each end the run and its tool, its step taken back, then ask about the
+# changed picture; No ends the program with 0.
 # Needs PIXMORA_TEST_COMPONENTS: the folder of the test components.
 
 # Image > Tests > the item the keys reach (the folder's submenu: Browse,
@@ -24,6 +25,18 @@ tests_item() { # keys...
   xdotool key t
   settle 0.4
   xdotool key --delay 200 "$@"
+}
+
+# Slow's dialog, and its OK run under way.
+slow_run() {
+  tests_item s s Return
+  dialog=$(dialog_window '^Slow$')
+  [ -n "$dialog" ] || fail "no dialog of Slow"
+  # Its instant preview: 90 rows, 20 ms each.
+  settle 2.5
+  click_in "$dialog" 161 120
+  sleep 0.8
+  shot slow-running
 }
 
 scene_hostile() {
@@ -87,11 +100,15 @@ scene_hostile() {
     expect "the picture after $c was cancelled" "$(pixel "$c-cancelled" $px $py)" "$edited"
   done
 
-  # Leaving asks about the changed picture; cancelled, the program stays.
+  # Alt+F4 (the window manager's close, or the window's own) during Slow's
+  # run: the run and its dialog end, then leaving asks about the changed
+  # picture; cancelled, the program stays.
+  slow_run
   activate "$main"
-  xdotool key alt+x
+  xdotool key alt+F4
   settle 1
   shot leaving
+  expect "dialogs of Slow after Alt+F4 during its run" "$(visible_count '^Slow$')" 0
   question=$(others)
   [ -n "$question" ] || fail "no question on leaving a changed picture"
   echo "$scene: on leaving: $question"
@@ -101,6 +118,8 @@ scene_hostile() {
     fail "pixmora ended although the question was cancelled"
     return
   }
+  shot stayed
+  expect "the picture after the run ended" "$(pixel stayed $px $py)" "$edited"
   # The one step is the edit's.
   activate "$img"
   xdotool key ctrl+z
@@ -112,14 +131,7 @@ scene_hostile() {
   # its dialog end, then the question, No, and the program ends well.
   tests_item i
   settle
-  tests_item s s Return
-  dialog=$(dialog_window '^Slow$')
-  [ -n "$dialog" ] || fail "no dialog of Slow"
-  # Its instant preview: 90 rows, 20 ms each.
-  settle 2.5
-  click_in "$dialog" 161 120
-  sleep 0.8
-  shot slow-running
+  slow_run
   activate "$main"
   xdotool key alt+x
   local box
