@@ -1,5 +1,7 @@
 #include "filters/filter_hosts.h"
 
+#include <utility>
+
 #include "filters/browser/browse_command.h"
 #include "filters/components/component_dialog.h"
 #include "filters/components/component_messages.h"
@@ -19,6 +21,8 @@
 namespace filters {
 
 void TFilterHosts::ComponentMessage(platform::TMessage& Message) { filters::ComponentMessage(Message); }
+
+bool TFilterHosts::EndComponentRun(std::function<void()> then) { return filters::EndComponentRun(std::move(then)); }
 
 void TFilterHosts::BindCommands(pixmora::TMainForm& mainForm) {
   BindPrintCommand(mainForm);

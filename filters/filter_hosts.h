@@ -12,6 +12,7 @@ public:
   // A running component's messages: the handler acts on them only while a
   // component tool is current, else each answers 0.
   void ComponentMessage(platform::TMessage& Message) override;
+  bool EndComponentRun(std::function<void()> then) override;
   // The menu commands the hosts own: File > Print, Color > Limit Colors,
   // Image > Formula Filter and File > Browse.
   void BindCommands(pixmora::TMainForm& mainForm) override;

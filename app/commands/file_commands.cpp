@@ -1,6 +1,7 @@
 #include "app/commands/file_commands.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSize>
 
 #include "app/commands/depth_fit.h"
@@ -286,6 +287,14 @@ void TMainForm::ShutDownRequest(platform::TComponent*, bool& CanClose) {
   // every window while it quits) would store the bars the first one hid.
   if (Closing) {
     CanClose = true;
+    return;
+  }
+  // A component's run on the image holds the images: it ends first, and
+  // leaving comes again once its tool has gone.
+  if (FilterHosts().EndComponentRun([main = QPointer<TMainForm>(this)] {
+        if (main) main->Close();
+      })) {
+    CanClose = false;
     return;
   }
   // The bars docked in the image windows would float out as these close.

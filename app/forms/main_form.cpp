@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -362,6 +364,28 @@ void TMainForm::ZoomAfterOutsideMaximize() {
     Maximize();
   }
   FitToolbars();
+}
+
+bool TMainForm::event(QEvent* event) {
+  // A long operation keeps this window disabled, so it takes no keys: Exit's
+  // and Alt+F4 still leave, which first ends a component's run (the other
+  // operations keep their images open).
+  if (!isEnabled() && LeaveAsked(*event)) {
+    Close();
+    return true;
+  }
+  return TForm::event(event);
+}
+
+bool TMainForm::LeaveAsked(const QEvent& event) {
+  if (event.type() == QEvent::KeyPress) {
+    const auto& press = static_cast<const QKeyEvent&>(event);
+    const bool alt = (press.modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+    if (alt && press.key() == Qt::Key_F4) return true;
+    const QKeySequence exit = Exit1 && Exit1->Action() ? Exit1->Action()->shortcut() : QKeySequence();
+    return !exit.isEmpty() && QKeySequence(press.keyCombination()) == exit;
+  }
+  return false;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

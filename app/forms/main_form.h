@@ -415,6 +415,9 @@ private:
   void BuildBottomBars();
   void UserMessage(platform::TMessage& Message);
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+  // Exit's key or Alt+F4.
+  bool LeaveAsked(const QEvent& event);
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;

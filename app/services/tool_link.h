@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,10 @@ public:
   virtual const std::vector<std::string>* AdobeFailedFiles() const { return nullptr; }
   // Answers a running component's message (5493 .. 5501) in its Result.
   virtual void ComponentMessage(platform::TMessage& Message) { Message.Result = 0; }
+  // The user closes something while a component runs on the image: the run
+  // ends as Stop ends it, the component tool is left, then then is called.
+  // False when no such run is in progress.
+  virtual bool EndComponentRun(std::function<void()> /*then*/) { return false; }
   // The effect browser for a component folder's menu item (or none).
   virtual void BrowseEffects(platform::TComponent* /*folderItem*/) {}
   // Binds the main window's commands that open the filter dialogs (Formula

@@ -140,10 +140,10 @@ TCompForm::TCompForm(TCompSession& session, TComponent* AOwner)
   OnDeactivate = [this](TComponent* s) { Help2Main(s); };
   OnCloseQuery = [this](TComponent*, bool& canClose) {
     // Closing ends the tool and unloads the component, whose call is still
-    // running: the close box asks the run to stop instead.
+    // running: the run is ended first, and the tool once it has returned.
     if (!Closing && pixmora::Progress().Running()) {
       canClose = false;
-      runner_.PreviewBtnClick();
+      runner_.EndRun();
     }
   };
   FinishDialog();

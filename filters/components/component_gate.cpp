@@ -1,5 +1,7 @@
 #include "filters/components/component_gate.h"
 
+#include <utility>
+
 #include <QTimer>
 
 #include "filters/components/component_messages.h"
@@ -75,6 +77,10 @@ bool TCompGate::Ask(TGateItem action) {
 }
 
 TGateItem TCompGate::Take(std::int32_t& parameter) {
+  if (leaving_) {
+    leaving_ = false;
+    return TGateItem::Leave;
+  }
   if (valuesQueued_) return TGateItem::Values;
   if (!buttons_.empty()) {
     parameter = buttons_.front();
@@ -93,8 +99,17 @@ void TCompGate::Drop() {
   if (depth_ > 0) stopped_ = true;
 }
 
+void TCompGate::Leave(std::function<void()> then) {
+  Drop();
+  leaving_ = true;
+  then_ = std::move(then);
+  if (depth_ == 0) PostDrain();
+}
+
+std::function<void()> TCompGate::TakeLeaving() { return std::exchange(then_, nullptr); }
+
 void TCompGate::PostDrain() {
-  if (drainPosted_ || (!valuesQueued_ && buttons_.empty() && action_ == TGateItem::None)) return;
+  if (drainPosted_ || (!leaving_ && !valuesQueued_ && buttons_.empty() && action_ == TGateItem::None)) return;
   drainPosted_ = true;
   QTimer::singleShot(0, [guard = Guard()] {
     TCompGate* gate = Alive(guard);

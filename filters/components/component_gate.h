@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "platform/fault_guard.h"
@@ -38,8 +39,9 @@ enum class TCallScope {
   Leaving,
 };
 
-// What the queue holds.
-enum class TGateItem { None, Values, Button, Preview, Ok, Cancel };
+// What the queue holds. Leave is the user's: the tool ends, then whatever
+// the user closed goes on closing.
+enum class TGateItem { None, Values, Button, Preview, Ok, Cancel, Leave };
 
 // Things done for the component's own requests in a row, since the user last
 // did something; in the last one it is no longer heard, so a component that
@@ -91,6 +93,13 @@ public:
   void Drop();
   // The user stopped the call in progress.
   bool Stopped() const { return stopped_; }
+  // The user closed something while the call runs: everything queued goes,
+  // the component is not heard while its call lasts, and once it has
+  // returned the tool ends and then goes on. Nothing of the component's
+  // takes its place.
+  void Leave(std::function<void()> then);
+  // What goes on once the tool has ended.
+  std::function<void()> TakeLeaving();
 
   // The user did something: the component's rounds start again.
   void UserActs() { ownRounds_ = 0; }
@@ -120,6 +129,8 @@ private:
   bool valuesQueued_ = false;
   std::deque<std::int32_t> buttons_;
   TGateItem action_ = TGateItem::None;
+  bool leaving_ = false;
+  std::function<void()> then_;
   int ownRounds_ = 0;
   bool stopped_ = false;
   bool drainPosted_ = false;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include <QTimer>
+
 #include "app/document/selection_outline.h"
 #include "app/document/undo.h"
 #include "app/services/colour_link.h"
@@ -529,6 +531,14 @@ void DrainGate(TCompSession& session) {
         case TGateItem::None: return;
         case TGateItem::Values: SendPending(session); break;
         case TGateItem::Button: CallTool(*tool, PXC_BUTTON, &parameter); break;
+        case TGateItem::Leave: {
+          // What was closed goes on closing once the tool has gone, outside
+          // this drain.
+          std::function<void()> then = gate.TakeLeaving();
+          Abandon();
+          if (then) QTimer::singleShot(0, std::move(then));
+          return;
+        }
         case TGateItem::Preview:
         case TGateItem::Ok:
         case TGateItem::Cancel:
@@ -547,6 +557,15 @@ void DrainGate(TCompSession& session) {
 
 void StopComponentRun() {
   if (RunsOnTheImage(running) && pixmora::Progress().Running()) Preview(*running);
+}
+
+bool EndComponentRun(std::function<void()> then) {
+  P_px_component* tool = running;
+  if (!RunsOnTheImage(tool) || !pixmora::Progress().Running()) return false;
+  tool->Session->Gate.Leave(std::move(then));
+  // Stopped as the user's Stop stops it: its result is taken back.
+  Preview(*tool);
+  return true;
 }
 
 void TComponentRunner::PreviewBtnClick() {
@@ -575,6 +594,8 @@ void TComponentRunner::CancelBtnClick() {
   if (!RunsOnTheImage(running) || pixmora::Progress().Running() || InAnyCall()) return;
   Abandon();
 }
+
+void TComponentRunner::EndRun() { EndComponentRun(nullptr); }
 
 bool TComponentRunner::CallRunning() const { return InAnyCall(); }
 

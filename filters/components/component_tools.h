@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,10 @@ P_px_component* RunningComponentTool();
 bool ComponentRunGoesOn();
 // The component stops the run on the image it is in (its PXCM_PREVIEW).
 void StopComponentRun();
+// The user closed the dialog or the program during the run on the image: it
+// stops, what the component queued goes, and once its call has returned the
+// tool is left and then called. False when no run on the image is in progress.
+bool EndComponentRun(std::function<void()> then);
 // A call into the component has not returned yet (its messages come
 // from inside it).
 bool ComponentCallActive();
@@ -129,6 +134,7 @@ public:
   void PreviewBtnClick() override;
   void OkBtnClick() override;
   void CancelBtnClick() override;
+  void EndRun() override;
   bool CallRunning() const override;
   const rasteron::Buffer* SavedImage() const override;
 };

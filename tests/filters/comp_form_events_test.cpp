@@ -202,16 +202,17 @@ TEST_F(CompFormEventsTest, DigitsStayInASpinEditAndOtherKeysReachTheHotKeysWithT
   (void)form;
 }
 
-TEST_F(CompFormEventsTest, EscOrEnterDuringARunAskForTheStopAndTheDialogStays) {
+TEST_F(CompFormEventsTest, EscOrEnterDuringARunAskForTheStopAndTheDialogStaysTheCloseBoxEndsTheRun) {
   TCompForm* form = OpenAllTypes();
   pixmora::Progress().BeginProgress(10);
   ASSERT_NE(QApplication::focusWidget(), nullptr);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  // The close box does the same: the component's call is still running.
+  // The close box ends the run, and the tool after it: the component's call
+  // is still running, so the dialog stays until the tool goes.
   form->Close();
   pixmora::Progress().EndProgress();
-  EXPECT_EQ(runner.calls, (std::vector<std::string>{"Preview", "Preview", "Preview"}));
+  EXPECT_EQ(runner.calls, (std::vector<std::string>{"Preview", "Preview", "EndRun"}));
   EXPECT_TRUE(tools.calls.empty());
   EXPECT_EQ(Session().CompForm, form);
   EXPECT_TRUE(form->isVisible());

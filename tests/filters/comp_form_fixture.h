@@ -33,6 +33,7 @@ public:
   void PreviewBtnClick() override { calls.push_back("Preview"); }
   void OkBtnClick() override { calls.push_back("Ok"); }
   void CancelBtnClick() override { calls.push_back("Cancel"); }
+  void EndRun() override { calls.push_back("EndRun"); }
   const rasteron::Buffer* SavedImage() const override { return saved; }
 
   std::vector<std::string> calls;

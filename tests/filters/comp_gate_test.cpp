@@ -18,6 +18,7 @@
 #include "components/kit/spin_edit.h"
 #include "filters/components/component_dialog.h"
 #include "filters/components/component_table.h"
+#include "filters/filter_hosts.h"
 #include "platform/stdctrls.h"
 #include "tests/filters/component_tool_fixture.h"
 #include "tools/core/tool_manager.h"
@@ -186,6 +187,64 @@ TEST_F(CompGateTest, TheUsersStopDropsWhatTheComponentQueued) {
   EXPECT_EQ(Steps(), 0);
   Session().CompForm->CancelBtn->Click();
   EXPECT_EQ(Pixels(), original);
+}
+
+// Closing the dialog or the program while an OK run goes on ends the run as
+// the user's Stop does, drops what the component asks for, leaves the tool
+// with the picture as it was, and only then goes on closing.
+TEST_F(CompGateTest, ClosingDuringARunEndsTheRunThenTheTool) {
+  enum class Closed { Dialog, Program };
+  for (const Closed closed : {Closed::Dialog, Closed::Program}) {
+    SCOPED_TRACE(closed == Closed::Dialog ? "the dialog's close box" : "leaving the program");
+    bool asked = false;
+    std::intptr_t okAnswer = 0;
+    int goneOn = 0;
+    bool toolLeftFirst = false;
+    filters::TFilterHosts hosts;
+    test_support::SetPlan([&](std::int32_t command, const void* data) -> std::vector<PXCTESTMSG> {
+      if (command != PXC_PROCESS || !static_cast<const PXCPARAMS*>(data)->Final || asked) return {};
+      asked = true;
+      // The close comes while the run pumps.
+      if (closed == Closed::Dialog) {
+        Session().CompForm->Close();
+      } else {
+        EXPECT_TRUE(hosts.EndComponentRun([&] {
+          ++goneOn;
+          toolLeftFirst = c.CurrentTool == &pen;
+        }));
+      }
+      // What the component asks for after it is dropped.
+      platform::TMessage m{};
+      m.Msg = PXCM_OK;
+      ComponentMessage(m);
+      okAnswer = m.Result;
+      return {{PXCM_PROGRESS, 1, 0}, {PXCM_PREVIEW, 0, 0}};
+    });
+    Start("scripted");
+    test_support::ClearRecords();
+    Session().CompForm->OkBtn->Click();
+    Settle();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(okAnswer, PXCR_REFUSED);
+    EXPECT_EQ(c.CurrentTool, &pen);
+    EXPECT_FALSE(Loaded("scripted"));
+    EXPECT_FALSE(pixmora::Progress().Running());
+    EXPECT_EQ(FinalRuns(), 1);
+    EXPECT_EQ(Pixels(), original);
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_EQ(window->Doc.Modified, 0);
+    if (closed == Closed::Program) {
+      EXPECT_EQ(goneOn, 1);
+      EXPECT_TRUE(toolLeftFirst);
+    }
+    test_support::SetPlan(nullptr);
+  }
+  // With no run, nothing is ended and the close goes on at once.
+  filters::TFilterHosts hosts;
+  Start("scripted");
+  EXPECT_FALSE(hosts.EndComponentRun([] {}));
+  EXPECT_EQ(c.CurrentTool, &component_tool);
+  Session().CompForm->CancelBtn->Click();
 }
 
 // A command that suspends the tool (the preview's) runs its modal panel

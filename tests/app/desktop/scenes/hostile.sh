@@ -9,12 +9,15 @@
 # leaves the picture, its undo step and its changed mark alone: Ctrl+Z takes
 # back the edit, Ctrl+Y brings it back, and leaving the program asks about
 # the changed picture, then ends it with 0. The dialogs of Reassert, Stepper
-# and Looper open, one Esc cancels each, and the program goes on.
+# and Looper open, one Esc cancels each, and the program goes on. Alt+F4 on
+# the main window and Alt+X during an OK run of Slow (a row at a time)
+# each end the run and its tool, its step taken back, then ask about the
+# changed picture; No ends the program with 0.
 # Needs PIXMORA_TEST_COMPONENTS: the folder of the test components.
 
 # Image > Tests > the item the keys reach (the folder's submenu: Browse,
-# which is highlighted first, -, Invert, Looper, Reassert, Sender, Stepper,
-# Threader; the two S items take s in turn).
+# which is highlighted first, -, Invert, Looper, Reassert, Sender, Slow,
+# Stepper, Threader; the S items take s in turn).
 tests_item() { # keys...
   activate "$main"
   xdotool key alt+i
@@ -24,13 +27,25 @@ tests_item() { # keys...
   xdotool key --delay 200 "$@"
 }
 
+# Slow's dialog, and its OK run under way.
+slow_run() {
+  tests_item s s Return
+  dialog=$(dialog_window '^Slow$')
+  [ -n "$dialog" ] || fail "no dialog of Slow"
+  # Its instant preview: 90 rows, 20 ms each.
+  settle 2.5
+  click_in "$dialog" 161 120
+  sleep 0.8
+  shot slow-running
+}
+
 scene_hostile() {
   settings
   prog=$work/program
   mkdir -p "$prog/Comps/Tests"
   cp "$pixmora" "$prog/"
   cp -r "$(dirname "$pixmora")"/{English.lng,Tips.txt,help} "$prog/"
-  for c in invert sender reassert stepper threader looper; do
+  for c in invert sender reassert stepper threader looper slow; do
     cp "$PIXMORA_TEST_COMPONENTS/pxc_$c.pxc" "$prog/Comps/Tests/$c.pxc"
   done
   pixmora=$prog/pixmora
@@ -63,7 +78,7 @@ scene_hostile() {
   for c in Reassert Stepper Looper; do
     case $c in
     Reassert) tests_item r ;;
-    Stepper) tests_item s s Return ;;
+    Stepper) tests_item s s s Return ;;
     Looper) tests_item l ;;
     esac
     dialog=$(dialog_window "^$c\$")
@@ -85,11 +100,15 @@ scene_hostile() {
     expect "the picture after $c was cancelled" "$(pixel "$c-cancelled" $px $py)" "$edited"
   done
 
-  # Leaving asks about the changed picture; cancelled, the program stays.
+  # Alt+F4 (the window manager's close, or the window's own) during Slow's
+  # run: the run and its dialog end, then leaving asks about the changed
+  # picture; cancelled, the program stays.
+  slow_run
   activate "$main"
-  xdotool key alt+x
+  xdotool key alt+F4
   settle 1
   shot leaving
+  expect "dialogs of Slow after Alt+F4 during its run" "$(visible_count '^Slow$')" 0
   question=$(others)
   [ -n "$question" ] || fail "no question on leaving a changed picture"
   echo "$scene: on leaving: $question"
@@ -99,6 +118,8 @@ scene_hostile() {
     fail "pixmora ended although the question was cancelled"
     return
   }
+  shot stayed
+  expect "the picture after the run ended" "$(pixel stayed $px $py)" "$edited"
   # The one step is the edit's.
   activate "$img"
   xdotool key ctrl+z
@@ -106,15 +127,18 @@ scene_hostile() {
   shot undone
   expect "the picture after Ctrl+Z" "$(pixel undone $px $py)" "$original"
 
-  # An edit again, and leaving: the question, No, and the program ends well.
+  # An edit again; Slow's OK run, and Alt+X while it goes on: the run and
+  # its dialog end, then the question, No, and the program ends well.
   tests_item i
   settle
+  slow_run
   activate "$main"
   xdotool key alt+x
   local box
   box=$(dialog_window '^Warning$')
-  [ -n "$box" ] || fail "no question on leaving after another edit"
+  [ -n "$box" ] || fail "no question on leaving during a run"
   shot leaving-again
+  expect "dialogs of Slow after Alt+X during its run" "$(visible_count '^Slow$')" 0
   xdotool key n
   ended "No to the question on leaving"
   expect "pixmora's exit status" "$ended_status" 0
