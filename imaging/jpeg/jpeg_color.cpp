@@ -55,9 +55,10 @@ inline __m128i Term8(__m128i d, const ChromaLinear& l) {
 }
 
 // Pixels from Y (16-bit lanes) and chroma terms; saturation to 0..255 is the
-// same limit as the clamp table. lo and hi are the two halves of 16 pixels.
+// same limit as the clamp table. lo and hi are the two halves of 16 pixels,
+// stored at dst and hi_dst.
 inline void Store16(__m128i ylo, __m128i yhi, const __m128i rc[2], const __m128i gc[2], const __m128i bc[2],
-                    uint32_t* dst) {
+                    uint32_t* dst, uint32_t* hi_dst) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i r = _mm_packus_epi16(_mm_add_epi16(ylo, rc[0]), _mm_add_epi16(yhi, rc[1]));
   const __m128i g = _mm_packus_epi16(_mm_sub_epi16(ylo, gc[0]), _mm_sub_epi16(yhi, gc[1]));
@@ -67,8 +68,9 @@ inline void Store16(__m128i ylo, __m128i yhi, const __m128i rc[2], const __m128i
   auto* out = reinterpret_cast<__m128i*>(dst);
   _mm_storeu_si128(out, _mm_unpacklo_epi16(bg_lo, r_lo));
   _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bg_lo, r_lo));
-  _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bg_hi, r_hi));
-  _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bg_hi, r_hi));
+  auto* hi = reinterpret_cast<__m128i*>(hi_dst);
+  _mm_storeu_si128(hi, _mm_unpacklo_epi16(bg_hi, r_hi));
+  _mm_storeu_si128(hi + 1, _mm_unpackhi_epi16(bg_hi, r_hi));
 }
 #endif
 
@@ -130,12 +132,20 @@ void JPEGYCbCrMCU(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int hs
         vg[0] = _mm_unpacklo_epi16(vg[1], vg[1]), vg[1] = _mm_unpackhi_epi16(vg[1], vg[1]);
         vb[0] = _mm_unpacklo_epi16(vb[1], vb[1]), vb[1] = _mm_unpackhi_epi16(vb[1], vb[1]);
         const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(s));
-        Store16(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero), vr, vg, vb, dst);
+        Store16(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero), vr, vg, vb, dst, dst + 8);
+      } else if (r + 1 < r1) {
+        // Eight pixels of this row and eight of the next.
+        const int crow1 = ((r + 1) >> vs) * 8;
+        vr[1] = load(rc + crow1), vg[1] = load(gc + crow1), vb[1] = load(bc + crow1);
+        const __m128i v0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+        const __m128i v1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 16));
+        Store16(_mm_unpacklo_epi8(v0, zero), _mm_unpacklo_epi8(v1, zero), vr, vg, vb, dst, dst + stride);
+        ++r, dst += stride;
       } else {
         // Eight pixels: the upper half is computed on a copy and not stored.
         alignas(16) uint32_t tmp[16];
         const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
-        Store16(_mm_unpacklo_epi8(v, zero), zero, vr, vg, vb, tmp);
+        Store16(_mm_unpacklo_epi8(v, zero), zero, vr, vg, vb, tmp, tmp + 8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_load_si128(reinterpret_cast<const __m128i*>(tmp)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4),
                          _mm_load_si128(reinterpret_cast<const __m128i*>(tmp + 4)));
