@@ -167,8 +167,9 @@ long PixelsToSamples(const uint32_t* src, int n, unsigned char* o) {
 // samples in blocks.
 class PNMReader {
 public:
+  // A word more than the chunk for the four-byte reads of the conversions.
   explicit PNMReader(const std::string& name)
-      : file_(name, fmOpenRead), data_(std::make_unique_for_overwrite<unsigned char[]>(kChunk)) {}
+      : file_(name, fmOpenRead), data_(std::make_unique_for_overwrite<unsigned char[]>(kChunk + 4)) {}
 
   // The next byte, or -1 at the end of the file.
   int Peek() {
@@ -178,6 +179,23 @@ public:
   void Skip() { ++pos_; }
   // Bytes of the file not yet handed out.
   int64_t Left() { return file_.Size() - file_.Position() + static_cast<int64_t>(end_ - pos_); }
+  // The next n bytes where they lie in the buffer, handed out, or null when
+  // they are more than it holds (or than the file has left).
+  const unsigned char* Take(size_t n) {
+    if (end_ - pos_ < n) {
+      if (n > kChunk) return nullptr;
+      std::memmove(data_.get(), data_.get() + pos_, end_ - pos_);
+      end_ -= pos_, pos_ = 0;
+      while (end_ < n) {
+        const auto got = static_cast<size_t>(file_.Read(data_.get() + end_, static_cast<int64_t>(kChunk - end_)));
+        if (got == 0) return nullptr;
+        end_ += got;
+      }
+    }
+    const unsigned char* p = data_.get() + pos_;
+    pos_ += n;
+    return p;
+  }
   void Read(unsigned char* dst, size_t n) {
     const size_t held = std::min(n, end_ - pos_);
     std::memcpy(dst, data_.get() + pos_, held);
@@ -241,8 +259,13 @@ public:
 
   // The next row into dst.
   void Next(uint32_t* dst) {
-    in_.Read(samples_.get(), size_t(width_) * pixel_bytes_);
-    const unsigned char* s = samples_.get();
+    const size_t bytes = size_t(width_) * pixel_bytes_;
+    // Converted where the reader holds the row, copied out only when it cannot.
+    const unsigned char* s = in_.Take(bytes);
+    if (!s) {
+      in_.Read(samples_.get(), bytes);
+      s = samples_.get();
+    }
     const int n = width_;
     if (maxval_ == 255 && colour_) {
       SamplesToPixels(s, n, dst);
