@@ -83,23 +83,43 @@ std::map<std::string, int> Options(const std::vector<std::string>& args, size_t 
 // Small enough to come from the heap rather than fresh pages of its own.
 constexpr size_t kChunk = size_t{1} << 16;
 
-// The byte shuffles between file samples (R, G, B) and pixels (0x00RRGGBB):
-// four pixels a step, the same bytes as the plain loops below.
+// The byte shuffles between file samples (R, G, B) and pixels (0x00RRGGBB).
+// Both may touch 4 bytes past the samples (read or written).
+
+void SamplesToPixelsPlain(const unsigned char* s, int n, uint32_t* dst) {
+  // Four bytes at a time, the fourth shifted out.
+  for (int i = 0; i < n; ++i, s += 3) {
+    uint32_t v;
+    std::memcpy(&v, s, 4);
+    dst[i] = __builtin_bswap32(v) >> 8;
+  }
+}
+
+// Returns the number of pixels whose top byte is set.
+long PixelsToSamplesPlain(const uint32_t* src, int n, unsigned char* o) {
+  long flagged = 0;
+  for (int i = 0; i < n; ++i, o += 3) {
+    const uint32_t v = src[i];
+    flagged += (v >> 24) != 0;
+    o[0] = static_cast<unsigned char>(v >> 16), o[1] = static_cast<unsigned char>(v >> 8);
+    o[2] = static_cast<unsigned char>(v);
+  }
+  return flagged;
+}
+
 #if defined(__x86_64__)
 #define SSSE3 __attribute__((target("ssse3")))
 
-// n pixels from 3n bytes; reads up to 4 bytes past the samples.
+// Four pixels a step, the rest by the plain loops.
 SSSE3 void SamplesToPixelsSSSE3(const unsigned char* s, int n, uint32_t* dst) {
   const __m128i order = _mm_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
   int i = 0;
   for (; i + 4 <= n; i += 4, s += 12)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
                      _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order));
-  for (; i < n; ++i, s += 3) dst[i] = uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
+  SamplesToPixelsPlain(s, n - i, dst + i);
 }
 
-// 3n bytes from n pixels, writing up to 4 bytes past them; returns the number
-// of pixels whose top byte is set.
 SSSE3 long PixelsToSamplesSSSE3(const uint32_t* src, int n, unsigned char* o) {
   const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -128, -128, -128, -128);
   const __m128i zero = _mm_setzero_si128();
@@ -112,36 +132,9 @@ SSSE3 long PixelsToSamplesSSSE3(const uint32_t* src, int n, unsigned char* o) {
   }
   alignas(16) uint32_t lanes[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), clear);
-  long flagged = i - (long{lanes[0]} + lanes[1] + lanes[2] + lanes[3]);
-  for (; i < n; ++i, o += 3) {
-    const uint32_t v = src[i];
-    flagged += (v >> 24) != 0;
-    o[0] = static_cast<unsigned char>(v >> 16), o[1] = static_cast<unsigned char>(v >> 8);
-    o[2] = static_cast<unsigned char>(v);
-  }
-  return flagged;
+  return i - (long{lanes[0]} + lanes[1] + lanes[2] + lanes[3]) + PixelsToSamplesPlain(src + i, n - i, o);
 }
 #endif
-
-void SamplesToPixelsPlain(const unsigned char* s, int n, uint32_t* dst) {
-  // Four bytes at a time, the fourth shifted out.
-  for (int i = 0; i < n; ++i, s += 3) {
-    uint32_t v;
-    std::memcpy(&v, s, 4);
-    dst[i] = __builtin_bswap32(v) >> 8;
-  }
-}
-
-long PixelsToSamplesPlain(const uint32_t* src, int n, unsigned char* o) {
-  long flagged = 0;
-  for (int i = 0; i < n; ++i, o += 3) {
-    const uint32_t v = src[i];
-    flagged += (v >> 24) != 0;
-    o[0] = static_cast<unsigned char>(v >> 16), o[1] = static_cast<unsigned char>(v >> 8);
-    o[2] = static_cast<unsigned char>(v);
-  }
-  return flagged;
-}
 
 #if defined(__x86_64__)
 const bool kSSSE3 = __builtin_cpu_supports("ssse3");
