@@ -36,6 +36,10 @@
 #include "imaging/kept_blocks.h"
 #include "imaging/text/tfont.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 using namespace rasteron;
 
 namespace {
@@ -79,12 +83,86 @@ std::map<std::string, int> Options(const std::vector<std::string>& args, size_t 
 // Small enough to come from the heap rather than fresh pages of its own.
 constexpr size_t kChunk = size_t{1} << 16;
 
+// The byte shuffles between file samples (R, G, B) and pixels (0x00RRGGBB).
+// Both may touch 4 bytes past the samples (read or written).
+
+void SamplesToPixelsPlain(const unsigned char* s, int n, uint32_t* dst) {
+  // Four bytes at a time, the fourth shifted out.
+  for (int i = 0; i < n; ++i, s += 3) {
+    uint32_t v;
+    std::memcpy(&v, s, 4);
+    dst[i] = __builtin_bswap32(v) >> 8;
+  }
+}
+
+// Returns the number of pixels whose top byte is set.
+long PixelsToSamplesPlain(const uint32_t* src, int n, unsigned char* o) {
+  long flagged = 0;
+  for (int i = 0; i < n; ++i, o += 3) {
+    const uint32_t v = src[i];
+    flagged += (v >> 24) != 0;
+    o[0] = static_cast<unsigned char>(v >> 16), o[1] = static_cast<unsigned char>(v >> 8);
+    o[2] = static_cast<unsigned char>(v);
+  }
+  return flagged;
+}
+
+#if defined(__x86_64__)
+#define SSSE3 __attribute__((target("ssse3")))
+
+// Four pixels a step, the rest by the plain loops.
+SSSE3 void SamplesToPixelsSSSE3(const unsigned char* s, int n, uint32_t* dst) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
+  int i = 0;
+  for (; i + 4 <= n; i += 4, s += 12)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order));
+  SamplesToPixelsPlain(s, n - i, dst + i);
+}
+
+SSSE3 long PixelsToSamplesSSSE3(const uint32_t* src, int n, unsigned char* o) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -128, -128, -128, -128);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i clear = zero;  // per lane, the pixels whose top byte is 0
+  int i = 0;
+  for (; i + 4 <= n; i += 4, o += 12) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, order));
+    clear = _mm_sub_epi32(clear, _mm_cmpeq_epi32(_mm_srli_epi32(v, 24), zero));
+  }
+  alignas(16) uint32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), clear);
+  return i - (long{lanes[0]} + lanes[1] + lanes[2] + lanes[3]) + PixelsToSamplesPlain(src + i, n - i, o);
+}
+#endif
+
+#if defined(__x86_64__)
+const bool kSSSE3 = __builtin_cpu_supports("ssse3");
+#else
+constexpr bool kSSSE3 = false;
+#endif
+
+void SamplesToPixels(const unsigned char* s, int n, uint32_t* dst) {
+#if defined(__x86_64__)
+  if (kSSSE3) return SamplesToPixelsSSSE3(s, n, dst);
+#endif
+  SamplesToPixelsPlain(s, n, dst);
+}
+
+long PixelsToSamples(const uint32_t* src, int n, unsigned char* o) {
+#if defined(__x86_64__)
+  if (kSSSE3) return PixelsToSamplesSSSE3(src, n, o);
+#endif
+  return PixelsToSamplesPlain(src, n, o);
+}
+
 // A file read through a buffer of its own: the header byte by byte, the
 // samples in blocks.
 class PNMReader {
 public:
+  // A word more than the chunk for the four-byte reads of the conversions.
   explicit PNMReader(const std::string& name)
-      : file_(name, fmOpenRead), data_(std::make_unique_for_overwrite<unsigned char[]>(kChunk)) {}
+      : file_(name, fmOpenRead), data_(std::make_unique_for_overwrite<unsigned char[]>(kChunk + 4)) {}
 
   // The next byte, or -1 at the end of the file.
   int Peek() {
@@ -94,6 +172,23 @@ public:
   void Skip() { ++pos_; }
   // Bytes of the file not yet handed out.
   int64_t Left() { return file_.Size() - file_.Position() + static_cast<int64_t>(end_ - pos_); }
+  // The next n bytes where they lie in the buffer, handed out, or null when
+  // they are more than it holds (or than the file has left).
+  const unsigned char* Take(size_t n) {
+    if (end_ - pos_ < n) {
+      if (n > kChunk) return nullptr;
+      std::memmove(data_.get(), data_.get() + pos_, end_ - pos_);
+      end_ -= pos_, pos_ = 0;
+      while (end_ < n) {
+        const auto got = static_cast<size_t>(file_.Read(data_.get() + end_, static_cast<int64_t>(kChunk - end_)));
+        if (got == 0) return nullptr;
+        end_ += got;
+      }
+    }
+    const unsigned char* p = data_.get() + pos_;
+    pos_ += n;
+    return p;
+  }
   void Read(unsigned char* dst, size_t n) {
     const size_t held = std::min(n, end_ - pos_);
     std::memcpy(dst, data_.get() + pos_, held);
@@ -157,16 +252,16 @@ public:
 
   // The next row into dst.
   void Next(uint32_t* dst) {
-    in_.Read(samples_.get(), size_t(width_) * pixel_bytes_);
-    const unsigned char* s = samples_.get();
+    const size_t bytes = size_t(width_) * pixel_bytes_;
+    // Converted where the reader holds the row, copied out only when it cannot.
+    const unsigned char* s = in_.Take(bytes);
+    if (!s) {
+      in_.Read(samples_.get(), bytes);
+      s = samples_.get();
+    }
     const int n = width_;
     if (maxval_ == 255 && colour_) {
-      // Four bytes at a time, the fourth shifted out.
-      for (int i = 0; i < n; ++i, s += 3) {
-        uint32_t v;
-        std::memcpy(&v, s, 4);
-        dst[i] = __builtin_bswap32(v) >> 8;
-      }
+      SamplesToPixels(s, n, dst);
     } else if (maxval_ == 255) {
       for (int i = 0; i < n; ++i) dst[i] = s[i] * 0x010101u;
     } else {
@@ -209,26 +304,24 @@ long WritePPM(const std::string& name, Buffer& buf) {
   TFileStream file(name, fmCreate);
   const std::string head = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
   file.WriteBuffer(head.data(), static_cast<int64_t>(head.size()));
-  const size_t block_bytes = kChunk / 3 * 3;
-  const auto block = std::make_unique_for_overwrite<unsigned char[]>(block_bytes);
-  unsigned char* o = block.get();
+  const size_t block_pixels = kChunk / 3;
+  // A word more for the four-byte overrun of the conversion.
+  const auto block = std::make_unique_for_overwrite<unsigned char[]>(block_pixels * 3 + 4);
+  size_t held = 0;  // pixels in the block
   long flagged = 0;
   for (int y = buf.clip.top; y <= buf.clip.bottom; ++y) {
-    const unsigned* row = buf.PixelAt(buf.clip.left, y);
-    for (int x = 0; x < w; ++x) {
-      const unsigned v = row[x];
-      flagged += (v >> 24) != 0;
-      o[0] = static_cast<unsigned char>(v >> 16);
-      o[1] = static_cast<unsigned char>(v >> 8);
-      o[2] = static_cast<unsigned char>(v);
-      o += 3;
-      if (o == block.get() + block_bytes) {
-        file.WriteBuffer(block.get(), static_cast<int64_t>(block_bytes));
-        o = block.get();
+    const uint32_t* row = buf.PixelAt(buf.clip.left, y);
+    for (int x = 0; x < w;) {
+      const int n = static_cast<int>(std::min<size_t>(size_t(w - x), block_pixels - held));
+      flagged += PixelsToSamples(row + x, n, block.get() + held * 3);
+      x += n, held += size_t(n);
+      if (held == block_pixels) {
+        file.WriteBuffer(block.get(), static_cast<int64_t>(held * 3));
+        held = 0;
       }
     }
   }
-  file.WriteBuffer(block.get(), o - block.get());
+  file.WriteBuffer(block.get(), static_cast<int64_t>(held * 3));
   return flagged;
 }
 

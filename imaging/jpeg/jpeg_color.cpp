@@ -24,11 +24,41 @@ constexpr std::array<uint8_t, 1024> MakeClamp() {
 constexpr auto kClamp = MakeClamp();
 const uint8_t* const clamp = kClamp.data() + 256;
 
+// The chroma terms of the tables as (d * a + b) >> 14 with d = c - 128, b
+// one constant where the table's rounding is toward zero from below and
+// another where it is from above: the same integers, for SIMD lanes.
+struct ChromaLinear {
+  int a, pos, neg, split;  // neg applies where d < split
+};
+constexpr ChromaLinear kRCr{22962, 8646, 24120, 0}, kGCr{11692, 8875, 23891, 0}, kGCb{5633, 8610, 24156, -1},
+    kBCb{29032, 8267, 24499, 0};
+
+constexpr bool Matches(const ChromaLinear& l, long k) {
+  for (int c = 0; c < 256; ++c) {
+    const int d = c - 128;
+    if (((d * l.a + (d < l.split ? l.neg : l.pos)) >> 14) != JPEGColorEntry(k, c)) return false;
+  }
+  return true;
+}
+static_assert(Matches(kRCr, 140200) && Matches(kGCr, 71414) && Matches(kGCb, 34414) && Matches(kBCb, 177200));
+
 #if defined(__x86_64__)
+// Eight chroma terms from eight samples d = c - 128 (16-bit lanes).
+inline __m128i Term8(__m128i d, const ChromaLinear& l) {
+  const __m128i below = _mm_cmplt_epi16(d, _mm_set1_epi16(static_cast<int16_t>(l.split)));
+  const __m128i b = _mm_or_si128(_mm_and_si128(below, _mm_set1_epi16(static_cast<int16_t>(l.neg))),
+                                 _mm_andnot_si128(below, _mm_set1_epi16(static_cast<int16_t>(l.pos))));
+  const __m128i k = _mm_set1_epi32(1 << 16 | l.a);  // d * a + b * 1
+  const __m128i lo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(d, b), k), 14);
+  const __m128i hi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(d, b), k), 14);
+  return _mm_packs_epi32(lo, hi);
+}
+
 // Pixels from Y (16-bit lanes) and chroma terms; saturation to 0..255 is the
-// same limit as the clamp table. lo and hi are the two halves of 16 pixels.
+// same limit as the clamp table. lo and hi are the two halves of 16 pixels,
+// stored at dst and hi_dst.
 inline void Store16(__m128i ylo, __m128i yhi, const __m128i rc[2], const __m128i gc[2], const __m128i bc[2],
-                    uint32_t* dst) {
+                    uint32_t* dst, uint32_t* hi_dst) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i r = _mm_packus_epi16(_mm_add_epi16(ylo, rc[0]), _mm_add_epi16(yhi, rc[1]));
   const __m128i g = _mm_packus_epi16(_mm_sub_epi16(ylo, gc[0]), _mm_sub_epi16(yhi, gc[1]));
@@ -38,8 +68,9 @@ inline void Store16(__m128i ylo, __m128i yhi, const __m128i rc[2], const __m128i
   auto* out = reinterpret_cast<__m128i*>(dst);
   _mm_storeu_si128(out, _mm_unpacklo_epi16(bg_lo, r_lo));
   _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bg_lo, r_lo));
-  _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bg_hi, r_hi));
-  _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bg_hi, r_hi));
+  auto* hi = reinterpret_cast<__m128i*>(hi_dst);
+  _mm_storeu_si128(hi, _mm_unpacklo_epi16(bg_hi, r_hi));
+  _mm_storeu_si128(hi + 1, _mm_unpackhi_epi16(bg_hi, r_hi));
 }
 #endif
 
@@ -64,14 +95,29 @@ void JPEGGreyMCU(const uint8_t* y, int r0, int r1, int c0, int c1, uint32_t* dst
 void JPEGYCbCrMCU(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int hs, int vs, int r0, int r1, int c0,
                   int c1, uint32_t* dst, ptrdiff_t stride) {
   // The chroma terms of the chroma rows in use, once per MCU.
-  const JPEGColorTables& t = JPEGColor;
   alignas(16) int16_t rc[64], gc[64], bc[64];
-  for (int i = (r0 >> vs) * 8, end = ((r1 - 1) >> vs) * 8 + 8; i < end; ++i) {
+  const int first = (r0 >> vs) * 8, end = ((r1 - 1) >> vs) * 8 + 8;
+#if defined(__x86_64__)
+  // Eight at a time: the chroma rows are whole rows of 8.
+  const __m128i zero = _mm_setzero_si128(), centre = _mm_set1_epi16(128);
+  for (int i = first; i < end; i += 8) {
+    const __m128i dcb =
+        _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + i)), zero), centre);
+    const __m128i dcr =
+        _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + i)), zero), centre);
+    _mm_store_si128(reinterpret_cast<__m128i*>(rc + i), Term8(dcr, kRCr));
+    _mm_store_si128(reinterpret_cast<__m128i*>(gc + i), _mm_add_epi16(Term8(dcb, kGCb), Term8(dcr, kGCr)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(bc + i), Term8(dcb, kBCb));
+  }
+#else
+  const JPEGColorTables& t = JPEGColor;
+  for (int i = first; i < end; ++i) {
     const int cbv = cb[i], crv = cr[i];
     rc[i] = t.rcr[crv];
     gc[i] = static_cast<int16_t>(t.gcb[cbv] + t.gcr[crv]);
     bc[i] = t.bcb[cbv];
   }
+#endif
   const int width = 8 << hs;
   for (int r = r0; r < r1; ++r, dst += stride) {
     const uint8_t* s = y + r * 16;
@@ -81,18 +127,25 @@ void JPEGYCbCrMCU(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int hs
       auto load = [](const int16_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); };
       __m128i vr[2] = {load(rc + crow), load(rc + crow)}, vg[2] = {load(gc + crow), load(gc + crow)},
               vb[2] = {load(bc + crow), load(bc + crow)};
-      const __m128i zero = _mm_setzero_si128();
       if (hs) {
         vr[0] = _mm_unpacklo_epi16(vr[1], vr[1]), vr[1] = _mm_unpackhi_epi16(vr[1], vr[1]);
         vg[0] = _mm_unpacklo_epi16(vg[1], vg[1]), vg[1] = _mm_unpackhi_epi16(vg[1], vg[1]);
         vb[0] = _mm_unpacklo_epi16(vb[1], vb[1]), vb[1] = _mm_unpackhi_epi16(vb[1], vb[1]);
         const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(s));
-        Store16(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero), vr, vg, vb, dst);
+        Store16(_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero), vr, vg, vb, dst, dst + 8);
+      } else if (r + 1 < r1) {
+        // Eight pixels of this row and eight of the next.
+        const int crow1 = ((r + 1) >> vs) * 8;
+        vr[1] = load(rc + crow1), vg[1] = load(gc + crow1), vb[1] = load(bc + crow1);
+        const __m128i v0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+        const __m128i v1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 16));
+        Store16(_mm_unpacklo_epi8(v0, zero), _mm_unpacklo_epi8(v1, zero), vr, vg, vb, dst, dst + stride);
+        ++r, dst += stride;
       } else {
         // Eight pixels: the upper half is computed on a copy and not stored.
         alignas(16) uint32_t tmp[16];
         const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
-        Store16(_mm_unpacklo_epi8(v, zero), zero, vr, vg, vb, tmp);
+        Store16(_mm_unpacklo_epi8(v, zero), zero, vr, vg, vb, tmp, tmp + 8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_load_si128(reinterpret_cast<const __m128i*>(tmp)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4),
                          _mm_load_si128(reinterpret_cast<const __m128i*>(tmp + 4)));

@@ -51,20 +51,13 @@ constexpr std::array<uint16_t, 64> ToZigzag(const uint16_t (&natural)[64]) {
 constexpr auto kLumaZ = ToZigzag(kLumaNatural);
 constexpr auto kChromaZ = ToZigzag(kChromaNatural);
 
-// trunc(k * (c - 128) + 0.5), k given in 1/100000 so the table is exact integer work:
-// the product is a whole number of 1/100000 and the cast truncates toward zero.
-constexpr int16_t ColorEntry(long k, int c) {
-  const long num = k * (c - 128) + 50000;     // (k * d + 0.5) * 100000
-  return static_cast<int16_t>(num / 100000);  // C++ division truncates toward zero
-}
-
 constexpr JPEGColorTables MakeColor() {
   JPEGColorTables t{};
   for (int c = 0; c < 256; ++c) {
-    t.rcr[c] = ColorEntry(140200, c);
-    t.gcr[c] = ColorEntry(71414, c);
-    t.gcb[c] = ColorEntry(34414, c);
-    t.bcb[c] = ColorEntry(177200, c);
+    t.rcr[c] = JPEGColorEntry(140200, c);
+    t.gcr[c] = JPEGColorEntry(71414, c);
+    t.gcb[c] = JPEGColorEntry(34414, c);
+    t.bcb[c] = JPEGColorEntry(177200, c);
   }
   return t;
 }

@@ -21,7 +21,14 @@ struct JPEGHuffSpec {
 // Default tables: DC luminance, DC chrominance, AC luminance, AC chrominance.
 extern const JPEGHuffSpec JPEGDefaultHuff[4];
 
-// YCbCr to RGB, indexed by the chroma sample: trunc(k * (c - 128) + 0.5).
+// trunc(k * (c - 128) + 0.5), k given in 1/100000 so the table is exact integer work:
+// the product is a whole number of 1/100000 and the cast truncates toward zero.
+constexpr int16_t JPEGColorEntry(long k, int c) {
+  const long num = k * (c - 128) + 50000;     // (k * d + 0.5) * 100000
+  return static_cast<int16_t>(num / 100000);  // C++ division truncates toward zero
+}
+
+// YCbCr to RGB, indexed by the chroma sample: JPEGColorEntry(k, c).
 struct JPEGColorTables {
   int16_t rcr[256];  // red from Cr, k = 1.402
   int16_t gcr[256];  // green from Cr, k = 0.71414

@@ -104,6 +104,20 @@ TEST(RasteronTool, EncodeInfoDecodeConvert) {
   r = Tool(dir, "decode " + test_support::DataPath("frm/v0.frm") + " " + dir / "v0.ppm");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "flagged=3\n");  // the three marked entries
+
+  // Flags counted on rows wide enough for the tool's four-pixel steps; the
+  // samples are the low 24 bits.
+  r = Tool(dir, "decode " + test_support::DataPath("frm/flag_blocks.frm") + " " + dir / "flags.ppm");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "flagged=288\n");  // two blocks of 12 x 12
+  const std::string flags = ReadFile(dir / "flags.ppm");
+  const std::string head = "P6\n64 48\n255\n";
+  ASSERT_EQ(flags.size(), head.size() + 64 * 48 * 3);
+  auto at = [&](int x, int y) { return flags.substr(head.size() + (size_t(y) * 64 + x) * 3, 3); };
+  EXPECT_EQ(at(0, 0), "\xFF\xFF\xFF");
+  EXPECT_EQ(at(4, 4), std::string("\0\0\xFF", 3));
+  EXPECT_EQ(at(59, 15), std::string("\xFF\0\0", 3));
+  EXPECT_EQ(at(16, 4), "\xFF\xFF\xFF");
 }
 
 // Images larger than the harness's file buffer, with rows that straddle it,
