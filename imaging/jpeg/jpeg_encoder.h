@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "imaging/base/export.h"
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
 #include "imaging/jpeg/jpeg_tables.h"
@@ -31,7 +30,7 @@ bool JPEGEncode(const Buffer& source, TStream* stream, const JPEGEncodeOptions& 
 
 // Rows for a writer that does not hold the whole picture: asked for once
 // each, top to bottom; a row's pixels stay valid until the next call.
-class RASTERON_API JPEGRowSource {
+class JPEGRowSource {
 public:
   virtual ~JPEGRowSource() = default;
   virtual const uint32_t* Row(int y) = 0;
@@ -40,8 +39,8 @@ public:
 // JPEGEncode of a width x height picture whose rows come from `rows`: the
 // same bytes as JPEGEncode of the same pixels. Raises as JPEGEncode does,
 // and whatever the source raises.
-RASTERON_API bool JPEGEncodeRows(int width, int height, JPEGRowSource& rows, TStream* stream,
-                                 const JPEGEncodeOptions& options, bool (*step)(int percent));
+bool JPEGEncodeRows(int width, int height, JPEGRowSource& rows, TStream* stream, const JPEGEncodeOptions& options,
+                    bool (*step)(int percent));
 
 // The luminance and chrominance quantisation tables for a quality, in zigzag
 // order: the standard tables scaled by 5000 / Q below 50, else by 200 - 2 Q (in
