@@ -28,6 +28,7 @@
 #include "platform/bitmaps.h"
 #include "platform/colors.h"
 #include "platform/extctrls.h"
+#include "platform/maximize_asks.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/taskbar.h"
@@ -143,6 +144,12 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   strokeWindow_ = std::make_unique<TImageStrokeWindow>(*this);
   ForwardImageFormInput(*this, *strokeWindow_);
   ShowBuf->SetCursor(Tools().CurrentToolCursor());
+  maximizeAsks_ = new platform::TMaximizeAsks(this, [this] {
+    // The window manager sees no maximise to take off: the restore is ours.
+    QTimer::singleShot(0, this, [this] {
+      if (IsZoomed() && !zoomPending_ && !IsIconic()) Perform(platform::WM_SYSCOMMAND, platform::SC_RESTORE);
+    });
+  });
   EndLoad();
 
   if (MainForm) {
@@ -472,8 +479,19 @@ void TImageForm::FollowWindowState() {
   // window manager gives the window its former place back first, which the
   // maximised window keeps for its restore.
   if (windowState() & Qt::WindowMaximized) {
+    const bool added = maximizeAsks_->TakeAdded();
     setWindowState(windowState() & ~Qt::WindowMaximized);
-    if (IsZoomed()) return;
+    if (IsZoomed()) {
+      // Maximised already: the window manager's maximise is its toggle, the
+      // restore; asked to add it, the program's maximised place stays. Both
+      // once the window manager has given its former place back.
+      QTimer::singleShot(OutsideRestoreWaitMs, this, [this, added] {
+        if (!IsZoomed() || IsIconic()) return;
+        if (added) FollowMaximizedPlace();
+        else Perform(platform::WM_SYSCOMMAND, platform::SC_RESTORE);
+      });
+      return;
+    }
     zoomPending_ = true;
     QTimer::singleShot(OutsideRestoreWaitMs, this, [this] { ZoomAfterOutsideMaximize(); });
     return;
