@@ -456,8 +456,10 @@ void TImageForm::changeEvent(QEvent* event) {
   // again: it has one for as long as it is minimised.
   if (!MinToTaskbar) platform::SetTaskbarEntry(this, IsIconic());
   // The reactions run outside the state change itself: they dock and
-  // undock bars and resize this window.
-  if (CurrentState() != shownState_) QTimer::singleShot(0, this, [this] { FollowWindowState(); });
+  // undock bars and resize this window. The window manager's maximise of a
+  // window the program maximised changes no state of ours but is followed.
+  if (CurrentState() != shownState_ || (windowState() & Qt::WindowMaximized))
+    QTimer::singleShot(0, this, [this] { FollowWindowState(); });
   // A window manager that leaves the keyboard to no window once this one
   // is minimised would make the program inactive, and its floating bars
   // hide: the main window takes the keyboard, as the system gives it.
