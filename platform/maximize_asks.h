@@ -15,7 +15,7 @@ class QWidget;
 namespace platform {
 
 class TMaximizeAsks : public QObject {
- public:
+public:
   // Owned by the window, calling back on a request to remove its maximise;
   // the requests are read on one connection of their own for all windows,
   // so that the root's traffic never reaches the toolkit's. Without a
@@ -30,7 +30,7 @@ class TMaximizeAsks : public QObject {
   // Reads the requests the server has sent so far.
   static void Drain();
 
- private:
+private:
   QWidget* window_;
   std::function<void()> onRemove_;
   QElapsedTimer added_;
