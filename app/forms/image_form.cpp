@@ -28,6 +28,7 @@
 #include "platform/bitmaps.h"
 #include "platform/colors.h"
 #include "platform/extctrls.h"
+#include "platform/maximize_asks.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/taskbar.h"
@@ -143,6 +144,12 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   strokeWindow_ = std::make_unique<TImageStrokeWindow>(*this);
   ForwardImageFormInput(*this, *strokeWindow_);
   ShowBuf->SetCursor(Tools().CurrentToolCursor());
+  maximizeAsks_ = new platform::TMaximizeAsks(this, [this] {
+    // The window manager sees no maximise to take off: the restore is ours.
+    QTimer::singleShot(0, this, [this] {
+      if (IsZoomed() && !zoomPending_ && !IsIconic()) Perform(platform::WM_SYSCOMMAND, platform::SC_RESTORE);
+    });
+  });
   EndLoad();
 
   if (MainForm) {
@@ -449,8 +456,10 @@ void TImageForm::changeEvent(QEvent* event) {
   // again: it has one for as long as it is minimised.
   if (!MinToTaskbar) platform::SetTaskbarEntry(this, IsIconic());
   // The reactions run outside the state change itself: they dock and
-  // undock bars and resize this window.
-  if (CurrentState() != shownState_) QTimer::singleShot(0, this, [this] { FollowWindowState(); });
+  // undock bars and resize this window. The window manager's maximise of a
+  // window the program maximised changes no state of ours but is followed.
+  if (CurrentState() != shownState_ || (windowState() & Qt::WindowMaximized))
+    QTimer::singleShot(0, this, [this] { FollowWindowState(); });
   // A window manager that leaves the keyboard to no window once this one
   // is minimised would make the program inactive, and its floating bars
   // hide: the main window takes the keyboard, as the system gives it.
@@ -472,8 +481,19 @@ void TImageForm::FollowWindowState() {
   // window manager gives the window its former place back first, which the
   // maximised window keeps for its restore.
   if (windowState() & Qt::WindowMaximized) {
+    const bool added = maximizeAsks_->TakeAdded();
     setWindowState(windowState() & ~Qt::WindowMaximized);
-    if (IsZoomed()) return;
+    if (IsZoomed()) {
+      // Maximised already: the window manager's maximise is its toggle, the
+      // restore; asked to add it, the program's maximised place stays. Both
+      // once the window manager has given its former place back.
+      QTimer::singleShot(OutsideRestoreWaitMs, this, [this, added] {
+        if (!IsZoomed() || IsIconic()) return;
+        if (added) FollowMaximizedPlace();
+        else Perform(platform::WM_SYSCOMMAND, platform::SC_RESTORE);
+      });
+      return;
+    }
     zoomPending_ = true;
     QTimer::singleShot(OutsideRestoreWaitMs, this, [this] { ZoomAfterOutsideMaximize(); });
     return;

@@ -16,8 +16,9 @@
 #include "components/docking/gradient_form.h"
 
 namespace platform {
+class TMaximizeAsks;
 class TPanel;
-}
+}  // namespace platform
 namespace docking {
 class TDockEx;
 }
@@ -157,6 +158,9 @@ private:
   TShownState shownState_ = TShownState::Normal;
   // Maximised by the window manager, waiting for its former place.
   bool zoomPending_ = false;
+  // Maximised already, the window manager's maximise asked by a request to
+  // add it keeps the program's; any other is its toggle, the restore.
+  platform::TMaximizeAsks* maximizeAsks_ = nullptr;
   // The last place the window had shown normally: the program's maximise
   // after the window manager's keeps it for the restore, whatever places
   // the window manager sent in between.

@@ -1,6 +1,7 @@
 #include "app/forms/main_form.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,6 +38,7 @@
 #include "platform/extctrls.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
+#include "platform/maximize_asks.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
 #include "platform/screen.h"
@@ -100,6 +102,12 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
   connect(&verticalSettleWait_, &QTimer::timeout, this, [this] {
     if (!AtOwnHeight() && !(windowState() & Qt::WindowMaximized) && !IsIconic())
       platform::TakeOffVerticalMaximize(this);
+  });
+  maximizeAsks_ = new platform::TMaximizeAsks(this, [this] {
+    // The window manager sees no maximise to take off: the restore is ours.
+    QTimer::singleShot(0, this, [this] {
+      if (IsZoomed() && !zoomPending_ && !IsIconic()) Perform(platform::WM_SYSCOMMAND, platform::SC_RESTORE);
+    });
   });
   refitWait_.setSingleShot(true);
   refitWait_.setInterval(OutsideMaximizeWaitMs);
@@ -344,6 +352,8 @@ void TMainForm::KeepNormalPlace() {
 
 void TMainForm::FollowOutsideMaximize() {
   if (!(windowState() & Qt::WindowMaximized)) return;
+  const bool added = maximizeAsks_->TakeAdded();
+  if (!zoomPending_) restorePending_ = IsZoomed() && !added;
   // The window manager gives the window its former place back first, which
   // the maximised window keeps for its restore.
   setWindowState(windowState() & ~Qt::WindowMaximized);
@@ -354,8 +364,11 @@ void TMainForm::FollowOutsideMaximize() {
 void TMainForm::ZoomAfterOutsideMaximize() {
   if (!zoomPending_) return;
   zoomPending_ = false;
+  const bool restore = std::exchange(restorePending_, false);
   if (IsIconic()) return;
-  if (IsZoomed()) {
+  if (restore) {
+    Perform(platform::WM_SYSCOMMAND, platform::SC_RESTORE);
+  } else if (IsZoomed()) {
     FollowMaximizedPlace();
   } else {
     // On a busy machine the wait can end before the former place is back.

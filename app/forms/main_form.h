@@ -22,6 +22,7 @@ class TCustomUpDown;
 class TShape;
 class TLabel;
 class TMainMenu;
+class TMaximizeAsks;
 class TMenuItem;
 class TPanel;
 class TPopupMenu;
@@ -454,6 +455,11 @@ private:
   // A height of the window manager's was given back to the bars' once.
   bool refitTried_ = false;
   bool zoomPending_ = false;
+  // Already maximised by the program, the window manager's maximise is its
+  // toggle (its key, its menu, a toggle request): the restore, unless a
+  // request to add the maximise came just before.
+  bool restorePending_ = false;
+  platform::TMaximizeAsks* maximizeAsks_ = nullptr;
   QRect normalPlace_;
   // The wait of KeepNormalPlace and the place it keeps when the window is
   // still there at its end; each move starts it again.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Asks the window manager to add or remove a window's states, as a pager or
 taskbar does (an EWMH _NET_WM_STATE client message to the root window).
-   net_wm_state.py WINDOW add|remove STATE [STATE2]
+   net_wm_state.py WINDOW add|remove|toggle STATE [STATE2]
 e.g. net_wm_state.py 0x600003 add _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
 Needs only libX11 (through ctypes)."""
 import ctypes
@@ -30,7 +30,7 @@ class Event(ctypes.Union):
 
 
 def main(argv):
-    if len(argv) < 4 or argv[2] not in ("add", "remove"):
+    if len(argv) < 4 or argv[2] not in ("add", "remove", "toggle"):
         sys.exit(__doc__)
     display = x11.XOpenDisplay(None)
     if not display:
@@ -43,7 +43,7 @@ def main(argv):
     message.window = int(argv[1], 0)
     message.message_type = x11.XInternAtom(display, b"_NET_WM_STATE", 0)
     message.format = 32
-    message.data[0] = 1 if argv[2] == "add" else 0
+    message.data[0] = ("remove", "add", "toggle").index(argv[2])
     message.data[1] = x11.XInternAtom(display, argv[3].encode(), 0)
     message.data[2] = x11.XInternAtom(display, argv[4].encode(), 0) if len(argv) > 4 else 0
     message.data[3] = 2  # from a pager

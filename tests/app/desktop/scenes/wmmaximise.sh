@@ -2,8 +2,11 @@
 # _NET_WM_STATE request) and, where the window manager has the key, by
 # Alt+F10: it takes the place the program's own maximise gives it (the work
 # area's width along its top, its own height), and no image window moves or
-# shrinks. The restore button gives the former place back. A vertical
-# maximise alone is taken off.
+# shrinks. The restore button gives the former place back, and so do the
+# window manager's own restores: a request to remove the maximise, and its
+# maximise asked again as a toggle (a pager's toggle, Alt+F10 a second time),
+# which it takes for a maximise since the program's maximise is no state of
+# the window manager's. A vertical maximise alone is taken off.
 
 # The image windows' frames, "x y w h" a line each, in the order of their ids.
 image_rects() {
@@ -40,6 +43,14 @@ restored_by_button() { # how
   expect "$1: the image windows after the restore" "$(image_rects)" "$images"
 }
 
+# The window manager's restore, asked as it says: the former place comes back.
+restored_by_manager() { # how
+  main_becomes "$normal"
+  shot "$1-restored"
+  expect "$1: the main window restored by the window manager" "$(rect_of "$main")" "$normal"
+  expect "$1: the image windows after the window manager's restore" "$(image_rects)" "$images"
+}
+
 scene_wmmaximise() {
   settings
   start "$photo" "$photo"
@@ -73,6 +84,16 @@ scene_wmmaximise() {
   "$(dirname "$0")/../../support/net_wm_state.py" "$main" add _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
   maximised_as_own pager-again
   restored_by_button pager
+  # The window manager's restore, by a request to remove the maximise and by
+  # a toggle.
+  "$(dirname "$0")/../../support/net_wm_state.py" "$main" add _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
+  maximised_as_own pager-remove
+  "$(dirname "$0")/../../support/net_wm_state.py" "$main" remove _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
+  restored_by_manager pager-remove
+  "$(dirname "$0")/../../support/net_wm_state.py" "$main" toggle _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
+  maximised_as_own pager-toggle
+  "$(dirname "$0")/../../support/net_wm_state.py" "$main" toggle _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
+  restored_by_manager pager-toggle
 
   # A vertical maximise alone (a pager's, a window menu's): taken off, the
   # main window keeps its place over the image windows, which stay seen.
@@ -93,5 +114,10 @@ scene_wmmaximise() {
     xdotool key alt+F10
     maximised_as_own alt-f10
     restored_by_button alt-f10
+    # The key twice: the second is the restore.
+    xdotool key alt+F10
+    maximised_as_own alt-f10-twice
+    xdotool key alt+F10
+    restored_by_manager alt-f10-twice
   fi
 }

@@ -138,4 +138,16 @@ scene_wmstates() {
   geometry "$second"
   expect "the top of the image window maximised by its button" "$Y" "$my"
   caption_with_zoom "maximised by its button" "$second" 'photo\.jpg'
+
+  # The window manager's toggle (its key and menu item too): the window
+  # manager holds no maximise of the window, so this reaches it as a
+  # maximise; it is the restore.
+  "$(dirname "$0")/../../support/net_wm_state.py" "$second" toggle _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ
+  for _ in $(seq 50); do
+    [ "$(rect_of "$second" | cut -d' ' -f1-3)" = "$(echo "$normal" | cut -d' ' -f1-3)" ] && break
+    sleep 0.1
+  done
+  settle 0.5
+  shot wm-toggle-restored
+  expect "the image window restored by the window manager's toggle" "$(rect_of "$second" | cut -d' ' -f1-3)" "$(echo "$normal" | cut -d' ' -f1-3)"
 }
