@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/asked_place.h"
+#include "platform/window_place.h"
 
-namespace asked_place_test {
+namespace window_place_test {
 
 using platform::TAskedPlace;
 
@@ -28,4 +28,4 @@ TEST(AskedPlace, AWindowTakenOnElsewhereIsAskedBackTwiceAtMost) {
   EXPECT_FALSE(place.Seen({300, 300}));
 }
 
-}  // namespace asked_place_test
+}  // namespace window_place_test
