@@ -321,8 +321,12 @@ void TImageForm::FormActivate(platform::TComponent*) {
   if (this != ImageForm && MainForm) MainForm->ImageChangeTimer->SetEnabled(true);
   ActivateImageForm(WindowIndex);
   // The window manager raised this window: the main window's bars stay on
-  // top of it where the two overlap.
-  if (MainForm && MainForm->isVisible() && !IsZoomed() && WindowRect().intersects(MainForm->WindowRect()))
+  // top of it where the two overlap. Not for the main window's bottom row
+  // alone, which a window placed below it shares: some managers (xfwm4)
+  // take the main window's raise for its activation and give it the
+  // keyboard this window just took.
+  if (MainForm && MainForm->isVisible() && !IsZoomed() &&
+      WindowRect().intersects(MainForm->WindowRect().adjusted(0, 0, 0, -1)))
     MainForm->raise();
 }
 
