@@ -64,6 +64,7 @@ QPoint TWindowPlace::NormalOrigin() const {
 }
 
 void TWindowPlace::Shown() {
+  KeepNormalPlace();
   if (!keepAsked_) {
     // A window the program placed is checked against where the window
     // manager shows it: fluxbox now and then puts a new window its title
