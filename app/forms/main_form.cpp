@@ -231,11 +231,17 @@ void TMainForm::AppRestore() {
   };
   // A window shown before the minimise comes back shown, also when the
   // window manager minimised it on the way, along with the main window;
-  // one minimised on its own before stays minimised.
+  // one minimised on its own before stays minimised, also when a window
+  // manager cleared the states of the withdrawn window (xfwm4), which Qt
+  // took for a restore.
   for (int i = 0; i < ImgFormCount; ++i) {
     TImageForm* w = ImgForms[i];
-    if (among(hidden, w) && !among(minimized, w) && w->IsIconic())
+    if (!among(hidden, w)) continue;
+    if (among(minimized, w)) {
+      if (!w->isMinimized()) w->setWindowState(w->windowState() | Qt::WindowMinimized);
+    } else if (w->IsIconic()) {
       w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    }
   }
   for (int i = 0; i < ImgFormCount; ++i) {
     TImageForm* w = ImgForms[i];
