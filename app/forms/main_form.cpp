@@ -403,7 +403,7 @@ void TMainForm::FitToolbars() {
   ownClientHeight_ = MenuPanel->Height() + height;
   fittedDockHeight_ = Dock->Height();
   // The window manager's maximise is replaced by the program's own
-  // (FollowOutsideMaximize), which fits the window again.
+  // (OwnMaximize), which fits the window again.
   if (windowState() & Qt::WindowMaximized) return;
   SetClientHeight(ownClientHeight_);
   if (!IsZoomed()) SetClientWidth(width);
