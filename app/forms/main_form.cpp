@@ -456,8 +456,16 @@ void TMainForm::FitToolbars() {
   // The window manager's maximise is replaced by the program's own
   // (FollowOutsideMaximize), which fits the window again.
   if (windowState() & Qt::WindowMaximized) return;
-  SetClientHeight(ownClientHeight_);
-  if (!IsZoomed()) SetClientWidth(width);
+  // Maximised, the window asks for its whole maximised place at the new
+  // height, never for its present width: that may be the window manager's
+  // late answer to an earlier size (the start's restored one), which would
+  // be asked again and kept.
+  if (IsZoomed()) {
+    FollowMaximizedPlace();
+  } else {
+    SetClientHeight(ownClientHeight_);
+    SetClientWidth(width);
+  }
   KeepImageWindowsBelow();
 }
 
