@@ -240,6 +240,43 @@ TEST_F(EffectBrowser, AThumbnailRunLeavesTheUsersPictureItsUndoAndItsMark) {
   EXPECT_EQ(Pixels(), original);
 }
 
+// A component's own thread sends every message, without pause, while the
+// browser opens and closes again and again over its thumbnails, among them
+// one that works a row at a time and one that answers everything with
+// another request: none of the thread's messages is acted on, and the
+// user's picture, its undo step and its changed mark stay.
+TEST_F(EffectBrowser, AComponentsThreadBesideTheThumbnailsChangesNothing) {
+  fs::copy_file(test_support::ComponentPath("threader"), paths[0], fs::copy_options::overwrite_existing);
+  fs::copy_file(test_support::ComponentPath("slow"), paths[1], fs::copy_options::overwrite_existing);
+  fs::copy_file(test_support::ComponentPath("looper"), paths[2], fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(pixmora::PushUndo(&window->Doc, "Edit", &window->Doc, -1, 0, 0, 0));
+  for (int x = 0; x < 40; ++x) *window->Doc.PixelAt(x, 0) = 0x123456;
+  window->Doc.Modified = 1;
+  const std::vector<std::uint32_t> edited = Pixels();
+  for (int round = 0; round < 6; ++round) {
+    Open();
+    for (int k = 0; k < EffectCount; ++k) {
+      form->ScrollBox->SetVertPosition(k / form->Columns() * 118);
+      Tick();
+      QCoreApplication::processEvents();
+    }
+    Close();
+    QCoreApplication::processEvents();
+  }
+  const std::vector<component_tool_fixture::ThreadMessage> report = component_tool_fixture::StopThread(paths[0]);
+  ASSERT_EQ(report.size(), 9u);
+  for (const auto& m : report) {
+    SCOPED_TRACE(m.msg);
+    EXPECT_GT(m.sent, 0);
+    EXPECT_EQ(m.acted, 0);
+  }
+  EXPECT_EQ(c.CurrentTool, kept);
+  EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(40, 30));
+  EXPECT_EQ(Pixels(), edited);
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(window->Doc.Modified, 1);
+}
+
 }  // namespace
 
 }  // namespace effect_browser_test
