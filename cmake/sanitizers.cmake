@@ -24,9 +24,12 @@ if(PIXMORA_FUZZ)
 endif()
 
 # pixmora_sanitized(TARGET): a program of a sanitized build carries the leak
-# checker's suppressions (see lsan_suppressions.cpp); other builds are unchanged.
+# checker's suppressions (see lsan_suppressions.cpp), one of the tsan build
+# those of ThreadSanitizer (tsan_suppressions.cpp); other builds are unchanged.
 function(pixmora_sanitized target)
   if(PIXMORA_SANITIZE)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.cpp)
+  elseif(PIXMORA_SANITIZE_THREAD)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/tsan_suppressions.cpp)
   endif()
 endfunction()
