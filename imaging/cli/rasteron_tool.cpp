@@ -84,7 +84,8 @@ std::map<std::string, int> Options(const std::vector<std::string>& args, size_t 
 constexpr size_t kChunk = size_t{1} << 16;
 
 // The byte shuffles between file samples (R, G, B) and pixels (0x00RRGGBB).
-// Both may touch 4 bytes past the samples (read or written).
+// The reads may touch 4 bytes past the samples, the writes 8.
+constexpr size_t kReadSlack = 4, kWriteSlack = 8;
 
 void SamplesToPixelsPlain(const unsigned char* s, int n, uint32_t* dst) {
   // Four bytes at a time, the fourth shifted out.
@@ -109,6 +110,7 @@ long PixelsToSamplesPlain(const uint32_t* src, int n, unsigned char* o) {
 
 #if defined(__x86_64__)
 #define SSSE3 __attribute__((target("ssse3")))
+#define AVX2 __attribute__((target("avx2")))
 
 // Four pixels a step, the rest by the plain loops.
 SSSE3 void SamplesToPixelsSSSE3(const unsigned char* s, int n, uint32_t* dst) {
@@ -134,16 +136,54 @@ SSSE3 long PixelsToSamplesSSSE3(const uint32_t* src, int n, unsigned char* o) {
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), clear);
   return i - (long{lanes[0]} + lanes[1] + lanes[2] + lanes[3]) + PixelsToSamplesPlain(src + i, n - i, o);
 }
+
+// Eight pixels a step: four from each half of the register, the second four
+// read 12 bytes on.
+AVX2 void SamplesToPixelsAVX2(const unsigned char* s, int n, uint32_t* dst) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128, 2, 1, 0, -128, 5,
+                                         4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
+  int i = 0;
+  for (; i + 8 <= n; i += 8, s += 24) {
+    const __m256i v =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(s + 12), reinterpret_cast<const __m128i*>(s));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_shuffle_epi8(v, order));
+  }
+  SamplesToPixelsSSSE3(s, n - i, dst + i);
+}
+
+// Eight pixels a step, their 24 bytes gathered into the low ones of the
+// register and all 32 stored. The top bytes are or-ed together; only when
+// one is set are the pixels counted.
+AVX2 long PixelsToSamplesAVX2(const uint32_t* src, int n, unsigned char* o) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -128, -128, -128, -128, 2, 1, 0, 6, 5,
+                                         4, 10, 9, 8, 14, 13, 12, -128, -128, -128, -128);
+  const __m256i gather = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  __m256i any = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= n; i += 8, o += 24) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    any = _mm256_or_si256(any, v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, order), gather));
+  }
+  const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  long flagged = 0;
+  if (!_mm256_testz_si256(any, top))
+    for (int k = 0; k < i; ++k) flagged += (src[k] >> 24) != 0;
+  return flagged + PixelsToSamplesSSSE3(src + i, n - i, o);
+}
 #endif
 
 #if defined(__x86_64__)
 const bool kSSSE3 = __builtin_cpu_supports("ssse3");
+const bool kAVX2 = __builtin_cpu_supports("avx2");
 #else
-constexpr bool kSSSE3 = false;
+constexpr bool kSSSE3 = false, kAVX2 = false;
 #endif
 
 void SamplesToPixels(const unsigned char* s, int n, uint32_t* dst) {
 #if defined(__x86_64__)
+  if (kAVX2) return SamplesToPixelsAVX2(s, n, dst);
   if (kSSSE3) return SamplesToPixelsSSSE3(s, n, dst);
 #endif
   SamplesToPixelsPlain(s, n, dst);
@@ -151,6 +191,7 @@ void SamplesToPixels(const unsigned char* s, int n, uint32_t* dst) {
 
 long PixelsToSamples(const uint32_t* src, int n, unsigned char* o) {
 #if defined(__x86_64__)
+  if (kAVX2) return PixelsToSamplesAVX2(src, n, o);
   if (kSSSE3) return PixelsToSamplesSSSE3(src, n, o);
 #endif
   return PixelsToSamplesPlain(src, n, o);
@@ -160,9 +201,9 @@ long PixelsToSamples(const uint32_t* src, int n, unsigned char* o) {
 // samples in blocks.
 class PNMReader {
 public:
-  // A word more than the chunk for the four-byte reads of the conversions.
+  // Room past the chunk for the reads of the conversions.
   explicit PNMReader(const std::string& name)
-      : file_(name, fmOpenRead), data_(std::make_unique_for_overwrite<unsigned char[]>(kChunk + 4)) {}
+      : file_(name, fmOpenRead), data_(std::make_unique_for_overwrite<unsigned char[]>(kChunk + kReadSlack)) {}
 
   // The next byte, or -1 at the end of the file.
   int Peek() {
@@ -244,8 +285,8 @@ public:
     pixel_bytes_ = size_t(colour_ ? 3 : 1) * sample_;
     const uint64_t need = uint64_t(width_) * uint64_t(height_) * pixel_bytes_;
     if (static_cast<uint64_t>(in_.Left()) < need) throw EReadError("Stream read error", "pixel data ends early");
-    // One row of samples, and a word more for the four-byte reads below.
-    samples_ = std::make_unique<unsigned char[]>(size_t(width_) * pixel_bytes_ + 4);
+    // One row of samples, and room for the reads of the conversions.
+    samples_ = std::make_unique<unsigned char[]>(size_t(width_) * pixel_bytes_ + kReadSlack);
   }
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -305,8 +346,8 @@ long WritePPM(const std::string& name, Buffer& buf) {
   const std::string head = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
   file.WriteBuffer(head.data(), static_cast<int64_t>(head.size()));
   const size_t block_pixels = kChunk / 3;
-  // A word more for the four-byte overrun of the conversion.
-  const auto block = std::make_unique_for_overwrite<unsigned char[]>(block_pixels * 3 + 4);
+  // Room for the writes of the conversion past the block.
+  const auto block = std::make_unique_for_overwrite<unsigned char[]>(block_pixels * 3 + kWriteSlack);
   size_t held = 0;  // pixels in the block
   long flagged = 0;
   for (int y = buf.clip.top; y <= buf.clip.bottom; ++y) {
