@@ -32,6 +32,7 @@
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
+#include "imaging/jpeg/jpeg_decoder.h"
 #include "imaging/jpeg/jpeg_encoder.h"
 #include "imaging/kept_blocks.h"
 #include "imaging/text/tfont.h"
@@ -405,6 +406,11 @@ void Save(Buffer& buf, const std::string& name, GFXtra32& xtra, GFXSaveParams& p
   if (!GFXFile::Save(buf, name, &xtra, &p)) throw Stopped{};
 }
 
+// The files the tool writes row by row are renamed into place when complete
+// but not flushed to the disk first: the system writes them when it will, as
+// it does those of other command-line programs.
+constexpr bool kSync = false;
+
 // A JPEG written row by row as the PNM file is read, never holding the
 // picture (the writer needs 8 rows at a time): the bytes, checks and errors
 // of a save of the whole picture read first. False when the output's format
@@ -426,7 +432,43 @@ bool EncodeJPEGRows(const std::string& in_name, const std::string& out_name, con
     stream.Discard();
     throw Stopped{};
   }
-  stream.Commit();
+  stream.Commit(kSync);
+  return true;
+}
+
+// A JPEG file decoded a band of rows at a time into the PPM file, never
+// holding the picture: the pixels of a load of the whole file, and nothing
+// left under the output's name when it fails. False when the file is not
+// one the JPEG format loads.
+bool DecodeJPEGRows(const std::string& in_name, const std::string& out_name, long& flagged) {
+  GFXFileDesc desc;
+  if (!GFXFile::Test(in_name, &desc) || desc.format->description != "JPEG") return false;
+  GFXFile::TInputStream in(in_name);
+  GFXFile::TOutputStream out(out_name);
+  struct PPMRows : JPEGRowSink {
+    TStream& file;
+    long flagged = 0;
+    std::unique_ptr<unsigned char[]> samples;
+    explicit PPMRows(TStream& f) : file(f) {}
+    void Rows(int, int count, const uint32_t* pixels, ptrdiff_t stride) override {
+      const int w = static_cast<int>(stride);
+      if (!samples) samples = std::make_unique_for_overwrite<unsigned char[]>(size_t(w) * 3 * 16 + kWriteSlack);
+      for (int r = 0; r < count; ++r) flagged += PixelsToSamples(pixels + r * stride, w, samples.get() + r * w * 3);
+      file.WriteBuffer(samples.get(), int64_t{count} * w * 3);
+    }
+  } rows(out);
+  JPEGHooks hooks;
+  hooks.frame = [&](const JPEGInfo& info) {
+    const std::string head = "P6\n" + std::to_string(info.width) + " " + std::to_string(info.height) + "\n255\n";
+    out.WriteBuffer(head.data(), static_cast<int64_t>(head.size()));
+  };
+  hooks.step = [](int64_t done, int64_t total) { return GFXFile::Progress(done, total); };
+  if (!JPEGDecodeRows(&in, rows, hooks)) {
+    out.Discard();
+    throw Stopped{};
+  }
+  out.Commit(kSync);
+  flagged = rows.flagged;
   return true;
 }
 
@@ -463,11 +505,15 @@ int Run(const std::vector<std::string>& a) {
     Info(a[2]);
   } else if (cmd == "decode" && a.size() >= 4) {
     const auto o = Options(a, 4, {"image"});
-    Buffer buf;
-    GFXtra32 xtra;
-    GFXFileDesc desc;
-    Load(buf, a[2], xtra, desc, o.count("image") ? o.at("image") : 0);
-    std::printf("flagged=%ld\n", WritePPM(a[3], buf));
+    long flagged = 0;
+    if (!DecodeJPEGRows(a[2], a[3], flagged)) {
+      Buffer buf;
+      GFXtra32 xtra;
+      GFXFileDesc desc;
+      Load(buf, a[2], xtra, desc, o.count("image") ? o.at("image") : 0);
+      flagged = WritePPM(a[3], buf);
+    }
+    std::printf("flagged=%ld\n", flagged);
   } else if (cmd == "encode" && a.size() >= 4) {
     const auto o = Options(a, 4, kSaveKeys);
     if (EncodeJPEGRows(a[2], a[3], o)) return 0;

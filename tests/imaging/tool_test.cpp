@@ -189,6 +189,37 @@ TEST(RasteronTool, EncodesJpegAsTheLibrarySavesIt) {
   EXPECT_FALSE(std::filesystem::exists(dir / "eight.jpg"));
 }
 
+// decode of a JPEG goes a band of rows at a time: the pixels of a load of the
+// whole file, for each sampling, progressive and restart files and odd sizes;
+// a file that fails half-way leaves no output and keeps a file of that name.
+TEST(RasteronTool, DecodesJpegAsTheLibraryLoadsIt) {
+  TempDir dir;
+  for (const char* name :
+       {"base_420.jpg", "base_422.jpg", "base_444.jpg", "grey.jpg", "prog_420.jpg", "prog_odd.jpg", "seq3_420.jpg",
+        "restart_row.jpg", "odd_17_420.jpg", "odd_1_420.jpg", "odd_33x9_422p.jpg", "odd_7x13_grey.jpg", "rgb.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::string file = test_support::DataPath(std::string("jpeg/") + name);
+    const Result r = Tool(dir, "decode " + file + " " + dir / "out.ppm");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "flagged=0\n");
+    rasteron::Buffer b;
+    ASSERT_TRUE(rasteron::GFXFile::Load(b, file, nullptr, 0, nullptr));
+    const test_support::PnmImage got = test_support::ReadPnm(dir / "out.ppm");
+    ASSERT_EQ(got.width, b.Width());
+    ASSERT_EQ(got.height, b.Height());
+    for (int y = 0; y < got.height; ++y)
+      for (int x = 0; x < got.width; ++x) ASSERT_EQ(got.At(x, y), *b.PixelAt(x, y)) << x << "," << y;
+  }
+  const std::string whole = ReadFile(test_support::DataPath("jpeg/base_420.jpg"));
+  WriteFile(dir / "cut.jpg", whole.substr(0, whole.size() / 2));
+  WriteFile(dir / "out.ppm", "kept");
+  const Result r = Tool(dir, "decode " + dir / "cut.jpg " + dir / "out.ppm");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.substr(0, 24), "error: EReadError: Strea");
+  EXPECT_EQ(ReadFile(dir / "out.ppm"), "kept");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"cut.jpg", "out.ppm"}));
+}
+
 TEST(RasteronTool, Failures) {
   TempDir dir;
   WriteFile(dir / "junk.frm", "not an image");
