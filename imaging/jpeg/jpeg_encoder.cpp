@@ -10,6 +10,10 @@
 #include "imaging/detail/refuse.h"
 #include "imaging/jpeg/jpeg_encoder_detail.h"
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 namespace rasteron {
 
 namespace {
@@ -161,8 +165,10 @@ using CodeStripFn = void (*)(const StripCoding&);
 CodeStripFn PickCodeStrip() {
 #if defined(__x86_64__)
   __builtin_cpu_init();  // this may run before libgcc's own set-up
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-      __builtin_cpu_supports("lzcnt"))
+  // lzcnt: bit 5 of ECX of CPUID leaf 0x80000001 (not every compiler's builtin knows its name).
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  const bool lzcnt = __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) && (ecx & (1u << 5));
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && lzcnt)
     return CodeStripBMI2;
 #endif
   return CodeStripPlain;
