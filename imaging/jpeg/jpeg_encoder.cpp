@@ -155,8 +155,8 @@ struct StripCoding {
 void CodeStripPlain(const StripCoding& s) { CodeStripBody(s); }
 
 #if defined(__x86_64__)
-// The same with the bit instructions of the AVX2 generation (tzcnt, lzcnt,
-// shifts by a register without the count register, bzhi).
+// The same with the bit instructions of the AVX2 generation: tzcnt, lzcnt,
+// and shifts by any register rather than only by the count register.
 __attribute__((target("avx2,bmi,bmi2,lzcnt"))) void CodeStripBMI2(const StripCoding& s) { CodeStripBody(s); }
 #endif
 
