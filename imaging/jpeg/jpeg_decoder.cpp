@@ -161,6 +161,21 @@ inline void DecodeBlock(JPEGBitReader& reader, const JPEGHuffTable& dc, const JP
       break;
     }
   }
+  br.Store();
+}
+
+// The blocks of one MCU of a sequential scan of every component: a function
+// of its own, where the decoding loop has the registers to itself.
+struct MCUCoding {
+  int blocks = 0;
+  const JPEGHuffTable* dc[6] = {};
+  const JPEGHuffTable* ac[6] = {};
+  const int32_t* q[6] = {};
+  int16_t* pred[6] = {};
+};
+
+[[gnu::noinline]] void DecodeMCU(JPEGBitReader& reader, const MCUCoding& m, int16_t (*blocks)[64]) {
+  for (int b = 0; b < m.blocks; ++b) DecodeBlock(reader, *m.dc[b], *m.ac[b], m.q[b], blocks[b], *m.pred[b]);
 }
 
 inline void DecodeDCFirst(JPEGBitReader& reader, const JPEGHuffTable& dc, int al, int16_t* blk, int16_t& pred) {
@@ -173,12 +188,14 @@ inline void DecodeDCFirst(JPEGBitReader& reader, const JPEGHuffTable& dc, int al
     v += JPEGExtend(br.Get(t), t) * (1 << al);
   }
   pred = blk[0] = static_cast<int16_t>(v);
+  br.Store();
 }
 
 inline void DecodeDCRefine(JPEGBitReader& reader, int al, int16_t* blk) {
   JPEGBits br(reader);
   br.Ensure(1);
   if (br.Get(1)) blk[0] = static_cast<int16_t>(blk[0] | (1 << al));
+  br.Store();
 }
 
 // First scan of an AC band; returns the EOB run left after this block. nz
@@ -207,9 +224,11 @@ inline int DecodeACFirst(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss,
         br.Ensure(32);
         run += br.Get(r);
       }
+      br.Store();
       return run - 1;
     }
   }
+  br.Store();
   return 0;
 }
 
@@ -267,6 +286,7 @@ inline int DecodeACRefine(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss
     if (k <= se) refine(band & nz & (~uint64_t{0} << k));
     --eobrun;
   }
+  br.Store();
   return eobrun;
 }
 
@@ -655,6 +675,14 @@ bool Decoder::Scan(int length) {
   restarts_left_ = restart_interval_;
   next_rst_ = 0;
 
+  MCUCoding coding;
+  if (mode_ == 0) {
+    coding.blocks = nlist_;
+    for (int b = 0; b < nlist_; ++b) {
+      Comp& c = comp_[list_[b]];
+      coding.dc[b] = &dc_[c.td], coding.ac[b] = &ac_[c.ta], coding.q[b] = qz_[list_[b]], coding.pred[b] = &c.pred;
+    }
+  }
   // One component alone that is the luminance goes block by block over the image.
   const bool single = ns == 1 && scomp[0] == 0;
   const int unit_w = single ? 8 : mcuw_, unit_h = single ? 8 : mcuh_;
@@ -669,10 +697,7 @@ bool Decoder::Scan(int length) {
         --restarts_left_;
       }
       if (mode_ == 0) {
-        for (int b = 0; b < nlist_; ++b) {
-          Comp& c = comp_[list_[b]];
-          DecodeBlock(bits_, dc_[c.td], ac_[c.ta], qz_[list_[b]], mcu_[b], c.pred);
-        }
+        DecodeMCU(bits_, coding, mcu_);
         bits_.Check();
         Rect v;
         if (Visible(col * unit_w, y, v)) Emit(col * unit_w, y, v, mcu_);

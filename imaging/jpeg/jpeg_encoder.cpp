@@ -6,13 +6,10 @@
 #include <memory>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/cpu_bits.h"
 #include "imaging/detail/large_block.h"
 #include "imaging/detail/refuse.h"
 #include "imaging/jpeg/jpeg_encoder_detail.h"
-
-#if defined(__x86_64__)
-#include <cpuid.h>
-#endif
 
 namespace rasteron {
 
@@ -157,19 +154,14 @@ void CodeStripPlain(const StripCoding& s) { CodeStripBody(s); }
 #if defined(__x86_64__)
 // The same with the bit instructions of the AVX2 generation: tzcnt, lzcnt,
 // and shifts by any register rather than only by the count register.
-__attribute__((target("avx2,bmi,bmi2,lzcnt"))) void CodeStripBMI2(const StripCoding& s) { CodeStripBody(s); }
+RASTERON_AVX2_BITS void CodeStripBMI2(const StripCoding& s) { CodeStripBody(s); }
 #endif
 
 using CodeStripFn = void (*)(const StripCoding&);
 
 CodeStripFn PickCodeStrip() {
 #if defined(__x86_64__)
-  __builtin_cpu_init();  // this may run before libgcc's own set-up
-  // lzcnt: bit 5 of ECX of CPUID leaf 0x80000001 (not every compiler's builtin knows its name).
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  const bool lzcnt = __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) && (ecx & (1u << 5));
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && lzcnt)
-    return CodeStripBMI2;
+  if (detail::HasAVX2Bits()) return CodeStripBMI2;
 #endif
   return CodeStripPlain;
 }
