@@ -8,6 +8,9 @@
 //                 [colors=N] [dither=0|1] [transparent=0|1]
 //   rasteron-tool convert IN OUT [the same parameters] [image=K]
 //
+// RASTERON_TOOL_PORTABLE=1 in the environment runs the portable forms of the
+// SIMD kernels the tool chooses from (for tests).
+//
 // encode saves with every parameter not given 0 and a GFXtra32 of zeros;
 // convert fills the parameters not given from the loaded file's description
 // (GFXSaveParams = GFXFileDesc) as the output's format allows, and saves the
@@ -176,24 +179,33 @@ AVX2 long PixelsToSamplesAVX2(const uint32_t* src, int n, unsigned char* o) {
 #endif
 
 #if defined(__x86_64__)
-const bool kSSSE3 = __builtin_cpu_supports("ssse3");
-const bool kAVX2 = __builtin_cpu_supports("avx2");
+bool g_ssse3 = __builtin_cpu_supports("ssse3");
+bool g_avx2 = __builtin_cpu_supports("avx2");
 #else
-constexpr bool kSSSE3 = false, kAVX2 = false;
+bool g_ssse3 = false, g_avx2 = false;
 #endif
+
+// RASTERON_TOOL_PORTABLE=1 in the environment, for tests: the portable forms
+// of the tool's conversions and of the JPEG writer's kernels.
+void UsePortableForms() {
+  const char* v = std::getenv("RASTERON_TOOL_PORTABLE");
+  if (!v || std::strcmp(v, "1") != 0) return;
+  g_ssse3 = g_avx2 = false;
+  JPEGEncoderPortable(true);
+}
 
 void SamplesToPixels(const unsigned char* s, int n, uint32_t* dst) {
 #if defined(__x86_64__)
-  if (kAVX2) return SamplesToPixelsAVX2(s, n, dst);
-  if (kSSSE3) return SamplesToPixelsSSSE3(s, n, dst);
+  if (g_avx2) return SamplesToPixelsAVX2(s, n, dst);
+  if (g_ssse3) return SamplesToPixelsSSSE3(s, n, dst);
 #endif
   SamplesToPixelsPlain(s, n, dst);
 }
 
 long PixelsToSamples(const uint32_t* src, int n, unsigned char* o) {
 #if defined(__x86_64__)
-  if (kAVX2) return PixelsToSamplesAVX2(src, n, o);
-  if (kSSSE3) return PixelsToSamplesSSSE3(src, n, o);
+  if (g_avx2) return PixelsToSamplesAVX2(src, n, o);
+  if (g_ssse3) return PixelsToSamplesSSSE3(src, n, o);
 #endif
   return PixelsToSamplesPlain(src, n, o);
 }
@@ -551,6 +563,7 @@ int Run(const std::vector<std::string>& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UsePortableForms();
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   GFXFile::SetProgFunc(nullptr, &Step, nullptr);

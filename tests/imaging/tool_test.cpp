@@ -24,8 +24,10 @@ struct Result {
   std::string out, err;
 };
 
-Result Tool(const TempDir& dir, const std::string& args) {
-  const std::string cmd = std::string(RASTERON_TOOL) + " " + args + " >" + (dir / "stdout") + " 2>" + (dir / "stderr");
+// env: assignments for the tool's environment, each followed by a space.
+Result Tool(const TempDir& dir, const std::string& args, const std::string& env = "") {
+  const std::string cmd =
+      env + std::string(RASTERON_TOOL) + " " + args + " >" + (dir / "stdout") + " 2>" + (dir / "stderr");
   const int status = std::system(cmd.c_str());
   Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir / "stdout"), ReadFile(dir / "stderr")};
   std::remove((dir / "stdout").c_str());
@@ -128,11 +130,17 @@ TEST(RasteronTool, LargeImageRoundTrips) {
   std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
   for (int i = 0; i < w * h * 3; ++i) ppm += static_cast<char>((i * 7 + i / 997) & 0xFF);
   WriteFile(dir / "big.ppm", ppm);
-  Result r = Tool(dir, "encode " + dir / "big.ppm " + dir / "big.frm bits=24");
-  ASSERT_EQ(r.code, 0) << r.err;
-  r = Tool(dir, "decode " + dir / "big.frm " + dir / "out.ppm");
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_TRUE(ReadFile(dir / "out.ppm") == ppm);
+  // The conversions chosen for this machine, and the portable ones.
+  for (const std::string env : {"", "RASTERON_TOOL_PORTABLE=1 "}) {
+    SCOPED_TRACE(env);
+    Result r = Tool(dir, "encode " + dir / "big.ppm " + dir / "big.frm bits=24", env);
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = Tool(dir, "decode " + dir / "big.frm " + dir / "out.ppm", env);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(ReadFile(dir / "out.ppm") == ppm);
+    r = Tool(dir, "decode " + test_support::DataPath("frm/flag_blocks.frm") + " " + dir / "flags.ppm", env);
+    EXPECT_EQ(r.out, "flagged=288\n");
+  }
 }
 
 // encode to JPEG reads the picture a row at a time: the files are those the
@@ -174,6 +182,10 @@ TEST(RasteronTool, EncodesJpegAsTheLibrarySavesIt) {
       p.interlaced = params.find("interlaced=1") != std::string::npos;
       rasteron::GFXtra32 xtra;
       ASSERT_TRUE(rasteron::GFXFile::Save(b, dir / "library.jpg", &xtra, &p));
+      EXPECT_TRUE(ReadFile(dir / "tool.jpg") == ReadFile(dir / "library.jpg"));
+      // The portable conversions and writer kernels: the same file.
+      r = Tool(dir, "encode " + dir / in.name + " " + dir / "tool.jpg " + params, "RASTERON_TOOL_PORTABLE=1 ");
+      ASSERT_EQ(r.code, 0) << r.err;
       EXPECT_TRUE(ReadFile(dir / "tool.jpg") == ReadFile(dir / "library.jpg"));
     }
   }
