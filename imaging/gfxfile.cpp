@@ -68,8 +68,8 @@ int64_t GFXFile::TOutputStream::Seek(int64_t offset, TSeekOrigin origin) { retur
 int64_t GFXFile::TOutputStream::Size() { return target_->Size(); }
 void GFXFile::TOutputStream::SetSize(int64_t size) { target_->SetSize(size); }
 
-void GFXFile::TOutputStream::Commit() {
-  if (file_) file_->Commit();
+void GFXFile::TOutputStream::Commit(bool sync) {
+  if (file_) file_->Commit(sync);
 }
 
 void GFXFile::TOutputStream::Discard() {

@@ -123,8 +123,9 @@ public:
 
     // The final file name (codecs may choose a variant by it).
     const std::string& Name() const { return name_; }
-    // A file: puts the data under its name. A stopped or failed save drops it.
-    void Commit();
+    // A file: puts the data under its name (flushed to the disk first unless
+    // `sync` is false, see TSafeFileStream). A stopped or failed save drops it.
+    void Commit(bool sync = true);
     void Discard();
 
   private:

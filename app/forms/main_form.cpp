@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "app/document/selection_outline.h"
@@ -329,9 +330,9 @@ void TMainForm::OwnMaximize(platform::TOwnMaximize What) {
 }
 
 bool TMainForm::event(QEvent* event) {
-  // A long operation keeps this window disabled, so it takes no keys: Exit's
-  // and Alt+F4 still leave, which first ends a component's run (the other
-  // operations keep their images open).
+  // A long operation keeps this window disabled, so it takes no keys or
+  // clicks: Exit's, Alt+F4 and the close box still leave, which first ends a
+  // component's run (the other operations keep their images open).
   if (!isEnabled() && LeaveAsked(*event)) {
     Close();
     return true;
@@ -347,7 +348,19 @@ bool TMainForm::LeaveAsked(const QEvent& event) {
     const QKeySequence exit = Exit1 && Exit1->Action() ? Exit1->Action()->shortcut() : QKeySequence();
     return !exit.isEmpty() && QKeySequence(press.keyCombination()) == exit;
   }
-  return false;
+  const bool press = event.type() == QEvent::MouseButtonPress;
+  if (!press && event.type() != QEvent::MouseButtonRelease) return false;
+  const auto& mouse = static_cast<const QMouseEvent&>(event);
+  if (mouse.button() != Qt::LeftButton) return false;
+  // Pressed and let go on it, as the box itself clicks.
+  const docking::TCaptionPainterSystemButton* box = Cap ? Cap->SystemButton(docking::sbClose) : nullptr;
+  const QPoint at = ScreenToWindow(mouse.globalPosition().toPoint());
+  const bool on = box && box->Shown() && box->WithinReach(at.x() - box->DLeft, at.y() - box->DTop);
+  if (press) {
+    closeBoxPressed_ = on;
+    return false;
+  }
+  return std::exchange(closeBoxPressed_, false) && on;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -405,8 +418,16 @@ void TMainForm::FitToolbars() {
   // The window manager's maximise is replaced by the program's own
   // (OwnMaximize), which fits the window again.
   if (windowState() & Qt::WindowMaximized) return;
-  SetClientHeight(ownClientHeight_);
-  if (!IsZoomed()) SetClientWidth(width);
+  // Maximised, the window asks for its whole maximised place at the new
+  // height, never for its present width: that may be the window manager's
+  // late answer to an earlier size (the start's restored one), which would
+  // be asked again and kept.
+  if (IsZoomed()) {
+    FollowMaximizedPlace();
+  } else {
+    SetClientHeight(ownClientHeight_);
+    SetClientWidth(width);
+  }
   KeepImageWindowsBelow();
 }
 

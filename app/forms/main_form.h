@@ -416,8 +416,10 @@ private:
   void UserMessage(platform::TMessage& Message);
   void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
-  // Exit's key or Alt+F4.
+  // Exit's key, Alt+F4, or a click on the caption's close box.
   bool LeaveAsked(const QEvent& event);
+  // The close box was pressed while the window was disabled.
+  bool closeBoxPressed_ = false;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   // Whether the client area has the height the bars give it; any other is

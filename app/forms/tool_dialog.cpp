@@ -116,7 +116,7 @@ void TToolDialog::FormKeyDown(TComponent* Sender, std::uint16_t& Key, TShiftStat
   if (RunGoesOn()) {
     if (Key == VK_ESCAPE || Key == VK_RETURN) {
       Key = 0;
-      StopRun();
+      KeyStopsRun();
     }
     return;
   }

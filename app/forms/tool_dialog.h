@@ -104,6 +104,9 @@ protected:
   virtual std::vector<platform::TControl*> ControlsOffDuringRun() const { return {}; }
   virtual bool RunGoesOn() const { return Running; }
   virtual void StopRun() { Running = 0; }
+  // Esc or Enter during a run: a stop that leaves what the run is for as it
+  // is (a stopped OK run keeps what it made). Stop's by default.
+  virtual void KeyStopsRun() { StopRun(); }
 
   TDialogPlace& place_;
 

@@ -48,6 +48,9 @@ public:
 
   // Sends the form the button's system command.
   virtual void SystemButtonClick();
+  // The rectangle grown by 2 pixels up and down, and right for close; X and
+  // Y relative to the rectangle.
+  bool WithinReach(int X, int Y) const;
 
 protected:
   // Draws the button at once, through the painter, into the window's frame.
@@ -58,8 +61,6 @@ protected:
 
 private:
   friend class TCaptionPainter;
-  // The rectangle grown by 2 pixels up and down, and right for close.
-  bool WithinReach(int X, int Y) const;
   void HandleMouse(unsigned Msg, QPoint p);
 
   TCaptionPainter* painter_;

@@ -169,6 +169,9 @@ bool TCompForm::RunGoesOn() const { return pixmora::Progress().Running(); }
 // Stop: an OK run in progress is taken back when it returns, and the dialog stays.
 void TCompForm::StopRun() { runner_.PreviewBtnClick(); }
 
+// Esc and Enter: an OK run in progress keeps what it made and ends the tool.
+void TCompForm::KeyStopsRun() { runner_.StopByKey(); }
+
 void TCompForm::ParamsChanged(TComponent*) {
   TCompSession* live = session_.get();
   if (!live) return;

@@ -84,6 +84,7 @@ protected:
   // A run is the progress's; Stop is the tool's Preview.
   bool RunGoesOn() const override;
   void StopRun() override;
+  void KeyStopsRun() override;
   // Enter and Esc first leave a control, a focused control keeps the keys
   // its Tag names, and the program's hot keys work in the dialog.
   bool DialogKey(platform::TComponent* Sender, std::uint16_t& Key, platform::TShiftState Shift) override;

@@ -300,8 +300,14 @@ void ComponentMessage(platform::TMessage& Message) {
   bool done = true;
   switch (Message.Msg) {
     case PXCM_PREVIEW:
-      if (scope == TCallScope::Run) StopComponentRun();
-      else done = gate->Ask(TGateItem::Preview);
+      // Its own run it may stop, unless the user stopped it first: an OK
+      // run the user let keep its result is not taken back.
+      if (scope == TCallScope::Run) {
+        if (gate->Stopped()) done = false;
+        else StopComponentRun();
+      } else {
+        done = gate->Ask(TGateItem::Preview);
+      }
       break;
     // Carried out once the call has returned, within the component's rounds.
     case PXCM_OK: done = gate->Ask(TGateItem::Ok); break;

@@ -31,6 +31,8 @@ public:
   virtual void PreviewBtnClick() {}
   virtual void OkBtnClick() {}
   virtual void CancelBtnClick() {}
+  // Esc or Enter during a run: the run stops, an OK run keeping its result.
+  virtual void StopByKey() {}
   // The dialog's close box during a run: the run ends, then the tool.
   virtual void EndRun() {}
   // One of the component's calls has not returned yet: nothing may call

@@ -582,6 +582,17 @@ void TComponentRunner::PreviewBtnClick() {
   if (!InAnyCall()) Preview(*tool);
 }
 
+void TComponentRunner::StopByKey() {
+  P_px_component* tool = running;
+  if (!RunsOnTheImage(tool) || !pixmora::Progress().Running()) return;
+  TCompGate& gate = tool->Session->Gate;
+  gate.UserActs();
+  // What the component queued goes with the run; Applied stays, so that an
+  // OK run keeps what it made so far and ends the tool once it returns.
+  gate.Drop();
+  stopAsked = true;
+}
+
 void TComponentRunner::OkBtnClick() {
   P_px_component* tool = running;
   // During a run only Stop acts.

@@ -134,6 +134,7 @@ public:
   void PreviewBtnClick() override;
   void OkBtnClick() override;
   void CancelBtnClick() override;
+  void StopByKey() override;
   void EndRun() override;
   bool CallRunning() const override;
   const rasteron::Buffer* SavedImage() const override;

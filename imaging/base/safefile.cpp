@@ -82,15 +82,15 @@ TSafeFileStream::~TSafeFileStream() {
   if (!done_) Discard();
 }
 
-void TSafeFileStream::Commit() {
+void TSafeFileStream::Commit(bool sync) {
   if (done_) return;
   if (direct_) {
-    Flush();
+    if (sync) Flush();
     done_ = committed_ = true;
     return;
   }
   try {
-    Flush();
+    if (sync) Flush();
   } catch (...) {
     Discard();
     throw;

@@ -24,7 +24,10 @@ public:
   const std::string& Target() const { return target_; }
   // Flushes the data to the disk and renames the file over the target;
   // raises EWriteError (and removes the temporary file) when that fails.
-  void Commit();
+  // Without `sync` the flush is left to the system, as command-line programs
+  // leave it: the target still never shows a half-written file, but a crash
+  // of the system soon after may lose the data.
+  void Commit(bool sync = true);
   // Removes the temporary file; nothing happens to the target.
   void Discard();
   bool Committed() const { return done_ && committed_; }

@@ -8,6 +8,9 @@
 //                 [colors=N] [dither=0|1] [transparent=0|1]
 //   rasteron-tool convert IN OUT [the same parameters] [image=K]
 //
+// RASTERON_TOOL_PORTABLE=1 in the environment runs the portable forms of the
+// SIMD kernels the tool chooses from (for tests).
+//
 // encode saves with every parameter not given 0 and a GFXtra32 of zeros;
 // convert fills the parameters not given from the loaded file's description
 // (GFXSaveParams = GFXFileDesc) as the output's format allows, and saves the
@@ -32,6 +35,7 @@
 #include "imaging/base/stream.h"
 #include "imaging/buffer.h"
 #include "imaging/gfxfile.h"
+#include "imaging/jpeg/jpeg_decoder.h"
 #include "imaging/jpeg/jpeg_encoder.h"
 #include "imaging/kept_blocks.h"
 #include "imaging/text/tfont.h"
@@ -84,7 +88,8 @@ std::map<std::string, int> Options(const std::vector<std::string>& args, size_t 
 constexpr size_t kChunk = size_t{1} << 16;
 
 // The byte shuffles between file samples (R, G, B) and pixels (0x00RRGGBB).
-// Both may touch 4 bytes past the samples (read or written).
+// The reads may touch 4 bytes past the samples, the writes 8.
+constexpr size_t kReadSlack = 4, kWriteSlack = 8;
 
 void SamplesToPixelsPlain(const unsigned char* s, int n, uint32_t* dst) {
   // Four bytes at a time, the fourth shifted out.
@@ -109,6 +114,7 @@ long PixelsToSamplesPlain(const uint32_t* src, int n, unsigned char* o) {
 
 #if defined(__x86_64__)
 #define SSSE3 __attribute__((target("ssse3")))
+#define AVX2 __attribute__((target("avx2")))
 
 // Four pixels a step, the rest by the plain loops.
 SSSE3 void SamplesToPixelsSSSE3(const unsigned char* s, int n, uint32_t* dst) {
@@ -134,24 +140,72 @@ SSSE3 long PixelsToSamplesSSSE3(const uint32_t* src, int n, unsigned char* o) {
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), clear);
   return i - (long{lanes[0]} + lanes[1] + lanes[2] + lanes[3]) + PixelsToSamplesPlain(src + i, n - i, o);
 }
+
+// Eight pixels a step: four from each half of the register, the second four
+// read 12 bytes on.
+AVX2 void SamplesToPixelsAVX2(const unsigned char* s, int n, uint32_t* dst) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128, 2, 1, 0, -128, 5,
+                                         4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
+  int i = 0;
+  for (; i + 8 <= n; i += 8, s += 24) {
+    const __m256i v =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(s + 12), reinterpret_cast<const __m128i*>(s));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_shuffle_epi8(v, order));
+  }
+  SamplesToPixelsSSSE3(s, n - i, dst + i);
+}
+
+// Eight pixels a step, their 24 bytes gathered into the low ones of the
+// register and all 32 stored. The top bytes are or-ed together; only when
+// one is set are the pixels counted.
+AVX2 long PixelsToSamplesAVX2(const uint32_t* src, int n, unsigned char* o) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -128, -128, -128, -128, 2, 1, 0, 6, 5,
+                                         4, 10, 9, 8, 14, 13, 12, -128, -128, -128, -128);
+  const __m256i gather = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  __m256i any = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= n; i += 8, o += 24) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    any = _mm256_or_si256(any, v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, order), gather));
+  }
+  const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  long flagged = 0;
+  if (!_mm256_testz_si256(any, top))
+    for (int k = 0; k < i; ++k) flagged += (src[k] >> 24) != 0;
+  return flagged + PixelsToSamplesSSSE3(src + i, n - i, o);
+}
 #endif
 
 #if defined(__x86_64__)
-const bool kSSSE3 = __builtin_cpu_supports("ssse3");
+bool g_ssse3 = __builtin_cpu_supports("ssse3");
+bool g_avx2 = __builtin_cpu_supports("avx2");
 #else
-constexpr bool kSSSE3 = false;
+bool g_ssse3 = false, g_avx2 = false;
 #endif
+
+// RASTERON_TOOL_PORTABLE=1 in the environment, for tests: the portable forms
+// of the tool's conversions and of the JPEG writer's kernels.
+void UsePortableForms() {
+  const char* v = std::getenv("RASTERON_TOOL_PORTABLE");
+  if (!v || std::strcmp(v, "1") != 0) return;
+  g_ssse3 = g_avx2 = false;
+  JPEGEncoderPortable(true);
+}
 
 void SamplesToPixels(const unsigned char* s, int n, uint32_t* dst) {
 #if defined(__x86_64__)
-  if (kSSSE3) return SamplesToPixelsSSSE3(s, n, dst);
+  if (g_avx2) return SamplesToPixelsAVX2(s, n, dst);
+  if (g_ssse3) return SamplesToPixelsSSSE3(s, n, dst);
 #endif
   SamplesToPixelsPlain(s, n, dst);
 }
 
 long PixelsToSamples(const uint32_t* src, int n, unsigned char* o) {
 #if defined(__x86_64__)
-  if (kSSSE3) return PixelsToSamplesSSSE3(src, n, o);
+  if (g_avx2) return PixelsToSamplesAVX2(src, n, o);
+  if (g_ssse3) return PixelsToSamplesSSSE3(src, n, o);
 #endif
   return PixelsToSamplesPlain(src, n, o);
 }
@@ -160,9 +214,9 @@ long PixelsToSamples(const uint32_t* src, int n, unsigned char* o) {
 // samples in blocks.
 class PNMReader {
 public:
-  // A word more than the chunk for the four-byte reads of the conversions.
+  // Room past the chunk for the reads of the conversions.
   explicit PNMReader(const std::string& name)
-      : file_(name, fmOpenRead), data_(std::make_unique_for_overwrite<unsigned char[]>(kChunk + 4)) {}
+      : file_(name, fmOpenRead), data_(std::make_unique_for_overwrite<unsigned char[]>(kChunk + kReadSlack)) {}
 
   // The next byte, or -1 at the end of the file.
   int Peek() {
@@ -244,8 +298,8 @@ public:
     pixel_bytes_ = size_t(colour_ ? 3 : 1) * sample_;
     const uint64_t need = uint64_t(width_) * uint64_t(height_) * pixel_bytes_;
     if (static_cast<uint64_t>(in_.Left()) < need) throw EReadError("Stream read error", "pixel data ends early");
-    // One row of samples, and a word more for the four-byte reads below.
-    samples_ = std::make_unique<unsigned char[]>(size_t(width_) * pixel_bytes_ + 4);
+    // One row of samples, and room for the reads of the conversions.
+    samples_ = std::make_unique<unsigned char[]>(size_t(width_) * pixel_bytes_ + kReadSlack);
   }
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -305,8 +359,8 @@ long WritePPM(const std::string& name, Buffer& buf) {
   const std::string head = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
   file.WriteBuffer(head.data(), static_cast<int64_t>(head.size()));
   const size_t block_pixels = kChunk / 3;
-  // A word more for the four-byte overrun of the conversion.
-  const auto block = std::make_unique_for_overwrite<unsigned char[]>(block_pixels * 3 + 4);
+  // Room for the writes of the conversion past the block.
+  const auto block = std::make_unique_for_overwrite<unsigned char[]>(block_pixels * 3 + kWriteSlack);
   size_t held = 0;  // pixels in the block
   long flagged = 0;
   for (int y = buf.clip.top; y <= buf.clip.bottom; ++y) {
@@ -364,6 +418,11 @@ void Save(Buffer& buf, const std::string& name, GFXtra32& xtra, GFXSaveParams& p
   if (!GFXFile::Save(buf, name, &xtra, &p)) throw Stopped{};
 }
 
+// The files the tool writes row by row are renamed into place when complete
+// but not flushed to the disk first: the system writes them when it will, as
+// it does those of other command-line programs.
+constexpr bool kSync = false;
+
 // A JPEG written row by row as the PNM file is read, never holding the
 // picture (the writer needs 8 rows at a time): the bytes, checks and errors
 // of a save of the whole picture read first. False when the output's format
@@ -385,7 +444,43 @@ bool EncodeJPEGRows(const std::string& in_name, const std::string& out_name, con
     stream.Discard();
     throw Stopped{};
   }
-  stream.Commit();
+  stream.Commit(kSync);
+  return true;
+}
+
+// A JPEG file decoded a band of rows at a time into the PPM file, never
+// holding the picture: the pixels of a load of the whole file, and nothing
+// left under the output's name when it fails. False when the file is not
+// one the JPEG format loads.
+bool DecodeJPEGRows(const std::string& in_name, const std::string& out_name, long& flagged) {
+  GFXFileDesc desc;
+  if (!GFXFile::Test(in_name, &desc) || desc.format->description != "JPEG") return false;
+  GFXFile::TInputStream in(in_name);
+  GFXFile::TOutputStream out(out_name);
+  struct PPMRows : JPEGRowSink {
+    TStream& file;
+    long flagged = 0;
+    std::unique_ptr<unsigned char[]> samples;
+    explicit PPMRows(TStream& f) : file(f) {}
+    void Rows(int, int count, const uint32_t* pixels, ptrdiff_t stride) override {
+      const int w = static_cast<int>(stride);
+      if (!samples) samples = std::make_unique_for_overwrite<unsigned char[]>(size_t(w) * 3 * 16 + kWriteSlack);
+      for (int r = 0; r < count; ++r) flagged += PixelsToSamples(pixels + r * stride, w, samples.get() + r * w * 3);
+      file.WriteBuffer(samples.get(), int64_t{count} * w * 3);
+    }
+  } rows(out);
+  JPEGHooks hooks;
+  hooks.frame = [&](const JPEGInfo& info) {
+    const std::string head = "P6\n" + std::to_string(info.width) + " " + std::to_string(info.height) + "\n255\n";
+    out.WriteBuffer(head.data(), static_cast<int64_t>(head.size()));
+  };
+  hooks.step = [](int64_t done, int64_t total) { return GFXFile::Progress(done, total); };
+  if (!JPEGDecodeRows(&in, rows, hooks)) {
+    out.Discard();
+    throw Stopped{};
+  }
+  out.Commit(kSync);
+  flagged = rows.flagged;
   return true;
 }
 
@@ -422,11 +517,15 @@ int Run(const std::vector<std::string>& a) {
     Info(a[2]);
   } else if (cmd == "decode" && a.size() >= 4) {
     const auto o = Options(a, 4, {"image"});
-    Buffer buf;
-    GFXtra32 xtra;
-    GFXFileDesc desc;
-    Load(buf, a[2], xtra, desc, o.count("image") ? o.at("image") : 0);
-    std::printf("flagged=%ld\n", WritePPM(a[3], buf));
+    long flagged = 0;
+    if (!DecodeJPEGRows(a[2], a[3], flagged)) {
+      Buffer buf;
+      GFXtra32 xtra;
+      GFXFileDesc desc;
+      Load(buf, a[2], xtra, desc, o.count("image") ? o.at("image") : 0);
+      flagged = WritePPM(a[3], buf);
+    }
+    std::printf("flagged=%ld\n", flagged);
   } else if (cmd == "encode" && a.size() >= 4) {
     const auto o = Options(a, 4, kSaveKeys);
     if (EncodeJPEGRows(a[2], a[3], o)) return 0;
@@ -464,6 +563,7 @@ int Run(const std::vector<std::string>& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UsePortableForms();
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   GFXFile::SetProgFunc(nullptr, &Step, nullptr);

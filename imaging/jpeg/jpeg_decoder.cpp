@@ -161,6 +161,21 @@ inline void DecodeBlock(JPEGBitReader& reader, const JPEGHuffTable& dc, const JP
       break;
     }
   }
+  br.Store();
+}
+
+// The blocks of one MCU of a sequential scan of every component: a function
+// of its own, where the decoding loop has the registers to itself.
+struct MCUCoding {
+  int blocks = 0;
+  const JPEGHuffTable* dc[6] = {};
+  const JPEGHuffTable* ac[6] = {};
+  const int32_t* q[6] = {};
+  int16_t* pred[6] = {};
+};
+
+[[gnu::noinline]] void DecodeMCU(JPEGBitReader& reader, const MCUCoding& m, int16_t (*blocks)[64]) {
+  for (int b = 0; b < m.blocks; ++b) DecodeBlock(reader, *m.dc[b], *m.ac[b], m.q[b], blocks[b], *m.pred[b]);
 }
 
 inline void DecodeDCFirst(JPEGBitReader& reader, const JPEGHuffTable& dc, int al, int16_t* blk, int16_t& pred) {
@@ -173,12 +188,14 @@ inline void DecodeDCFirst(JPEGBitReader& reader, const JPEGHuffTable& dc, int al
     v += JPEGExtend(br.Get(t), t) * (1 << al);
   }
   pred = blk[0] = static_cast<int16_t>(v);
+  br.Store();
 }
 
 inline void DecodeDCRefine(JPEGBitReader& reader, int al, int16_t* blk) {
   JPEGBits br(reader);
   br.Ensure(1);
   if (br.Get(1)) blk[0] = static_cast<int16_t>(blk[0] | (1 << al));
+  br.Store();
 }
 
 // First scan of an AC band; returns the EOB run left after this block. nz
@@ -207,9 +224,11 @@ inline int DecodeACFirst(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss,
         br.Ensure(32);
         run += br.Get(r);
       }
+      br.Store();
       return run - 1;
     }
   }
+  br.Store();
   return 0;
 }
 
@@ -267,6 +286,7 @@ inline int DecodeACRefine(JPEGBitReader& reader, const JPEGHuffTable& ac, int ss
     if (k <= se) refine(band & nz & (~uint64_t{0} << k));
     --eobrun;
   }
+  br.Store();
   return eobrun;
 }
 
@@ -274,6 +294,9 @@ class Decoder {
 public:
   Decoder(TStream* stream, Buffer& target, const JPEGHooks& hooks)
       : stream_(stream), sb_(stream, kBufferSize), bits_(sb_), target_(target), hooks_(hooks) {}
+  // Rows to a sink: the target is a band of one MCU row of its own.
+  Decoder(TStream* stream, JPEGRowSink& sink, const JPEGHooks& hooks)
+      : stream_(stream), sb_(stream, kBufferSize), bits_(sb_), target_(band_), hooks_(hooks), sink_(&sink) {}
   Decoder(const Decoder&) = delete;
   Decoder& operator=(const Decoder&) = delete;
 
@@ -307,12 +330,27 @@ private:
   int16_t* CBlock(int c, int mcu) { return plane_[c] + static_cast<size_t>(mcu) * 64; }
   void DecodeBuffered(int c, int16_t* blk);
 
+  // Where the pixel (x, y) of the image goes, and the rows' distance there.
+  uint32_t* Pixel(int x, int y) {
+    return sink_ ? band_pixels_.get() + static_cast<ptrdiff_t>(y - band_y_) * width_ + x : target_.PixelAt(x, y);
+  }
+  ptrdiff_t Stride() const { return sink_ ? width_ : target_.stride; }
+  // The MCU row at y is complete: to the sink, when there is one.
+  void RowDone(int y) {
+    if (sink_) sink_->Rows(y, std::min(mcuh_, height_ - y), band_pixels_.get(), width_);
+  }
+
   TStream* stream_;
   int64_t stream_size_ = -1;
   StreamBuf sb_;
   JPEGBitReader bits_;
+  Buffer band_;  // unused: the target's stand-in when rows go to a sink
   Buffer& target_;
   const JPEGHooks& hooks_;
+  JPEGRowSink* sink_ = nullptr;
+  std::unique_ptr<uint32_t[]> band_pixels_;  // one MCU row, for the sink
+  int band_y_ = 0;                           // the image row of its first row
+  Rect clip_;                                // the part stored: the target's clip, or the whole image
 
   uint16_t qt_[4][64] = {};  // zigzag order; first value 0 = undefined
   JPEGHuffTable dc_[4], ac_[4];
@@ -451,9 +489,15 @@ void Decoder::Frame(int marker, int length) {
     info.progressive = mode_ == 1;
     hooks_.frame(info);
   }
-  if (!target_.pixels) {
-    target_.Alloc(Pair<int>(width_, height_));
-    if (!target_.pixels) throw EOutOfMemory("Out of memory");
+  if (sink_) {
+    band_pixels_ = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(width_) * mcuh_);
+    clip_ = Rect(0, 0, width_ - 1, height_ - 1);
+  } else {
+    if (!target_.pixels) {
+      target_.Alloc(Pair<int>(width_, height_));
+      if (!target_.pixels) throw EOutOfMemory("Out of memory");
+    }
+    clip_ = target_.clip;
   }
   // The image area is cleared lazily: what the decoding does not reach is
   // cleared by ClearRest.
@@ -461,7 +505,7 @@ void Decoder::Frame(int marker, int length) {
 }
 
 void Decoder::ClearRest() {
-  if (!framed_) return;
+  if (!framed_ || sink_) return;
   if (done_h_ > 0) target_.Box(Rect(done_x_, done_y_, width_ - 1, done_y_ + done_h_ - 1), 0);
   target_.Box(Rect(0, done_y_ + done_h_, width_ - 1, height_ - 1), 0);
 }
@@ -631,23 +675,29 @@ bool Decoder::Scan(int length) {
   restarts_left_ = restart_interval_;
   next_rst_ = 0;
 
+  MCUCoding coding;
+  if (mode_ == 0) {
+    coding.blocks = nlist_;
+    for (int b = 0; b < nlist_; ++b) {
+      Comp& c = comp_[list_[b]];
+      coding.dc[b] = &dc_[c.td], coding.ac[b] = &ac_[c.ta], coding.q[b] = qz_[list_[b]], coding.pred[b] = &c.pred;
+    }
+  }
   // One component alone that is the luminance goes block by block over the image.
   const bool single = ns == 1 && scomp[0] == 0;
   const int unit_w = single ? 8 : mcuw_, unit_h = single ? 8 : mcuh_;
   const int cols = (width_ + unit_w - 1) / unit_w, rows = (height_ + unit_h - 1) / unit_h;
   for (int row = 0; row < rows; ++row) {
     const int y = row * unit_h;
-    if (mode_ == 0 && y > target_.clip.bottom) break;
+    if (mode_ == 0 && y > clip_.bottom) break;
+    band_y_ = y;
     for (int col = 0; col < cols; ++col) {
       if (restart_interval_) {
         if (restarts_left_ == 0) Restart();
         --restarts_left_;
       }
       if (mode_ == 0) {
-        for (int b = 0; b < nlist_; ++b) {
-          Comp& c = comp_[list_[b]];
-          DecodeBlock(bits_, dc_[c.td], ac_[c.ta], qz_[list_[b]], mcu_[b], c.pred);
-        }
+        DecodeMCU(bits_, coding, mcu_);
         bits_.Check();
         Rect v;
         if (Visible(col * unit_w, y, v)) Emit(col * unit_w, y, v, mcu_);
@@ -668,6 +718,7 @@ bool Decoder::Scan(int length) {
         bits_.Check();
       }
     }
+    if (mode_ == 0) RowDone(y);
     if (!Step()) return false;
   }
   return true;
@@ -675,7 +726,7 @@ bool Decoder::Scan(int length) {
 
 // The part of the MCU at (x, y) that lies in the image and in the target's clip.
 bool Decoder::Visible(int x, int y, Rect& v) const {
-  const Rect& clip = target_.clip;
+  const Rect& clip = clip_;
   v.left = std::max(x, clip.left);
   v.top = std::max(y, clip.top);
   v.right = std::min({x + mcuw_, width_, clip.right + 1}) - 1;
@@ -692,18 +743,19 @@ void Decoder::Emit(int x, int y, const Rect& v, int16_t (*blocks)[64]) {
     JPEGSamples(blocks[j], ys_ + oy * 16 + ox, 16);
   }
   const int c0 = v.left - x, c1 = v.right + 1 - x, r0 = v.top - y, r1 = v.bottom + 1 - y;
-  uint32_t* dst = target_.PixelAt(v.left, v.top);
+  uint32_t* dst = Pixel(v.left, v.top);
+  const ptrdiff_t stride = Stride();
   if (ncomp_ == 1) {
-    JPEGGreyMCU(ys_, r0, r1, c0, c1, dst, target_.stride);
+    JPEGGreyMCU(ys_, r0, r1, c0, c1, dst, stride);
     return;
   }
   JPEGSamples(blocks[ny_], cbs_, 8);
   JPEGSamples(blocks[ny_ + 1], crs_, 8);
   if (rgb_) {
-    JPEGRGBMCU(ys_, cbs_, crs_, r0, r1, c0, c1, dst, target_.stride);
+    JPEGRGBMCU(ys_, cbs_, crs_, r0, r1, c0, c1, dst, stride);
     return;
   }
-  JPEGYCbCrMCU(ys_, cbs_, crs_, h_, v_, r0, r1, c0, c1, dst, target_.stride);
+  JPEGYCbCrMCU(ys_, cbs_, crs_, h_, v_, r0, r1, c0, c1, dst, stride);
 }
 
 bool Decoder::Output() {
@@ -720,7 +772,8 @@ bool Decoder::Output() {
   };
   for (int row = 0; row < mcus_y_; ++row) {
     const int y = row * mcuh_;
-    if (y > target_.clip.bottom) break;
+    if (y > clip_.bottom) break;
+    band_y_ = y;
     for (int col = 0; col < mcus_x_; ++col) {
       const int x = col * mcuw_, mcu = row * mcus_x_ + col;
       Rect v;
@@ -732,6 +785,7 @@ bool Decoder::Output() {
       }
       Emit(x, y, v, mcu_);
     }
+    RowDone(y);
   }
   done_y_ = height_;
   done_h_ = 0;
@@ -779,6 +833,11 @@ int JPEGTest(TStream* stream, JPEGInfo* info) {
   }
   stream->SetPosition(start);
   return result;
+}
+
+bool JPEGDecodeRows(TStream* stream, JPEGRowSink& sink, const JPEGHooks& hooks) {
+  auto decoder = std::make_unique<Decoder>(stream, sink, hooks);
+  return decoder->Run();
 }
 
 bool JPEGDecode(TStream* stream, Buffer& target, const JPEGHooks& hooks) {

@@ -2,6 +2,7 @@
 // or YCbCr with the luminance sampled 1x1, 2x1 or 2x2 and chroma 1x1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -40,5 +41,19 @@ struct JPEGHooks {
 // ends early (the rows decoded so far stay), EOutOfMemory for a frame too
 // large to hold.
 bool JPEGDecode(TStream* stream, Buffer& target, const JPEGHooks& hooks);
+
+// Rows for a reader that does not hold the whole picture.
+class JPEGRowSink {
+public:
+  virtual ~JPEGRowSink() = default;
+  // Rows y .. y + count - 1 of the image, top to bottom, each of the image's
+  // width; rows are `stride` pixels apart and valid until the call returns.
+  virtual void Rows(int y, int count, const uint32_t* pixels, ptrdiff_t stride) = 0;
+};
+
+// JPEGDecode of the whole image handed to sink a band of rows at a time (a
+// row of MCUs), never held whole: the same pixels. Raises as JPEGDecode does
+// and whatever the sink raises; after an error or a stop no further rows come.
+bool JPEGDecodeRows(TStream* stream, JPEGRowSink& sink, const JPEGHooks& hooks);
 
 }  // namespace rasteron

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "imaging/base/exception.h"
+#include "imaging/detail/cpu_bits.h"
 #include "imaging/detail/large_block.h"
 #include "imaging/detail/refuse.h"
 #include "imaging/jpeg/jpeg_encoder_detail.h"
@@ -46,22 +47,29 @@ void WriteSOF(JPEGBitWriter& w, bool progressive, int width, int height, int com
   w.Bytes(seg, 10 + 3 * static_cast<size_t>(comps));
 }
 
-// A code table as the baseline loop reads it: code << 8 | length per symbol.
+// A code table as the baseline loop reads it: for symbol run << 4 | s, the
+// symbol's code shifted left by s (room for the value's s bits), and the
+// length of both.
 struct PackedCode {
-  uint32_t e[256];
+  uint32_t code[256];
+  uint8_t length[256];
   explicit PackedCode(const JPEGHuffCode& t) {
-    for (int i = 0; i < 256; ++i) e[i] = uint32_t{t.code[i]} << 8 | t.size[i];
+    for (int i = 0; i < 256; ++i) {
+      code[i] = uint32_t{t.code[i]} << (i & 15);
+      length[i] = static_cast<uint8_t>(t.size[i] + (i & 15));
+    }
   }
 };
 
 // One block of quantised coefficients (natural order, with the mask of its
 // non-zero ones) as a baseline block: the DC difference, then the AC runs.
-inline void EncodeBlock(JPEGBitWriter& w, const int16_t* c, uint64_t nonzero, int& pred, const PackedCode& dc,
-                        const PackedCode& ac) {
+// Inlined into each form of the strip coder, which picks the instructions.
+[[gnu::always_inline]] inline void EncodeBlock(JPEGBitWriter& w, const int16_t* c, uint64_t nonzero, int& pred,
+                                               const PackedCode& dc, const PackedCode& ac) {
   uint64_t acc = w.acc_;
   int free = w.free_;
   uint8_t* p = w.p_;
-  auto put = [&](uint64_t bits, int n) {
+  auto put = [&](uint64_t bits, int n) __attribute__((always_inline)) {
     if (n < free) {
       acc = (acc << n) | bits;
       free -= n;
@@ -74,35 +82,91 @@ inline void EncodeBlock(JPEGBitWriter& w, const int16_t* c, uint64_t nonzero, in
   };
   // A symbol's code and the value's bits go out together: at most 16 + 11 bits.
   // The value is not 0 (the DC difference is handled apart).
-  auto value = [&](const PackedCode& t, int v, int run) {
+  auto value = [&](const PackedCode& t, int v, size_t run) __attribute__((always_inline)) {
     const int sign = v >> 31;
-    const unsigned a = static_cast<unsigned>((v ^ sign) - sign);
-    const int s = 32 - __builtin_clz(a);
-    const uint32_t bits = static_cast<uint32_t>(v + sign) & ((1u << s) - 1);  // v - 1 when negative
-    const uint32_t e = t.e[run << 4 | s];
-    put(uint64_t{e >> 8} << s | bits, static_cast<int>(e & 255) + s);
+    int low = v + sign;  // v - 1 when negative: its low s bits are the value's bits
+    // Kept from being seen as abs(v), which costs more instructions than the xor.
+    asm("" : "+r"(low));
+    // s = 32 - lz bits of |v|; the symbol is run * 16 + s.
+    const size_t lz = static_cast<unsigned>(__builtin_clz(static_cast<unsigned>(low ^ sign)));
+    const uint32_t bits = (static_cast<uint32_t>(low) << lz) >> lz;
+    const size_t symbol = run * 16 + 32 - lz;
+    put(t.code[symbol] | bits, t.length[symbol]);
   };
 
   const int diff = c[0] - pred;
   pred = c[0];
   if (diff) value(dc, diff, 0);
-  else put(dc.e[0] >> 8, dc.e[0] & 255);
-  uint64_t zz = ToZigzagMask(nonzero) & ~uint64_t{1};
-  int last = 0;
-  while (zz) {
-    const int k = __builtin_ctzll(zz);
-    zz &= zz - 1;
-    int run = k - last - 1;
-    last = k;
-    if (run > 15) [[unlikely]]
-      for (; run > 15; run -= 16) put(ac.e[0xF0] >> 8, ac.e[0xF0] & 255);
-    value(ac, c[JPEGZigzag[k]], run);
+  else put(dc.code[0], dc.length[0]);
+  const uint64_t zz = ToZigzagMask(nonzero);
+  // Bit i of `rest` stands for zigzag index i + 1 of `order`.
+  uint64_t rest = zz >> 1;
+  const uint8_t* order = JPEGZigzag + 1;
+  while (rest) {
+    size_t run = static_cast<unsigned>(__builtin_ctzll(rest));
+    order += run;
+    rest = (rest >> run) >> 1;
+    const int v = c[*order++];
+    if (run > 15) [[unlikely]] {
+      for (; run > 15; run -= 16) put(ac.code[0xF0], ac.length[0xF0]);
+    }
+    value(ac, v, run);
   }
-  if (last != 63) put(ac.e[0x00] >> 8, ac.e[0x00] & 255);
+  if (!(zz >> 63)) put(ac.code[0x00], ac.length[0x00]);
   w.acc_ = acc;
   w.free_ = free;
   w.p_ = p;
 }
+
+// What the sequential scan's coder needs for one strip of blocks.
+struct StripCoding {
+  JPEGBitWriter* w;
+  int16_t* strip;  // component c's blocks at c * blocks * 64
+  int blocks, comps;
+  const JPEGQuantizer* quant;  // luminance, chrominance
+  const PackedCode *dc, *ac;   // luminance, chrominance
+  int* pred;
+};
+
+// Transforms and codes the strip's blocks, columns in pairs for the
+// transform's sake (a last odd one is paired with itself).
+[[gnu::always_inline]] inline void CodeStripBody(const StripCoding& s) {
+  alignas(32) int16_t coef[6][64];
+  uint64_t nz[6];
+  const size_t plane = static_cast<size_t>(s.blocks) * 64;
+  for (int bx = 0; bx < s.blocks; bx += 2) {
+    const int next = std::min(bx + 1, s.blocks - 1);
+    for (int c = 0; c < s.comps; ++c) {
+      const int16_t* strip = s.strip + c * plane;
+      JPEGFDCTQuantize2Fast(strip + bx * 64, strip + next * 64, s.quant[c != 0], s.quant[c != 0], coef[2 * c],
+                            coef[2 * c + 1], nz + 2 * c);
+    }
+    for (int j = 0; j <= next - bx; ++j) {
+      s.w->Room();
+      for (int c = 0; c < s.comps; ++c)
+        EncodeBlock(*s.w, coef[2 * c + j], nz[2 * c + j], s.pred[c], s.dc[c != 0], s.ac[c != 0]);
+    }
+  }
+}
+
+void CodeStripPlain(const StripCoding& s) { CodeStripBody(s); }
+
+#if defined(__x86_64__)
+// The same with the bit instructions of the AVX2 generation: tzcnt, lzcnt,
+// and shifts by any register rather than only by the count register.
+RASTERON_AVX2_BITS void CodeStripBMI2(const StripCoding& s) { CodeStripBody(s); }
+#endif
+
+using CodeStripFn = void (*)(const StripCoding&);
+
+CodeStripFn PickCodeStrip() {
+#if defined(__x86_64__)
+  if (detail::HasAVX2Bits()) return CodeStripBMI2;
+#endif
+  return CodeStripPlain;
+}
+
+CodeStripFn kCodeStrip = PickCodeStrip();
 
 // The rows of a buffer's clip rectangle.
 class BufferRows : public JPEGRowSource {
@@ -207,24 +271,10 @@ private:
     const PackedCode pac[2] = {PackedCode(ac[0]), PackedCode(ac[comps_ == 3])};
 
     int pred[3] = {};
-    alignas(32) int16_t coef[6][64];
-    uint64_t nz[6];
+    const StripCoding coding{&w_, strip_.get(), bw_, comps_, quant_, pdc, pac, pred};
     for (int by = 0; by < bh_; ++by) {
       ConvertStrip(by);
-      // Block columns in pairs, for the transform's sake; a last odd one is paired with itself.
-      for (int bx = 0; bx < bw_; bx += 2) {
-        const int next = std::min(bx + 1, bw_ - 1);
-        for (int c = 0; c < comps_; ++c) {
-          const JPEGQuantizer& q = quant_[c == 0 ? 0 : 1];
-          JPEGFDCTQuantize2Fast(Strip(c) + bx * 64, Strip(c) + next * 64, q, q, coef[2 * c], coef[2 * c + 1],
-                                nz + 2 * c);
-        }
-        for (int j = 0; j <= next - bx; ++j) {
-          w_.Room();
-          for (int c = 0; c < comps_; ++c)
-            EncodeBlock(w_, coef[2 * c + j], nz[2 * c + j], pred[c], pdc[c == 0 ? 0 : 1], pac[c == 0 ? 0 : 1]);
-        }
-      }
+      kCodeStrip(coding);
       if (step_ && !step_(static_cast<int>(int64_t{by} * 8 * 100 / height_))) return false;
     }
     w_.Flush();
@@ -273,6 +323,7 @@ void JPEGScaleQuant(int quality, uint8_t tables[2][64]) {
 }
 
 void JPEGEncoderPortable(bool on) {
+  kCodeStrip = on ? CodeStripPlain : PickCodeStrip();
   JPEGFDCTPortable(on);
   JPEGYCCPortable(on);
   JPEGBandsPortable(on);

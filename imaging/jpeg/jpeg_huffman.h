@@ -109,12 +109,14 @@ inline bool JPEGTakeBytes(StreamBuf& sb, uint64_t& buf, int& count) {
 }
 
 // A working copy of a reader's bit buffer for one decoding loop, kept in
-// registers and written back when it goes out of scope; the reader's slow
-// paths (0xFF bytes, buffer ends, markers, long codes) run on the reader.
+// registers and written back by Store, which every normal end of the loop
+// calls; the reader's slow paths (0xFF bytes, buffer ends, markers, long
+// codes) run on the reader. After an exception the reader's state is not
+// used (the decode ends), so no destructor writes it back: one would keep the
+// copy in memory at every step, for the unwinding.
 class JPEGBits {
 public:
   explicit JPEGBits(JPEGBitReader& r) : r_(r), buf_(r.buf), count_(r.count) {}
-  ~JPEGBits() { Store(); }
   JPEGBits(const JPEGBits&) = delete;
   JPEGBits& operator=(const JPEGBits&) = delete;
 
@@ -143,16 +145,17 @@ public:
     return sym;
   }
 
+  void Store() {
+    r_.buf = buf_;
+    r_.count = count_;
+  }
+
 private:
   void Refill() {
     if (!r_.marker && !r_.at_end && JPEGTakeBytes(r_.sb_, buf_, count_)) return;
     Store();
     r_.Fill();
     Load();
-  }
-  void Store() {
-    r_.buf = buf_;
-    r_.count = count_;
   }
   void Load() {
     buf_ = r_.buf;

@@ -1,5 +1,6 @@
 // RGB pixels to the JPEG writer's level-shifted Y, Cb and Cr samples, through
 // integer tables with 7 fraction bits.
+#include <algorithm>
 #include <array>
 
 #include "imaging/jpeg/jpeg_encoder.h"
@@ -32,12 +33,14 @@ inline int Sample(int sum) { return ((sum >> 7) & 255) - 128; }
 
 // Each table as arithmetic: entry v = (A * v + B) >> S for every v from 0 to
 // 255, except that the tables of negative weights give 0 at v = 0 where the
-// formula gives 1. The constants were searched for and are checked against the
-// tables below.
+// formula gives 1; their other entries are all at most 0, so the formula
+// limited to 0 from above is the table. The constants were searched for and
+// are checked against the tables below.
 struct Linear {
   int a, b, s;
-  bool zero_fix;
-  constexpr int At(int v) const { return ((a * v + b) >> s) - (zero_fix && v == 0); }
+  bool negative;
+  constexpr int Formula(int v) const { return (a * v + b) >> s; }
+  constexpr int At(int v) const { return negative ? std::min(Formula(v), 0) : Formula(v); }
 };
 constexpr Linear kLYr{78381, 1026, 11, false}, kLYg{153879, 962, 11, false}, kLYb{59769, 2017, 12, false};
 constexpr Linear kLCbr{-176937, 12318, 13, true}, kLCbg{-347351, 12244, 13, true};
@@ -51,42 +54,116 @@ constexpr bool Matches(const Linear& l, const std::array<int16_t, 256>& t) {
 static_assert(Matches(kLYr, kYr) && Matches(kLYg, kYg) && Matches(kLYb, kYb));
 static_assert(Matches(kLCbr, kCbr) && Matches(kLCbg, kCbg) && Matches(kLCrg, kCrg) && Matches(kLCrb, kCrb));
 
+// Every sum Sample takes lies in 0 .. 32767 (the rounding 64 or the centre
+// 16384 included), so its AND 255 never acts and ((sum >> 7) & 255) - 128 is
+// (sum - 16384) >> 7; the sums less 16384 fit 16-bit lanes. The test
+// compares this form with the tables over every colour.
+static_assert(kYr[255] + kYg[255] + kYb[255] + 64 <= 32767);
+static_assert(kCbr[255] + kCbg[255] + 16384 >= 0 && 64 * 255 + 16384 <= 32767);
+static_assert(kCrg[255] + kCrb[255] + 16384 >= 0);
+
+// Y's rounding and level shift, 64 - 16384, taken into the blue term's B.
+constexpr Linear kLYbShifted{kLYb.a, kLYb.b + (64 - 16384) * (1 << kLYb.s), kLYb.s, false};
+static_assert(kLYbShifted.Formula(0) == kYb[0] + 64 - 16384 && kLYbShifted.Formula(255) == kYb[255] + 64 - 16384);
+
 #define AVX2 __attribute__((target("avx2")))
 
-AVX2 inline __m256i Term(__m256i v, const Linear& l) {
-  const __m256i t =
-      _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(v, _mm256_set1_epi32(l.a)), _mm256_set1_epi32(l.b)), l.s);
-  if (!l.zero_fix) return t;
-  return _mm256_add_epi32(t, _mm256_cmpeq_epi32(v, _mm256_setzero_si256()));  // -1 where v is 0
+// The constants of one term as vectors in memory, where the instructions
+// take them from: there are more of them than vector registers.
+struct alignas(32) TermConstants {
+  int32_t a[8], b[8];
+  constexpr explicit TermConstants(const Linear& l) : a{}, b{} {
+    for (int i = 0; i < 8; ++i) a[i] = l.a, b[i] = l.b;
+  }
+};
+struct alignas(32) Constants {
+  int8_t red[32], green[32];
+  int32_t blue[8];
+  TermConstants yr, yg, yb, cbr, cbg, crg, crb;
+};
+constexpr Constants kConstants = {{2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1,
+                                   2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1},
+                                  {1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1,
+                                   1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1},
+                                  {255, 255, 255, 255, 255, 255, 255, 255},
+                                  TermConstants(kLYr),
+                                  TermConstants(kLYg),
+                                  TermConstants(kLYbShifted),
+                                  TermConstants(kLCbr),
+                                  TermConstants(kLCbg),
+                                  TermConstants(kLCrg),
+                                  TermConstants(kLCrb)};
+
+AVX2 inline __m256i Load(const void* p) { return _mm256_load_si256(static_cast<const __m256i*>(p)); }
+
+template <int kShift, bool kNegative>
+AVX2 inline __m256i Term(__m256i v, const TermConstants& c) {
+  const __m256i t = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(v, Load(c.a)), Load(c.b)), kShift);
+  return kNegative ? _mm256_min_epi32(t, _mm256_setzero_si256()) : t;
 }
 
-// ((sum >> 7) AND 255) - 128 as eight 16-bit samples.
-AVX2 inline __m128i Samples(__m256i sum) {
-  const __m256i v =
-      _mm256_sub_epi32(_mm256_and_si256(_mm256_srai_epi32(sum, 7), _mm256_set1_epi32(255)), _mm256_set1_epi32(128));
-  return _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+// Eight pixels' sums less 16384 for Y, Cb and Cr (32-bit lanes).
+struct Sums {
+  __m256i y, cb, cr;
+};
+template <bool kColour>
+AVX2 inline Sums EightSums(const uint32_t* pixels, const Constants& k) {
+  const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+  const __m256i r = _mm256_shuffle_epi8(p, Load(k.red)), g = _mm256_shuffle_epi8(p, Load(k.green));
+  const __m256i b = _mm256_and_si256(p, Load(k.blue));
+  Sums s;
+  s.y = _mm256_add_epi32(_mm256_add_epi32(Term<kLYr.s, false>(r, k.yr), Term<kLYg.s, false>(g, k.yg)),
+                         Term<kLYb.s, false>(b, k.yb));
+  if constexpr (kColour) {
+    s.cb = _mm256_add_epi32(_mm256_add_epi32(Term<kLCbr.s, true>(r, k.cbr), Term<kLCbg.s, true>(g, k.cbg)),
+                            _mm256_slli_epi32(b, 6));
+    s.cr = _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(r, 6), Term<kLCrg.s, true>(g, k.crg)),
+                            Term<kLCrb.s, true>(b, k.crb));
+  }
+  return s;
+}
+
+// Sixteen samples, pixels x .. x + 15 of the sums lo and hi, to their two blocks.
+AVX2 inline void Store16(__m256i lo, __m256i hi, int16_t* out) {
+  const __m256i v = _mm256_permute4x64_epi64(_mm256_srai_epi16(_mm256_packs_epi32(lo, hi), 7), 0xD8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(v));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 64), _mm256_extracti128_si256(v, 1));
+}
+AVX2 inline void Store8(__m256i sums, int16_t* out) {
+  const __m128i v = _mm_packs_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_srai_epi16(v, 7));
+}
+
+template <bool kColour>
+AVX2 inline void RowToSamples(const uint32_t* pixels, int n, int16_t* y, int16_t* cb, int16_t* cr) {
+  // Read from memory by each instruction rather than built in registers
+  // (and spilled) as the compiler would do with values it knows.
+  const Constants* k = &kConstants;
+  asm("" : "+r"(k));
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    const Sums a = EightSums<kColour>(pixels + x, *k), b = EightSums<kColour>(pixels + x + 8, *k);
+    const size_t at = static_cast<size_t>(x) * 8;  // block x / 8, row start
+    Store16(a.y, b.y, y + at);
+    if constexpr (kColour) {
+      Store16(a.cb, b.cb, cb + at);
+      Store16(a.cr, b.cr, cr + at);
+    }
+  }
+  if (x < n) {
+    const Sums a = EightSums<kColour>(pixels + x, *k);
+    const size_t at = static_cast<size_t>(x) * 8;
+    Store8(a.y, y + at);
+    if constexpr (kColour) {
+      Store8(a.cb, cb + at);
+      Store8(a.cr, cr + at);
+    }
+  }
 }
 
 AVX2 void RowToSamplesAVX2(const uint32_t* pixels, int n, int16_t* y, int16_t* cb, int16_t* cr) {
-  const __m256i m = _mm256_set1_epi32(255);
-  for (int x = 0; x < n; x += 8) {
-    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x));
-    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(p, 16), m);
-    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(p, 8), m);
-    const __m256i b = _mm256_and_si256(p, m);
-    const size_t at = static_cast<size_t>(x) * 8;  // block x / 8, row start
-    const __m256i ys = _mm256_add_epi32(_mm256_add_epi32(Term(r, kLYr), Term(g, kLYg)),
-                                        _mm256_add_epi32(Term(b, kLYb), _mm256_set1_epi32(64)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(y + at), Samples(ys));
-    if (!cb) continue;
-    const __m256i half = _mm256_set1_epi32(16384);
-    const __m256i cbs = _mm256_add_epi32(_mm256_add_epi32(Term(r, kLCbr), Term(g, kLCbg)),
-                                         _mm256_add_epi32(_mm256_slli_epi32(b, 6), half));
-    const __m256i crs = _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(r, 6), Term(g, kLCrg)),
-                                         _mm256_add_epi32(Term(b, kLCrb), half));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + at), Samples(cbs));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + at), Samples(crs));
-  }
+  if (cb) RowToSamples<true>(pixels, n, y, cb, cr);
+  else RowToSamples<false>(pixels, n, y, nullptr, nullptr);
 }
 
 #endif

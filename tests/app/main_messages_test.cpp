@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include "app/forms/image_form_mouse.h"
 #include "app/forms/main_form_place.h"
@@ -168,6 +169,28 @@ TEST_F(MainMessagesTest, MaximisedTheWidthStaysAsTheWorkAreaGaveIt) {
   main->SetTag(300);
   main->FitToolbars();
   EXPECT_EQ(main->Width(), width);
+  main->ShowWindow(platform::SW_RESTORE);
+}
+
+// Maximised again before the window manager answered the sizes asked while
+// restored (the start's), its late answer of the restored size reaches the
+// window: the bars' next fit asks for the maximised place again, not for
+// that width at the bars' height.
+TEST_F(MainMessagesTest, MaximisedALateAnswerOfTheRestoredSizeIsNotAskedAgain) {
+  main->Show();
+  main->FitToolbars();
+  const QSize restored = main->size();
+  main->ShowWindow(platform::SW_SHOWMAXIMIZED);
+  const QRect maximised = main->WindowRect();
+  ASSERT_GT(maximised.width(), restored.width());
+  // The answer as the window system reports it: to the native window, whose
+  // geometry the widget takes.
+  main->windowHandle()->resize(restored);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(main->size(), restored);
+  ASSERT_TRUE(main->IsZoomed());
+  main->FitToolbars();
+  EXPECT_EQ(main->WindowRect(), maximised);
   main->ShowWindow(platform::SW_RESTORE);
 }
 

@@ -212,7 +212,7 @@ TEST_F(CompFormEventsTest, EscOrEnterDuringARunAskForTheStopAndTheDialogStaysThe
   // is still running, so the dialog stays until the tool goes.
   form->Close();
   pixmora::Progress().EndProgress();
-  EXPECT_EQ(runner.calls, (std::vector<std::string>{"Preview", "Preview", "EndRun"}));
+  EXPECT_EQ(runner.calls, (std::vector<std::string>{"StopByKey", "StopByKey", "EndRun"}));
   EXPECT_TRUE(tools.calls.empty());
   EXPECT_EQ(Session().CompForm, form);
   EXPECT_TRUE(form->isVisible());

@@ -23,7 +23,8 @@
 namespace comp_form_test {
 
 // The component tool's side of the dialog: every call by name ("Values",
-// "Run <command>", "Send <command>", "Preview", "Ok", "Cancel"); with a
+// "Run <command>", "Send <command>", "Preview", "Ok", "Cancel", "StopByKey",
+// "EndRun"); with a
 // test component loaded, the commands go to it with the session's block.
 class RecordingRunner : public filters::TCompRunLink {
 public:
@@ -33,6 +34,7 @@ public:
   void PreviewBtnClick() override { calls.push_back("Preview"); }
   void OkBtnClick() override { calls.push_back("Ok"); }
   void CancelBtnClick() override { calls.push_back("Cancel"); }
+  void StopByKey() override { calls.push_back("StopByKey"); }
   void EndRun() override { calls.push_back("EndRun"); }
   const rasteron::Buffer* SavedImage() const override { return saved; }
 

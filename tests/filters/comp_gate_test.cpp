@@ -2,8 +2,6 @@
 // sends changes nothing of another component's run, its dialog, values,
 // picture or undo; the runs a component asks for from its own calls are
 // bounded and the user ends them; values it faulted on are not remembered.
-#include <dlfcn.h>
-
 #include <cstring>
 #include <vector>
 
@@ -29,28 +27,8 @@ namespace {
 using namespace filters;
 using comp_form_test::Session;
 using component_tool_fixture::ComponentToolTest;
-
-// What the threader's thread sent, per message, and what the host acted on.
-struct ThreadMessage {
-  std::uint32_t msg;
-  std::int32_t sent, acted;
-};
-
-// Stops the threader's thread, if it runs, and reports.
-std::vector<ThreadMessage> StopThread() {
-  std::vector<ThreadMessage> report;
-  void* h = dlopen(test_support::ComponentPath("threader").c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (!h) return report;
-  using TStop = std::int32_t (*)(std::uint32_t*, std::int32_t*, std::int32_t*);
-  if (auto stop = reinterpret_cast<TStop>(dlsym(h, "PxcTestThreadStop"))) {
-    std::uint32_t messages[16];
-    std::int32_t sent[16], acted[16];
-    const int n = stop(messages, sent, acted);
-    for (int k = 0; k < n && k < 16; ++k) report.push_back({messages[k], sent[k], acted[k]});
-  }
-  dlclose(h);
-  return report;
-}
+using component_tool_fixture::StopThread;
+using component_tool_fixture::ThreadMessage;
 
 std::int32_t Level() {
   std::int32_t v;

@@ -16,6 +16,22 @@
 
 namespace component_tool_fixture {
 
+std::vector<ThreadMessage> StopThread(const std::string& path) {
+  std::vector<ThreadMessage> report;
+  const std::string file = path.empty() ? test_support::ComponentPath("threader") : path;
+  void* h = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!h) return report;
+  using TStop = std::int32_t (*)(std::uint32_t*, std::int32_t*, std::int32_t*);
+  if (auto stop = reinterpret_cast<TStop>(dlsym(h, "PxcTestThreadStop"))) {
+    std::uint32_t messages[16];
+    std::int32_t sent[16], acted[16];
+    const int n = stop(messages, sent, acted);
+    for (int k = 0; k < n && k < 16; ++k) report.push_back({messages[k], sent[k], acted[k]});
+  }
+  dlclose(h);
+  return report;
+}
+
 using namespace filters;
 
 void TimerShell::SetActivityTimer(bool enabled) {

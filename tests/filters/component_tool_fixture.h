@@ -64,6 +64,15 @@ public:
   void SetActivityTimer(bool enabled) override;
 };
 
+// What the threader's thread sent, per message, and what the host acted on.
+struct ThreadMessage {
+  std::uint32_t msg;
+  std::int32_t sent, acted;
+};
+// Stops the thread of the threader loaded from path (the build's own when
+// empty), if it runs, and reports.
+std::vector<ThreadMessage> StopThread(const std::string& path = {});
+
 class ComponentToolTest : public comp_form_test::CompFormTest {
 protected:
   void SetUp() override;

@@ -198,8 +198,6 @@ TEST_F(ComponentToolTest, StopDuringOkTakesTheStepBackAndTheDialogStays) {
     bool refused;
   } cases[] = {
       {"Stop", [] { Session().CompForm->PreviewBtn->Click(); }, false},
-      {"Esc", [] { Key(platform::VK_ESCAPE); }, false},
-      {"Enter", [] { Key(platform::VK_RETURN); }, false},
       {"the component's Preview", [] { Message(PXCM_PREVIEW); }, false},
       {"Stop, the step refused", [] { Session().CompForm->PreviewBtn->Click(); }, true},
   };
@@ -230,6 +228,40 @@ TEST_F(ComponentToolTest, StopDuringOkTakesTheStepBackAndTheDialogStays) {
     EXPECT_EQ(FinalRuns(), 2);
     EXPECT_EQ(Pixels(), Inverted());
     EXPECT_EQ(Steps(), 2);
+  }
+}
+
+// Esc or Enter during the OK run stop it where it is: the part done stays,
+// under the component's step beside the user's older one, and the tool ends;
+// the component asking for its own Stop afterwards takes nothing back. The
+// values are remembered for its next start.
+TEST_F(ComponentToolTest, EscOrEnterDuringOkKeepThePartDoneAndEndTheTool) {
+  for (const std::uint16_t key : {platform::VK_ESCAPE, platform::VK_RETURN}) {
+    SCOPED_TRACE(key);
+    Window(40, 30);
+    pixmora::PushUndo(&window->Doc, "Older", nullptr, -1, 0, 0, 0);
+    const int index = Use("faultdlg");
+    tools::SelectTool(&component_tool, true, -1);
+    ASSERT_NE(Session().CompForm, nullptr);
+    Slot(0).Spin->SetValue(13);  // a row at a time, asking whether to go on
+    QTimer::singleShot(0, [key] {
+      Key(key);
+      Message(PXCM_PREVIEW);
+    });
+    Session().CompForm->OkBtn->Click();
+    EXPECT_EQ(c.CurrentTool, &pen);
+    EXPECT_EQ(FinalRuns(), 1);
+    // The first row, done before the stop was asked.
+    EXPECT_EQ(Pixels(), Inverted([](int, int y) { return y == 0; }));
+    ASSERT_EQ(Steps(), 2);
+    EXPECT_EQ(window->Doc.UndoSteps->name, TranslateCompName(CompTable[std::size_t(index)].Name));
+    EXPECT_EQ(window->Doc.Modified, 1);
+    EXPECT_FALSE(pixmora::Progress().Running());
+    std::int32_t remembered;
+    std::memcpy(&remembered, CompTable[std::size_t(index)].Values.Bytes, 4);
+    EXPECT_EQ(remembered, 13);
+    pixmora::UndoStep(&window->Doc, false);
+    EXPECT_EQ(Pixels(), original);
   }
 }
 

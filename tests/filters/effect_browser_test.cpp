@@ -99,6 +99,19 @@ protected:
     return v;
   }
 
+  // The copy of item k becomes the build's test component name.
+  void Replace(int k, const char* name) {
+    fs::copy_file(test_support::ComponentPath(name), paths[std::size_t(k)], fs::copy_options::overwrite_existing);
+  }
+  // An edit, as Color > Limit Colors would leave it: one step, one change;
+  // the picture after it, or none when the step was refused.
+  std::vector<std::uint32_t> Edit() {
+    if (!pixmora::PushUndo(&window->Doc, "Edit", &window->Doc, -1, 0, 0, 0)) return {};
+    for (int x = 0; x < 40; ++x) *window->Doc.PixelAt(x, 0) = 0x123456;
+    window->Doc.Modified = 1;
+    return Pixels();
+  }
+
   platform::TMenuItem* folder = nullptr;
   std::vector<std::string> paths;
   tools::P_icon* kept = nullptr;
@@ -131,7 +144,7 @@ TEST_F(EffectBrowser, TwelveComponentsGiveTwelveThumbnailsOfTheImage) {
 }
 
 TEST_F(EffectBrowser, AComponentWithoutItsEntryGivesAnEmptyCellWithoutCaption) {
-  fs::copy_file(test_support::ComponentPath("noprocess"), paths[0], fs::copy_options::overwrite_existing);
+  Replace(0, "noprocess");
   Open();
   Tick(2);
   auto* slot = Shown(0);
@@ -186,14 +199,10 @@ TEST_F(EffectBrowser, DoubleClickStartsTheComponentOnTheWholeImage) {
 // their own: the user's edited picture keeps its pixels, size, undo step,
 // changed mark and window, and closing it still asks.
 TEST_F(EffectBrowser, AThumbnailRunLeavesTheUsersPictureItsUndoAndItsMark) {
-  fs::copy_file(test_support::ComponentPath("sender"), paths[0], fs::copy_options::overwrite_existing);
-  fs::copy_file(test_support::ComponentPath("scripted"), paths[1], fs::copy_options::overwrite_existing);
-  // An edit first, as Color > Limit Colors would leave it: one step, one
-  // change.
-  ASSERT_TRUE(pixmora::PushUndo(&window->Doc, "Edit", &window->Doc, -1, 0, 0, 0));
-  for (int x = 0; x < 40; ++x) *window->Doc.PixelAt(x, 0) = 0x123456;
-  window->Doc.Modified = 1;
-  const std::vector<std::uint32_t> edited = Pixels();
+  Replace(0, "sender");
+  Replace(1, "scripted");
+  const std::vector<std::uint32_t> edited = Edit();
+  ASSERT_FALSE(edited.empty());
   window->ProgressBar->SetMax(100);
   std::vector<std::int32_t> commands;
   test_support::SetPlan([&commands](std::int32_t command, const void*) -> std::vector<PXCTESTMSG> {
@@ -238,6 +247,41 @@ TEST_F(EffectBrowser, AThumbnailRunLeavesTheUsersPictureItsUndoAndItsMark) {
   ASSERT_EQ(boxes.shown.size(), 1u);
   pixmora::UndoStep(&window->Doc, false);
   EXPECT_EQ(Pixels(), original);
+}
+
+// A component's own thread sends every message, without pause, while the
+// browser opens and closes again and again over its thumbnails, among them
+// one that works a row at a time and one that answers everything with
+// another request: none of the thread's messages is acted on, and the
+// user's picture, its undo step and its changed mark stay.
+TEST_F(EffectBrowser, AComponentsThreadBesideTheThumbnailsChangesNothing) {
+  Replace(0, "threader");
+  Replace(1, "slow");
+  Replace(2, "looper");
+  const std::vector<std::uint32_t> edited = Edit();
+  ASSERT_FALSE(edited.empty());
+  for (int round = 0; round < 6; ++round) {
+    Open();
+    for (int k = 0; k < EffectCount; ++k) {
+      form->ScrollBox->SetVertPosition(k / form->Columns() * 118);
+      Tick();
+      QCoreApplication::processEvents();
+    }
+    Close();
+    QCoreApplication::processEvents();
+  }
+  const std::vector<component_tool_fixture::ThreadMessage> report = component_tool_fixture::StopThread(paths[0]);
+  ASSERT_EQ(report.size(), 9u);
+  for (const auto& m : report) {
+    SCOPED_TRACE(m.msg);
+    EXPECT_GT(m.sent, 0);
+    EXPECT_EQ(m.acted, 0);
+  }
+  EXPECT_EQ(c.CurrentTool, kept);
+  EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(40, 30));
+  EXPECT_EQ(Pixels(), edited);
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(window->Doc.Modified, 1);
 }
 
 }  // namespace

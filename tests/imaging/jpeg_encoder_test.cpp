@@ -2,6 +2,7 @@
 // reader and libjpeg-turbo, and its refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -428,6 +429,24 @@ TEST(JPEGWriter, SimdFormsGiveTheScalarResults) {
             (std::vector<int16_t>{-128, 0, 0, 127, 0, 0, 0, 0, 0}));
   // Red: Y 76, Cb 84 (the tables truncate 84.97), Cr 255, less 128; the top byte is ignored.
   EXPECT_EQ((std::vector<int16_t>{y[3], cb[3], cr[3], y[6]}), (std::vector<int16_t>{76 - 128, 84 - 128, 127, -128}));
+}
+
+// The vector colour conversion is arithmetic in place of the tables: it must
+// give their samples for every colour, in the 16-pixel steps and the 8-pixel
+// tail, colour and grey, whatever the top byte holds.
+TEST(JPEGWriter, ColourConversionIsTheTablesForEveryColour) {
+  constexpr int n = 4096 + 8;
+  const size_t plane = 8 * static_cast<size_t>(n);
+  std::vector<uint32_t> row(n);
+  std::vector<int16_t> got(3 * plane), want(3 * plane);
+  for (uint32_t first = 0; first < (1u << 24); first += n) {
+    for (int i = 0; i < n; ++i) row[i] = ((first + i) & 0xFFFFFF) | (i * 0x9E3779B9u & 0xFF000000u);
+    JPEGRowToSamples(row.data(), n, got.data(), got.data() + plane, got.data() + 2 * plane);
+    JPEGRowToSamplesScalar(row.data(), n, want.data(), want.data() + plane, want.data() + 2 * plane);
+    ASSERT_EQ(got, want) << "colours from " << first;
+    JPEGRowToSamples(row.data(), n, got.data(), nullptr, nullptr);
+    ASSERT_TRUE(std::equal(want.begin(), want.begin() + plane, got.begin())) << "grey from " << first;
+  }
 }
 
 TEST(JPEGWriter, PortableKernelsWriteTheSameFiles) {

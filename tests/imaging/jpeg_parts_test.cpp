@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "imaging/base/exception.h"
+#include "imaging/jpeg/jpeg_color.h"
 #include "imaging/jpeg/jpeg_huffman.h"
 #include "imaging/jpeg/jpeg_idct.h"
 #include "imaging/jpeg/jpeg_tables.h"
@@ -101,6 +103,55 @@ TEST(JPEGTables, ColourTablesTruncateTowardZero) {
   EXPECT_EQ(JPEGColor.bcb[0], -226);
   EXPECT_EQ(JPEGColor.gcr[0], -90);
   EXPECT_EQ(JPEGColor.gcb[255], 44);
+}
+
+// The colour conversion's forms are arithmetic in place of the tables: every
+// Y, Cb, Cr triple gives the tables' pixel (chroma per pixel), and the
+// subsampled layouts, cut rows and columns write what the tables write and
+// nothing outside the part asked for.
+TEST(JPEGColour, EveryFormGivesTheTablesPixels) {
+  using Form =
+      void (*)(const uint8_t*, const uint8_t*, const uint8_t*, int, int, int, int, int, int, uint32_t*, ptrdiff_t);
+  std::vector<std::pair<const char*, Form>> forms = {{"chosen", JPEGYCbCrMCU}};
+#if defined(__x86_64__)
+  forms.push_back({"SSE2", JPEGYCbCrMCUSSE2});
+#endif
+  constexpr ptrdiff_t kStride = 20;
+  alignas(16) uint8_t y[256], cb[64], cr[64];
+  std::vector<uint32_t> want(16 * kStride), got(16 * kStride);
+  auto check = [&](int hs, int vs, int r0, int r1, int c0, int c1, const char* what) {
+    std::fill(want.begin(), want.end(), 0xDEADBEEFu);
+    JPEGYCbCrMCUScalar(y, cb, cr, hs, vs, r0, r1, c0, c1, want.data() + 2, kStride);
+    for (const auto& [name, form] : forms) {
+      std::fill(got.begin(), got.end(), 0xDEADBEEFu);
+      form(y, cb, cr, hs, vs, r0, r1, c0, c1, got.data() + 2, kStride);
+      if (got != want) return ::testing::AssertionFailure() << name << " " << what << " " << hs << vs;
+    }
+    return ::testing::AssertionSuccess();
+  };
+  // Each triple once: Cb and Cr from the MCU's number, Y along its 64 pixels.
+  for (uint32_t mcu = 0; mcu < (1u << 18); ++mcu) {
+    for (int i = 0; i < 64; ++i) {
+      const uint32_t t = mcu * 64 + static_cast<uint32_t>(i);
+      y[(i / 8) * 16 + i % 8] = static_cast<uint8_t>(t);
+      cb[i] = static_cast<uint8_t>(t >> 16), cr[i] = static_cast<uint8_t>(t >> 8);
+    }
+    ASSERT_TRUE(check(0, 0, 0, 8, 0, 8, "every triple"));
+  }
+  // Subsampled and cut MCUs of random samples, extremes among them.
+  uint32_t seed = 11;
+  auto next = [&] { return static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24); };
+  for (int n = 0; n < 3000; ++n) {
+    for (uint8_t& v : y) v = n % 7 == 0 ? (next() & 1) * 255 : next();
+    for (int i = 0; i < 64; ++i) cb[i] = next(), cr[i] = n % 5 == 0 ? (next() & 1) * 255 : next();
+    for (const auto& [hs, vs] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}}) {
+      const int w = 8 << hs, h = 8 << vs;
+      ASSERT_TRUE(check(hs, vs, 0, h, 0, w, "whole"));
+      const int r0 = n % h, r1 = r0 + 1 + (n / 7) % (h - r0), c0 = (n / 3) % w, c1 = c0 + 1 + (n / 11) % (w - c0);
+      ASSERT_TRUE(check(hs, vs, r0, r1, 0, w, "rows"));
+      ASSERT_TRUE(check(hs, vs, r0, r1, c0, c1, "cut"));
+    }
+  }
 }
 
 namespace {

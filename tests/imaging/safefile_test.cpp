@@ -35,6 +35,15 @@ TEST(SafeFile, ReplacesOnlyOnCommit) {
   }
   EXPECT_EQ(ReadFile(name), "new");
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"f.txt"}));
+  {
+    // Left to the system to flush: renamed into place all the same.
+    TSafeFileStream s(name);
+    s.WriteBuffer("newer", 5);
+    s.Commit(false);
+    EXPECT_TRUE(s.Committed());
+  }
+  EXPECT_EQ(ReadFile(name), "newer");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"f.txt"}));
 }
 
 TEST(SafeFile, WritesThroughASymbolicLink) {

@@ -24,8 +24,10 @@ struct Result {
   std::string out, err;
 };
 
-Result Tool(const TempDir& dir, const std::string& args) {
-  const std::string cmd = std::string(RASTERON_TOOL) + " " + args + " >" + (dir / "stdout") + " 2>" + (dir / "stderr");
+// env: assignments for the tool's environment, each followed by a space.
+Result Tool(const TempDir& dir, const std::string& args, const std::string& env = "") {
+  const std::string cmd =
+      env + std::string(RASTERON_TOOL) + " " + args + " >" + (dir / "stdout") + " 2>" + (dir / "stderr");
   const int status = std::system(cmd.c_str());
   Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir / "stdout"), ReadFile(dir / "stderr")};
   std::remove((dir / "stdout").c_str());
@@ -128,11 +130,17 @@ TEST(RasteronTool, LargeImageRoundTrips) {
   std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
   for (int i = 0; i < w * h * 3; ++i) ppm += static_cast<char>((i * 7 + i / 997) & 0xFF);
   WriteFile(dir / "big.ppm", ppm);
-  Result r = Tool(dir, "encode " + dir / "big.ppm " + dir / "big.frm bits=24");
-  ASSERT_EQ(r.code, 0) << r.err;
-  r = Tool(dir, "decode " + dir / "big.frm " + dir / "out.ppm");
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_TRUE(ReadFile(dir / "out.ppm") == ppm);
+  // The conversions chosen for this machine, and the portable ones.
+  for (const std::string env : {"", "RASTERON_TOOL_PORTABLE=1 "}) {
+    SCOPED_TRACE(env);
+    Result r = Tool(dir, "encode " + dir / "big.ppm " + dir / "big.frm bits=24", env);
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = Tool(dir, "decode " + dir / "big.frm " + dir / "out.ppm", env);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(ReadFile(dir / "out.ppm") == ppm);
+    r = Tool(dir, "decode " + test_support::DataPath("frm/flag_blocks.frm") + " " + dir / "flags.ppm", env);
+    EXPECT_EQ(r.out, "flagged=288\n");
+  }
 }
 
 // encode to JPEG reads the picture a row at a time: the files are those the
@@ -175,6 +183,10 @@ TEST(RasteronTool, EncodesJpegAsTheLibrarySavesIt) {
       rasteron::GFXtra32 xtra;
       ASSERT_TRUE(rasteron::GFXFile::Save(b, dir / "library.jpg", &xtra, &p));
       EXPECT_TRUE(ReadFile(dir / "tool.jpg") == ReadFile(dir / "library.jpg"));
+      // The portable conversions and writer kernels: the same file.
+      r = Tool(dir, "encode " + dir / in.name + " " + dir / "tool.jpg " + params, "RASTERON_TOOL_PORTABLE=1 ");
+      ASSERT_EQ(r.code, 0) << r.err;
+      EXPECT_TRUE(ReadFile(dir / "tool.jpg") == ReadFile(dir / "library.jpg"));
     }
   }
   // A file cut short and a depth JPEG does not write: an error, and no file.
@@ -187,6 +199,37 @@ TEST(RasteronTool, EncodesJpegAsTheLibrarySavesIt) {
   EXPECT_EQ(r.err.substr(0, 25), "error: EInvalidImage: 100");
   EXPECT_FALSE(std::filesystem::exists(dir / "short.jpg"));
   EXPECT_FALSE(std::filesystem::exists(dir / "eight.jpg"));
+}
+
+// decode of a JPEG goes a band of rows at a time: the pixels of a load of the
+// whole file, for each sampling, progressive and restart files and odd sizes;
+// a file that fails half-way leaves no output and keeps a file of that name.
+TEST(RasteronTool, DecodesJpegAsTheLibraryLoadsIt) {
+  TempDir dir;
+  for (const char* name :
+       {"base_420.jpg", "base_422.jpg", "base_444.jpg", "grey.jpg", "prog_420.jpg", "prog_odd.jpg", "seq3_420.jpg",
+        "restart_row.jpg", "odd_17_420.jpg", "odd_1_420.jpg", "odd_33x9_422p.jpg", "odd_7x13_grey.jpg", "rgb.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::string file = test_support::DataPath(std::string("jpeg/") + name);
+    const Result r = Tool(dir, "decode " + file + " " + dir / "out.ppm");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "flagged=0\n");
+    rasteron::Buffer b;
+    ASSERT_TRUE(rasteron::GFXFile::Load(b, file, nullptr, 0, nullptr));
+    const test_support::PnmImage got = test_support::ReadPnm(dir / "out.ppm");
+    ASSERT_EQ(got.width, b.Width());
+    ASSERT_EQ(got.height, b.Height());
+    for (int y = 0; y < got.height; ++y)
+      for (int x = 0; x < got.width; ++x) ASSERT_EQ(got.At(x, y), *b.PixelAt(x, y)) << x << "," << y;
+  }
+  const std::string whole = ReadFile(test_support::DataPath("jpeg/base_420.jpg"));
+  WriteFile(dir / "cut.jpg", whole.substr(0, whole.size() / 2));
+  WriteFile(dir / "out.ppm", "kept");
+  const Result r = Tool(dir, "decode " + dir / "cut.jpg " + dir / "out.ppm");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.substr(0, 24), "error: EReadError: Strea");
+  EXPECT_EQ(ReadFile(dir / "out.ppm"), "kept");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"cut.jpg", "out.ppm"}));
 }
 
 TEST(RasteronTool, Failures) {

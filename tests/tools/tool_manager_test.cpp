@@ -76,6 +76,26 @@ TEST_F(ToolManager, TheNewToolsHintShowsAtOnce) {
   EXPECT_EQ(Count("StatusText(3,Click where the text goes)"), 1);
 }
 
+// A temporary tool that ends in its activation, as a component without
+// parameters does, leaves the hint and the cursor of the tool it went back
+// to, not its own of an earlier start.
+TEST_F(ToolManager, AToolThatEndsInItsActivationLeavesTheLastToolsHintAndCursor) {
+  pen.StatusHint = "Hold the button down";
+  selection.StatusHint = "Looper";
+  selection.Cursor = -2;
+  selection.OnActivate = [] { ReselectLastTool(true); };
+  log.clear();
+  SelectTool(&selection, true, -1);
+  EXPECT_EQ(c.CurrentTool, &pen);
+  EXPECT_EQ(Count("StatusText(3,Looper)"), 0);
+  EXPECT_EQ(Count("ViewCursors(-2)"), 0);
+  // The last word on the bar is the pen's.
+  const auto last =
+      std::find_if(log.rbegin(), log.rend(), [](const std::string& e) { return e.rfind("StatusText(3,", 0) == 0; });
+  ASSERT_NE(last, log.rend());
+  EXPECT_EQ(*last, "StatusText(3,Hold the button down)");
+}
+
 TEST_F(ToolManager, WithoutHideFirstTheOldFeedbackStays) {
   SelectTool(&line, false, -1);
   EXPECT_EQ(Count("Pen.HideFeedback"), 0);

@@ -127,8 +127,11 @@ void SelectTool(P_icon* tool, bool hideFirst, int variant) {
     tool->Activate();
     // The new tool's hint at once: the pointer may not cross an image (a
     // dialog opens, a palette button was used) before another tool's stays.
-    host.SetStatusText(spToolHint, tool->StatusHint);
-    host.SetViewCursors(tool->Cursor);
+    // A tool that ended in its activation (a component without parameters)
+    // selected the last one again: that one's hint and cursor.
+    P_icon* now = c.CurrentTool;
+    host.SetStatusText(spToolHint, now->StatusHint);
+    host.SetViewCursors(now->Cursor);
     ShowToolFeedback();
     host.EndBarUpdate();
   }

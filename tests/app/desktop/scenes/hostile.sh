@@ -12,7 +12,8 @@
 # and Looper open, one Esc cancels each, and the program goes on. Alt+F4 on
 # the main window and Alt+X during an OK run of Slow (a row at a time)
 # each end the run and its tool, its step taken back, then ask about the
-# changed picture; No ends the program with 0.
+# changed picture, and so does a click on the main window's own close box
+# during a run; No ends the program with 0.
 # Needs PIXMORA_TEST_COMPONENTS: the folder of the test components.
 
 # Image > Tests > the item the keys reach (the folder's submenu: Browse,
@@ -127,10 +128,30 @@ scene_hostile() {
   shot undone
   expect "the picture after Ctrl+Z" "$(pixel undone $px $py)" "$original"
 
-  # An edit again; Slow's OK run, and Alt+X while it goes on: the run and
-  # its dialog end, then the question, No, and the program ends well.
+  # An edit again; a click on the main window's own close box during Slow's
+  # run (the window is disabled meanwhile): the run and its dialog end, then
+  # the question; cancelled, the program stays.
   tests_item i
   settle
+  slow_run
+  geometry "$main"
+  click_in "$main" $((WIDTH - 15)) 11
+  settle 1
+  shot closed-box
+  expect "dialogs of Slow after its close box during the run" "$(visible_count '^Slow$')" 0
+  question=$(others)
+  [ -n "$question" ] || fail "no question after the close box during a run"
+  xdotool key Escape
+  settle
+  kill -0 "$pid" 2>/dev/null || {
+    fail "pixmora ended although the question was cancelled"
+    return
+  }
+  shot box-stayed
+  expect "the picture after the close box ended the run" "$(pixel box-stayed $px $py)" "$edited"
+
+  # Slow's OK run again, and Alt+X while it goes on: the run and its dialog
+  # end, then the question, No, and the program ends well.
   slow_run
   activate "$main"
   xdotool key alt+x
