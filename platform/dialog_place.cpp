@@ -21,7 +21,7 @@
 
 #include "platform/colors.h"
 #include "platform/screen.h"
-#include "platform/x11_props.h"
+#include "platform/x11/x11_props.h"
 
 namespace platform {
 

@@ -24,11 +24,11 @@
 #include "platform/exceptions.h"
 #include "platform/graphics.h"
 #include "platform/press_watch.h"
-#include "platform/reported_geometry.h"
 #include "platform/ticks.h"
 #include "platform/track_loop.h"
-#include "platform/workspace.h"
-#include "platform/x11_props.h"
+#include "platform/x11/reported_geometry.h"
+#include "platform/x11/workspace.h"
+#include "platform/x11/x11_props.h"
 
 namespace platform {
 
@@ -58,15 +58,6 @@ constexpr int kKeyStep = 8;  // pixels per arrow key in the move and size loops
 // How long a window taken for one out of sight with its workspace waits for
 // the window manager's hidden state of a minimise.
 constexpr int HiddenStateWaitMs = 200;
-// How long after the window manager maps a window it may still move it on
-// its own while taking it on; one last look at the window's place then.
-constexpr int TakeOnMs = 1500;
-// How long after its showing a window the program placed is put back where
-// it asked, when the window manager shows it elsewhere.
-constexpr int PlaceCheckMs = 2000;
-// How often the mouse buttons are looked at meanwhile: a move by the window
-// manager's drag is the user's.
-constexpr int PressWatchMs = 40;
 
 }  // namespace
 
@@ -104,11 +95,6 @@ TFrameWindow::TFrameWindow(TComponent* AOwner)
       TControl(this, AOwner),
       client_(new TClientArea(this, this)) {
   style_ = FormWindowStyle(borderStyle_, borderIcons_);
-  pressWatch_.setInterval(PressWatchMs);
-  connect(&pressWatch_, &QTimer::timeout, this, [this] {
-    if (!askedPlace_.Watching() && !placeCheck_) pressWatch_.stop();
-    else if (isVisible() && PointerButtonDown(QtXcbConnection())) UserTookPlace();
-  });
   setAutoFillBackground(true);
   setMouseTracking(true);
   client_->setAutoFillBackground(true);
@@ -134,12 +120,11 @@ QRect TFrameWindow::WindowClientRect() const { return client_->geometry().transl
 
 QRect TFrameWindow::NormalBounds() const {
   if (zoomed_) return normal_;
-  if (askedPlace_.Watching()) return QRect(askedPlace_.Place(), geometry().size());
-  return geometry();
+  return QRect(place_.NormalOrigin(), geometry().size());
 }
 
 void TFrameWindow::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  askedPlace_.Asked(QPoint(ALeft, ATop));
+  place_.Asked(QRect(ALeft, ATop, std::max(AWidth, 0), std::max(AHeight, 0)));
   // The client area first: aligning the controls needs its new size.
   LayoutClient(QSize(std::max(AWidth, 0), std::max(AHeight, 0)).grownBy(cut_));
   TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
@@ -547,6 +532,16 @@ void TFrameWindow::FollowMaximizedPlace() {
   RedrawFrame();
 }
 
+void TFrameWindow::OwnMaximize(TOwnMaximize What) {
+  switch (What) {
+    case TOwnMaximize::Take: Perform(WM_SYSCOMMAND, SC_MAXIMIZE); break;
+    case TOwnMaximize::Follow: FollowMaximizedPlace(); break;
+    case TOwnMaximize::Restore:
+      if (zoomed_) Perform(WM_SYSCOMMAND, SC_RESTORE);
+      break;
+  }
+}
+
 void TFrameWindow::Unzoom() {
   if (!zoomed_) return;
   zoomed_ = false;
@@ -564,20 +559,12 @@ void TFrameWindow::resizeEvent(QResizeEvent* event) {
   RedrawFrame();
   const unsigned kind = isMinimized() ? SIZE_MINIMIZED : zoomed_ ? SIZE_MAXIMIZED : SIZE_RESTORED;
   Guarded(this, [&] { Perform(WM_SIZE, kind, MakeLParam(client_->width(), client_->height())); });
+  place_.Resized();
 }
 
 void TFrameWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  // Shown a moment ago elsewhere than placed: put back at once, before the
-  // program places anything by where it now is; once, so that a window
-  // manager that keeps the window elsewhere is not fought.
-  if (placeCheck_ && tracking_) UserTookPlace();
-  if (placeCheck_ && QtXcbConnection() && PointerButtonDown(QtXcbConnection())) UserTookPlace();
-  if (placeCheck_ && isVisible() && geometry().topLeft() != askedPlace_.Place() && !zoomed_ &&
-      windowState() == Qt::WindowNoState) {
-    placeCheck_ = false;
-    SetBounds(askedPlace_.Place().x(), askedPlace_.Place().y(), width(), height());
-  }
+  place_.Moved();
   Guarded(this, [&] { Perform(WM_MOVE, 0, PointToLParam(WindowToScreen(WindowClientRect().topLeft()))); });
 }
 
@@ -589,30 +576,12 @@ void TFrameWindow::showEvent(QShowEvent* event) {
   // minimised itself without a word to the program's own hints.
   if (!isMinimized() && internalWinId())
     if (xcb_connection_t* c = QtXcbConnection()) AskMappedNormal(c, xcb_window_t(internalWinId()));
-  if (!keepAsked_) {
-    // A window the program placed is checked against where the window manager
-    // shows it: fluxbox now and then puts a new window its title bar's height
-    // lower than asked, though it gives it no title bar.
-    if (!testAttribute(Qt::WA_Moved)) return;
-    placeCheck_ = true;
-    askedPlace_.Asked(geometry().topLeft());
-    QTimer::singleShot(PlaceCheckMs, this, [this] { placeCheck_ = false; });
-    WatchForUserMove();
-    return;
-  }
-  ++showing_;
-  takenOn_ = false;
-  askPending_ = false;
-  // No window manager takes the window on without an X server.
-  if (QtXcbConnection()) {
-    askedPlace_.Start();
-    WatchForUserMove();
-  }
+  place_.Shown();
 }
 
 void TFrameWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  if (!event->spontaneous()) askedPlace_.Stop();
+  if (!event->spontaneous()) place_.Hidden();
 }
 
 bool TFrameWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
@@ -622,71 +591,8 @@ bool TFrameWindow::nativeEvent(const QByteArray& eventType, void* message, qintp
   if (IsGeometryReport(eventType, message))
     QMetaObject::invokeMethod(
         this, [this] { TakeReportedGeometry(this); }, Qt::QueuedConnection);
-  // A move or size the user started through the window manager (its keys,
-  // Alt and a drag) makes the window's place the user's.
-  if ((askedPlace_.Watching() || placeCheck_) && eventType == "xcb_generic_event_t" && IsGrabbedAway(message))
-    UserTookPlace();
-  if (askedPlace_.Watching() && eventType == "xcb_generic_event_t") {
-    const auto* e = static_cast<const xcb_generic_event_t*>(message);
-    const unsigned type = e->response_type & 0x7Fu;
-    if (type == XCB_MAP_NOTIFY && !takenOn_) {
-      // Mapped: the manager has framed and placed the window. It may still
-      // move it while it finishes, with or without telling.
-      takenOn_ = true;
-      QTimer::singleShot(TakeOnMs, this, [this, showing = showing_] {
-        if (showing != showing_) return;
-        CheckAskedPlace();
-        askedPlace_.Stop();
-      });
-    }
-    // An event sent before the server had the place asked again tells
-    // nothing of the answer.
-    const bool current = !askPending_ || std::int32_t(e->full_sequence - askSequence_) >= 0;
-    if (takenOn_ && current && !checkQueued_ &&
-        (type == XCB_MAP_NOTIFY || type == XCB_CONFIGURE_NOTIFY || type == XCB_REPARENT_NOTIFY)) {
-      checkQueued_ = true;
-      QTimer::singleShot(0, this, [this] {
-        checkQueued_ = false;
-        CheckAskedPlace();
-      });
-    }
-  }
+  place_.NativeEvent(eventType, message);
   return QWidget::nativeEvent(eventType, message, result);
-}
-
-void TFrameWindow::UserTookPlace() {
-  askedPlace_.Stop();
-  placeCheck_ = false;
-  pressWatch_.stop();
-}
-
-void TFrameWindow::WatchForUserMove() {
-  // Some window managers move a frame by a button they grab on the window
-  // itself and tell the window its place only once the button is up: the
-  // button is looked at while the place is watched.
-  if (QtXcbConnection() && !pressWatch_.isActive()) pressWatch_.start();
-}
-
-void TFrameWindow::CheckAskedPlace() {
-  if (!askedPlace_.Watching() || !isVisible() || isMinimized()) return;
-  if (tracking_) return UserTookPlace();
-  xcb_connection_t* c = QtXcbConnection();
-  if (!c) return;
-  // The window manager moves the frame while a button is held: the user's
-  // drag.
-  if (PointerButtonDown(c)) return UserTookPlace();
-  const auto id = xcb_window_t(winId());
-  int x = 0, y = 0;
-  if (!ServerWindowOrigin(c, id, x, y)) return;
-  // Qt may see the window where it was asked while the server has it
-  // elsewhere: the place is asked by the window's own request. A manager
-  // that moved the frame without telling may take the window for being
-  // there already and ignore the request: it is first asked one row lower.
-  if (const std::optional<QPoint> ask = askedPlace_.Seen(QPoint(x, y))) {
-    if (pos() == *ask) AskWindowOrigin(c, id, ask->x(), ask->y() + 1);
-    askSequence_ = AskWindowOrigin(c, id, ask->x(), ask->y());
-    askPending_ = true;
-  }
 }
 
 void TFrameWindow::changeEvent(QEvent* event) {
@@ -699,6 +605,7 @@ void TFrameWindow::changeEvent(QEvent* event) {
     });
   } else if (event->type() == QEvent::WindowStateChange) {
     RedrawFrame();
+    place_.StateChanged();
     // A window manager that marks a window iconic before it adds the hidden
     // state would have it taken for one out of sight with its workspace:
     // once the state is complete, the change is told again.

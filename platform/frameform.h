@@ -47,10 +47,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/asked_place.h"
 #include "platform/controls.h"
 #include "platform/frame_geometry.h"
 #include "platform/messages.h"
+#include "platform/window_place.h"
 #include "platform/winmsg.h"
 
 class QMenu;
@@ -183,7 +183,7 @@ public:
   void FollowMaximizedPlace();
   // Minimised, by the program or the window manager. Not a window that the
   // window manager marks iconic only because it shows another workspace,
-  // which Qt takes for minimised too (workspace.h).
+  // which Qt takes for minimised too (x11/workspace.h).
   bool IsIconic() const;
   // The bounds the window has when restored. While the window manager takes
   // a shown window on, where Qt sees it may be a passing frame's (fluxbox
@@ -230,14 +230,26 @@ public:
   bool InMoveSizeLoop() const { return tracking_; }
 
   // Each time the window is shown, it is put back where the program asked
-  // (SetBounds) when the window manager takes it on elsewhere (TAskedPlace).
-  void SetKeepAskedPlace(bool Value) { keepAsked_ = Value; }
+  // (SetBounds) when the window manager takes it on elsewhere, as the server
+  // has it (TWindowPlace::SetKeepAsked).
+  void SetKeepAskedPlace(bool Value) { place_.SetKeepAsked(Value); }
 
   // The window's icon at a size: its own, else the application's, else the
   // standard application icon.
   QImage IconImage(int Size) const;
 
 protected:
+  // The window manager's maximise is replaced by the program's own, which
+  // OwnMaximize gives.
+  void SetOwnMaximize(bool Value) { place_.SetOwnMaximize(Value); }
+  // Maximised by the window manager, waiting for the normal place.
+  bool OutsideMaximizePending() const { return place_.OutsideMaximizePending(); }
+  // The program's own maximise in place of the window manager's: by
+  // default the system commands' restore and maximise.
+  virtual void OwnMaximize(TOwnMaximize What);
+  // Whether the window has a size of the window manager's own, its maximise
+  // on the way in or out, which is no normal place.
+  virtual bool ManagerSized() const { return false; }
   // The style the window is made with; the default follows BorderStyle and
   // BorderIcons.
   virtual void CreateParams(TCreateParams& Params);
@@ -264,6 +276,7 @@ protected:
 
 private:
   friend class TWindowDC;
+  friend class TWindowPlace;
 
   void LayoutClient(QSize size);
   void ApplyStyle(const TWindowStyle& s);
@@ -285,12 +298,6 @@ private:
   // done to end the loop. Ends too when the window hides or goes.
   void RunTracking(const std::function<void(QEvent* event, bool& done)>& handler);
   void MouseToMessage(QMouseEvent* event, unsigned ncMsg, unsigned clientMsg);
-  // Compares where the server has the window with where it was asked.
-  void CheckAskedPlace();
-  // The user moves or sizes the window: no place is asked again.
-  void UserTookPlace();
-  // Looks at the mouse buttons while the place is watched.
-  void WatchForUserMove();
 
   TClientArea* client_;
   TWindowStyle style_;
@@ -314,17 +321,7 @@ private:
   bool tracking_ = false;
   QMenu* sysMenu_ = nullptr;
   bool destroying_ = false;
-  bool keepAsked_ = false;
-  TAskedPlace askedPlace_;
-  bool takenOn_ = false;           // mapped by the manager since the last show
-  bool checkQueued_ = false;       // a look at the server's place is posted
-  bool askPending_ = false;        // the place was asked again ...
-  std::uint32_t askSequence_ = 0;  // ... by the request of this number
-  int showing_ = 0;                // counts the shows, for the timers of one
-  // Whether a move elsewhere soon after the window's showing puts it back
-  // where the program last asked (askedPlace_).
-  bool placeCheck_ = false;
-  QTimer pressWatch_;
+  TWindowPlace place_{*this};
 };
 
 }  // namespace platform

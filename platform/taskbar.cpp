@@ -12,7 +12,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "platform/x11_props.h"
+#include "platform/x11/x11_props.h"
 
 namespace platform {
 

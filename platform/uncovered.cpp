@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/x11_props.h"
+#include "platform/x11/x11_props.h"
 
 namespace platform {
 

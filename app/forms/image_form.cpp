@@ -28,7 +28,6 @@
 #include "platform/bitmaps.h"
 #include "platform/colors.h"
 #include "platform/extctrls.h"
-#include "platform/maximize_asks.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/taskbar.h"
@@ -39,9 +38,6 @@ namespace {
 // Each window gets a taskbar entry of its own ("MinToTaskbar").
 constexpr unsigned WS_EX_APPWINDOW = 0x40000u;
 constexpr int ToggleSize = 14, CancelWidth = 50;
-// How long a window maximised by the window manager waits for its former
-// place before it takes the program's maximised place.
-constexpr int OutsideRestoreWaitMs = 400;
 // A place at most this much narrower than the work area is taken for the
 // window manager's maximised place (its borders stay).
 constexpr int NormalWidthMargin = 16;
@@ -85,6 +81,9 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   // Below the main window as placed, whatever place a busy window manager
   // framed it at.
   SetKeepAskedPlace(true);
+  // The window manager's maximise is the caption button's, below the main
+  // window.
+  SetOwnMaximize(true);
   LeftDock = new docking::TDockEx(this, ClientWidget());
   LeftDock->SetName("LeftDock");
   LeftDock->SetPosition(docking::dpLeft);
@@ -144,12 +143,6 @@ TImageForm::TImageForm(platform::TComponent* AOwner) : TGradientForm(AOwner) {
   strokeWindow_ = std::make_unique<TImageStrokeWindow>(*this);
   ForwardImageFormInput(*this, *strokeWindow_);
   ShowBuf->SetCursor(Tools().CurrentToolCursor());
-  maximizeAsks_ = new platform::TMaximizeAsks(this, [this] {
-    // The window manager sees no maximise to take off: the restore is ours.
-    QTimer::singleShot(0, this, [this] {
-      if (IsZoomed() && !zoomPending_ && !IsIconic()) Perform(platform::WM_SYSCOMMAND, platform::SC_RESTORE);
-    });
-  });
   EndLoad();
 
   if (MainForm) {
@@ -328,8 +321,12 @@ void TImageForm::FormActivate(platform::TComponent*) {
   if (this != ImageForm && MainForm) MainForm->ImageChangeTimer->SetEnabled(true);
   ActivateImageForm(WindowIndex);
   // The window manager raised this window: the main window's bars stay on
-  // top of it where the two overlap.
-  if (MainForm && MainForm->isVisible() && !IsZoomed() && WindowRect().intersects(MainForm->WindowRect()))
+  // top of it where the two overlap. Not for the main window's bottom row
+  // alone, which a window placed below it shares: some managers (xfwm4)
+  // take the main window's raise for its activation and give it the
+  // keyboard this window just took.
+  if (MainForm && MainForm->isVisible() && !IsZoomed() &&
+      WindowRect().intersects(MainForm->WindowRect().adjusted(0, 0, 0, -1)))
     MainForm->raise();
 }
 
@@ -456,10 +453,9 @@ void TImageForm::changeEvent(QEvent* event) {
   // again: it has one for as long as it is minimised.
   if (!MinToTaskbar) platform::SetTaskbarEntry(this, IsIconic());
   // The reactions run outside the state change itself: they dock and
-  // undock bars and resize this window. The window manager's maximise of a
-  // window the program maximised changes no state of ours but is followed.
-  if (CurrentState() != shownState_ || (windowState() & Qt::WindowMaximized))
-    QTimer::singleShot(0, this, [this] { FollowWindowState(); });
+  // undock bars and resize this window. The window manager's maximise is
+  // the frame window's to take off (OwnMaximize).
+  if (CurrentState() != shownState_) QTimer::singleShot(0, this, [this] { FollowWindowState(); });
   // A window manager that leaves the keyboard to no window once this one
   // is minimised would make the program inactive, and its floating bars
   // hide: the main window takes the keyboard, as the system gives it.
@@ -476,28 +472,7 @@ void TImageForm::changeEvent(QEvent* event) {
 }
 
 void TImageForm::FollowWindowState() {
-  // Maximised by the window manager: the maximised place is this program's
-  // own (below the main window), as the caption's button gives it. The
-  // window manager gives the window its former place back first, which the
-  // maximised window keeps for its restore.
-  if (windowState() & Qt::WindowMaximized) {
-    const bool added = maximizeAsks_->TakeAdded();
-    setWindowState(windowState() & ~Qt::WindowMaximized);
-    if (IsZoomed()) {
-      // Maximised already: the window manager's maximise is its toggle, the
-      // restore; asked to add it, the program's maximised place stays. Both
-      // once the window manager has given its former place back.
-      QTimer::singleShot(OutsideRestoreWaitMs, this, [this, added] {
-        if (!IsZoomed() || IsIconic()) return;
-        if (added) FollowMaximizedPlace();
-        else Perform(platform::WM_SYSCOMMAND, platform::SC_RESTORE);
-      });
-      return;
-    }
-    zoomPending_ = true;
-    QTimer::singleShot(OutsideRestoreWaitMs, this, [this] { ZoomAfterOutsideMaximize(); });
-    return;
-  }
+  if (windowState() & Qt::WindowMaximized) return;
   const TShownState now = CurrentState();
   if (now == shownState_) return;
   if (now == TShownState::Minimized) SysCommand(platform::SC_MINIMIZE);
@@ -505,35 +480,7 @@ void TImageForm::FollowWindowState() {
   shownState_ = now;
 }
 
-void TImageForm::ZoomAfterOutsideMaximize() {
-  if (!zoomPending_) return;
-  zoomPending_ = false;
-  if (IsZoomed() || IsIconic()) return;
-  // On a busy machine the window manager's maximised place can come after
-  // the former one, or the wait can end before the former place is back.
-  if (normalPlace_.isValid() && geometry() != normalPlace_)
-    SetBounds(normalPlace_.x(), normalPlace_.y(), normalPlace_.width(), normalPlace_.height());
-  Perform(platform::WM_SYSCOMMAND, platform::SC_MAXIMIZE);
-}
-
-void TImageForm::KeepNormalPlace() {
-  if (zoomPending_ || IsZoomed() || IsIconic() || windowState() != Qt::WindowNoState || !isVisible()) return;
-  if (!IsOutsideMaximizedPlace(geometry())) normalPlace_ = geometry();
-}
-
-void TImageForm::moveEvent(QMoveEvent* event) {
-  TGradientForm::moveEvent(event);
-  KeepNormalPlace();
-}
-
-void TImageForm::resizeEvent(QResizeEvent* event) {
-  TGradientForm::resizeEvent(event);
-  KeepNormalPlace();
-  // The former place is back from the window manager (not its maximised
-  // place, arriving late).
-  if (zoomPending_ && !(windowState() & Qt::WindowMaximized) && !IsOutsideMaximizedPlace(geometry()))
-    QTimer::singleShot(0, this, [this] { ZoomAfterOutsideMaximize(); });
-}
+bool TImageForm::ManagerSized() const { return IsOutsideMaximizedPlace(geometry()); }
 
 void TImageForm::Dispatch(platform::TMessage& Message) {
   switch (Message.Msg) {

@@ -16,7 +16,6 @@
 #include "components/docking/gradient_form.h"
 
 namespace platform {
-class TMaximizeAsks;
 class TPanel;
 }  // namespace platform
 namespace docking {
@@ -138,8 +137,9 @@ protected:
   // A minimise, restore or maximise by the window manager (its taskbar, its
   // keys, a pager) runs the reactions of the system commands as well.
   void changeEvent(QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
+  // The window manager's maximised place, which on a busy machine can come
+  // before the maximised state or after it was taken back.
+  bool ManagerSized() const override;
 
 private:
   enum class TShownState { Normal, Minimized, Maximized };
@@ -150,21 +150,9 @@ private:
   // Runs the reactions for a state the window reached without a system
   // command of its own.
   void FollowWindowState();
-  void ZoomAfterOutsideMaximize();
-  // Keeps the window's place while it is shown normally.
-  void KeepNormalPlace();
 
   // The state whose reactions have run.
   TShownState shownState_ = TShownState::Normal;
-  // Maximised by the window manager, waiting for its former place.
-  bool zoomPending_ = false;
-  // Maximised already, the window manager's maximise asked by a request to
-  // add it keeps the program's; any other is its toggle, the restore.
-  platform::TMaximizeAsks* maximizeAsks_ = nullptr;
-  // The last place the window had shown normally: the program's maximise
-  // after the window manager's keeps it for the restore, whatever places
-  // the window manager sent in between.
-  QRect normalPlace_;
 
   bool levelApplied_ = false;  // the novice shift is applied
   bool dismissed_ = false;

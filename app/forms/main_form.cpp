@@ -33,17 +33,16 @@
 #include "components/docking/toolbar_button.h"
 #include "components/docking/tree_scanner.h"
 #include "components/kit/timerlist.h"
-#include "platform/axis_maximize.h"
 #include "platform/bitmaps.h"
 #include "platform/comctrls.h"
 #include "platform/extctrls.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
-#include "platform/maximize_asks.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
+#include "platform/x11/axis_maximize.h"
 
 namespace pixmora {
 
@@ -52,9 +51,9 @@ bool AppInactive = false;
 
 namespace {
 
-// How long the main window, maximised by the window manager, waits for its
-// former place before it takes the program's maximised place.
-constexpr int OutsideMaximizeWaitMs = 400;
+// How long a height of the window manager's stays before the bars' height
+// is given back: it may be on its way to a maximise.
+constexpr int RefitWaitMs = 400;
 // How long the window manager's answer to a maximise has to settle before a
 // vertical maximise alone is taken off (shorter than the refit's wait).
 constexpr int VerticalSettleMs = 150;
@@ -93,27 +92,17 @@ TMainForm::TMainForm(platform::TComponent* AOwner) : TForm(AOwner) {
   BuildBottomBars();
   BuildTimers();
   BuildComponents();
-  normalPlaceWait_.setSingleShot(true);
-  normalPlaceWait_.setInterval(OutsideMaximizeWaitMs);
-  connect(&normalPlaceWait_, &QTimer::timeout, this, [this] {
-    if (geometry() == pendingNormalPlace_ && InNormalPlace()) normalPlace_ = pendingNormalPlace_;
-  });
+  SetOwnMaximize(true);
   verticalSettleWait_.setSingleShot(true);
   verticalSettleWait_.setInterval(VerticalSettleMs);
   connect(&verticalSettleWait_, &QTimer::timeout, this, [this] {
     if (!AtOwnHeight() && !(windowState() & Qt::WindowMaximized) && !IsIconic())
       platform::TakeOffVerticalMaximize(this);
   });
-  maximizeAsks_ = new platform::TMaximizeAsks(this, [this] {
-    // The window manager sees no maximise to take off: the restore is ours.
-    QTimer::singleShot(0, this, [this] {
-      if (IsZoomed() && !zoomPending_ && !IsIconic()) Perform(platform::WM_SYSCOMMAND, platform::SC_RESTORE);
-    });
-  });
   refitWait_.setSingleShot(true);
-  refitWait_.setInterval(OutsideMaximizeWaitMs);
+  refitWait_.setInterval(RefitWaitMs);
   connect(&refitWait_, &QTimer::timeout, this, [this] {
-    if (AtOwnHeight() || (windowState() & Qt::WindowMaximized) || zoomPending_ || IsIconic()) return;
+    if (AtOwnHeight() || (windowState() & Qt::WindowMaximized) || OutsideMaximizePending() || IsIconic()) return;
     refitTried_ = true;
     FitToolbars();
   });
@@ -243,11 +232,17 @@ void TMainForm::AppRestore() {
   };
   // A window shown before the minimise comes back shown, also when the
   // window manager minimised it on the way, along with the main window;
-  // one minimised on its own before stays minimised.
+  // one minimised on its own before stays minimised, also when a window
+  // manager cleared the states of the withdrawn window (xfwm4), which Qt
+  // took for a restore.
   for (int i = 0; i < ImgFormCount; ++i) {
     TImageForm* w = ImgForms[i];
-    if (among(hidden, w) && !among(minimized, w) && w->IsIconic())
+    if (!among(hidden, w)) continue;
+    if (among(minimized, w)) {
+      if (!w->isMinimized()) w->setWindowState(w->windowState() | Qt::WindowMinimized);
+    } else if (w->IsIconic()) {
       w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    }
   }
   for (int i = 0; i < ImgFormCount; ++i) {
     TImageForm* w = ImgForms[i];
@@ -291,8 +286,6 @@ void TMainForm::AppActivate() {
 void TMainForm::changeEvent(QEvent* event) {
   TForm::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange) return;
-  // The reaction runs outside the state change itself: it resizes the window.
-  if (windowState() & Qt::WindowMaximized) QTimer::singleShot(0, this, [this] { FollowOutsideMaximize(); });
   // A window manager that shows another workspace has minimised nothing.
   if (IsIconic() == minimized_) return;
   minimized_ = IsIconic();
@@ -315,68 +308,24 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     // its maximise, which the program's own replaces, or a height the bars
     // do not give, which they take back unless the window manager is on its
     // way to a maximise.
-    if (!refitTried_ && !zoomPending_) refitWait_.start();
+    if (!refitTried_ && !OutsideMaximizePending()) refitWait_.start();
     return;
   }
   refitTried_ = false;
-  KeepNormalPlace();
   // Also when the height comes from elsewhere than the bars: the window
   // manager's answer to the start's changes arriving after the first image
   // window took its place.
   KeepImageWindowsBelow();
-  // The former place is back from the window manager.
-  if (zoomPending_) QTimer::singleShot(0, this, [this] { ZoomAfterOutsideMaximize(); });
-}
-
-void TMainForm::moveEvent(QMoveEvent* event) {
-  TForm::moveEvent(event);
-  KeepNormalPlace();
 }
 
 bool TMainForm::AtOwnHeight() const { return ownClientHeight_ == 0 || ClientHeight() == ownClientHeight_; }
 
 QRect TMainForm::OwnRect() const { return MainFormOwnRect(WindowRect(), ClientHeight(), ownClientHeight_); }
 
-bool TMainForm::InNormalPlace() const {
-  return !zoomPending_ && !TForm::IsZoomed() && !IsIconic() && windowState() == Qt::WindowNoState && isVisible() &&
-         AtOwnHeight();
-}
+bool TMainForm::ManagerSized() const { return !AtOwnHeight(); }
 
-void TMainForm::KeepNormalPlace() {
-  if (!InNormalPlace()) return;
-  // Only a place the window stays in: a window manager on its way to its
-  // maximise may move the window before it resizes it. A drag's many moves
-  // start the one wait again, each with its place.
-  pendingNormalPlace_ = geometry();
-  normalPlaceWait_.start();
-}
-
-void TMainForm::FollowOutsideMaximize() {
-  if (!(windowState() & Qt::WindowMaximized)) return;
-  const bool added = maximizeAsks_->TakeAdded();
-  if (!zoomPending_) restorePending_ = IsZoomed() && !added;
-  // The window manager gives the window its former place back first, which
-  // the maximised window keeps for its restore.
-  setWindowState(windowState() & ~Qt::WindowMaximized);
-  zoomPending_ = true;
-  QTimer::singleShot(OutsideMaximizeWaitMs, this, [this] { ZoomAfterOutsideMaximize(); });
-}
-
-void TMainForm::ZoomAfterOutsideMaximize() {
-  if (!zoomPending_) return;
-  zoomPending_ = false;
-  const bool restore = std::exchange(restorePending_, false);
-  if (IsIconic()) return;
-  if (restore) {
-    Perform(platform::WM_SYSCOMMAND, platform::SC_RESTORE);
-  } else if (IsZoomed()) {
-    FollowMaximizedPlace();
-  } else {
-    // On a busy machine the wait can end before the former place is back.
-    if (normalPlace_.isValid() && geometry() != normalPlace_)
-      SetBounds(normalPlace_.x(), normalPlace_.y(), normalPlace_.width(), normalPlace_.height());
-    Maximize();
-  }
+void TMainForm::OwnMaximize(platform::TOwnMaximize What) {
+  TForm::OwnMaximize(What);
   FitToolbars();
 }
 
@@ -467,7 +416,7 @@ void TMainForm::FitToolbars() {
   ownClientHeight_ = MenuPanel->Height() + height;
   fittedDockHeight_ = Dock->Height();
   // The window manager's maximise is replaced by the program's own
-  // (FollowOutsideMaximize), which fits the window again.
+  // (OwnMaximize), which fits the window again.
   if (windowState() & Qt::WindowMaximized) return;
   // Maximised, the window asks for its whole maximised place at the new
   // height, never for its present width: that may be the window manager's

@@ -22,7 +22,6 @@ class TCustomUpDown;
 class TShape;
 class TLabel;
 class TMainMenu;
-class TMaximizeAsks;
 class TMenuItem;
 class TPanel;
 class TPopupMenu;
@@ -423,18 +422,12 @@ private:
   bool closeBoxPressed_ = false;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
   // Whether the client area has the height the bars give it; any other is
   // the window manager's.
   bool AtOwnHeight() const;
-  // The place the window has when not maximised, kept for the program's
-  // maximise that replaces the window manager's.
-  bool InNormalPlace() const;
-  void KeepNormalPlace();
-  // Maximised by the window manager: the program's own maximised place
-  // replaces the window manager's once it has given the former place back.
-  void FollowOutsideMaximize();
-  void ZoomAfterOutsideMaximize();
+  bool ManagerSized() const override;
+  // The bars fit the window again after its maximise changed.
+  void OwnMaximize(platform::TOwnMaximize What) override;
 
   std::unique_ptr<TShellServices> shell_;
   // The image windows the last minimise hid, and those of them that were
@@ -456,17 +449,6 @@ private:
   int fittedDockHeight_ = -1;
   // A height of the window manager's was given back to the bars' once.
   bool refitTried_ = false;
-  bool zoomPending_ = false;
-  // Already maximised by the program, the window manager's maximise is its
-  // toggle (its key, its menu, a toggle request): the restore, unless a
-  // request to add the maximise came just before.
-  bool restorePending_ = false;
-  platform::TMaximizeAsks* maximizeAsks_ = nullptr;
-  QRect normalPlace_;
-  // The wait of KeepNormalPlace and the place it keeps when the window is
-  // still there at its end; each move starts it again.
-  QTimer normalPlaceWait_;
-  QRect pendingNormalPlace_;
   // The waits for the window manager's answer to settle before a vertical
   // maximise alone is taken off, and before the bars' height is given back.
   QTimer verticalSettleWait_;

@@ -563,6 +563,15 @@ TEST_F(MainMessagesTest, RestoredEveryWindowShownBeforeComesBack) {
   }
   EXPECT_TRUE(minimised->isMinimized());
   EXPECT_EQ(ImageForm, front);
+  // A window manager that clears the states of a withdrawn window (xfwm4)
+  // has Qt take the one minimised before for restored meanwhile: it still
+  // comes back minimised.
+  main->AppMinimize();
+  minimised->setWindowState(minimised->windowState() & ~Qt::WindowMinimized);
+  main->AppRestore();
+  EXPECT_TRUE(minimised->isVisible());
+  EXPECT_TRUE(minimised->isMinimized());
+  EXPECT_FALSE(front->isMinimized());
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "platform/workspace.h"
+#include "platform/x11/workspace.h"
 
 #include <algorithm>
 
 #include <QWidget>
 
-#include "platform/x11_props.h"
+#include "platform/x11/x11_props.h"
 
 namespace platform {
 

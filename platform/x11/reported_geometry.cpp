@@ -1,4 +1,4 @@
-#include "platform/reported_geometry.h"
+#include "platform/x11/reported_geometry.h"
 
 #include <xcb/xcb.h>
 

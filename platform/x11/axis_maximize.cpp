@@ -1,10 +1,10 @@
-#include "platform/axis_maximize.h"
+#include "platform/x11/axis_maximize.h"
 
 #include <algorithm>
 
 #include <QWidget>
 
-#include "platform/x11_props.h"
+#include "platform/x11/x11_props.h"
 
 namespace platform {
 

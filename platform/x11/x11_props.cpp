@@ -1,4 +1,4 @@
-#include "platform/x11_props.h"
+#include "platform/x11/x11_props.h"
 
 #include <cstdlib>
 #include <cstring>

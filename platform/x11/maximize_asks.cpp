@@ -1,4 +1,4 @@
-#include "platform/maximize_asks.h"
+#include "platform/x11/maximize_asks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
-#include "platform/x11_props.h"
+#include "platform/x11/x11_props.h"
 
 namespace platform {
 namespace {
