@@ -429,9 +429,13 @@ TEST_F(FileLoadTest, TheFirstStepsBlockIsMadeAtTheFirstKeyOrPress) {
   other.resize(40, 40);
   other.show();
   const std::pair<const char*, std::function<void(TImageForm*)>> ways[] = {
-      {"Ctrl down", [](TImageForm* w) { QTest::keyPress(w, Qt::Key_Control, Qt::ControlModifier); }},
+      {"Ctrl down",
+       [](TImageForm* w) {
+         QTest::keyPress(w, Qt::Key_Control, Qt::ControlModifier);
+         QTest::keyRelease(w, Qt::Key_Control);
+       }},
       {"a key elsewhere", [&](TImageForm*) { QTest::keyClick(&other, Qt::Key_A); }},
-      {"a press elsewhere", [&](TImageForm*) { QTest::mousePress(&other, Qt::LeftButton, {}, QPoint(5, 5)); }},
+      {"a press elsewhere", [&](TImageForm*) { QTest::mouseClick(&other, Qt::LeftButton, {}, QPoint(5, 5)); }},
   };
   for (const auto& [name, act] : ways) {
     SCOPED_TRACE(name);
