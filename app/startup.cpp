@@ -114,11 +114,19 @@ int RunProgram(platform::TApplication& app, const std::vector<std::string>& file
     QCoreApplication::exit(0);
   };
   try {
+    // The first picture decodes while the windows are made: the main
+    // window's making and the decode's first touches of fresh memory take
+    // about as long.
+    if (!files.empty()) BeginStartupDecode(files.front());
+    struct EndDecode {
+      ~EndDecode() { EndStartupDecode(); }
+    } endDecode;
     // Made through the application, which then knows it as its main form
     // (the one that keeps its taskbar entry, for one).
     mainForm = static_cast<TMainForm*>(app.CreateForm(platform::FormClassOf<TMainForm>()));
     CreateFilePanels(&app);
     mainForm->StartUp(files);
+    EndStartupDecode();
     if (ImgFormCount > 0 && !platform::TerminationRequested()) {
       if (!mainForm->isVisible()) mainForm->Show();
       // The keys go to the image from the start.

@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -355,10 +356,21 @@ private:
   // (the work copy taken), then OK (the run, the step, the tool left).
   void Formula(double& opened, double& ok) {
     HumanPace();
+    // Asked for by its key, Ctrl+F, as a user does: the Ctrl goes down a
+    // moment (a quick hand's) before the F that opens the dialog.
+    if (pixmora::ImageForm) {
+      QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+      QApplication::sendEvent(pixmora::ImageForm, &ctrl);
+      usleep(150000);
+    }
     auto t0 = Clock::now();
     pixmora::MainForm->FormulaFilter1->Click();
     Idle();
     opened = Since(t0);
+    if (pixmora::ImageForm) {
+      QKeyEvent ctrl(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+      QApplication::sendEvent(pixmora::ImageForm, &ctrl);
+    }
     filters::TFFactForm* form = filters::ff_filter_tool.Form();
     if (!form) {
       std::fprintf(stderr, "the Formula Filter's dialog did not open\n");

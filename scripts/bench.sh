@@ -54,8 +54,9 @@ if ! PIXMORA_BENCH_RECORD="$PWD/$record" bench/desktop_first_steps.sh "$dir/prog
   echo "desktop_first_steps failed: see $logs/desktop_first_steps.txt" >&2
   status=1
 fi
-# Start with a photograph named, and File > Open, beside mtPaint (a stopwatch
-# reference only, from Debian's package).
+# Start with a photograph named, File > Open, and the memory held (the photograph
+# open, and after ten fills and undos), beside mtPaint (a stopwatch reference
+# only, from Debian's package).
 if ! command -v mtpaint >/dev/null; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"

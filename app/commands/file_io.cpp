@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 #include <QGuiApplication>
 
@@ -21,6 +23,7 @@
 #include "app/services/tool_link.h"
 #include "app/shell.h"
 #include "imaging/base/exception.h"
+#include "imaging/kept_blocks.h"
 #include "platform/application.h"
 #include "platform/extctrls.h"
 #include "platform/graphics.h"
@@ -168,6 +171,80 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+namespace {
+
+struct TStartupDecode {
+  std::string name;
+  UDBuffer pixels;
+  rasteron::GFXFileDesc desc;
+  bool loaded = false;
+  std::thread thread;
+  ~TStartupDecode() { Wait(); }
+  void Wait() {
+    if (!thread.joinable()) return;
+    thread.join();
+    rasteron::SetFreshBlocksHuge(false);
+  }
+};
+
+std::unique_ptr<TStartupDecode>& StartupDecode() {
+  static std::unique_ptr<TStartupDecode> decode;
+  return decode;
+}
+
+bool IsJpeg(const rasteron::GFXFile* format) {
+  return format && format == rasteron::GFXFile::GetDefaultFormat("a.jpg");
+}
+
+// The picture decoded at the start, when it is this file's image 0: its
+// pixels go to target and desc gets its description; the progress hooks run
+// as for a load.
+bool TakeStartupDecode(UDBuffer& target, const std::string& name, int image, rasteron::GFXFileDesc& desc) {
+  std::unique_ptr<TStartupDecode> decode = std::move(StartupDecode());
+  if (!decode) return false;
+  decode->Wait();
+  if (!decode->loaded || image != 0 || decode->name != name) return false;
+  if (rasteron::GFXFile::PrStart) rasteron::GFXFile::PrStart();
+  target.TakeOver(decode->pixels);
+  unsigned char* palette = desc.palette;
+  desc = decode->desc;
+  desc.palette = palette;  // a JPEG has no colours for it
+  if (rasteron::GFXFile::PrEnd) rasteron::GFXFile::PrEnd();
+  return true;
+}
+
+}  // namespace
+
+void BeginStartupDecode(const std::string& name) {
+  if (!IsJpeg(rasteron::GFXFile::GetDefaultFormat(Trimmed(name)))) return;
+  auto decode = std::make_unique<TStartupDecode>();
+  decode->name = Trimmed(name);
+  // A process just started has no pages to reuse (see OpenStartupImages).
+  rasteron::SetFreshBlocksHuge(true);
+  TStartupDecode* d = decode.get();
+  try {
+    d->thread = std::thread([d] {
+      try {
+        d->loaded = rasteron::GFXFile::Load(d->pixels, d->name, nullptr, 0, &d->desc) && d->pixels.pixels &&
+                    IsJpeg(d->desc.format);
+      } catch (...) {
+        d->loaded = false;  // the load on the main thread says why
+      }
+      if (!d->loaded) d->pixels.Free();
+    });
+  } catch (const std::exception&) {
+    rasteron::SetFreshBlocksHuge(false);
+    return;
+  }
+  StartupDecode() = std::move(decode);
+}
+
+void FinishStartupDecode() {
+  if (StartupDecode()) StartupDecode()->Wait();
+}
+
+void EndStartupDecode() { StartupDecode().reset(); }
+
 int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool quiet) {
   Hourglass wait;
   const std::string name = Trimmed(fileName);
@@ -222,7 +299,8 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
     }
     Progress().SetProgressText("ImgLoaded");
     try {
-      if (rasteron::GFXFile::Load(*target, name, &extra, image, &desc)) {
+      if ((!brush && TakeStartupDecode(*target, name, image, desc)) ||
+          rasteron::GFXFile::Load(*target, name, &extra, image, &desc)) {
         target->SaveParams = desc;
         target->ImageIndex = image;
       } else {

@@ -40,6 +40,15 @@ enum TSaveResult {
 // emptying of the undo lists.
 int LoadImageFile(UDBuffer* target, const std::string& name, int image, bool quiet);
 
+// The first picture named at the start, when it is a JPEG (whose reader
+// takes nothing from the settings), decodes on a thread of its own while
+// the windows are made; the first LoadImageFile of it takes its pixels. The
+// thread is waited for before the progress hooks go in (it reads them).
+void BeginStartupDecode(const std::string& name);
+void FinishStartupDecode();
+// Waits for it and lets go of what no load took.
+void EndStartupDecode();
+
 // Writes buffer after the backup of the old file; quiet makes no backup,
 // shows nothing and records nothing. A failed save leaves the old file as it
 // was. Exceptions other than the library's refusal and stream errors pass.

@@ -1,6 +1,9 @@
 #include "app/forms/image_form_mouse.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QPointer>
 
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
@@ -60,6 +63,34 @@ void TImageStrokeWindow::SetViewCursor(platform::TCursor cursor) { form_.ShowBuf
 
 UDBuffer* TImageStrokeWindow::Document() { return &form_.Doc; }
 
+namespace {
+
+void PrepareFirstStepBlock(UDBuffer* doc) {
+  if (!doc || !doc->BlockWanted) return;
+  doc->BlockWanted = false;
+  if (doc->pixels) rasteron::PrepareBlock(doc->Width(), doc->Height());
+}
+
+// Every command reaches the current picture through a key or a press first:
+// a Formula Filter asked for by its key on a picture the pointer never
+// crossed, a menu opened. The first key down (a modifier too) or press
+// anywhere in the program makes that picture's block ready.
+class TFirstStepWatch : public QObject {
+public:
+  TFirstStepWatch() : QObject(qApp) { qApp->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::ShortcutOverride:
+      case QEvent::MouseButtonPress: PrepareFirstStepBlock(CurImage); break;
+      default: break;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 void ForwardImageFormInput(TImageForm& form, TImageStrokeWindow& window) {
   TStrokeWindow* w = &window;
   TBuffer* view = form.ShowBuf;
@@ -70,11 +101,10 @@ void ForwardImageFormInput(TImageForm& form, TImageStrokeWindow& window) {
                           int y) { Strokes().ShowBufMouseDown(*w, button, ToolShiftState(shift), x, y); };
   // The pointer over a picture just loaded: its first step is near.
   UDBuffer* doc = &form.Doc;
-  auto prepare = [doc] {
-    if (!doc->BlockWanted) return;
-    doc->BlockWanted = false;
-    if (doc->pixels) rasteron::PrepareBlock(doc->Width(), doc->Height());
-  };
+  auto prepare = [doc] { PrepareFirstStepBlock(doc); };
+  // One for the application, which owns it.
+  static QPointer<TFirstStepWatch> keys;
+  if (!keys && qApp) keys = new TFirstStepWatch;
   view->OnMouseEnter = [prepare](platform::TComponent*) { prepare(); };
   view->OnMouseMove = [w, prepare](platform::TComponent*, platform::TShiftState shift, int x, int y) {
     prepare();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenuBar>
 
+#include "app/commands/file_io.h"
 #include "app/forms/about_panel.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
@@ -84,6 +85,8 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   CaptionActiveColor = platform::clGradientActiveCaption;
   CaptionInactiveColor = platform::clGradientInactiveCaption;
   step(9);
+  // The picture decoding since the start reads the hooks; it is done first.
+  FinishStartupDecode();
   InstallProgressHooks();
   step(10);
   link.CreateTextFont();

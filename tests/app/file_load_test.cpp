@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "app/document/tool_codes.h"
@@ -368,6 +369,41 @@ TEST_F(FileBrushTest, ABrushTooBigForItsPrintedCopyIsRefused) {
   EXPECT_EQ(UserBrush.RedoSteps, nullptr);
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FILE_LOAD_TEST_KEEPS_NO_BLOCKS
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define FILE_LOAD_TEST_KEEPS_NO_BLOCKS
+#endif
+
+// A picture opened, its first step's block not yet made.
+static TImageForm* OpenBig(const std::string& pic, size_t pixels) {
+  rasteron::ReleaseKeptBlocks();
+  if (LoadImageFile(nullptr, pic, 0, false) != lrLoaded) return nullptr;
+  TImageForm* window = ImgForms[ImgFormCount - 1];
+  EXPECT_TRUE(window->Doc.BlockWanted);
+  usleep(300000);  // time enough for a block made in the background
+  EXPECT_LT(rasteron::ReleaseKeptBlocks(), pixels);
+  return window;
+}
+
+// The block made in the background, waited for (kept blocks are the pool's,
+// which a sanitizer's build does without).
+static void ExpectBlockMade(size_t pixels) {
+#if !defined(FILE_LOAD_TEST_KEEPS_NO_BLOCKS)
+  size_t kept = 0;
+  for (int i = 0; i < 1000 && kept < pixels; ++i) {
+    usleep(10000);
+    kept += rasteron::ReleaseKeptBlocks();
+  }
+  EXPECT_GE(kept, pixels);
+#else
+  (void)pixels;
+#endif
+}
+
 // A picture just opened holds its own pixels only: the block its first
 // whole-picture step will take is made ready once the pointer comes over
 // the view, not at the load.
@@ -375,28 +411,42 @@ TEST_F(FileLoadTest, TheFirstStepsBlockWaitsForThePointer) {
   const std::string pic = dir / "big.png";
   WriteImage(pic, 3, 2400, 1500);
   const size_t pixels = size_t{2400} * 1500 * 4;
-  rasteron::ReleaseKeptBlocks();
-  ASSERT_EQ(LoadImageFile(nullptr, pic, 0, false), lrLoaded);
-  TImageForm* window = ImgForms[ImgFormCount - 1];
-  EXPECT_TRUE(window->Doc.BlockWanted);
-  usleep(300000);  // time enough for a block made in the background
-  EXPECT_LT(rasteron::ReleaseKeptBlocks(), pixels);
+  TImageForm* window = OpenBig(pic, pixels);
+  ASSERT_TRUE(window);
   QTest::mouseMove(window->ShowBuf, QPoint(3, 3));
   EXPECT_FALSE(window->Doc.BlockWanted);
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FILE_LOAD_TEST_KEEPS_NO_BLOCKS
-#endif
-#endif
-#if !defined(__SANITIZE_ADDRESS__) && !defined(FILE_LOAD_TEST_KEEPS_NO_BLOCKS)
-  // Kept blocks are the pool's, which a sanitizer's build does without.
-  size_t kept = 0;
-  for (int i = 0; i < 1000 && kept < pixels; ++i) {
-    usleep(10000);
-    kept += rasteron::ReleaseKeptBlocks();
+  ExpectBlockMade(pixels);
+}
+
+// A command asked for by its key (Ctrl+F, the Ctrl first) or from a menu (a
+// press elsewhere) on a picture the pointer never crossed finds the block
+// ready too.
+TEST_F(FileLoadTest, TheFirstStepsBlockIsMadeAtTheFirstKeyOrPress) {
+  const std::string pic = dir / "big.png";
+  WriteImage(pic, 3, 2400, 1500);
+  const size_t pixels = size_t{2400} * 1500 * 4;
+  QWidget other;
+  other.resize(40, 40);
+  other.show();
+  const std::pair<const char*, std::function<void(TImageForm*)>> ways[] = {
+      {"Ctrl down",
+       [](TImageForm* w) {
+         QTest::keyPress(w, Qt::Key_Control, Qt::ControlModifier);
+         QTest::keyRelease(w, Qt::Key_Control);
+       }},
+      {"a key elsewhere", [&](TImageForm*) { QTest::keyClick(&other, Qt::Key_A); }},
+      {"a press elsewhere", [&](TImageForm*) { QTest::mouseClick(&other, Qt::LeftButton, {}, QPoint(5, 5)); }},
+  };
+  for (const auto& [name, act] : ways) {
+    SCOPED_TRACE(name);
+    TImageForm* window = OpenBig(pic, pixels);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(CurImage, &window->Doc);
+    act(window);
+    EXPECT_FALSE(window->Doc.BlockWanted);
+    ExpectBlockMade(pixels);
+    delete window;
   }
-  EXPECT_GE(kept, pixels);
-#endif
 }
 
 }  // namespace

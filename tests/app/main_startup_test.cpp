@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/commands/file_io.h"
 #include "app/forms/about_panel.h"
 #include "app/forms/ask_level_form.h"
 #include "app/forms/image_forms.h"
@@ -26,6 +27,7 @@
 #include "platform/menus.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
+#include "tests/app/file_test_support.h"
 #include "tests/app/sane_test_device.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/data.h"
@@ -173,6 +175,55 @@ TEST_F(MainStartUpTest, NamedFilesOpenWithoutBlankOrSplash) {
   EXPECT_EQ(ImgForms[0]->Doc.Untouched, 0);
   EXPECT_EQ(splash, SplashFrom({{4, "hidden"}})) << "made, never shown";
   for (const auto& b : boxes.shown) ADD_FAILURE() << b.caption.toStdString() << ": " << b.text.toStdString();
+}
+
+// A JPEG named at the start decodes while the main window is made: the
+// window shows the picture decoded then (here the file changes after it),
+// with the description and the status text of a load.
+TEST_F(MainStartUpTest, AJpegNamedDecodesWhileTheWindowsAreMade) {
+  test_support::TempDir dir;
+  const std::string photo = dir / "photo.jpg";
+  const std::string first = test_support::ReadFile(test_support::DataPath("jpeg/base_420.jpg"));
+  test_support::WriteFile(photo, first);
+  UDBuffer direct;
+  rasteron::GFXFileDesc desc;
+  ASSERT_TRUE(rasteron::GFXFile::Load(direct, photo, nullptr, 0, &desc));
+  BeginStartupDecode(photo);
+  FinishStartupDecode();
+  test_support::WriteFile(photo, test_support::ReadFile(test_support::DataPath("jpeg/base_444.jpg")));
+  main->StartUp({photo});
+  EndStartupDecode();
+  ExpectTheWholeSequenceRan();
+  ASSERT_EQ(ImgFormCount, 1);
+  const UDBuffer& doc = ImgForms[0]->Doc;
+  EXPECT_TRUE(shell_test::SamePixels(doc, direct));
+  rasteron::GFXSaveParams params;
+  params = desc;
+  EXPECT_EQ(doc.SaveParams.format, params.format);
+  EXPECT_EQ(doc.SaveParams.bits, params.bits);
+  EXPECT_EQ(doc.SaveParams.grey, params.grey);
+  EXPECT_EQ(doc.SaveParams.interlaced, params.interlaced);
+  EXPECT_EQ(doc.FileName, photo);
+  EXPECT_TRUE(ImgForms[0]
+                  ->StatusBar->Panels()
+                  ->Items(spToolHint)
+                  ->Text()
+                  .startsWith(QString::fromStdString(LangText("ImgLoaded"))));
+  for (const auto& b : boxes.shown) ADD_FAILURE() << b.caption.toStdString() << ": " << b.text.toStdString();
+}
+
+// A named JPEG the early decode cannot read is read again by the load,
+// which says why as before; a named file of another type is not decoded early.
+TEST_F(MainStartUpTest, ANamedJpegThatFailsIsReportedByTheLoad) {
+  test_support::TempDir dir;
+  const std::string bad = dir / "broken.jpg";
+  test_support::WriteFile(bad, "not a picture");
+  BeginStartupDecode(bad);
+  main->StartUp({bad});
+  EndStartupDecode();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.shown[0].text.startsWith(QString::fromStdString(bad)));
+  EXPECT_EQ(ImgForms[0]->Doc.Untouched, 1);
 }
 
 TEST_F(MainStartUpTest, TheTipComesAfterTheEventOnlyWhenSwitchedOn) {
