@@ -10,9 +10,9 @@
 
 namespace rasteron {
 
-void (*GFXFile::PrStart)() = nullptr;
-bool (*GFXFile::PrStep)(int) = nullptr;
-void (*GFXFile::PrEnd)() = nullptr;
+thread_local void (*GFXFile::PrStart)() = nullptr;
+thread_local bool (*GFXFile::PrStep)(int) = nullptr;
+thread_local void (*GFXFile::PrEnd)() = nullptr;
 
 namespace {
 

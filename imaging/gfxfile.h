@@ -169,11 +169,14 @@ public:
   static bool Test(const std::string& name, GFXFileDesc* desc);
   static bool Load(Buffer& buf, const std::string& name, GFXtra32* xtra, int image, GFXFileDesc* desc);
   static bool Save(Buffer& buf, const std::string& name, GFXtra32* xtra, GFXSaveParams* params);
+  // The hooks belong to the thread that sets them: a load or save on another
+  // thread reports to none, so a caller's progress display is only ever
+  // driven from the caller's own thread.
   static void SetProgFunc(void (*start)(), bool (*step)(int), void (*end)());
 
-  static void (*PrStart)();
-  static bool (*PrStep)(int percent);  // false asks the running load or save to stop
-  static void (*PrEnd)();
+  static thread_local void (*PrStart)();
+  static thread_local bool (*PrStep)(int percent);  // false asks the running load or save to stop
+  static thread_local void (*PrEnd)();
 
   // ---- for the codecs ----
   // Readies the target for an image of width x height: allocates it when it

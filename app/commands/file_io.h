@@ -43,7 +43,7 @@ int LoadImageFile(UDBuffer* target, const std::string& name, int image, bool qui
 // The first picture named at the start, when it is a JPEG (whose reader
 // takes nothing from the settings), decodes on a thread of its own while
 // the windows are made; the first LoadImageFile of it takes its pixels. The
-// thread is waited for before the progress hooks go in (it reads them).
+// thread shows no progress: the loader's hooks are the setting thread's own.
 void BeginStartupDecode(const std::string& name);
 void FinishStartupDecode();
 // Waits for it and lets go of what no load took.

@@ -85,7 +85,7 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   CaptionActiveColor = platform::clGradientActiveCaption;
   CaptionInactiveColor = platform::clGradientInactiveCaption;
   step(9);
-  // The picture decoding since the start reads the hooks; it is done first.
+  // The picture decoding since the start is done before the windows take it.
   FinishStartupDecode();
   InstallProgressHooks();
   step(10);

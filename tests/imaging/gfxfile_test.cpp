@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "imaging/base/exception.h"
 #include "tests/imaging/codec_test_util.h"
@@ -372,6 +373,29 @@ TEST(Hooks, LoadPairsStartAndEndOnEveryWayOut) {
       EXPECT_EQ(d.format, &spy);
     }
   }
+}
+
+TEST(Hooks, ALoadOnAnotherThreadCallsNoneOfThem) {
+  TempDir dir;
+  SpyFile spy;
+  WriteFile(dir / "ok.spy", "SPY!");
+  spy.load_action = [](TStream&) { return GFXFile::Progress(1, 2); };
+  Hooks hooks;  // this thread's
+  bool loaded = false;
+  std::thread other([&] {
+    Buffer buf;
+    GFXFileDesc d;
+    loaded = GFXFile::Load(buf, dir / "ok.spy", nullptr, 0, &d);
+  });
+  other.join();
+  EXPECT_TRUE(loaded);  // no hook there to ask it to stop
+  EXPECT_EQ(Hooks::starts + Hooks::steps + Hooks::ends, 0);
+  Buffer buf;
+  GFXFileDesc d;
+  EXPECT_TRUE(GFXFile::Load(buf, dir / "ok.spy", nullptr, 0, &d));
+  EXPECT_EQ(Hooks::starts, 1);
+  EXPECT_EQ(Hooks::steps, 1);
+  EXPECT_EQ(Hooks::ends, 1);
 }
 
 TEST(Hooks, SavePairsStartAndEndAndLeavesNoPartialFile) {
