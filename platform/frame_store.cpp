@@ -22,6 +22,7 @@ public:
       places_[count_] = QRect(part.At, part.Image.size());
       // The window's coordinates until the painter sets a transform of its own.
       painters_[count_].setTransform(QTransform::fromTranslate(-part.At.x(), -part.At.y()));
+      pending_[count_] = {};
       ++count_;
     }
     return true;
@@ -35,36 +36,46 @@ public:
 
   Type type() const override { return User; }
 
+  // A part's painter takes the changes only when it draws: a fill of one
+  // column of the caption changes the pen and the brush twice, and only the
+  // band draws it. Clips are taken at once, with the transform they were set
+  // under: they build on each other.
   void updateState(const QPaintEngineState& s) override {
     const DirtyFlags f = s.state();
     for (int i = 0; i < count_; ++i) {
-      QPainter& p = painters_[i];
-      // The transform first: a clip comes with the transform it was set under.
-      if (f & DirtyTransform)
-        p.setTransform(s.transform() * QTransform::fromTranslate(-places_[i].x(), -places_[i].y()));
-      if (f & DirtyPen) p.setPen(s.pen());
-      if (f & DirtyBrush) p.setBrush(s.brush());
-      if (f & DirtyBrushOrigin) p.setBrushOrigin(s.brushOrigin());
-      if (f & DirtyBackground) p.setBackground(s.backgroundBrush());
-      if (f & DirtyBackgroundMode) p.setBackgroundMode(s.backgroundMode());
-      if (f & DirtyFont) p.setFont(s.font());
-      if (f & DirtyHints) {
-        p.setRenderHints(~s.renderHints(), false);
-        p.setRenderHints(s.renderHints(), true);
-      }
-      if (f & DirtyCompositionMode) p.setCompositionMode(s.compositionMode());
-      if (f & DirtyOpacity) p.setOpacity(s.opacity());
-      if (f & DirtyClipPath) p.setClipPath(s.clipPath(), s.clipOperation());
-      if (f & DirtyClipRegion) p.setClipRegion(s.clipRegion(), s.clipOperation());
-      if (f & DirtyClipEnabled) p.setClipping(s.isClipEnabled());
+      pending_[i] |= f & ~kClip;
+      if (!(f & kClip)) continue;
+      // What the clip is set under (at a restore, a state of the past); the
+      // painter's own state is taken again before it next draws.
+      const DirtyFlags held = pending_[i] | DirtyTransform;
+      Take(i, s, held);
+      if (f & DirtyClipPath) painters_[i].setClipPath(s.clipPath(), s.clipOperation());
+      if (f & DirtyClipRegion) painters_[i].setClipRegion(s.clipRegion(), s.clipOperation());
+      if (f & DirtyClipEnabled) painters_[i].setClipping(s.isClipEnabled());
+      pending_[i] = held;
     }
   }
 
   void drawRects(const QRect* rects, int count) override {
-    Each(Filled(rects, count), [&](QPainter& p) { p.drawRects(rects, count); });
+    // A fill of a solid colour (QPainter::fillRect's way here) goes the raster
+    // painter's own way for it, without a change of its pen and brush.
+    const bool outlined = !state || state->pen().style() != Qt::NoPen;
+    const QBrush brush = state ? state->brush() : QBrush();
+    if (!outlined && brush.style() == Qt::SolidPattern && state->transform().type() <= QTransform::TxTranslate) {
+      const QColor colour = brush.color();
+      Each(
+          Filled(rects, count, false),
+          [&](QPainter& p) {
+            for (int n = 0; n < count; ++n) p.fillRect(rects[n], colour);
+          },
+          ~DirtyFlags(DirtyPen | DirtyBrush | DirtyBrushOrigin));
+      return;
+    }
+    Each(Filled(rects, count, outlined), [&](QPainter& p) { p.drawRects(rects, count); });
   }
   void drawRects(const QRectF* rects, int count) override {
-    Each(Filled(rects, count), [&](QPainter& p) { p.drawRects(rects, count); });
+    const bool outlined = !state || state->pen().style() != Qt::NoPen;
+    Each(Filled(rects, count, outlined), [&](QPainter& p) { p.drawRects(rects, count); });
   }
   void drawLines(const QLine* lines, int count) override {
     Each(All(), [&](QPainter& p) { p.drawLines(lines, count); });
@@ -122,17 +133,41 @@ private:
   }
   // Rectangles without an outline reach no further than themselves.
   template <class R>
-  TReach Filled(const R* rects, int count) const {
-    if (!state || state->pen().style() != Qt::NoPen || count <= 0) return All();
+  TReach Filled(const R* rects, int count, bool outlined) const {
+    if (outlined || count <= 0) return All();
     QRectF bounds;
     for (int i = 0; i < count; ++i) bounds |= QRectF(rects[i]);
     return Covered(bounds);
   }
+  // Draws on every part the primitive may reach, with the state it needs
+  // (Needed) taken first.
   template <class F>
-  void Each(const TReach& reach, F draw) {
-    for (int i = 0; i < count_; ++i)
-      if (reach.Anywhere || reach.Rect.intersects(QRectF(places_[i]))) draw(painters_[i]);
+  void Each(const TReach& reach, F draw, DirtyFlags Needed = AllDirty) {
+    for (int i = 0; i < count_; ++i) {
+      if (!reach.Anywhere && !reach.Rect.intersects(QRectF(places_[i]))) continue;
+      if ((pending_[i] & Needed) && state) Take(i, *state, pending_[i] & Needed);
+      pending_[i] &= ~Needed;
+      draw(painters_[i]);
+    }
   }
+  void Take(int i, const QPaintEngineState& s, DirtyFlags f) {
+    QPainter& p = painters_[i];
+    if (f & DirtyTransform) p.setTransform(s.transform() * QTransform::fromTranslate(-places_[i].x(), -places_[i].y()));
+    if (f & DirtyPen) p.setPen(s.pen());
+    if (f & DirtyBrush) p.setBrush(s.brush());
+    if (f & DirtyBrushOrigin) p.setBrushOrigin(s.brushOrigin());
+    if (f & DirtyBackground) p.setBackground(s.backgroundBrush());
+    if (f & DirtyBackgroundMode) p.setBackgroundMode(s.backgroundMode());
+    if (f & DirtyFont) p.setFont(s.font());
+    if (f & DirtyHints) {
+      p.setRenderHints(~s.renderHints(), false);
+      p.setRenderHints(s.renderHints(), true);
+    }
+    if (f & DirtyCompositionMode) p.setCompositionMode(s.compositionMode());
+    if (f & DirtyOpacity) p.setOpacity(s.opacity());
+  }
+
+  static constexpr DirtyFlags kClip = DirtyFlags(DirtyClipPath | DirtyClipRegion | DirtyClipEnabled);
   template <class P>
   static void Polygon(QPainter& p, const P* points, int count, PolygonDrawMode mode) {
     switch (mode) {
@@ -146,6 +181,7 @@ private:
   TFrameStore& store_;
   std::array<QPainter, 4> painters_;
   std::array<QRect, 4> places_;
+  std::array<DirtyFlags, 4> pending_{};
   int count_ = 0;
 };
 
