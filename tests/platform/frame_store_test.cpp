@@ -134,6 +134,8 @@ TEST(FrameStore, EveryPartHoldsThePixelsAWindowSizedImageWould) {
          p.drawPolygon(points, 3, Qt::WindingFill);
          p.drawConvexPolygon(points, 3);
          p.drawPoints(points, 3);
+         p.setFont(QFont(p.font().family(), 30));
+         p.drawText(QPointF(-115, 10), QStringLiteral("Turned text"));
        }},
       {"patterns, gradients, opacity and composition",
        [](QPainter& p) {
