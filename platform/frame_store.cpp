@@ -202,7 +202,8 @@ int TFrameStore::metric(PaintDeviceMetric Metric) const {
 }
 
 bool TFrameStore::Layout(QSize Size, const QRect& Client, const QColor& Fill) {
-  Q_ASSERT(!paintingActive());
+  // The parts' painters draw on the images: they stay while one paints.
+  if (paintingActive()) return false;
   const QRect whole(QPoint(0, 0), Size);
   const QRect client = Client & whole;
   if (Size == size_ && client == client_ && !parts_.empty()) return false;

@@ -37,7 +37,7 @@ public:
   // Lays the parts out for a window of Size whose client area is Client
   // (window coordinates). At the same size what the old parts held stays
   // where a new part covers it; the rest is filled with Fill. Returns
-  // whether anything changed. Not while a painter is on the store.
+  // whether anything changed; nothing does while a painter is on the store.
   bool Layout(QSize Size, const QRect& Client, const QColor& Fill);
   QSize Size() const { return size_; }
   QRect Client() const { return client_; }

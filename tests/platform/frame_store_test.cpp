@@ -206,4 +206,17 @@ TEST(FrameStore, ANewClientAreaKeepsWhatWasPaintedAtTheSameSize) {
   EXPECT_EQ(store.Compose(kFace), blank);
 }
 
+TEST(FrameStore, StaysLaidOutWhileAPainterIsOnIt) {
+  TFrameStore store;
+  store.Layout(kWindow, kClient, kFace);
+  {
+    QPainter p(&store);
+    EXPECT_FALSE(store.Layout(QSize(100, 80), QRect(4, 23, 92, 53), kFace));
+    EXPECT_EQ(store.Size(), kWindow);
+    p.fillRect(QRect(QPoint(0, 0), kWindow), Qt::red);
+  }
+  EXPECT_EQ(store.Compose(kFace).pixel(kWindow.width() - 1, kWindow.height() - 1), qRgb(255, 0, 0));
+  EXPECT_TRUE(store.Layout(QSize(100, 80), QRect(4, 23, 92, 53), kFace));
+}
+
 }  // namespace frame_store_test
