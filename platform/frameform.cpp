@@ -18,7 +18,6 @@
 #include <QWhatsThis>
 #include <QWindow>
 
-#include "imaging/buffer.h"
 #include "platform/colors.h"
 #include "platform/drawing.h"
 #include "platform/exceptions.h"
@@ -236,33 +235,13 @@ bool TFrameWindow::MouseToClient(QWidget* watched, QPoint& p) const {
 
 // --- painting
 
-namespace {
-// A window-sized image over the imaging library's pixel blocks: a large
-// block freed (the last size's, a closed window's) is kept and serves the
-// next, so a resize or a new window reuses pages already touched rather
-// than faulting in fresh ones. Null when there is no memory.
-QImage PooledImage(QSize size) {
-  auto* block = new rasteron::Buffer;
-  block->Alloc({size.width(), size.height()});
-  if (!block->pixels) {
-    delete block;
-    return QImage();
-  }
-  return QImage(
-      reinterpret_cast<uchar*>(block->pixels), size.width(), size.height(), qsizetype(block->stride) * 4,
-      QImage::Format_RGB32, [](void* b) { delete static_cast<rasteron::Buffer*>(b); }, block);
-}
-}  // namespace
-
 void TFrameWindow::EnsureFrameImage() {
-  const QSize want = WindowSize().expandedTo(QSize(1, 1));
-  if (frame_.size() == want || dcDepth_ > 0) return;
-  frame_ = QImage();  // its block first, for the new size to reuse
-  frame_ = PooledImage(want);
-  if (frame_.isNull()) frame_ = QImage(want, QImage::Format_RGB32);
-  frame_.fill(ColorToQColor(clBtnFace));
-  frameDirty_ = true;
+  if (dcDepth_ > 0) return;
+  if (frame_.Layout(WindowSize().expandedTo(QSize(1, 1)), WindowClientRect(), ColorToQColor(clBtnFace)))
+    frameDirty_ = true;
 }
+
+QImage TFrameWindow::FrameImage() const { return frame_.Compose(ColorToQColor(clBtnFace)); }
 
 void TFrameWindow::RedrawFrame() {
   frameDirty_ = true;
@@ -284,7 +263,7 @@ void TFrameWindow::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.translate(-cut_.left(), -cut_.top());  // window coordinates
   p.setClipRegion(event->region().translated(cut_.left(), cut_.top()) - QRegion(WindowClientRect()));
-  p.drawImage(0, 0, frame_);
+  frame_.Show(p);
 }
 
 unsigned TFrameWindow::ButtonState(int hit) const {

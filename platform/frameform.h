@@ -32,9 +32,10 @@
 //   WM_SETCURSOR      the cursor over the frame (LParam: hit code | WM_MOUSEMOVE << 16)
 //   WM_SIZE, WM_MOVE, WM_CLOSE, WM_DESTROY
 //
-// The frame is painted into an image of the window's size (the "window
-// device context", TWindowDC) that the window shows; painting on it outside
-// WM_NCPAINT shows at the next repaint. The move, size and caption-button
+// The frame is painted at window coordinates (the "window device context",
+// TWindowDC) into a store of the non-client area's pixels that the window
+// shows (frame_store.h); painting on it outside WM_NCPAINT shows at the next
+// repaint. The move, size and caption-button
 // loops are nested event loops, as on the original platform, so a handler
 // that calls the default handling of WM_NCLBUTTONDOWN or WM_SYSCOMMAND gets
 // control back when the user has let go.
@@ -49,6 +50,7 @@
 
 #include "platform/controls.h"
 #include "platform/frame_geometry.h"
+#include "platform/frame_store.h"
 #include "platform/messages.h"
 #include "platform/window_place.h"
 #include "platform/winmsg.h"
@@ -111,7 +113,7 @@ class TFrameWindow;
 // the char16_t buffer; returns the number of characters copied.
 std::intptr_t CopyTextToBuffer(const QString& Text, std::uintptr_t Size, std::intptr_t Buffer);
 
-// A painter on the window's frame image. Nested ones share one painter, each
+// A painter on the window's frame at window coordinates. Nested ones share one painter, each
 // with its own saved state; when the outermost ends, the window repaints.
 class TWindowDC {
 public:
@@ -172,8 +174,11 @@ public:
   void RedrawFrame();
   // Paints the frame now when it is due.
   void UpdateFrame();
-  // The frame as painted so far (the client area's part is not shown).
-  const QImage& FrameImage() const { return frame_; }
+  // The frame as painted so far, as a window-sized picture made now (the
+  // client area's part, which is not kept, in the face colour).
+  QImage FrameImage() const;
+  // The bytes of the frame's pixels the window keeps.
+  std::size_t FrameBytes() const { return frame_.Bytes(); }
   // Whether the frame shows active (the last WM_NCACTIVATE's state).
   bool FrameActive() const { return frameActive_; }
 
@@ -304,7 +309,7 @@ private:
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_ = TBorderIcons(biSystemMenu | biMinimize | biMaximize);
   QString windowText_;
-  QImage frame_;
+  TFrameStore frame_;
   QPainter dcPainter_;
   int dcDepth_ = 0;
   bool frameDirty_ = true;

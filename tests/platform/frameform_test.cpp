@@ -339,6 +339,38 @@ TEST(FrameForm, ActivationSwitchesTheCaptionColours) {
   EXPECT_EQ(events, (std::vector<std::string>{"activate", "deactivate"}));
 }
 
+TEST(FrameForm, TheFrameKeepsWhatIsPaintedOnItAndOnlyWhatShows) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 900, 700);
+  form.Show();
+  QCoreApplication::processEvents();
+  const QRect client = form.WindowClientRect();
+  EXPECT_EQ(form.FrameBytes(), std::size_t(4 * (900 * 700 - client.width() * client.height())));
+  const QRect all(0, 0, 900, 700);
+  const QPoint right(897, 400), bottom(450, 697), corner(897, 697);
+  const QImage before = form.FrameImage();
+  {
+    TWindowDC outer(&form);
+    outer.Canvas().setClipRect(QRect(896, 0, 4, 700));  // the right border
+    {
+      // Its own state: another clip, given back at its end.
+      TWindowDC inner(&form);
+      inner.Canvas().setClipRect(QRect(0, 696, 900, 4));  // the bottom border
+      inner.Canvas().fillRect(all, Qt::blue);
+    }
+    outer.Canvas().fillRect(all, Qt::green);
+  }
+  const QImage frame = form.FrameImage();
+  EXPECT_EQ(frame.pixel(right), qRgb(0, 255, 0));
+  EXPECT_EQ(frame.pixel(bottom), qRgb(0, 0, 255));
+  EXPECT_EQ(frame.pixel(corner), qRgb(0, 255, 0));
+  EXPECT_EQ(frame.pixel(10, 10), before.pixel(10, 10));  // the caption untouched
+  // The window shows it.
+  const QImage shown = form.grab().toImage();
+  EXPECT_EQ(shown.pixel(right), qRgb(0, 255, 0));
+  EXPECT_EQ(shown.pixel(bottom), qRgb(0, 0, 255));
+}
+
 TEST(FrameForm, EnterAndEscapeClickTheDialogButtons) {
   TForm form(nullptr);
   auto* edit = new TEdit(&form, &form);
