@@ -1,17 +1,12 @@
 // Edit > Undo and Redo, the Standard bar's Undo and Redo buttons with their
 // hints, and the step list they drop down.
-#include <QCoreApplication>
-#include <QPointer>
 #include <QStringList>
-#include <QTimer>
 
 #include "app/document/tool_codes.h"
 #include "app/document/udbuffer.h"
 #include "app/document/undo.h"
-#include "app/document/undo_budget.h"
 #include "app/document/undo_entry.h"
 #include "app/document/undo_hooks.h"
-#include "app/document/undo_pack.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
@@ -29,22 +24,6 @@ namespace pixmora {
 namespace undo_commands {
 
 QString Translated(const std::string& key) { return QString::fromStdString(LangText(key)); }
-
-// Steps wait to be packed until the user has paused this long: flipping
-// between a picture and its undo stays a trade of pixels in memory.
-constexpr int PackPauseMs = 500;
-
-void PackAfterAPause() {
-  static QPointer<QTimer> timer;
-  if (!timer) {
-    timer = new QTimer(QCoreApplication::instance());
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, [] {
-      for (UDBuffer* buffer : UndoBudgetBuffers()) PackWaitingSteps(*buffer);
-    });
-  }
-  timer->start(PackPauseMs);
-}
 
 // "Undo" alone, or followed by the translated name of the newest step.
 QString StepText(const char* key, const UndoEntry* newest) {
@@ -140,7 +119,6 @@ void TMainForm::BindUndoCommands() {
   hooks.RedoHint = [] {
     if (MainForm) MainForm->RedoBtnMouseMove(nullptr);
   };
-  hooks.PackLater = [](UDBuffer&) { undo_commands::PackAfterAPause(); };
   PopUpClosers.push_back([] { CloseUndoForm(); });
 }
 
