@@ -1,10 +1,36 @@
 #include "program/undo_wiring.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include "app/document/undo_budget.h"
 #include "app/document/undo_hooks.h"
+#include "app/document/undo_pack.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 
 namespace pixmora {
+
+namespace {
+
+// Steps wait to be packed until the user has paused this long: flipping
+// between a picture and its undo stays a trade of pixels in memory.
+constexpr int PackPauseMs = 500;
+
+void PackAfterAPause() {
+  static QPointer<QTimer> timer;
+  if (!timer) {
+    timer = new QTimer(QCoreApplication::instance());
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, [] {
+      for (UDBuffer* buffer : UndoBudgetBuffers()) PackWaitingSteps(*buffer);
+    });
+  }
+  timer->start(PackPauseMs);
+}
+
+}  // namespace
 
 void InstallUndoHooks() {
   UndoHooks& hooks = CurrentUndoHooks();
@@ -18,6 +44,7 @@ void InstallUndoHooks() {
     for (int i = 0; i < ImgFormCount; ++i)
       if (&ImgForms[i]->Doc == &document) ImgForms[i]->DocumentRestored();
   };
+  hooks.PackLater = [](UDBuffer&) { PackAfterAPause(); };
 }
 
 }  // namespace pixmora

@@ -9,6 +9,7 @@
 
 #include "app/document/undo_budget.h"
 #include "app/document/undo_hooks.h"
+#include "app/document/undo_pack.h"
 #include "app/document/undo_spill.h"
 #include "imaging/kept_blocks.h"
 
@@ -164,10 +165,17 @@ void Step(UDBuffer& buffer, bool fromRedo, bool makeCopy) {
     hooks.Message("UndoStale");
     return;
   }
+  if (!UnpackStep(*head)) {
+    DropHead(buffer, fromRedo);
+    (fromRedo ? hooks.RedoHint : hooks.UndoHint)();
+    hooks.Message("UndoLost");
+    return;
+  }
   const bool copyRedo = !fromRedo;
   bool traded = false;
+  UndoEntry* copy = nullptr;
   if (makeCopy) {
-    UndoEntry* copy = NewEntry(buffer, *head, buffer, head);
+    copy = NewEntry(buffer, *head, buffer, head);
     if (!copy) {
       hooks.Message("NoMem");
       return;
@@ -210,6 +218,8 @@ void Step(UDBuffer& buffer, bool fromRedo, bool makeCopy) {
   }
   FollowUp(buffer, *head);
   DropHead(buffer, fromRedo);
+  // Nothing reads the copy until it is stepped back.
+  if (copy) hooks.PackLater(buffer);
 }
 
 }  // namespace
@@ -244,6 +254,9 @@ bool Push(UDBuffer* source, const std::string& name, UDBuffer* owner, int left, 
   if (source == &UserBrush) CurrentUndoHooks().GetBrushInfo(e->brushState);
   LinkHead(owner->UndoSteps, e);
   CountStep(*owner, false, e->onDisk, UndoEntrySize(*e));
+  // The newest step is the one a tool reads while it works; once another
+  // is on top of it, only an undo reads it.
+  if (e->next) CurrentUndoHooks().PackLater(*owner);
   return true;
 }
 
@@ -258,6 +271,7 @@ bool PushUndoTaking(UDBuffer* source, const std::string& name, UDBuffer* owner) 
 }
 
 TRestoreResult RestoreUndoEntry(UDBuffer& buffer, UndoEntry& entry) {
+  if (!UnpackStep(entry)) return TRestoreResult::Lost;
   const int w = entry.right - entry.left + 1, h = entry.bottom - entry.top + 1;
   // Everything is read or allocated before the document changes.
   rasteron::Buffer fresh;

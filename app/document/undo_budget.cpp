@@ -5,6 +5,7 @@
 #include "app/document/udbuffer.h"
 #include "app/document/undo_entry.h"
 #include "app/document/undo_hooks.h"
+#include "app/document/undo_pack.h"
 #include "app/document/undo_settings.h"
 #include "app/document/undo_spill.h"
 
@@ -106,7 +107,7 @@ std::int32_t SpillOldestEntry(UDBuffer& self, UndoEntry* list, std::int32_t disk
   if (std::int64_t(kb) + diskUsed > UndoDiskBudget()) return 0;
   const std::string path = NewSpillFileName(self);
   const rasteron::Rect all(0, 0, e->saved.Width() - 1, e->saved.Height() - 1);
-  if (!WriteSpillFile(e->saved, path, all)) return 0;
+  if (!UnpackStep(*e) || !WriteSpillFile(e->saved, path, all)) return 0;
   e->spillFile = path;
   e->onDisk = 1;
   e->saved.Free();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/document/udbuffer.h"
+#include "app/document/undo_pack.h"
 
 namespace pixmora {
 
@@ -15,6 +16,7 @@ struct UndoEntry {
   UndoEntry* prev = nullptr;  // next newer step
   std::uint8_t onDisk = 0;    // pixels in spillFile rather than in saved
   UDBuffer saved;             // the pixels (while in memory) and the document state
+  TPackedPixels packed;       // while not empty: saved's pixels, its block's pages given back
   std::string spillFile;
   std::string name;  // message key of the operation
   std::int32_t top = 0, left = 0, right = -1, bottom = -1;

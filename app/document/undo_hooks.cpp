@@ -3,6 +3,7 @@
 #include <chrono>
 #include <random>
 
+#include "app/document/undo_pack.h"
 #include "app/shell.h"
 #include "platform/message_box_codes.h"
 
@@ -33,6 +34,7 @@ UndoHooks DefaultHooks() {
   h.Pushing = [](UDBuffer&, const std::string&, int, int, int, int) { return true; };
   h.Stepping = [](UDBuffer&, bool) {};
   h.Trimming = [](UDBuffer&, int, int, int, int) {};
+  h.PackLater = [](UDBuffer& buffer) { PackWaitingSteps(buffer); };
   return h;
 }
 

@@ -44,6 +44,10 @@ struct UndoHooks {
   std::function<bool(UDBuffer& source, const std::string& name, int left, int top, int right, int bottom)> Pushing;
   std::function<void(UDBuffer&, bool makeRedo)> Stepping;
   std::function<void(UDBuffer&, int left, int top, int right, int bottom)> Trimming;
+  // Steps of the buffer wait to be packed (undo_pack.h): the program packs
+  // them once the user pauses, so that an undo and a redo right after it
+  // cost no packing and no fresh memory. Default: PackWaitingSteps at once.
+  std::function<void(UDBuffer&)> PackLater;
 };
 
 UndoHooks& CurrentUndoHooks();

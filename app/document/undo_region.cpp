@@ -6,6 +6,7 @@
 
 #include "app/document/undo.h"
 #include "app/document/undo_hooks.h"
+#include "app/document/undo_pack.h"
 #include "app/document/undo_spill.h"
 #include "imaging/kept_blocks.h"
 
@@ -69,6 +70,7 @@ void TrimUndo(UDBuffer* buffer, int left, int top, int right, int bottom) {
   if (w < oldW || h < oldH) {
     const rasteron::Rect own(n.left - e->left, n.top - e->top, n.right - e->left, n.bottom - e->top);
     const std::int32_t oldKB = UndoEntrySize(*e);
+    if (!UnpackStep(*e)) return;
     if (!e->onDisk) {
       if (!TrimInPlace(e->saved, own)) return;  // the step stays as large as it was
     } else {
@@ -87,7 +89,7 @@ void TrimUndo(UDBuffer* buffer, int left, int top, int right, int bottom) {
 }
 
 void GetUndoRegion(UDBuffer* buffer, rasteron::Buffer* target, int left, int top, int right, int bottom) {
-  const UndoEntry* e = buffer->UndoSteps;
+  UndoEntry* e = buffer->UndoSteps;
   if (!e) return;
   const int w = right - left + 1, h = bottom - top + 1;
   if (w <= 0 || h <= 0) return;
@@ -96,7 +98,7 @@ void GetUndoRegion(UDBuffer* buffer, rasteron::Buffer* target, int left, int top
   const int padL = std::max(e->left - left, 0), padT = std::max(e->top - top, 0);
   const int padR = std::max(right - e->right, 0), padB = std::max(bottom - e->bottom, 0);
   const int x1 = w - 1 - padR, y1 = h - 1 - padB;  // the overlap in target
-  bool read = padL <= x1 && padT <= y1;
+  bool read = padL <= x1 && padT <= y1 && UnpackStep(*e);
   if (read) {
     const rasteron::Rect own(left + padL - e->left, top + padT - e->top, left + x1 - e->left, top + y1 - e->top);
     if (!e->onDisk) {

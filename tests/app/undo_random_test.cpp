@@ -1,4 +1,5 @@
-// Ten thousand random operations over three documents and the user brush:
+// Ten thousand random operations over three documents and the user brush,
+// every step that packs kept packed:
 // after each, the counters equal the sizes of the steps, the spill files are
 // exactly the steps on disk, and every undo or redo that succeeds puts back
 // the pixels its step saved.
@@ -7,6 +8,7 @@
 #include <random>
 
 #include "app/document/undo_budget.h"
+#include "app/document/undo_pack.h"
 #include "tests/app/undo_fixture.h"
 
 namespace undo_random_test {
@@ -31,7 +33,8 @@ protected:
   std::map<const UndoEntry*, Snapshot> saved;  // what each live step holds
   test_support::TempDir otherDir;
   int lastOnDisk = 0;
-  int restoredFromDisk = 0, restoredFromMemory = 0;
+  int restoredFromDisk = 0, restoredFromMemory = 0, restoredPacked = 0;
+  bool lastPacked = false;
 
   int Rand(int n) { return int(rng() % unsigned(n)); }
 
@@ -73,6 +76,7 @@ protected:
     const bool whole = head->whole;
     const Snapshot expected = saved.at(head);
     lastOnDisk = head->onDisk;
+    lastPacked = !head->packed.Empty();
     const size_t shown = messages.size();
     if (redo) RedoStep(&b);
     else UndoStep(&b, makeCopy);
@@ -85,6 +89,7 @@ protected:
     probe.left = l, probe.top = t, probe.right = r, probe.bottom = bt, probe.whole = whole;
     ExpectRestored(b, probe, expected);
     ++(lastOnDisk ? restoredFromDisk : restoredFromMemory);
+    restoredPacked += lastPacked;
   }
 
   void Operation() {
@@ -161,6 +166,13 @@ protected:
 }  // namespace
 
 TEST_F(UndoRandom, CountersAndFilesAlwaysMatchTheSteps) {
+  // Every step that packs is packed, however small.
+  const std::size_t packFrom = PackStepsFrom();
+  SetPackStepsFrom(0);
+  struct Restore {
+    std::size_t bytes;
+    ~Restore() { SetPackStepsFrom(bytes); }
+  } restore{packFrom};
   for (UDBuffer& d : docs) Open(d);
   Open(UserBrush);
   documents = {&docs[0], &docs[1], &docs[2]};
@@ -176,6 +188,7 @@ TEST_F(UndoRandom, CountersAndFilesAlwaysMatchTheSteps) {
   // The run went through both places.
   EXPECT_GT(restoredFromDisk, 100);
   EXPECT_GT(restoredFromMemory, 100);
+  EXPECT_GT(restoredPacked, 20);
   // Only pushes of rectangles outside the image fail, and steps of areas an
   // image that shrank no longer holds are dropped; no file is ever lost.
   for (const std::string& m : messages) EXPECT_TRUE(m == "NoMem" || m == "UndoStale") << m;

@@ -10,6 +10,7 @@
 
 #include "app/document/stroke_driver.h"
 #include "app/document/undo.h"
+#include "app/document/undo_pack.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/view.h"
@@ -217,6 +218,40 @@ TEST(FillScenario, RegionsFillToTheirOutlinesAndUndoBringsTheDrawingBack) {
     Scenario::Pump(200);
     s.ShootWindow(pixmora::ImageForm, QStringLiteral("undone"));
     EXPECT_EQ(Pixels(doc), drawing);
+  });
+  EXPECT_TRUE(scenario.ScriptRan());
+  EXPECT_EQ(code, 0);
+}
+
+// The program keeps an undone fill's pixels as they are while the user may
+// flip back at once, and packs them once the user has paused; the redo after
+// the pause gives back every pixel.
+TEST(FillScenario, AnUndoneFillIsPackedOnceTheUserPauses) {
+  Scenario scenario;
+  const int code = scenario.Run({}, [](Scenario& s) {
+    ASSERT_NE(s.WaitForWindow(QStringLiteral("TImageForm")), nullptr);
+    ASSERT_NE(pixmora::ImageForm, nullptr);
+    pixmora::UDBuffer& doc = pixmora::ImageForm->Doc;
+    Scenario::Pump(200);
+    ASSERT_GE(std::size_t(doc.Width()) * std::size_t(doc.Height()) * 4, pixmora::PackStepsFrom());
+    const std::vector<unsigned> blank = Pixels(doc);
+    tools::ToolContext& c = tools::Context();
+    ActiveWindowStrokes w;
+    const ClickingScope clicking;
+    c.DrawColor = 0x3366CC;
+    pixmora::Tools().SelectTool(&tools::fill_solid_tool, true, -1);
+    Click(w, {20, 20});
+    const std::vector<unsigned> filled = Pixels(doc);
+    ASSERT_NE(filled, blank);
+    pixmora::Tools().SelectTool(&tools::idle_tool, true, -1);
+
+    pixmora::UndoStep(&doc, true);
+    ASSERT_NE(doc.RedoSteps, nullptr);
+    EXPECT_TRUE(doc.RedoSteps->packed.Empty()) << "packed before the pause";
+    EXPECT_TRUE(Scenario::WaitUntil([&] { return !doc.RedoSteps->packed.Empty(); }, 3000));
+    EXPECT_EQ(Pixels(doc), blank);
+    pixmora::RedoStep(&doc);
+    EXPECT_EQ(Pixels(doc), filled);
   });
   EXPECT_TRUE(scenario.ScriptRan());
   EXPECT_EQ(code, 0);
