@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
@@ -65,6 +66,10 @@ UDBuffer* TImageStrokeWindow::Document() { return &form_.Doc; }
 
 namespace {
 
+// How long the block waits after the pointer first crosses the view: the
+// drawing the crossing brings (the status bar's coordinates) goes first.
+constexpr int CrossingPrepareMs = 50;
+
 void PrepareFirstStepBlock(UDBuffer* doc) {
   if (!doc || !doc->BlockWanted) return;
   doc->BlockWanted = false;
@@ -99,9 +104,19 @@ void ForwardImageFormInput(TImageForm& form, TImageStrokeWindow& window) {
   view->setAttribute(Qt::WA_NoMousePropagation);
   view->OnMouseDown = [w](platform::TComponent*, platform::TMouseButton button, platform::TShiftState shift, int x,
                           int y) { Strokes().ShowBufMouseDown(*w, button, ToolShiftState(shift), x, y); };
-  // The pointer over a picture just loaded: its first step is near.
+  // The pointer over a picture just loaded: its first step is near. The
+  // block is made a moment later: at the start the pointer often lies where
+  // the picture comes up, and the block's making (a picture's worth of
+  // memory faulted in on another thread) held up the start's last paint.
+  // A key or a press makes it at once (the watch below).
   UDBuffer* doc = &form.Doc;
-  auto prepare = [doc] { PrepareFirstStepBlock(doc); };
+  auto* prepareSoon = new QTimer(view);
+  prepareSoon->setSingleShot(true);
+  prepareSoon->setInterval(CrossingPrepareMs);
+  QObject::connect(prepareSoon, &QTimer::timeout, prepareSoon, [doc] { PrepareFirstStepBlock(doc); });
+  auto prepare = [doc, prepareSoon] {
+    if (doc->BlockWanted && !prepareSoon->isActive()) prepareSoon->start();
+  };
   // One for the application, which owns it.
   static QPointer<TFirstStepWatch> keys;
   if (!keys && qApp) keys = new TFirstStepWatch;

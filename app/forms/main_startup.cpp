@@ -60,7 +60,10 @@ void TMainForm::StartUp(const std::vector<std::string>& files) {
   step(2);
   SetMainHelpFile();
   step(3);
-  CreateSplash();
+  // Only a start without files shows it: for files named it was made, kept
+  // hidden and never freed (its picture's memory) for nothing, at the cost
+  // of a window's making on the way to the first picture.
+  if (!named) CreateSplash();
   step(4);
   WorkArea = platform::DesktopWorkArea();
   step(5);

@@ -395,7 +395,7 @@ static void ExpectBlockMade(size_t pixels) {
 #if !defined(FILE_LOAD_TEST_KEEPS_NO_BLOCKS)
   size_t kept = 0;
   for (int i = 0; i < 1000 && kept < pixels; ++i) {
-    usleep(10000);
+    QTest::qWait(10);
     kept += rasteron::ReleaseKeptBlocks();
   }
   EXPECT_GE(kept, pixels);
@@ -406,7 +406,8 @@ static void ExpectBlockMade(size_t pixels) {
 
 // A picture just opened holds its own pixels only: the block its first
 // whole-picture step will take is made ready once the pointer comes over
-// the view, not at the load.
+// the view, not at the load; and not among the crossing's own events (the
+// paints it brings, at the start the last screen's, go first).
 TEST_F(FileLoadTest, TheFirstStepsBlockWaitsForThePointer) {
   const std::string pic = dir / "big.png";
   WriteImage(pic, 3, 2400, 1500);
@@ -414,8 +415,10 @@ TEST_F(FileLoadTest, TheFirstStepsBlockWaitsForThePointer) {
   TImageForm* window = OpenBig(pic, pixels);
   ASSERT_TRUE(window);
   QTest::mouseMove(window->ShowBuf, QPoint(3, 3));
-  EXPECT_FALSE(window->Doc.BlockWanted);
+  QTest::mouseMove(window->ShowBuf, QPoint(4, 3));
+  EXPECT_TRUE(window->Doc.BlockWanted) << "made while the crossing's events were handled";
   ExpectBlockMade(pixels);
+  EXPECT_FALSE(window->Doc.BlockWanted);
 }
 
 // A command asked for by its key (Ctrl+F, the Ctrl first) or from a menu (a

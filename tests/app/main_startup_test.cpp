@@ -93,8 +93,7 @@ protected:
     });
   }
   void TearDown() override {
-    // A splash made for named files is never shown or closed; the shell's
-    // tear-down frees it.
+    // A splash left behind by a sequence that failed is freed here.
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<TAboutPanel*>(w)) w->deleteLater();
     SetTipDialogFactory(previousTip_);
@@ -164,7 +163,7 @@ TEST_F(MainStartUpTest, AFirstFileThatFailsStopsTheLoadingAndLeavesTheBlank) {
   EXPECT_EQ(ImgForms[0]->Doc.FileName, "");
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_TRUE(boxes.shown[0].text.startsWith(QString::fromStdString(bad)));
-  EXPECT_EQ(splash, SplashFrom({{4, "hidden"}})) << "made, never shown";
+  EXPECT_EQ(splash, SplashFrom({})) << "never made";
   EXPECT_EQ(FirstFileArg, 1);
 }
 
@@ -173,7 +172,7 @@ TEST_F(MainStartUpTest, NamedFilesOpenWithoutBlankOrSplash) {
   ExpectTheWholeSequenceRan();
   ASSERT_EQ(ImgFormCount, 1);
   EXPECT_EQ(ImgForms[0]->Doc.Untouched, 0);
-  EXPECT_EQ(splash, SplashFrom({{4, "hidden"}})) << "made, never shown";
+  EXPECT_EQ(splash, SplashFrom({})) << "never made";
   for (const auto& b : boxes.shown) ADD_FAILURE() << b.caption.toStdString() << ": " << b.text.toStdString();
 }
 
