@@ -417,8 +417,8 @@ TEST_F(FileLoadTest, TheFirstStepsBlockWaitsForThePointer) {
   QTest::mouseMove(window->ShowBuf, QPoint(3, 3));
   QTest::mouseMove(window->ShowBuf, QPoint(4, 3));
   EXPECT_TRUE(window->Doc.BlockWanted) << "made while the crossing's events were handled";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window->Doc.BlockWanted; }, 5000));
   ExpectBlockMade(pixels);
-  EXPECT_FALSE(window->Doc.BlockWanted);
 }
 
 // A command asked for by its key (Ctrl+F, the Ctrl first) or from a menu (a
