@@ -146,6 +146,10 @@ int RunProgram(platform::TApplication& app, const std::vector<std::string>& file
 }
 
 int WinMain(int argc, char** argv) {
+  // The first picture named decodes while the toolkit starts too: its file
+  // name is the command line's first word unless that is one of Qt's options
+  // (which never names a JPEG; the start then decodes the first file left).
+  if (argc > 1) BeginStartupDecode(argv[1]);
   platform::TApplication app(argc, argv);
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);

@@ -7,10 +7,12 @@
 #include <QScreen>
 #include <QStyleFactory>
 
+#include "platform/app_style.h"
 #include "platform/colors.h"
 #include "platform/dialog_place.h"
 #include "platform/exceptions.h"
 #include "platform/focus_return.h"
+#include "platform/font_warmup.h"
 #include "platform/forms.h"
 #include "platform/graphics.h"
 #include "platform/handling.h"
@@ -87,6 +89,11 @@ namespace {
 
 int& BeforeQApplication(int& argc) {
   PreferXcbUnderWayland();
+  // The menu bar lies in the main window's own panel: never in a desktop's
+  // global menu, whose look-up on the session bus also cost the start a
+  // connection (or the bus's launch) before the first window.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+  BeginFontConfigLoad();
   return argc;
 }
 
@@ -95,7 +102,7 @@ int& BeforeQApplication(int& argc) {
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(BeforeQApplication(argc), argv), TComponent(this, nullptr) {
   title_ = QFileInfo(applicationFilePath()).completeBaseName();
-  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) setStyle(style);
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) setStyle(new TAppStyle(style));
   setPalette(ClassicPalette());
   // The classic dialog font has no free twin; Liberation Sans has the metrics
   // of the faces the layouts were made with.
@@ -119,6 +126,7 @@ TApplication::~TApplication() {
   // (their pictures are the window system's) before it goes.
   DestroyComponents();
   Screen()->ClearCursors();
+  EndFontConfigLoad();
 }
 
 namespace {

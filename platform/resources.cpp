@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 
 #include "imaging/base/exception.h"
 #include "imaging/base/stream.h"
@@ -97,7 +99,17 @@ std::optional<QByteArray> FindResourceData(HINSTANCE Module, int Type, const TRe
   return std::nullopt;
 }
 
-QImage BitmapFromResourceData(const QByteArray& Data) { return QImage::fromData(Data, "BMP"); }
+QImage BitmapFromResourceData(const QByteArray& Data) {
+  // Read as a bitmap only: a reader left to detect the format asks every
+  // image-format plug-in first, loading them all (and their libraries) for
+  // the first glyph.
+  QBuffer buffer;
+  buffer.setData(Data);
+  if (!buffer.open(QIODevice::ReadOnly)) return {};
+  QImageReader reader(&buffer, "BMP");
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
 
 std::optional<TIconImage> IconFromResourceData(const QByteArray& Data) {
   if (Data.size() < 22) return std::nullopt;

@@ -216,6 +216,10 @@ bool TakeStartupDecode(UDBuffer& target, const std::string& name, int image, ras
 }  // namespace
 
 void BeginStartupDecode(const std::string& name) {
+  if (StartupDecode() && StartupDecode()->name == Trimmed(name)) return;  // begun already
+  // Another file's (the first word of a command line Qt then took for its
+  // own): waited for and dropped.
+  StartupDecode().reset();
   if (!IsJpeg(rasteron::GFXFile::GetDefaultFormat(Trimmed(name)))) return;
   auto decode = std::make_unique<TStartupDecode>();
   decode->name = Trimmed(name);
@@ -345,11 +349,18 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
     window->ShowBuf->SetBuffer(target);
     Tools().SetupClipView();
     window->Invalidate();
-    if (newWindow) ShowNewImageForm(window);
-    else window->Show();
+    if (newWindow) {
+      // Fitted before it is first shown: it comes up once, at its size,
+      // rather than at the size it was made with and then at the fitted
+      // one. One that shows maximised is fitted to that room again.
+      FitFromZoomOne(window);
+      ShowNewImageForm(window);
+      if (window->IsZoomed()) FitFromZoomOne(window);
+    } else {
+      window->Show();
+    }
     TakeFileColours(extra);
     if (newWindow) {
-      FitFromZoomOne(window);
       // The window manager may have handed the keyboard to another window
       // while the picture loaded.
       FocusImageForm();

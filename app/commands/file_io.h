@@ -44,6 +44,8 @@ int LoadImageFile(UDBuffer* target, const std::string& name, int image, bool qui
 // takes nothing from the settings), decodes on a thread of its own while
 // the windows are made; the first LoadImageFile of it takes its pixels. The
 // thread shows no progress: the loader's hooks are the setting thread's own.
+// A second call for the same name finds it begun; for another name, the
+// first one's is dropped.
 void BeginStartupDecode(const std::string& name);
 void FinishStartupDecode();
 // Waits for it and lets go of what no load took.

@@ -30,6 +30,11 @@ constexpr size_t kKeepBytes = size_t{512} << 20;
 constexpr double kKeepSeconds = 60;
 // A kept block serves a request of at least half its size.
 constexpr size_t kFitFactor = 2;
+// A fresh block of at least this many huge pages, which the caller waits
+// for, is faulted in by this many threads at most (more only contended for
+// the host's memory on the virtual machines measured).
+constexpr size_t kPopulateHelperSteps = 4;
+constexpr unsigned kPopulateThreads = 4;
 
 #ifndef MADV_POPULATE_WRITE
 constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older kernels answer EINVAL
@@ -250,7 +255,7 @@ private:
         if (Ready(length) || keptBytes_ + length > kKeepBytes) continue;
         mapping_ = length;
         lock.unlock();
-        b = {Map(length), length, 0, false};
+        b = {Map(length, false), length, 0, false};
         lock.lock();
         mapping_ = 0;
         if (!b.data) {
@@ -274,9 +279,9 @@ private:
     }
   }
 
-  // A 2 MiB-aligned mapping of length bytes, its pages faulted in with
-  // one call where the kernel can.
-  void* Map(size_t length) {
+  // A 2 MiB-aligned mapping of length bytes, its pages faulted in (by
+  // helper threads too when the caller waits for it).
+  void* Map(size_t length, bool waited = true) {
     if (length > SIZE_MAX - kHugePage) return nullptr;
     void* base = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) return nullptr;
@@ -286,14 +291,48 @@ private:
     if (const size_t tail = from + kHugePage - start) munmap(reinterpret_cast<void*>(start + length), tail);
     void* p = reinterpret_cast<void*>(start);
     if (huge_) AdviseHuge(p, length);
-    Populate(p, length);
+    Populate(p, length, waited, huge_);
     return p;
   }
 
-  // The block is written whole right away (a decode, a copy): one call
-  // instead of a fault per page. Without it the pages fault as before.
-  void Populate(void* p, size_t length) {
-    if (populate_ && madvise(p, length, MADV_POPULATE_WRITE) != 0 && errno == EINVAL) populate_ = false;
+  // The block is written whole right away (a decode, a copy): its pages
+  // are faulted in now, a huge page at a time. A fresh block meant for huge
+  // pages (touch) takes a store per page, its first fault bringing the whole
+  // huge page; others one populating call per huge page, which holds the
+  // address space's lock that other threads' mappings wait for (the main
+  // thread's, while a picture decodes at the start), so never for long.
+  // With helpers (the caller waits for the block) several threads take the
+  // huge pages in turn: a virtual machine's first touch of memory costs its
+  // host's work for every page, which runs in parallel. Without populating
+  // (older kernels) the pages fault as the block is written.
+  void Populate(void* p, size_t length, bool helpers = false, bool touch = false) {
+    if (!populate_) return;
+    auto* bytes = static_cast<char*>(p);
+    const size_t steps = (length + kHugePage - 1) / kHugePage;
+    std::atomic<size_t> next{0};
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const auto work = [&] {
+      for (size_t i; populate_ && (i = next++) < steps;) {
+        const size_t at = i * kHugePage, n = std::min(kHugePage, length - at);
+        if (touch && page) {
+          auto* v = reinterpret_cast<volatile char*>(bytes + at);
+          for (size_t k = 0; k < n; k += page) v[k] = 0;
+        } else if (madvise(bytes + at, n, MADV_POPULATE_WRITE) != 0 && errno == EINVAL) {
+          populate_ = false;
+        }
+      }
+    };
+    std::vector<std::thread> threads;
+    if (helpers && steps >= kPopulateHelperSteps) {
+      const unsigned count = std::min(std::thread::hardware_concurrency(), kPopulateThreads);
+      try {
+        for (unsigned t = 1; t < count; ++t) threads.emplace_back(work);
+      } catch (const std::system_error&) {
+        // Fewer threads: the rest is done by those there are.
+      }
+    }
+    work();
+    for (std::thread& t : threads) t.join();
   }
 
   // A kept block whose pages went back, whole again: faulted in, and each

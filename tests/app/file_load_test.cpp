@@ -404,6 +404,30 @@ static void ExpectBlockMade(size_t pixels) {
 #endif
 }
 
+// A new window comes up once, at the size fitted to its picture: never at
+// the size it was made with, to be fitted after it showed.
+TEST_F(FileLoadTest, ANewWindowShowsAtItsFittedSize) {
+  const std::string medium = dir / "medium.png";
+  WriteImage(medium, 3, 640, 400);
+  struct Watch : QObject {
+    std::vector<QSize> shown;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show && qobject_cast<TImageForm*>(o)) shown.push_back(static_cast<QWidget*>(o)->size());
+      return false;
+    }
+  };
+  for (const std::string& name : {Good, medium}) {
+    SCOPED_TRACE(name);
+    Watch watch;
+    qApp->installEventFilter(&watch);
+    ASSERT_EQ(LoadImageFile(nullptr, name, 0, false), lrLoaded);
+    Flush();
+    qApp->removeEventFilter(&watch);
+    ASSERT_EQ(watch.shown.size(), 1u);
+    EXPECT_EQ(watch.shown[0], ImageForm->size());
+  }
+}
+
 // A picture just opened holds its own pixels only: the block its first
 // whole-picture step will take is made ready once the pointer comes over
 // the view, not at the load; and not among the crossing's own events (the

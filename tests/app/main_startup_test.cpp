@@ -213,6 +213,46 @@ TEST_F(MainStartUpTest, AJpegNamedDecodesWhileTheWindowsAreMade) {
 
 // A named JPEG the early decode cannot read is read again by the load,
 // which says why as before; a named file of another type is not decoded early.
+// The decode may be begun before the toolkit starts, for the command line's
+// first word, and again for the first file: a second begin for the same file
+// keeps the decode under way; one for another file takes its place.
+TEST_F(MainStartUpTest, ADecodeBegunAgainKeepsItsFileOrTakesTheNewOnes) {
+  test_support::TempDir dir;
+  const std::string photo = dir / "photo.jpg", other = dir / "other.jpg";
+  const std::string first = test_support::ReadFile(test_support::DataPath("jpeg/base_420.jpg"));
+  const std::string second = test_support::ReadFile(test_support::DataPath("jpeg/base_444.jpg"));
+  test_support::WriteFile(photo, first);
+  test_support::WriteFile(other, second);
+  UDBuffer firstPixels, secondPixels;
+  ASSERT_TRUE(rasteron::GFXFile::Load(firstPixels, photo, nullptr, 0, nullptr));
+  ASSERT_TRUE(rasteron::GFXFile::Load(secondPixels, other, nullptr, 0, nullptr));
+  struct Case {
+    std::string early, named;
+    const UDBuffer* shown;  // what the window shows: the pixels decoded early
+  };
+  for (const Case& c : {Case{photo, photo, &firstPixels}, Case{photo, other, &secondPixels}}) {
+    SCOPED_TRACE(c.named);
+    BeginStartupDecode(c.early);
+    FinishStartupDecode();
+    // The file the first decode read changes: a decode begun again for it
+    // would show the new picture.
+    test_support::WriteFile(photo, second);
+    BeginStartupDecode(c.named);
+    FinishStartupDecode();
+    // The files change after the decodes: the window shows what was decoded.
+    test_support::WriteFile(photo, second);
+    test_support::WriteFile(other, first);
+    main->StartUp({c.named});
+    EndStartupDecode();
+    ASSERT_EQ(ImgFormCount, 1);
+    EXPECT_TRUE(shell_test::SamePixels(ImgForms[0]->Doc, *c.shown));
+    while (ImgFormCount > 0) delete ImgForms[ImgFormCount - 1];
+    test_support::WriteFile(photo, first);
+    test_support::WriteFile(other, second);
+  }
+  for (const auto& b : boxes.shown) ADD_FAILURE() << b.caption.toStdString() << ": " << b.text.toStdString();
+}
+
 TEST_F(MainStartUpTest, ANamedJpegThatFailsIsReportedByTheLoad) {
   test_support::TempDir dir;
   const std::string bad = dir / "broken.jpg";

@@ -174,4 +174,32 @@ TEST(LargeBlock, APreparedBlockIsReadyWholeForTheNextBufferOfItsSize) {
   TrimBlockPool();
 }
 
+// A fresh block comes whole and zeroed, every page in memory, whether it is
+// meant for huge pages or not and whether or not it is large enough for
+// helper threads to fault it in.
+TEST(LargeBlock, AFreshBlockComesWholeAndZeroed) {
+  const size_t mb = size_t{1} << 20, page = size_t(sysconf(_SC_PAGESIZE));
+  TrimBlockPool();
+  ReleaseBlock(AllocBlock(20 * mb));
+  if (PooledBlockBytes() == 0) GTEST_SKIP() << "this build keeps no blocks (sanitizer)";
+  struct Case {
+    size_t bytes;
+    bool huge;
+  };
+  for (const Case c : {Case{4 * mb, false}, Case{4 * mb, true}, Case{26 * mb + 12345, false},
+                       Case{26 * mb + 12345, true}}) {
+    SCOPED_TRACE(testing::Message() << c.bytes << (c.huge ? " huge" : ""));
+    TrimBlockPool();
+    rasteron::SetFreshBlocksHuge(c.huge);
+    auto* p = static_cast<unsigned char*>(AllocBlock(c.bytes));
+    rasteron::SetFreshBlocksHuge(false);
+    ASSERT_NE(p, nullptr);
+    const size_t whole = (c.bytes + page - 1) / page * page;
+    EXPECT_EQ(ResidentPages(p, whole), whole / page);
+    EXPECT_EQ(std::count(p, p + c.bytes, 0), static_cast<ptrdiff_t>(c.bytes));
+    ReleaseBlock(p);
+  }
+  TrimBlockPool();
+}
+
 }  // namespace large_block_test

@@ -1,6 +1,7 @@
 // Bitmaps, canvases, image lists, the screen object and module resources.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPainter>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include "platform/resources.h"
 #include "platform/screen.h"
 #include "platform/stdctrls.h"
+#include "tests/support/data.h"
 
 namespace bitmaps_test {
 
@@ -244,6 +246,21 @@ TEST(Resources, ReadsCursorsAndTheFirstFrameOfAnAnimatedOne) {
   EXPECT_TRUE(FirstAniFrame(ani.left(40)).isEmpty());  // cut short
   EXPECT_TRUE(FirstAniFrame("RIFF....WAVE").isEmpty());
   EXPECT_FALSE(IconFromResourceData(cur.left(30)));
+}
+
+// A bitmap resource holds a device-independent bitmap: it reads as one
+// (the pixels of the file), and anything else is refused.
+TEST(Resources, ABitmapResourceReadsAsABitmapOnly) {
+  QFile bmp(QString::fromStdString(test_support::DataPath("bmp/im_info_24.bmp")));
+  ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
+  const QByteArray data = bmp.readAll();
+  const QImage image = BitmapFromResourceData(data);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image, QImage::fromData(data, "BMP"));
+  QFile png(QString::fromStdString(test_support::DataPath("png/good/rgb8.png")));
+  ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+  for (const QByteArray& other : {png.readAll(), data.left(40), QByteArray()})
+    EXPECT_TRUE(BitmapFromResourceData(other).isNull()) << other.size();
 }
 
 TEST(Resources, LookupsComeBeforeTheProgramsOwn) {

@@ -1,0 +1,34 @@
+#include "platform/font_warmup.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <system_error>
+#include <thread>
+
+namespace platform {
+
+namespace {
+std::thread& Loader() {
+  static std::thread loader;
+  return loader;
+}
+bool begun = false;
+}  // namespace
+
+void BeginFontConfigLoad() {
+  if (begun) return;
+  begun = true;
+  try {
+    // fontconfig keeps one current configuration, set atomically: a caller
+    // that comes before this one is done loads its own and keeps the first.
+    Loader() = std::thread([] { FcInit(); });
+  } catch (const std::system_error&) {
+    // No thread: Qt loads it when it first needs it, as without this.
+  }
+}
+
+void EndFontConfigLoad() {
+  if (Loader().joinable()) Loader().join();
+}
+
+}  // namespace platform
