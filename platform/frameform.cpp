@@ -558,6 +558,13 @@ void TFrameWindow::showEvent(QShowEvent* event) {
   place_.Shown();
 }
 
+void TFrameWindow::setVisible(bool visible) {
+  const bool mapping = visible && !isVisible() && isWindow();
+  QWidget::setVisible(visible);
+  if (mapping && isVisible())
+    if (xcb_connection_t* c = QtXcbConnection()) xcb_flush(c);
+}
+
 void TFrameWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   if (!event->spontaneous()) place_.Hidden();

@@ -139,6 +139,11 @@ public:
   explicit TFrameWindow(TComponent* AOwner);
   ~TFrameWindow() override;
 
+  // A top-level window's map request goes to the server at once, so the
+  // window manager frames and maps it while the program paints it (the
+  // toolkit would send it only when the event loop is next reached).
+  void setVisible(bool visible) override;
+
   QWidget* ClientWidget() const override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
