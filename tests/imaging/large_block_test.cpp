@@ -186,8 +186,8 @@ TEST(LargeBlock, AFreshBlockComesWholeAndZeroed) {
     size_t bytes;
     bool huge;
   };
-  for (const Case c : {Case{4 * mb, false}, Case{4 * mb, true}, Case{26 * mb + 12345, false},
-                       Case{26 * mb + 12345, true}}) {
+  for (const Case c :
+       {Case{4 * mb, false}, Case{4 * mb, true}, Case{26 * mb + 12345, false}, Case{26 * mb + 12345, true}}) {
     SCOPED_TRACE(testing::Message() << c.bytes << (c.huge ? " huge" : ""));
     TrimBlockPool();
     rasteron::SetFreshBlocksHuge(c.huge);
