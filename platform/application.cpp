@@ -116,6 +116,10 @@ TApplication::TApplication(int& argc, char** argv)
   setFont(font);
   KeepFocusAcrossModals(this);
   PlaceDialogsOverTheirWindows(this);
+  // Qt's font database is first used after this: the font configuration's
+  // load is waited for here, which puts it before every use (the toolkit's
+  // start above usually takes longer than the load).
+  EndFontConfigLoad();
   if (OnCreated) OnCreated(*this);
 }
 
@@ -126,7 +130,6 @@ TApplication::~TApplication() {
   // (their pictures are the window system's) before it goes.
   DestroyComponents();
   Screen()->ClearCursors();
-  EndFontConfigLoad();
 }
 
 namespace {

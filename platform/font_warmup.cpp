@@ -19,8 +19,8 @@ void BeginFontConfigLoad() {
   if (begun) return;
   begun = true;
   try {
-    // fontconfig keeps one current configuration, set atomically: a caller
-    // that comes before this one is done loads its own and keeps the first.
+    // fontconfig keeps one current configuration, set atomically; the load
+    // is waited for before Qt first asks for it (TApplication).
     Loader() = std::thread([] { FcInit(); });
   } catch (const std::system_error&) {
     // No thread: Qt loads it when it first needs it, as without this.

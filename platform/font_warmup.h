@@ -7,7 +7,7 @@ namespace platform {
 
 // Starts the load, once; a call after the first does nothing.
 void BeginFontConfigLoad();
-// Waits for the load begun, if any (before the process ends).
+// Waits for the load begun, if any: before the toolkit's first use of fonts.
 void EndFontConfigLoad();
 
 }  // namespace platform
