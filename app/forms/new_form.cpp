@@ -50,8 +50,10 @@ kit::TKitSpinEdit* MakeSize(TNewForm* form, const QString& name, const QString& 
 kit::TKitLabel* MakeLabel(TNewForm* form, const QString& name, const QString& caption, TControl* focus, int top) {
   auto* l = new kit::TKitLabel(form, form);
   l->SetName(name);
-  l->SetCaption(caption);
+  // Placed first, then sized by its caption (the accelerator's underline
+  // included), as a language's caption sizes it again.
   l->SetBounds(8, top + 3, 44, 13);
+  l->SetCaption(caption);
   l->SetFocusControl(focus);
   return l;
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/forms/new_form.h"
+#include "components/kit/kit_label.h"
 #include "components/kit/spin_edit.h"
 #include "platform/application.h"
 #include "platform/colors.h"
@@ -128,6 +129,20 @@ TEST(NewForm, EscapeCancelsAndEnterAcceptsFromAnyControl) {
                });
     EXPECT_EQ(accepted, c.accepted);
     EXPECT_EQ(width, c.accepted ? 64 : 20);
+  }
+}
+
+// The labels take the size their captions need, the accelerator's underline
+// included: what switching their auto size off and on again gives them.
+TEST(NewForm, TheSizeLabelsAreAsLargeAsTheirCaptions) {
+  TNewForm form(platform::Application());
+  for (kit::TKitLabel* label : {form.KitLabel1, form.KitLabel2}) {
+    SCOPED_TRACE(label->Name().toStdString());
+    const QRect placed = label->geometry();
+    label->SetAutoSize(false);
+    label->SetAutoSize(true);
+    EXPECT_EQ(label->geometry(), placed);
+    EXPECT_EQ(placed.left(), 8);
   }
 }
 
