@@ -393,6 +393,32 @@ TEST_F(PagePrinterTest, PreviewShowsThePageCentredWithShadowMarginsAndContent) {
   EXPECT_EQ(again, image);
 }
 
+// A drawing larger than the page (an image printed at 9999 %) shows on the
+// page alone, as the printed page holds it: the shadow and the background
+// around it stay.
+TEST_F(PagePrinterTest, PreviewShowsNothingBeyondThePage) {
+  pp->SetZoomPercent(25);  // 204 x 264
+  pp->BeginDoc();
+  pp->GetCanvas()->Brush()->SetColor(clRed);
+  pp->GetCanvas()->Brush()->SetStyle(bsSolid);
+  pp->GetCanvas()->FillRect(QRect(-5000, -5000, 50000, 50000));
+  pp->EndDoc();
+  pp->PreviewBox()->SetBounds(0, 0, 300, 400);
+  QImage image(300, 400, QImage::Format_RGB32);
+  QPainter painter(&image);
+  TCanvas canvas;
+  canvas.SetPainter(&painter);
+  pp->PaintPreview(canvas);
+  painter.end();
+  const int left = (300 - 204) / 2, top = (400 - 264) / 2;
+  EXPECT_EQ(image.pixel(left + 100, top + 100) & 0xFFFFFF, 0xFF0000u);       // on the page
+  EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0u);                               // the background
+  EXPECT_NE(image.pixel(left - 3, top + 100) & 0xFFFFFF, 0xFF0000u);         // left of the page
+  EXPECT_EQ(image.pixel(left + 204 + 2, top + 100) & 0xFFFFFF, 0x808080u);   // the shadow
+  EXPECT_EQ(image.pixel(left + 100, top + 264 + 2) & 0xFFFFFF, 0x808080u);   // the shadow below
+  EXPECT_NE(image.pixel(left + 100, top + 264 + 20) & 0xFFFFFF, 0xFF0000u);  // below it
+}
+
 }  // namespace
 
 }  // namespace page_printer_test
