@@ -133,6 +133,14 @@ void TNewForm::HelpBtnClick(TComponent*) { Application()->HelpContext(HelpContex
 void TNewForm::ForgetPlace() { lastLeft = -1, lastTop = 0; }
 
 bool AskNewImageSize(int& width, int& height) {
+  // One at a time: a File > New that reaches the program while the dialog
+  // runs (its key from a window the dialog did not block) asks nothing.
+  static bool asking = false;
+  if (asking) return false;
+  struct Asking {
+    Asking() { asking = true; }
+    ~Asking() { asking = false; }
+  } scope;
   auto form = std::make_unique<TNewForm>(Application());
   form->SizeX->SetAsInteger(width);
   form->SizeY->SetAsInteger(height);

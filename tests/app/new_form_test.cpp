@@ -146,6 +146,24 @@ TEST(NewForm, TheSizeLabelsAreAsLargeAsTheirCaptions) {
   }
 }
 
+// A second File > New while the dialog runs asks nothing: its key came from
+// a window the dialog did not block.
+TEST(NewForm, AskedAgainWhileItRunsItAsksNothing) {
+  int width = 20, height = 30;
+  bool accepted = false;
+  WithDialog([&] { accepted = AskNewImageSize(width, height); },
+             [](TNewForm& f) {
+               int w = 5, h = 6;
+               EXPECT_FALSE(AskNewImageSize(w, h));
+               EXPECT_EQ(w, 5);
+               EXPECT_EQ(QApplication::activeModalWidget(), &f);
+               f.SizeX->setText("64");
+               QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+             });
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(width, 64);
+}
+
 TEST(NewForm, HelpShowsTheDialogsPage) {
   platform::TApplication* app = platform::Application();
   const auto saved = app->OnHelp;
