@@ -26,7 +26,8 @@ using platform::TRegistry;
 // made again where its parent still is; else the temporary folder stands in.
 std::string UsableUndoFolder(const std::string& folder) {
   const std::string temp = SystemInfo().TempFolder();
-  if (folder.empty() || folder == temp) return folder.empty() ? temp : folder;
+  if (folder.empty()) return temp;
+  if (folder == temp) return folder;
   std::error_code ec;
   const std::filesystem::path path(folder);
   if (std::filesystem::is_directory(path, ec)) return folder;

@@ -332,9 +332,11 @@ TEST_F(BrowseTest, AStoredTreeWiderThanTheWindowLeavesTheThumbnailsRoom) {
   EXPECT_TRUE(form->Splitter1->isVisible());
   const int kept = form->TreePanel->Width();
   Close();
-  EXPECT_EQ(platform::TRegIniFile(QStringLiteral("Software\\Dorvain\\PX"))
-                .ReadString(QStringLiteral("Browser"), QStringLiteral("TreePanel_Width"), QString()),
+  platform::TRegIniFile browser(QStringLiteral("Software\\Dorvain\\PX"));
+  EXPECT_EQ(browser.ReadString(QStringLiteral("Browser"), QStringLiteral("TreePanel_Width"), QString()),
             QString::number(kept));
+  // The next tests open the browser at its own width.
+  browser.DeleteKey(QStringLiteral("Browser"), QStringLiteral("TreePanel_Width"));
 }
 
 }  // namespace
