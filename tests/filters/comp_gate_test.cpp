@@ -73,21 +73,26 @@ protected:
   static void Settle() {
     for (int i = 0; i < 8 * MaxOwnRounds + 8; ++i) QApplication::processEvents();
   }
+  // The component started and left, then the slow one's dialog, open for a
+  // while before the test runs it.
+  void SlowAfter(const std::string& first, int idleMs) {
+    Start(first);
+    ASSERT_EQ(c.CurrentTool, &component_tool);
+    Session().CompForm->CancelBtn->Click();
+    ASSERT_EQ(c.CurrentTool, &pen);
+    Start("slow");
+    ASSERT_EQ(c.CurrentTool, &component_tool);
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < idleMs) QApplication::processEvents();
+  }
 };
 
 TEST_F(CompGateTest, AThreadOfAComponentsOwnChangesNothingOfAnotherComponentsRun) {
-  // Its first PXC_INIT starts the thread, which outlives the tool.
-  Start("threader");
-  ASSERT_EQ(c.CurrentTool, &component_tool);
-  Session().CompForm->CancelBtn->Click();
-  ASSERT_EQ(c.CurrentTool, &pen);
-  // Another component, whose run pumps the queue row by row for a while:
+  // Its first PXC_INIT starts the thread, which outlives the tool. Then
+  // another component, whose run pumps the queue row by row for a while:
   // the thread's messages arrive before, during and after its calls.
-  Start("slow");
-  ASSERT_EQ(c.CurrentTool, &component_tool);
-  QElapsedTimer idle;
-  idle.start();
-  while (idle.elapsed() < 100) QApplication::processEvents();
+  SlowAfter("threader", 100);
   Session().CompForm->PreviewBtn->Click();
   Settle();
   EXPECT_EQ(c.CurrentTool, &component_tool);
@@ -121,15 +126,7 @@ TEST_F(CompGateTest, AThreadOfAComponentsOwnChangesNothingOfAnotherComponentsRun
 // program's thread, in the middle of another component's run, of its code
 // and of the host's: none of its messages is heard as that component's.
 TEST_F(CompGateTest, ATimerSignalLeftBehindChangesNothingOfAnotherComponentsRun) {
-  Start("alarmer");
-  ASSERT_EQ(c.CurrentTool, &component_tool);
-  Session().CompForm->CancelBtn->Click();
-  ASSERT_EQ(c.CurrentTool, &pen);
-  Start("slow");
-  ASSERT_EQ(c.CurrentTool, &component_tool);
-  QElapsedTimer idle;
-  idle.start();
-  while (idle.elapsed() < 50) QApplication::processEvents();
+  SlowAfter("alarmer", 50);
   Session().CompForm->OkBtn->Click();
   Settle();
   const AlarmReport report = StopAlarm();

@@ -26,12 +26,7 @@ progress_strip() { # shot
 
 scene_stoppedrun() {
   settings
-  prog=$work/program
-  mkdir -p "$prog/Comps"
-  cp "$pixmora" "$prog/"
-  cp -r "$(dirname "$pixmora")"/{English.lng,Tips.txt,help} "$prog/"
-  cp "$PIXMORA_TEST_COMPONENTS/pxc_stubborn.pxc" "$prog/Comps/stubborn.pxc"
-  pixmora=$prog/pixmora
+  component_program "" stubborn
   start "$photo"
   img=$(window 'photo\.jpg \[')
   centre "$img"
