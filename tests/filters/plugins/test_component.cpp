@@ -463,8 +463,8 @@ PXC_EXPORT int32_t PxcTestAlarmStop(uint32_t* messages, int32_t* sent, int32_t* 
 #if defined(PXC_TEST_SLIDETABLE)
 namespace {
 PXCHOST* g_clickHost = nullptr;
-int32_t Process(void* data, int32_t command);
 }  // namespace
+static int32_t Process(void* data, int32_t command);
 
 // A click hides the first row by a message that is the call's last act:
 // sent as a tail call, it returns straight to the host. (The entry answers
@@ -475,12 +475,12 @@ PXC_EXPORT intptr_t PXCPROCESS(void* data, int32_t command) {
     return PXCSendMessage(g_clickHost, PXCM_SETPARAM, 1 | uintptr_t(PXCA_VISIBLE) << 16, 0);
   return Process(data, command);
 }
-
-namespace {
-__attribute__((noinline)) int32_t Process(void* data, int32_t command) {
+#define PXC_COMMANDS __attribute__((noinline)) static int32_t Process
 #else
-PXC_EXPORT int32_t PXCPROCESS(void* data, int32_t command) {
+#define PXC_COMMANDS PXC_EXPORT int32_t PXCPROCESS
 #endif
+
+PXC_COMMANDS(void* data, int32_t command) {
   RecordCommand(data, command);
 #if defined(PXC_TEST_SCRIPTED) || defined(PXC_TEST_REASSERT) || defined(PXC_TEST_STEPPER) || defined(PXC_TEST_SENDER)
   const TCallCheck check(command);
@@ -498,128 +498,125 @@ PXC_EXPORT int32_t PXCPROCESS(void* data, int32_t command) {
     Invert(p, 1 << 30);
   }
 #elif defined(PXC_TEST_SELECT)
-static PXCHOST* host = nullptr;
-if (command == PXC_INIT) host = static_cast<PXCPARAMS*>(data)->hWnd;
-if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
-// Mode 2: a click presses OK from inside the component's call.
-if (command == PXC_CLICK && g_mode == 2 && host) PXCSendMessage(host, PXCM_OK, 0, 0);
-if (command == PXC_PROCESS) {
-  PXCPARAMS& p = *static_cast<PXCPARAMS*>(data);
-  if (g_mode == 1) {
-    uint32_t* old = p.Dst;
-    const int64_t answer[2] = {PXCM_NEWIMAGE, PXCSendMessage(p.hWnd, PXCM_NEWIMAGE, 200, 100)};
-    Record(PXC_RECORD_ANSWER, answer, sizeof answer);
-    old[0] = p.Src[0];  // the old pixels are still there
-  } else {
-    // The 3 x 3 pixels at the rectangle's corner become the selection.
-    for (int y = p.Y1; y <= p.Y2; ++y)
-      for (int x = p.X1; x <= p.X2; ++x) {
-        const uint32_t v = p.Src[y * p.Width + x] & ~PXC_SELECTION_BIT;
-        p.Dst[y * p.Width + x] = x < p.X1 + 3 && y < p.Y1 + 3 ? v | PXC_SELECTION_BIT : v;
-      }
+  static PXCHOST* host = nullptr;
+  if (command == PXC_INIT) host = static_cast<PXCPARAMS*>(data)->hWnd;
+  if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
+  // Mode 2: a click presses OK from inside the component's call.
+  if (command == PXC_CLICK && g_mode == 2 && host) PXCSendMessage(host, PXCM_OK, 0, 0);
+  if (command == PXC_PROCESS) {
+    PXCPARAMS& p = *static_cast<PXCPARAMS*>(data);
+    if (g_mode == 1) {
+      uint32_t* old = p.Dst;
+      const int64_t answer[2] = {PXCM_NEWIMAGE, PXCSendMessage(p.hWnd, PXCM_NEWIMAGE, 200, 100)};
+      Record(PXC_RECORD_ANSWER, answer, sizeof answer);
+      old[0] = p.Src[0];  // the old pixels are still there
+    } else {
+      // The 3 x 3 pixels at the rectangle's corner become the selection.
+      for (int y = p.Y1; y <= p.Y2; ++y)
+        for (int x = p.X1; x <= p.X2; ++x) {
+          const uint32_t v = p.Src[y * p.Width + x] & ~PXC_SELECTION_BIT;
+          p.Dst[y * p.Width + x] = x < p.X1 + 3 && y < p.Y1 + 3 ? v | PXC_SELECTION_BIT : v;
+        }
+    }
   }
-}
 #elif defined(PXC_TEST_THREADER)
-if (command == PXC_INIT && !g_thread) {
-  // Stays loaded while its thread runs, whatever the host unloads.
-  StayLoaded(reinterpret_cast<void*>(&PxcTestThreadStop));
-  g_thread = new std::thread(SendForEver, static_cast<PXCPARAMS*>(data)->hWnd, 500);
-}
-if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
+  if (command == PXC_INIT && !g_thread) {
+    // Stays loaded while its thread runs, whatever the host unloads.
+    StayLoaded(reinterpret_cast<void*>(&PxcTestThreadStop));
+    g_thread = new std::thread(SendForEver, static_cast<PXCPARAMS*>(data)->hWnd, 500);
+  }
+  if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
 #elif defined(PXC_TEST_ALARMER)
-if (command == PXC_INIT && !g_alarmHost) {
-  g_stop = false;
-  StayLoaded(reinterpret_cast<void*>(&PxcTestAlarmStop));
-  StartAlarm(static_cast<PXCPARAMS*>(data)->hWnd);
-}
-if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
+  if (command == PXC_INIT && !g_alarmHost) {
+    g_stop = false;
+    StayLoaded(reinterpret_cast<void*>(&PxcTestAlarmStop));
+    StartAlarm(static_cast<PXCPARAMS*>(data)->hWnd);
+  }
+  if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
 #elif defined(PXC_TEST_STUBBORN)
-static PXCHOST* host = nullptr;
-if (command == PXC_INIT) host = static_cast<PXCPARAMS*>(data)->hWnd;
-if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
-if (command == PXC_PROCESS) {
-  const PXCPARAMS& p = *static_cast<PXCPARAMS*>(data);
-  if (!p.Final) {
-    Invert(p, 1 << 30);
-    return 0;
+  static PXCHOST* host = nullptr;
+  if (command == PXC_INIT) host = static_cast<PXCPARAMS*>(data)->hWnd;
+  if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
+  if (command == PXC_PROCESS) {
+    const PXCPARAMS& p = *static_cast<PXCPARAMS*>(data);
+    if (!p.Final) {
+      Invert(p, 1 << 30);
+      return 0;
+    }
+    for (int y = p.Y1;; y = y < p.Y2 ? y + 1 : p.Y1) {
+      PXCPARAMS row = p;
+      row.Y1 = row.Y2 = y;
+      Invert(row, 1);
+      usleep(useconds_t(g_mode) * 1000);
+      const int32_t sending = PXCM_PROGRESS;
+      Record(PXC_RECORD_SENDING, &sending, sizeof sending);
+      SendAndRecord(host, PXCM_PROGRESS, uintptr_t(y - p.Y1 + 1), 0);
+    }
   }
-  for (int y = p.Y1;; y = y < p.Y2 ? y + 1 : p.Y1) {
-    PXCPARAMS row = p;
-    row.Y1 = row.Y2 = y;
-    Invert(row, 1);
-    usleep(useconds_t(g_mode) * 1000);
-    const int32_t sending = PXCM_PROGRESS;
-    Record(PXC_RECORD_SENDING, &sending, sizeof sending);
-    SendAndRecord(host, PXCM_PROGRESS, uintptr_t(y - p.Y1 + 1), 0);
-  }
-}
 #elif defined(PXC_TEST_SLIDETABLE)
-if (command == PXC_INIT) g_clickHost = static_cast<PXCPARAMS*>(data)->hWnd;
-if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
+  if (command == PXC_INIT) g_clickHost = static_cast<PXCPARAMS*>(data)->hWnd;
+  if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
 #elif defined(PXC_TEST_LOOPER)
-const TCallCheck check(command);
-static PXCHOST* host = nullptr;
-if (command == PXC_INIT) host = static_cast<PXCPARAMS*>(data)->hWnd;
-if (command == PXC_SETPARAMS && host) {
-  int32_t level;
-  std::memcpy(&level, data, 4);
-  SendAndRecord(host, PXCM_SETPARAM, 1 | uintptr_t(PXCA_VALUE) << 16, level + 1);
-  SendAndRecord(host, PXCM_OK, 0, 0);
-}
-if (command == PXC_PROCESS) {
-  PXCPARAMS& p = *static_cast<PXCPARAMS*>(data);
-  Invert(p, 1 << 30);
-  if (p.Final) {
-    SendAndRecord(p.hWnd, PXCM_PREVIEW, 0, 0);
-    SendAndRecord(p.hWnd, PXCM_PROGRESS, 1, 0);
+  const TCallCheck check(command);
+  static PXCHOST* host = nullptr;
+  if (command == PXC_INIT) host = static_cast<PXCPARAMS*>(data)->hWnd;
+  if (command == PXC_SETPARAMS && host) {
+    int32_t level;
+    std::memcpy(&level, data, 4);
+    SendAndRecord(host, PXCM_SETPARAM, 1 | uintptr_t(PXCA_VALUE) << 16, level + 1);
+    SendAndRecord(host, PXCM_OK, 0, 0);
   }
-}
+  if (command == PXC_PROCESS) {
+    PXCPARAMS& p = *static_cast<PXCPARAMS*>(data);
+    Invert(p, 1 << 30);
+    if (p.Final) {
+      SendAndRecord(p.hWnd, PXCM_PREVIEW, 0, 0);
+      SendAndRecord(p.hWnd, PXCM_PROGRESS, 1, 0);
+    }
+  }
 #elif defined(PXC_TEST_SLOW)
-if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
-if (command == PXC_PROCESS) {
-  const PXCPARAMS& p = *static_cast<PXCPARAMS*>(data);
-  for (int y = p.Y1; y <= p.Y2; ++y) {
-    PXCPARAMS row = p;
-    row.Y1 = row.Y2 = y;
-    Invert(row, 1);
-    usleep(useconds_t(g_mode) * 1000);
-    if (PXCSendMessage(p.hWnd, PXCM_PROGRESS, uintptr_t(y - p.Y1 + 1), 0)) break;
+  if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
+  if (command == PXC_PROCESS) {
+    const PXCPARAMS& p = *static_cast<PXCPARAMS*>(data);
+    for (int y = p.Y1; y <= p.Y2; ++y) {
+      PXCPARAMS row = p;
+      row.Y1 = row.Y2 = y;
+      Invert(row, 1);
+      usleep(useconds_t(g_mode) * 1000);
+      if (PXCSendMessage(p.hWnd, PXCM_PROGRESS, uintptr_t(y - p.Y1 + 1), 0)) break;
+    }
   }
-}
 #elif defined(PXC_TEST_FAULTDLG)
-if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
-if (command == PXC_PROCESS) Fault(*static_cast<PXCPARAMS*>(data));
-if ((command == PXC_BUTTON && g_mode == 10) || (command == PXC_PRESET && g_mode == 11) ||
-    (command == PXC_CLICK && g_mode == 12))
-  WildWrite();
+  if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
+  if (command == PXC_PROCESS) Fault(*static_cast<PXCPARAMS*>(data));
+  if ((command == PXC_BUTTON && g_mode == 10) || (command == PXC_PRESET && g_mode == 11) ||
+      (command == PXC_CLICK && g_mode == 12))
+    WildWrite();
 #elif defined(PXC_TEST_FAULT)
-if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
-if (command == PXC_PROCESS) Fault(*static_cast<PXCPARAMS*>(data));
-if ((command == PXC_SETPARAMS && g_mode == 8) || (command == PXC_DONE && g_mode == 9)) WildWrite();
+  if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
+  if (command == PXC_PROCESS) Fault(*static_cast<PXCPARAMS*>(data));
+  if ((command == PXC_SETPARAMS && g_mode == 8) || (command == PXC_DONE && g_mode == 9)) WildWrite();
 #elif defined(PXC_TEST_SENDER)
-if (command == PXC_PROCESS)
-  for (uint32_t msg = PXCM_PREVIEW; msg <= PXCM_AUTOPREVIEW_OFF; ++msg)
-    SendAndRecord(host, msg, (uintptr_t(msg) << 16) | 3, intptr_t(msg) * 10);
+  if (command == PXC_PROCESS)
+    for (uint32_t msg = PXCM_PREVIEW; msg <= PXCM_AUTOPREVIEW_OFF; ++msg)
+      SendAndRecord(host, msg, (uintptr_t(msg) << 16) | 3, intptr_t(msg) * 10);
 #elif defined(PXC_TEST_SCRIPTED)
-static PXCPLANPROC plan = reinterpret_cast<PXCPLANPROC>(dlsym(RTLD_DEFAULT, PXC_PLAN_NAME));
-PXCTESTMSG messages[16];
-const int32_t count = plan && host ? plan(command, data, messages, 16) : 0;
-for (int32_t i = 0; i < count && i < 16; ++i)
-  SendAndRecord(host, messages[i].msg, messages[i].wParam, messages[i].lParam);
-if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
+  static PXCPLANPROC plan = reinterpret_cast<PXCPLANPROC>(dlsym(RTLD_DEFAULT, PXC_PLAN_NAME));
+  PXCTESTMSG messages[16];
+  const int32_t count = plan && host ? plan(command, data, messages, 16) : 0;
+  for (int32_t i = 0; i < count && i < 16; ++i)
+    SendAndRecord(host, messages[i].msg, messages[i].wParam, messages[i].lParam);
+  if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
 #elif defined(PXC_TEST_REASSERT) || defined(PXC_TEST_STEPPER)
-if (command == PXC_SETPARAMS && host)
+  if (command == PXC_SETPARAMS && host)
 #if defined(PXC_TEST_STEPPER)
-  SendValues(host, static_cast<const unsigned char*>(data), true);
+    SendValues(host, static_cast<const unsigned char*>(data), true);
 #else
-  SendValues(host, static_cast<const unsigned char*>(data), false);
+    SendValues(host, static_cast<const unsigned char*>(data), false);
 #endif
-if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
+  if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
 #endif
   return 0;
 }
-#if defined(PXC_TEST_SLIDETABLE)
-}  // namespace
-#endif
 
 #endif
