@@ -32,7 +32,35 @@ int CollectRanges(dl_phdr_info* info, size_t, void* data) {
   return 1;
 }
 
+struct TObjectSearch {
+  std::uintptr_t address;
+  std::vector<TAddressRange>* ranges;
+};
+
+int CollectObject(dl_phdr_info* info, size_t, void* data) {
+  auto* search = static_cast<TObjectSearch*>(data);
+  std::vector<TAddressRange> ranges;
+  bool holds = false;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+    if (ph.p_type != PT_LOAD) continue;
+    const std::uintptr_t begin = info->dlpi_addr + ph.p_vaddr;
+    ranges.push_back({begin, begin + ph.p_memsz});
+    holds = holds || (search->address >= begin && search->address < begin + ph.p_memsz);
+  }
+  if (!holds) return 0;
+  *search->ranges = std::move(ranges);
+  return 1;
+}
+
 }  // namespace
+
+std::vector<TAddressRange> ObjectRanges(const void* address) {
+  std::vector<TAddressRange> ranges;
+  TObjectSearch search{reinterpret_cast<std::uintptr_t>(address), &ranges};
+  dl_iterate_phdr(CollectObject, &search);
+  return ranges;
+}
 
 TModule::TModule(TModule&& other) noexcept { *this = std::move(other); }
 

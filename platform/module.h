@@ -38,6 +38,8 @@ public:
   // The loaded segments, in the order of the program headers.
   const std::vector<TAddressRange>& Ranges() const { return ranges_; }
   bool Contains(const void* address) const;
+  // Its id with the plug-in guard while open (GuardedInto), else -1.
+  int GuardId() const { return guardId_; }
 
   // The dlopen handle, which the caller now owns and closes itself.
   void* Release();
@@ -48,6 +50,10 @@ private:
   std::string path_, reason_;
   std::vector<TAddressRange> ranges_;
 };
+
+// The loaded segments of the object (the program or a library) that holds
+// address; empty when none does.
+std::vector<TAddressRange> ObjectRanges(const void* address);
 
 // Copies a NUL-terminated text that a plug-in hands over, at most limit
 // bytes, without trusting its address: an unreadable byte ends the copy and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include <QFontMetrics>
 #include <QMimeData>
@@ -425,7 +426,9 @@ void TScrollBar::SetPageSize(int v) {
 }
 
 void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
-  if (AMax < AMin || AMax < pageSize_) throw EInvalidOperation(QStringLiteral("Scroll bar property out of range"));
+  // The range must hold the page; a range below 0 is a range too.
+  if (AMax < AMin || std::int64_t(AMax) - AMin + 1 < pageSize_)
+    throw EInvalidOperation(QStringLiteral("Scroll bar property out of range"));
   min_ = AMin;
   max_ = AMax;
   ApplyRange();

@@ -31,8 +31,17 @@ TCompGate* TCompGate::Alive(const std::weak_ptr<TCompGate*>& guard) {
 
 TCompGate* TCompGate::Calling() { return calling; }
 
-TCompGate::TFrame::TFrame(TCompGate& gate, TCallScope scope) : gate_(gate), life_(gate.life_) {
-  if (gate_.depth_++ == 0) gate_.stopped_ = false;
+TCompGate::TFrame::TFrame(TCompGate& gate, TCallScope scope, TComponentModule* module)
+    : gate_(gate), life_(gate.life_) {
+  // A call's stop and leaving are its own; the last call's stay readable
+  // until the next one begins.
+  if (gate_.depth_++ == 0) {
+    gate_.stopped_ = false;
+    gate_.runStopped_ = false;
+    gate_.stopTold_ = false;
+    gate_.leaveCall_ = false;
+    gate_.module_ = module;
+  }
   gate_.scope_ = scope;
   calling = &gate_;
 }
@@ -47,18 +56,34 @@ TCompGate::TFrame::~TFrame() {
   if (--gate_.depth_ > 0) return;
   calling = nullptr;
   gate_.scope_ = TCallScope::None;
-  gate_.stopped_ = false;
+  gate_.module_ = nullptr;
   // The pixels a PXCM_NEWIMAGE replaced: the component's Dst no longer
   // points to them.
   ReleaseRetiredPixels();
   gate_.PostDrain();
 }
 
-platform::TFault TCompGate::Call(TComponentModule& module, std::int32_t command, void* data, TCallScope scope) {
-  if (calling) return {};
-  platform::TFault fault;
-  Within(scope, [&] { fault = module.Send(command, data); });
-  return fault;
+TCallResult TCompGate::Call(TComponentModule& module, std::int32_t command, void* data, TCallScope scope) {
+  TCallResult result;
+  if (calling || left_ || !module.Process()) return result;
+  const std::weak_ptr<TCompGate*> life = life_;
+  {
+    const TFrame frame(*this, scope, &module);
+    result.Fault = module.Send(command, data);
+  }
+  if (result.Fault.Kind == platform::TFault::Left) {
+    result.End = TCallEnd::Left;
+    if (Alive(life)) left_ = true;
+  } else {
+    result.End = result.Fault ? TCallEnd::Faulted : TCallEnd::Returned;
+  }
+  return result;
+}
+
+bool TCompGate::HeardFrom(const void* from, bool (*host)(const void*)) const {
+  const TComponentModule* module = module_;
+  if (depth_ == 0 || !module || !platform::InPluginCode(module->GuardId())) return false;
+  return module->Contains(from) || (host && host(from));
 }
 
 bool TCompGate::TakeValues() {

@@ -297,12 +297,29 @@ void ComponentMessage(platform::TMessage& Message) {
   if (!MayAct(Message.Msg, scope)) return;
   const int n = int(Message.WParam & 0xFFFF), attribute = int((Message.WParam >> 16) & 0xFFFF);
   pixmora::TProgress& progress = pixmora::Progress();
+  platform::TApplication* app = platform::Application();
+  const bool run = scope == TCallScope::Run;
+  // What the program handles meanwhile may end the session.
+  const std::weak_ptr<TCompGate*> life = gate->Guard();
+  // A run asked to stop: every message of it lets the program handle what
+  // waits, so that the user can always leave whatever the component does
+  // with the stop. Once the user leaves and the component was told to stop,
+  // the next message it sends is its last: its call is left (host_record.cpp).
+  if (run && !ComponentRunGoesOn()) {
+    if (ComponentRunLeft() && gate->WasToldToStop()) {
+      gate->LeaveCall();
+      if (Message.Msg == PXCM_PROGRESS) Message.Result = 1;
+      return;
+    }
+    if (app && Message.Msg != PXCM_PROGRESS) app->ProcessMessages();
+    if (!TCompGate::Alive(life)) return;
+  }
   bool done = true;
   switch (Message.Msg) {
     case PXCM_PREVIEW:
       // Its own run it may stop, unless the user stopped it first: an OK
       // run the user let keep its result is not taken back.
-      if (scope == TCallScope::Run) {
+      if (run) {
         if (gate->Stopped()) done = false;
         else StopComponentRun();
       } else {
@@ -312,25 +329,29 @@ void ComponentMessage(platform::TMessage& Message) {
     // Carried out once the call has returned, within the component's rounds.
     case PXCM_OK: done = gate->Ask(TGateItem::Ok); break;
     case PXCM_CANCEL: done = gate->Ask(TGateItem::Cancel); break;
-    case PXCM_NEWIMAGE: Message.Result = NewImage(n, int(Message.LParam)); return;
+    case PXCM_NEWIMAGE: Message.Result = NewImage(n, int(Message.LParam)); break;
     case PXCM_SETPARAM: done = SetParam(*session, n, attribute, Message.LParam); break;
     case PXCM_PROGRESS: {
-      // Only a run on the image can be stopped and lets the queue run; an
-      // instant preview, a thumbnail or a dab is told to stop.
-      const bool run = scope == TCallScope::Run;
-      if (run && ComponentRunGoesOn()) {
-        progress.StepProgress(n);
-        if (platform::TApplication* app = platform::Application()) app->ProcessMessages();
+      // Only a run on the image can be stopped and lets the queue run, also
+      // once it was asked to stop; an instant preview, a thumbnail or a dab
+      // is told to stop.
+      if (run) {
+        if (ComponentRunGoesOn()) progress.StepProgress(n);
+        if (app) app->ProcessMessages();
       }
       Message.Result = run && ComponentRunGoesOn() ? 0 : 1;
-      return;
+      if (!TCompGate::Alive(life)) return;
+      break;
     }
     case PXCM_PROGRESSMAX: progress.SetProgressMax(n); break;
     case PXCM_AUTOPREVIEW_ON: session->CompAutoPreview = 1; break;
     case PXCM_AUTOPREVIEW_OFF: session->CompAutoPreview = 0; break;
     default: done = false; break;
   }
-  if (done) Message.Result = PXCR_DONE;
+  if (Message.Msg != PXCM_NEWIMAGE && Message.Msg != PXCM_PROGRESS && done) Message.Result = PXCR_DONE;
+  // The answer the component gets while the user leaves is a stop (or a
+  // refusal): it has been told.
+  if (run && !ComponentRunGoesOn() && ComponentRunLeft()) gate->StopTold();
 }
 
 }  // namespace filters

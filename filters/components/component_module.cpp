@@ -36,7 +36,7 @@ bool TComponentModule::Load(const std::string& path) {
     text = *variable;
   } else if (auto get = module_.Function<PXCGETDESCPROC>("PXCGETDESC")) {
     TDescCall call{get, nullptr};
-    if (const platform::TFault fault = platform::Guarded([&call] { call.text = call.get(); })) {
+    if (const platform::TFault fault = platform::GuardedInto(module_.GuardId(), [&call] { call.text = call.get(); })) {
       reason_ = "PXCGETDESC failed: " + fault.Text;
       module_.Close();
       return false;
@@ -76,7 +76,7 @@ platform::TFault TComponentModule::Send(std::int32_t command, void* data) {
     data = values;
   }
   const PXCPROCESSPROC process = process_;
-  const platform::TFault fault = platform::Guarded([&] { process(data, command); });
+  const platform::TFault fault = platform::GuardedInto(module_.GuardId(), [&] { process(data, command); });
   if (fault && (command == PXC_SETPARAMS || command == PXC_BUTTON || command == PXC_DONE))
     throw EComponentFault(FaultMessage(), fault);
   return fault;

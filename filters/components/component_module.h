@@ -24,6 +24,8 @@ public:
   const char* ClassName() const noexcept override { return "EComponentFault"; }
 };
 
+class TCompGate;
+
 class TComponentModule {
 public:
   // Loads the file; false with Reason() when it does not load, has no
@@ -40,16 +42,26 @@ public:
   // The "Name=" value, or the file's name when it has none.
   std::string Name() const;
 
-  // Sends a command under the guard; PXC_SETPARAMS gets a copy of the
-  // 97-byte block at data. A fault in PXC_INIT, PXC_PROCESS, PXC_CLICK or
-  // PXC_PRESET is returned (the caller tells the user and carries on); in
-  // the other three commands it raises EComponentFault.
-  platform::TFault Send(std::int32_t command, void* data);
+  // The address lies in the component's file as loaded.
+  bool Contains(const void* address) const { return module_.Contains(address); }
+  // Its id with the plug-in guard while loaded, else -1.
+  int GuardId() const { return module_.GuardId(); }
 
   // The fault box's text: "ErrPXC" name "ErrPXC2".
   std::string FaultMessage() const;
 
 private:
+  // Every command goes through a gate (component_gate.h).
+  friend class TCompGate;
+  // Sends a command under the guard, which reaches the whole call: a fault
+  // in the component's code or in any library it calls, outside the host's
+  // handling of its messages. PXC_SETPARAMS gets a copy of the 97-byte block
+  // at data. A fault in PXC_INIT, PXC_PROCESS, PXC_CLICK or PXC_PRESET is
+  // returned (the caller tells the user and carries on); in the other three
+  // commands it raises EComponentFault. A call the host left returns
+  // TFault::Left.
+  platform::TFault Send(std::int32_t command, void* data);
+
   platform::TModule module_;
   PXCPROCESSPROC process_ = nullptr;
   std::string desc_, reason_;

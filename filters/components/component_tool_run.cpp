@@ -26,6 +26,7 @@
 #include "platform/extctrls.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
+#include "platform/termination.h"
 #include "tools/core/feedback.h"
 #include "tools/core/feedback_shapes.h"
 #include "tools/core/feedback_view.h"
@@ -42,10 +43,6 @@ constexpr int PaletteSize = 256;
 
 P_px_component* running = nullptr;
 std::array<std::uint32_t, PaletteSize> paletteColours{};
-// The run on the image was asked to stop. The progress state stays running
-// until the component's call returns, so that the shell keeps refusing to
-// close the image or the dialog under it.
-bool stopAsked = false;
 
 // What a call of tool with this command and data works on.
 TCallScope ScopeOf(const P_px_component& tool, std::int32_t command, const void* data) {
@@ -62,10 +59,13 @@ TCallScope ScopeOf(const P_px_component& tool, std::int32_t command, const void*
 bool InAnyCall() { return TCompGate::Calling() != nullptr; }
 
 // The tool's command to its component, through its session's gate.
-platform::TFault CallTool(P_px_component& tool, std::int32_t command, void* data) {
+TCallResult CallTool(P_px_component& tool, std::int32_t command, void* data) {
   if (!tool.Session) return {};
   return tool.Session->Gate.Call(tool.Module, command, data, ScopeOf(tool, command, data));
 }
+
+// The gate of the running tool's session, or null.
+TCompGate* RunningGate() { return running && running->Session ? &running->Session->Gate : nullptr; }
 
 // The component holds what its dialog shows before it is asked anything.
 void SendPending(TCompSession& session) {
@@ -149,7 +149,18 @@ bool LoadComponentForThumbnail(P_px_component& tool, PXCDSTR& entry, TCompSessio
   return true;
 }
 
-bool ComponentRunGoesOn() { return pixmora::Progress().Running() && !stopAsked; }
+// The progress state stays running until the component's call returns, so
+// that the shell keeps refusing to close the image or the dialog under it;
+// the stop is the gate's.
+bool ComponentRunGoesOn() {
+  const TCompGate* gate = RunningGate();
+  return pixmora::Progress().Running() && !platform::TerminationRequested() && !(gate && gate->RunStopped());
+}
+
+bool ComponentRunLeft() {
+  const TCompGate* gate = RunningGate();
+  return platform::TerminationRequested() || (gate && gate->Leaving());
+}
 
 bool ComponentCallActive() { return InAnyCall(); }
 
@@ -318,7 +329,7 @@ void P_px_component::Click() {
                    h,
                    (c.MouseShift & tools::RightButton) ? 1 : 0,
                    0};
-    if (CallTool(*this, PXC_CLICK, &click)) ShowComponentFault(Index);
+    if (CallTool(*this, PXC_CLICK, &click).Faulted()) ShowComponentFault(Index);
   }
   c.ClickStage = tools::csNone;
 }
@@ -353,8 +364,9 @@ void RunComponentCommand(std::int32_t command) {
   p.PaletteColors = paletteColours.data();
   p.ActiveImage = tools::Host().ActiveWindowNumber();
   pixmora::Shell().SetActivityTimer(false);
-  const platform::TFault fault = CallTool(*tool, command, &p);
-  if (fault) ShowComponentFault(p.CompIndex);
+  // A call left because its component ignored the user's leaving is no
+  // fault: the user knows why it ended.
+  if (CallTool(*tool, command, &p).Faulted()) ShowComponentFault(p.CompIndex);
   pixmora::Shell().SetActivityTimer(true);
 }
 
@@ -432,7 +444,6 @@ void RunComponent() {
   if (form) form->EnableControls(false);
   BusyCursor(true);
   progress.ClearStop();
-  stopAsked = false;
   // A value the component changes during its run is not what it ran with.
   const auto ranWith = session.CompValues;
   RunComponentCommand(PXC_PROCESS);
@@ -445,7 +456,6 @@ void RunComponent() {
   BusyCursor(false);
   if (form && sameRun && session.CompForm == form) form->EnableControls(true);
   progress.EndProgress();
-  stopAsked = false;
 }
 
 void TComponentRunner::SendCompValues(const unsigned char* values) { filters::SendCompValues(values); }
@@ -465,7 +475,7 @@ platform::TFault TComponentRunner::SendCommand(std::int32_t command, void* data)
   }
   SendPending(*tool->Session);
   if (running != tool || !tool->Module.IsLoaded() || InAnyCall()) return {};
-  return CallTool(*tool, command, data);
+  return CallTool(*tool, command, data).Fault;
 }
 
 namespace {
@@ -477,7 +487,7 @@ void Preview(P_px_component& tool) {
     RunComponent();
     return;
   }
-  stopAsked = true;
+  if (tool.Session) tool.Session->Gate.StopRun();
   tool.Applied = 0;
 }
 
@@ -590,7 +600,7 @@ void TComponentRunner::StopByKey() {
   // What the component queued goes with the run; Applied stays, so that an
   // OK run keeps what it made so far and ends the tool once it returns.
   gate.Drop();
-  stopAsked = true;
+  gate.StopRun();
 }
 
 void TComponentRunner::OkBtnClick() {

@@ -88,8 +88,12 @@ bool LoadComponentForThumbnail(P_px_component& tool, PXCDSTR& entry, TCompSessio
 
 // The component tool whose component runs, or null.
 P_px_component* RunningComponentTool();
-// A run on the image is in progress and was not asked to stop.
+// A run on the image is in progress and was not asked to stop (by the user,
+// the component, or the program's end).
 bool ComponentRunGoesOn();
+// The user leaves during the run on the image (closed its dialog or the
+// program), or the program is asked to end.
+bool ComponentRunLeft();
 // The component stops the run on the image it is in (its PXCM_PREVIEW).
 void StopComponentRun();
 // The user closed the dialog or the program during the run on the image: it

@@ -75,4 +75,19 @@ TSliderLimits FitSliderLimits(std::int64_t min, std::int64_t max, std::int64_t p
   return {std::int32_t(min), std::int32_t(max), std::int32_t(page)};
 }
 
+TSliderLimits FitSliderLimits(std::int64_t min, std::int64_t max, std::int64_t page, std::int64_t hold) {
+  TSliderLimits fit = FitSliderLimits(min, max, page, TSliderKeep::Both);
+  if (max < min) std::swap(min, max);
+  if (hold < min || hold > max) return fit;
+  const std::int64_t width = std::int64_t(fit.Max) - fit.Min;
+  if (hold < fit.Min) {
+    fit.Min = std::int32_t(hold);
+    fit.Max = std::int32_t(hold + width);
+  } else if (hold > fit.Max) {
+    fit.Max = std::int32_t(hold);
+    fit.Min = std::int32_t(hold - width);
+  }
+  return fit;
+}
+
 }  // namespace filters

@@ -37,12 +37,15 @@ int FloatDecimals(std::int64_t decimals);
 // its page step, which must stay within an int: a wider range is narrowed,
 // from both ends (keep Both, for a description) or from the end the message
 // did not set (keep Min or Max). The page is at least 1 and at most a
-// sixteenth of the widest range.
+// sixteenth of the widest range. A description's narrowed range moves, at
+// its width, as far as it must to hold the default when the default lies
+// in the range described, so that the component gets the default it named.
 enum class TSliderKeep { Both, Min, Max };
 struct TSliderLimits {
   std::int32_t Min, Max, Page;
 };
 TSliderLimits FitSliderLimits(std::int64_t min, std::int64_t max, std::int64_t page, TSliderKeep keep);
+TSliderLimits FitSliderLimits(std::int64_t min, std::int64_t max, std::int64_t page, std::int64_t hold);
 // A description's page step: a sixteenth of the range, at least 1.
 std::int64_t SliderPage(std::int64_t min, std::int64_t max);
 

@@ -29,11 +29,15 @@ TParamRow RowOf(const TParamLine& line, int offset) {
       row.FloatLimits = FloatSpinLimits(row.FloatMin, row.FloatMax);
       break;
     }
-    case PXCT_SLIDER:
+    case PXCT_SLIDER: {
+      // The default, which the slider's range holds when the line's does.
+      std::int32_t fallback = 0;
       ParamField(line, 0, row.Min);
       ParamField(line, 1, row.Max);
-      row.SliderLimits = FitSliderLimits(row.Min, row.Max, SliderPage(row.Min, row.Max), TSliderKeep::Both);
+      ParamField(line, 2, fallback);
+      row.SliderLimits = FitSliderLimits(row.Min, row.Max, SliderPage(row.Min, row.Max), fallback);
       break;
+    }
     case PXCT_LIST: {
       std::int32_t count = 0;
       ParamField(line, 0, count);

@@ -57,10 +57,17 @@ enum {
 /* What the host answers.
  *
  * The host acts on a message only when it comes from inside one of the
- * component's own calls (PXCPROCESS running for it) and on the thread the
- * host made that call on. A message sent from any other thread, after the
- * call has returned, or while another component runs, changes nothing: no
- * picture, dialog, button or value of this or any other component.
+ * component's own calls (PXCPROCESS running for it), on the thread the host
+ * made that call on, sent by the component's own code: the call's return
+ * address must lie in the component's file (PXCPROCESS may also end by
+ * sending, returning straight to the host). A message sent from any other
+ * thread, after the call has returned, while another component runs, from
+ * code of another file (another component's, a library's the component
+ * loaded), or while the host is still handling one of the component's
+ * messages (from a signal handler, say) changes nothing: no picture,
+ * dialog, button or value of this or any other component. A signal handler
+ * of the component's own that interrupts its own code during its call is
+ * its code; one left behind by a component that is no longer running is not.
  *
  * PXCM_NEWIMAGE answers the new pixels, or 0 when it made no image (no
  * memory, a side of 0, or refused: a new image is made only during the run
@@ -75,7 +82,26 @@ enum {
  * this call (PXCM_OK and PXCM_CANCEL during the run, anything but progress
  * in PXC_DONE), or the component is not heard. A component is not heard
  * once the user stopped its run, nor after four things in a row done for its
- * own requests (values it set, runs, OK, Cancel) until the user acts again. */
+ * own requests (values it set, runs, OK, Cancel) until the user acts again.
+ *
+ * A stopped run. Once the run on the image was asked to stop, PXCM_PROGRESS
+ * answers 1 and every message of the run still lets the host handle what
+ * waits (the user's keys and windows), so a component that ignores the stop
+ * never holds the program. When the user leaves meanwhile (closes the
+ * dialog or the program, or the program is told to end) and the component
+ * sends a message after it was answered with a stop, that message is not
+ * answered: the host leaves the call there and then, never returns into
+ * it, sends the component nothing more (no PXC_DONE) and unloads it with
+ * the tool; what the run had written is put back as after any stopped run.
+ *
+ * Faults. A fault the processor raises (invalid memory access, bus error,
+ * arithmetic fault, illegal instruction) on the host's thread during
+ * PXC_INIT, PXC_PROCESS, PXC_CLICK or PXC_PRESET ends the call and is
+ * reported, wherever it happened: in the component's code, in the C library
+ * or in any other library it calls. The picture keeps what the call wrote
+ * before it. A fault in PXC_SETPARAMS, PXC_BUTTON or PXC_DONE ends the event
+ * that sent it with an error box. What the component held (memory, locks of
+ * its own or of a library it was inside) stays as it was. */
 enum { PXCR_DONE = 0, PXCR_REFUSED = -1 };
 
 /* PXCM_SETPARAM attributes (wParam's high 16 bits). */

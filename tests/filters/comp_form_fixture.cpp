@@ -21,19 +21,22 @@ using namespace filters;
 
 void RecordingRunner::SendCompValues(const unsigned char* values) {
   calls.push_back("Values");
-  if (module.IsLoaded()) module.Send(PXC_SETPARAMS, const_cast<unsigned char*>(values));
+  if (module.IsLoaded() && session)
+    session->Gate.Call(module, PXC_SETPARAMS, const_cast<unsigned char*>(values), TCallScope::Image);
 }
 
 void RecordingRunner::RunComponentCommand(std::int32_t command) {
   calls.push_back("Run " + std::to_string(command));
   if (!module.IsLoaded() || !session) return;
   session->CompParams.hWnd = MainWindowRecord();
-  if (module.Send(command, &session->CompParams)) ShowComponentFault(session->CompParams.CompIndex);
+  if (session->Gate.Call(module, command, &session->CompParams, TCallScope::Image).Faulted())
+    ShowComponentFault(session->CompParams.CompIndex);
 }
 
 platform::TFault RecordingRunner::SendCommand(std::int32_t command, void* data) {
   calls.push_back("Send " + std::to_string(command));
-  return module.IsLoaded() ? module.Send(command, data) : platform::TFault{};
+  return module.IsLoaded() && session ? session->Gate.Call(module, command, data, TCallScope::Image).Fault
+                                      : platform::TFault{};
 }
 
 void CompFormTest::SetUp() {

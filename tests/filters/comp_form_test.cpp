@@ -197,11 +197,20 @@ TEST_F(CompFormTest, HostileLinesShowWhatTheySendInsideTheDialog) {
     const char* line;
     double value;  // what is shown and sent
   } cases[] = {
+      // A slider holds less than the whole 32-bit range; its range is the
+      // line's narrowed as far as it must be, around the default.
       {"S,HugeSlide,-2147483648,2147483647,0", 0},
-      {"S,Low,-2147483648,2147483646,-2147483648", -939524097},
+      {"S,Low,-2147483648,2147483646,-2147483648", -2147483648.0},
       {"S,Turned,2147483647,-2147483648,5", 5},
-      {"S,High,0,2147483647,2147483647", 2080374783},
-      {"S,Below,-20,-5,-10", 0},  // a range the scroll bar refuses
+      {"S,High,0,2147483647,2147483647", 2147483647},
+      {"S,Top,-2147483648,2147483647,2147483647", 2147483647},
+      {"S,Below,-2147483648,0,-2147483648", -2147483648.0},
+      {"S,BelowTop,-2147483648,0,0", 0},
+      {"S,AboveLow,0,2147483647,0", 0},
+      {"S,Negative,-20,-5,-10", -10},
+      // A default outside the line's range: within what the slider holds.
+      {"S,Under,-20,-5,-30", -20},
+      {"S,Over,0,2147483647,-1", 67108864},
       {"S,Reversed,10,0,3", 3},
       {"I,Name,100,1,50", 50},
       {"I,Name,100,1,500", 100},

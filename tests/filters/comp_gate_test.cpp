@@ -2,6 +2,8 @@
 // sends changes nothing of another component's run, its dialog, values,
 // picture or undo; the runs a component asks for from its own calls are
 // bounded and the user ends them; values it faulted on are not remembered.
+#include <dlfcn.h>
+
 #include <cstring>
 #include <vector>
 
@@ -36,10 +38,34 @@ std::int32_t Level() {
   return v;
 }
 
+// What the alarmer's timer signal sent, per message, what the host acted
+// on, and how often its handler ran on the program's thread; the timer
+// stopped.
+struct AlarmReport {
+  std::vector<ThreadMessage> messages;
+  int onProgramThread = 0;
+};
+AlarmReport StopAlarm() {
+  AlarmReport report;
+  void* h = dlopen(test_support::ComponentPath("alarmer").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!h) return report;
+  using TStop = std::int32_t (*)(std::uint32_t*, std::int32_t*, std::int32_t*, std::int32_t*);
+  if (auto stop = reinterpret_cast<TStop>(dlsym(h, "PxcTestAlarmStop"))) {
+    std::uint32_t messages[16];
+    std::int32_t sent[16], acted[16], onThread = 0;
+    const int n = stop(messages, sent, acted, &onThread);
+    for (int k = 0; k < n && k < 16; ++k) report.messages.push_back({messages[k], sent[k], acted[k]});
+    report.onProgramThread = onThread;
+  }
+  dlclose(h);
+  return report;
+}
+
 class CompGateTest : public ComponentToolTest {
 protected:
   void TearDown() override {
     StopThread();
+    StopAlarm();
     test_support::SetPlan(nullptr);
     ComponentToolTest::TearDown();
   }
@@ -47,21 +73,26 @@ protected:
   static void Settle() {
     for (int i = 0; i < 8 * MaxOwnRounds + 8; ++i) QApplication::processEvents();
   }
+  // The component started and left, then the slow one's dialog, open for a
+  // while before the test runs it.
+  void SlowAfter(const std::string& first, int idleMs) {
+    Start(first);
+    ASSERT_EQ(c.CurrentTool, &component_tool);
+    Session().CompForm->CancelBtn->Click();
+    ASSERT_EQ(c.CurrentTool, &pen);
+    Start("slow");
+    ASSERT_EQ(c.CurrentTool, &component_tool);
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < idleMs) QApplication::processEvents();
+  }
 };
 
 TEST_F(CompGateTest, AThreadOfAComponentsOwnChangesNothingOfAnotherComponentsRun) {
-  // Its first PXC_INIT starts the thread, which outlives the tool.
-  Start("threader");
-  ASSERT_EQ(c.CurrentTool, &component_tool);
-  Session().CompForm->CancelBtn->Click();
-  ASSERT_EQ(c.CurrentTool, &pen);
-  // Another component, whose run pumps the queue row by row for a while:
+  // Its first PXC_INIT starts the thread, which outlives the tool. Then
+  // another component, whose run pumps the queue row by row for a while:
   // the thread's messages arrive before, during and after its calls.
-  Start("slow");
-  ASSERT_EQ(c.CurrentTool, &component_tool);
-  QElapsedTimer idle;
-  idle.start();
-  while (idle.elapsed() < 100) QApplication::processEvents();
+  SlowAfter("threader", 100);
   Session().CompForm->PreviewBtn->Click();
   Settle();
   EXPECT_EQ(c.CurrentTool, &component_tool);
@@ -89,6 +120,32 @@ TEST_F(CompGateTest, AThreadOfAComponentsOwnChangesNothingOfAnotherComponentsRun
   Session().CompForm->CancelBtn->Click();
   EXPECT_EQ(c.CurrentTool, &pen);
   EXPECT_EQ(Pixels(), original);
+}
+
+// A timer signal left behind by a component that ran before runs on the
+// program's thread, in the middle of another component's run, of its code
+// and of the host's: none of its messages is heard as that component's.
+TEST_F(CompGateTest, ATimerSignalLeftBehindChangesNothingOfAnotherComponentsRun) {
+  SlowAfter("alarmer", 50);
+  Session().CompForm->OkBtn->Click();
+  Settle();
+  const AlarmReport report = StopAlarm();
+  // The OK run went to its end and the tool ended with its result: not
+  // stopped, no row hidden, no picture of another size.
+  EXPECT_EQ(c.CurrentTool, &pen);
+  EXPECT_EQ(QSize(window->Doc.Width(), window->Doc.Height()), QSize(40, 30));
+  EXPECT_EQ(Pixels(), Inverted());
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(window->Doc.Modified, 1);
+  ASSERT_EQ(report.messages.size(), 9u);
+  int sent = 0;
+  for (const ThreadMessage& m : report.messages) {
+    SCOPED_TRACE(m.msg);
+    sent += m.sent;
+    EXPECT_EQ(m.acted, 0);
+  }
+  EXPECT_GT(sent, 9);
+  EXPECT_EQ(report.onProgramThread, sent) << "the signal ran on the program's thread";
 }
 
 // The looper answers every value block with another value and OK, and its

@@ -177,10 +177,11 @@ TEST_F(CompMessagesTest, HostileLimitsKeepWhatIsShownWhatIsSent) {
     std::vector<Message> messages;
     double shown;
   } cases[] = {
-      // A minimum of INT_MIN would take the maximum below 0, which the
-      // scroll bar refuses: the range stays.
-      {9, {{PXCA_MIN, INT32_MIN}, {PXCA_MAX, INT32_MAX - 1}, {PXCA_STEP, 2}}, 128},
-      {9, {{PXCA_MAX, INT32_MAX}, {PXCA_MIN, INT32_MIN}, {PXCA_VALUE, INT32_MAX}}, INT32_MAX},
+      // The limit set last holds and the slider is narrowed from its other
+      // end: a minimum of INT_MIN takes the maximum below 0, a maximum of
+      // INT_MAX - 1 then the minimum up to 15, and the value follows.
+      {9, {{PXCA_MIN, INT32_MIN}, {PXCA_MAX, INT32_MAX - 1}, {PXCA_STEP, 2}}, 15},
+      {9, {{PXCA_MAX, INT32_MAX}, {PXCA_MIN, INT32_MIN}, {PXCA_VALUE, INT32_MAX}}, -3},
       {9, {{PXCA_STEP, 0xFFFF}, {PXCA_MAX, INT32_MAX}, {PXCA_VALUE, INT32_MAX}}, INT32_MAX},
       {9, {{PXCA_MAX, 100}, {PXCA_MIN, 300}, {PXCA_VALUE, 0}}, 300},
       {5, {{PXCA_MIN, 200}, {PXCA_MAX, 100}, {PXCA_VALUE, INT32_MIN}}, 1},

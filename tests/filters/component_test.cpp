@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/services/lang.h"
+#include "tests/filters/gate_send.h"
 #include "tests/filters/plugins/recorder.h"
 #include "tests/filters/plugins/recorder_host.h"
 
@@ -17,6 +18,7 @@ namespace component_test {
 using filters::TComponentModule;
 using test_support::ComponentPath;
 using test_support::ComponentRecords;
+using test_support::GateSend;
 using test_support::RecordedCommands;
 
 TEST(ComponentLoad, ReadsTheDescriptionExportsInTheirOrder) {
@@ -103,7 +105,7 @@ TEST(ComponentBoundary, TheComponentReadsEveryFieldTheHostFilled) {
       1,     0x123456, 0x654321,   sin + 1, sin, sin + 2, images, 2, 8, reinterpret_cast<std::uint32_t*>(palette),
       1,     5};
   test_support::ClearRecords();
-  EXPECT_FALSE(component.Send(PXC_INIT, &p));
+  EXPECT_FALSE(GateSend(component, PXC_INIT, &p));
   ASSERT_EQ(ComponentRecords().size(), 2u);
   const std::vector<unsigned char>& data = ComponentRecords()[1].data;
   ASSERT_EQ(ComponentRecords()[1].command, PXC_RECORD_FIELDS);
@@ -143,15 +145,15 @@ TEST(ComponentBoundary, SetParamsSendsACopyOfTheBlock) {
   unsigned char block[PXC_HOST_VALUES_SIZE];
   for (int i = 0; i < PXC_HOST_VALUES_SIZE; ++i) block[i] = static_cast<unsigned char>(i * 7);
   test_support::ClearRecords();
-  EXPECT_FALSE(component.Send(PXC_SETPARAMS, block));
+  EXPECT_FALSE(GateSend(component, PXC_SETPARAMS, block));
   ASSERT_EQ(ComponentRecords().size(), 1u);
   EXPECT_EQ(ComponentRecords()[0].data, std::vector<unsigned char>(block, block + PXC_VALUES_SIZE));
   std::int32_t button = 3;
-  EXPECT_FALSE(component.Send(PXC_BUTTON, &button));
+  EXPECT_FALSE(GateSend(component, PXC_BUTTON, &button));
   PXCCLICK click{100, 200, 11, 12, 1, 0};
-  EXPECT_FALSE(component.Send(PXC_CLICK, &click));
-  EXPECT_FALSE(component.Send(PXC_PRESET, nullptr));
-  EXPECT_FALSE(component.Send(PXC_DONE, nullptr));
+  EXPECT_FALSE(GateSend(component, PXC_CLICK, &click));
+  EXPECT_FALSE(GateSend(component, PXC_PRESET, nullptr));
+  EXPECT_FALSE(GateSend(component, PXC_DONE, nullptr));
   const std::vector<std::int32_t> commands = {PXC_SETPARAMS, PXC_BUTTON, PXC_CLICK, PXC_PRESET, PXC_DONE};
   EXPECT_EQ(RecordedCommands("types"), commands);
   EXPECT_EQ(ComponentRecords()[1].data, (std::vector<unsigned char>{3, 0, 0, 0}));
@@ -171,14 +173,14 @@ TEST(ComponentGuard, FaultsAreReturnedOrRaisedByCommand) {
   TComponentModule component;
   ASSERT_TRUE(component.Load(ComponentPath("fault")));
   std::int32_t mode[(PXC_HOST_VALUES_SIZE + 3) / 4] = {1};  // the host's 97 bytes and more
-  EXPECT_FALSE(component.Send(PXC_SETPARAMS, mode));
-  const platform::TFault fault = component.Send(PXC_PROCESS, &p);
+  EXPECT_FALSE(GateSend(component, PXC_SETPARAMS, mode));
+  const platform::TFault fault = GateSend(component, PXC_PROCESS, &p);
   EXPECT_EQ(fault.SignalNumber, SIGSEGV);
   EXPECT_EQ(component.FaultMessage(), pixmora::LangText("ErrPXC") + " Fault " + pixmora::LangText("ErrPXC2"));
 
   mode[0] = 8;
   try {
-    component.Send(PXC_SETPARAMS, mode);
+    GateSend(component, PXC_SETPARAMS, mode);
     ADD_FAILURE() << "no exception";
   } catch (const filters::EComponentFault& e) {
     EXPECT_EQ(std::string(e.what()), component.FaultMessage());
@@ -186,13 +188,13 @@ TEST(ComponentGuard, FaultsAreReturnedOrRaisedByCommand) {
     EXPECT_EQ(e.Reason(), "invalid memory access in pxc_fault.pxc");
   }
   mode[0] = 0;
-  EXPECT_FALSE(component.Send(PXC_SETPARAMS, mode));
+  EXPECT_FALSE(GateSend(component, PXC_SETPARAMS, mode));
   mode[0] = 3;
-  EXPECT_EQ(component.Send(PXC_SETPARAMS, mode).Kind, platform::TFault::None);
-  EXPECT_EQ(component.Send(PXC_PROCESS, &p).Kind, platform::TFault::Exception);
+  EXPECT_EQ(GateSend(component, PXC_SETPARAMS, mode).Kind, platform::TFault::None);
+  EXPECT_EQ(GateSend(component, PXC_PROCESS, &p).Kind, platform::TFault::Exception);
   mode[0] = 9;
-  EXPECT_FALSE(component.Send(PXC_SETPARAMS, mode));
-  EXPECT_THROW(component.Send(PXC_DONE, nullptr), filters::EComponentFault);
+  EXPECT_FALSE(GateSend(component, PXC_SETPARAMS, mode));
+  EXPECT_THROW(GateSend(component, PXC_DONE, nullptr), filters::EComponentFault);
 }
 
 }  // namespace component_test

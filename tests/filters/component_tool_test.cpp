@@ -387,22 +387,63 @@ TEST_F(ComponentToolTest, TheActiveImageEntryIsTheSavedCopyAndImagesAreLoweredTo
   EXPECT_EQ(image, 2);
 }
 
+// A wild write after half the rows, in the component's own code and inside
+// the C library (memset) it calls: either is the component's fault.
 TEST_F(ComponentToolTest, AFaultInARunIsShownOnceAndTheRowsWrittenStay) {
-  Start("faultdlg");
-  // A wild write after half the rows, not in the instant preview.
-  Slot(0).Spin->SetValue(1);
-  boxes.shown.clear();
-  test_support::ClearRecords();
-  Session().CompForm->PreviewBtn->Click();
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("Fault Dialog")));
-  EXPECT_EQ(Pixels(), Inverted([](int, int y) { return y < 15; }));
-  // The timer runs again, and the dialog is usable.
-  const std::vector<std::int32_t> log = CommandsAndTimer();
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back(), TimerOn);
-  EXPECT_TRUE(Session().CompForm->OkBtn->Enabled());
-  EXPECT_FALSE(pixmora::Progress().Running());
+  for (const int mode : {1, 14}) {
+    SCOPED_TRACE(mode == 1 ? "in its own code" : "in the C library");
+    Start("faultdlg");
+    // Not in the instant preview.
+    Slot(0).Spin->SetValue(mode);
+    boxes.shown.clear();
+    test_support::ClearRecords();
+    Session().CompForm->PreviewBtn->Click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("Fault Dialog")));
+    EXPECT_EQ(Pixels(), Inverted([](int, int y) { return y < 15; }));
+    // The timer runs again, and the dialog is usable.
+    const std::vector<std::int32_t> log = CommandsAndTimer();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), TimerOn);
+    EXPECT_TRUE(Session().CompForm->OkBtn->Enabled());
+    EXPECT_FALSE(pixmora::Progress().Running());
+    // OK keeps what it made before the fault: one step over the picture.
+    Session().CompForm->OkBtn->Click();
+    EXPECT_EQ(c.CurrentTool, &pen);
+    EXPECT_EQ(Pixels(), Inverted([](int, int y) { return y < 15; }));
+    EXPECT_EQ(Steps(), 1);
+    pixmora::UndoStep(&window->Doc, false);
+    EXPECT_EQ(Pixels(), original);
+    window->Doc.Modified = 0;
+  }
+}
+
+// Sliders at the ends of the 32-bit range: the component gets the value each
+// shows, its default wherever the line's range holds it. A message that ends
+// its PXCPROCESS (returning straight to the host) is its own.
+TEST_F(ComponentToolTest, SlidersAtTheIntegerEndsSendWhatTheyShow) {
+  Start("slidetable");
+  ASSERT_NE(Session().CompForm, nullptr);
+  const std::vector<unsigned char> block = LastData(PXC_SETPARAMS);
+  ASSERT_EQ(block.size(), std::size_t(PXC_VALUES_SIZE));
+  const std::int32_t defaults[6] = {INT32_MIN, 0, INT32_MAX, 0, INT32_MAX, -10};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i + 1);
+    std::int32_t sent;
+    std::memcpy(&sent, block.data() + 4 * i, 4);
+    EXPECT_EQ(sent, defaults[i]);
+    EXPECT_EQ(Slot(i).Slider->Position(), sent);
+    EXPECT_EQ(Slot(i).ValueText->Caption(), QString::number(sent));
+    EXPECT_LE(std::int64_t(Slot(i).Slider->Max()) - Slot(i).Slider->Min() + Slot(i).Slider->LargeChange(),
+              std::int64_t(INT32_MAX));
+  }
+  EXPECT_FALSE(Session().CompForm->grab().isNull());
+  c.ImageCursor = pixmora::TPoint(3, 3);
+  c.MouseShift = 0;
+  component_tool.Click();
+  EXPECT_FALSE(Slot(0).Slider->Visible());
+  Session().CompForm->OkBtn->Click();
+  EXPECT_EQ(Pixels(), Inverted());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "filters/components/host_record.h"
 #include "filters/filter_hosts.h"
 #include "platform/application.h"
+#include "tests/filters/gate_send.h"
 #include "tests/filters/plugins/recorder.h"
 #include "tests/filters/plugins/recorder_host.h"
 
@@ -38,7 +39,7 @@ std::vector<std::pair<std::int64_t, std::int64_t>> RunSender() {
   p.Src = p.Dst = &pixel;
   p.Width = p.Height = 1;
   test_support::ClearRecords();
-  EXPECT_FALSE(sender.Send(PXC_PROCESS, &p));
+  EXPECT_FALSE(test_support::GateSend(sender, PXC_PROCESS, &p, filters::TCallScope::Run));
   std::vector<std::pair<std::int64_t, std::int64_t>> answers;
   for (const auto& r : test_support::ComponentRecords()) {
     if (r.command != PXC_RECORD_ANSWER) continue;

@@ -31,15 +31,18 @@ using namespace filters;
 
 namespace {
 
-// The component tool's side, without the tool: the commands go straight to
-// the test component.
+TCompSession& PageSession();
+
+// The component tool's side, without the tool: the commands go to the test
+// component through the page's session's gate.
 class PageRunner : public TCompRunLink {
 public:
-  void SendCompValues(const unsigned char* values) override {
-    module.Send(PXC_SETPARAMS, const_cast<unsigned char*>(values));
-  }
+  void SendCompValues(const unsigned char* values) override { Send(PXC_SETPARAMS, const_cast<unsigned char*>(values)); }
   void RunComponentCommand(std::int32_t command) override;
-  platform::TFault SendCommand(std::int32_t command, void* data) override { return module.Send(command, data); }
+  platform::TFault SendCommand(std::int32_t command, void* data) override { return Send(command, data); }
+  platform::TFault Send(std::int32_t command, void* data) {
+    return PageSession().Gate.Call(module, command, data, TCallScope::Image).Fault;
+  }
   TComponentModule module;
 };
 
@@ -56,7 +59,7 @@ TCompSession& PageSession() {
 
 void PageRunner::RunComponentCommand(std::int32_t command) {
   PageSession().CompParams.hWnd = MainWindowRecord();
-  module.Send(command, &PageSession().CompParams);
+  Send(command, &PageSession().CompParams);
 }
 
 TCompForm* BuildForm() {

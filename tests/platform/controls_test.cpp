@@ -184,6 +184,12 @@ TEST(Controls, ScrollBarLimits) {
   EXPECT_EQ(bar.maximum(), 181);  // the last position shows the last page
   EXPECT_THROW(bar.SetPageSize(500), EInvalidOperation);
   EXPECT_THROW(bar.SetParams(0, 10, 5), EInvalidOperation);
+  EXPECT_THROW(bar.SetParams(0, 0, 10), EInvalidOperation);  // narrower than the page
+  // A range below 0 that holds the page.
+  bar.SetParams(-30, -40, -10);
+  EXPECT_EQ(bar.Min(), -40);
+  EXPECT_EQ(bar.Position(), -30);
+  EXPECT_EQ(bar.maximum(), -29);
   bar.SetKind(sbVertical);
   EXPECT_EQ(bar.Width(), 16);
   EXPECT_EQ(bar.Height(), 121);

@@ -44,6 +44,12 @@ public:
     process(values, PXC_SETPARAMS);
     return Guarded([this] { process(&params, PXC_PROCESS); });
   }
+  // The call guarded whole, as the component host guards its calls.
+  TFault RunWhole(int mode) {
+    std::int32_t values[24] = {mode};
+    process(values, PXC_SETPARAMS);
+    return platform::GuardedInto(module.GuardId(), [this] { process(&params, PXC_PROCESS); });
+  }
   int RowsInverted() const {
     int rows = 0;
     for (int y = 0; y < 20; ++y) rows += dst[y * 8] != src[y * 8];
@@ -155,6 +161,71 @@ TEST_F(FaultGuard, ANestedFaultEndsOnlyTheInnerCall) {
                                               PXC_RECORD_RESUMED};
   EXPECT_EQ(test_support::RecordedCommands("fault"), expected);
   EXPECT_EQ(RowsInverted(), 10);
+}
+
+// A wild write inside the C library (memset) the component calls: a guard of
+// the whole call takes it as the component's and says where it was; one of
+// the component's code alone leaves it to the program.
+TEST_F(FaultGuard, AWholeCallTakesAFaultInALibraryItCalls) {
+  const TFault fault = RunWhole(14);
+  EXPECT_EQ(fault.Kind, TFault::Signal);
+  EXPECT_EQ(fault.SignalNumber, SIGSEGV);
+  EXPECT_EQ(fault.Module, "pxc_fault.pxc");
+  EXPECT_FALSE(module.Contains(reinterpret_cast<void*>(fault.Address)));
+  EXPECT_EQ(fault.Text.rfind("invalid memory access in pxc_fault.pxc (in ", 0), 0u) << fault.Text;
+  EXPECT_EQ(RowsInverted(), 10);
+  EXPECT_FALSE(RunWhole(0));
+  // Its own faults are its own as before.
+  EXPECT_EQ(RunWhole(1).Text, "invalid memory access in pxc_fault.pxc");
+}
+
+using ComponentFaultDeathTest = FaultGuard;
+
+TEST_F(ComponentFaultDeathTest, ALibraryFaultOutsideAWholeCallGuardEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(Run(14), "");
+}
+
+// The component calls back; the host's handling of it faults: that fault
+// is the host's and ends the program, though the call is guarded whole.
+TEST_F(ComponentFaultDeathTest, AFaultWhileTheHostHandlesACallBackEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  host.Send = [](PXCHOST*, uint32_t, uintptr_t, intptr_t) -> intptr_t {
+    const platform::THostHandling handling;
+    *reinterpret_cast<volatile int*>(g_wild) = 1;
+    return 0;
+  };
+  EXPECT_DEATH(RunWhole(7), "");
+}
+
+// The host leaves the call from a call-back: the rest of the component's
+// call never runs, the guard returns Left (no fault), and the control
+// words are the host's again.
+TEST_F(FaultGuard, LeavingACallFromACallBackSkipsTheRestOfIt) {
+  static int plugin;
+  static bool inPlugin, inHost;
+  plugin = module.GuardId();
+  host.Send = [](PXCHOST*, uint32_t, uintptr_t, intptr_t) -> intptr_t {
+    inPlugin = platform::InPluginCode(plugin);
+    {
+      const platform::THostHandling handling;
+      inHost = !platform::InPluginCode(plugin);
+    }
+    const unsigned short x87 = 0x0C7F;
+    __asm__ volatile("fldcw %0" : : "m"(x87));
+    platform::LeaveGuardedCall();
+  };
+  const TFault fault = RunWhole(7);
+  EXPECT_EQ(fault.Kind, TFault::Left);
+  EXPECT_FALSE(fault);
+  EXPECT_TRUE(inPlugin);
+  EXPECT_TRUE(inHost);
+  EXPECT_FALSE(platform::InPluginCode(plugin));
+  const std::vector<std::int32_t> expected = {PXC_SETPARAMS, PXC_PROCESS};
+  EXPECT_EQ(test_support::RecordedCommands("fault"), expected);
+  EXPECT_EQ(platform::X87ControlWord(), 0x037F);
+  // The component can be called again.
+  EXPECT_FALSE(RunWhole(0));
 }
 
 TEST(FaultGuardDeathTest, AFaultOfTheHostStillEndsTheProgram) {

@@ -164,6 +164,18 @@ activate_main() {
   settle 0.4
   expect "the active window after a click on the main window's caption" "$(active_name_becoming Pixmora)" Pixmora
 }
+# A copy of the program in a folder of its own, with test components of
+# PIXMORA_TEST_COMPONENTS (pxc_NAME.pxc) as Comps/FOLDER/NAME.pxc (FOLDER
+# "" for Comps itself); pixmora names the copy from then on.
+component_program() { # folder name...
+  local prog=$work/program folder=$1
+  shift
+  mkdir -p "$prog/Comps/$folder"
+  cp "$pixmora" "$prog/"
+  cp -r "$(dirname "$pixmora")"/{English.lng,Tips.txt,help} "$prog/"
+  for c in "$@"; do cp "$PIXMORA_TEST_COMPONENTS/pxc_$c.pxc" "$prog/Comps/$folder/$c.pxc"; done
+  pixmora=$prog/pixmora
+}
 # Milliseconds since the epoch.
 now_ms() { date +%s%3N; }
 # Windows of pixmora shown besides the main window and the image windows.

@@ -19,6 +19,9 @@ typedef void (*PXCRECORDPROC)(const char* component, int32_t command, const void
 /* A command arrived while another of the component's calls ran (data: the
  * command that arrived and the one running, two int32_t). */
 #define PXC_RECORD_REENTERED 4
+/* A message is about to be sent (data: its number, an int32_t); its answer
+ * follows unless the call ends there. */
+#define PXC_RECORD_SENDING 5
 
 /* The scripted component asks the program, in every command, which messages
  * to send from inside it: up to max into out, the count returned. */

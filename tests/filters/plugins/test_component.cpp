@@ -4,6 +4,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -174,6 +178,23 @@ private:
 // image with Preview (the request to stop) and progress: left alone it
 // would run for ever. Inverts.
 #define DESC "Ver=2\rName=Looper\rPar1=I,Level,0,1000000,0"
+#elif defined(PXC_TEST_STUBBORN)
+// Its run on the image never returns: it inverts a row, rests the pause (ms)
+// and reports its progress, for ever, whatever the answer; it records each
+// message before it sends it. Its other runs invert at once.
+#define DESC "Ver=2\rName=Stubborn\rOpt=P\rPar1=I,Pause,0,100,20"
+#elif defined(PXC_TEST_SLIDETABLE)
+// Sliders at the ends of the 32-bit range, defaults at either end; inverts.
+// A click hides the first row, by a message its PXCPROCESS ends with.
+#define DESC                                                                                              \
+  "Ver=2\rName=Slide Table\rOpt=P\rPar1=S,Low,-2147483648,0,-2147483648\rPar2=S,LowTop,-2147483648,0,0\r" \
+  "Par3=S,High,0,2147483647,2147483647\rPar4=S,HighLow,0,2147483647,0\r"                                  \
+  "Par5=S,Whole,-2147483648,2147483647,2147483647\rPar6=S,Negative,-20,-5,-10"
+#elif defined(PXC_TEST_ALARMER)
+// Starts, at its first PXC_INIT, a timer signal aimed at the thread that
+// called it (the program's), whose handler sends every message in turn,
+// until the test program stops it; it keeps itself loaded for that. Inverts.
+#define DESC "Ver=2\rName=Alarmer\rOpt=W\rPar1=I,Level,0,100,10"
 #elif defined(PXC_TEST_SELECT)
 // Changes the selection and keeps whole-image steps; mode 1 asks for a new
 // image in the middle of its run and writes on through its old Dst; mode 2
@@ -239,7 +260,7 @@ void WildWrite() { *reinterpret_cast<volatile uint32_t*>(g_wild) = 1; }
 // 9 a wild write in PXC_SETPARAMS and in PXC_DONE; 10, 11 and 12 (the
 // dialog's variant) in PXC_BUTTON, PXC_PRESET and PXC_CLICK; 13 no fault:
 // inverts row by row, sending its progress after each and stopping when
-// told.
+// told; 14 a wild write inside the C library (memset) after half the rows.
 void Fault(PXCPARAMS& p) {
   switch (g_mode) {
     case 1:
@@ -254,6 +275,10 @@ void Fault(PXCPARAMS& p) {
       WildWrite();
       break;
     case 6: __builtin_trap();
+    case 14:
+      Invert(p, (p.Y2 - p.Y1 + 1) / 2);
+      std::memset(reinterpret_cast<void*>(g_wild), 1, 1 << 20);
+      break;
     case 13:
       // A row at a time, asking after each whether to go on.
       for (int y = p.Y1; y <= p.Y2; ++y) {
@@ -313,7 +338,7 @@ void SendValues(PXCHOST* host, const unsigned char* block, bool step) {
 }  // namespace
 #endif
 
-#if defined(PXC_TEST_THREADER)
+#if defined(PXC_TEST_THREADER) || defined(PXC_TEST_ALARMER)
 namespace {
 
 // The messages the thread sends in turn, and per message how often it sent
@@ -324,20 +349,39 @@ constexpr uint32_t ThreadMessages[] = {PXCM_PREVIEW,       PXCM_OK,       PXCM_C
 constexpr int ThreadKinds = int(sizeof ThreadMessages / sizeof ThreadMessages[0]);
 std::atomic<bool> g_stop{false};
 std::atomic<int> g_sent[ThreadKinds], g_acted[ThreadKinds];
+
+// Sends message k of ThreadMessages and counts it.
+void SendOne(PXCHOST* host, int k) {
+  const uint32_t msg = ThreadMessages[k];
+  uintptr_t wParam = 3;
+  intptr_t lParam = 1;
+  if (msg == PXCM_NEWIMAGE) wParam = 37, lParam = 23;
+  if (msg == PXCM_SETPARAM) wParam = 1 | uintptr_t(PXCA_VALUE) << 16, lParam = 99;
+  const intptr_t answer = PXCSendMessage(host, msg, wParam, lParam);
+  ++g_sent[k];
+  const bool refused = msg == PXCM_NEWIMAGE ? answer == 0 : answer == PXCR_REFUSED;
+  if (!refused) ++g_acted[k];
+}
+
+// Keeps the component loaded for as long as the program runs, whatever
+// the host unloads.
+void StayLoaded(void* symbol) {
+  Dl_info info{};
+  if (dladdr(symbol, &info) && info.dli_fname) dlopen(info.dli_fname, RTLD_NOW | RTLD_NODELETE);
+}
+
+}  // namespace
+#endif
+
+#if defined(PXC_TEST_THREADER)
+namespace {
+
 // Never destroyed: the thread may still run when the program ends.
 std::thread* g_thread = nullptr;
 
 void SendForEver(PXCHOST* host, int pauseUs) {
   for (int k = 0; !g_stop.load(); k = (k + 1) % ThreadKinds) {
-    const uint32_t msg = ThreadMessages[k];
-    uintptr_t wParam = 3;
-    intptr_t lParam = 1;
-    if (msg == PXCM_NEWIMAGE) wParam = 37, lParam = 23;
-    if (msg == PXCM_SETPARAM) wParam = 1 | uintptr_t(PXCA_VALUE) << 16, lParam = 99;
-    const intptr_t answer = PXCSendMessage(host, msg, wParam, lParam);
-    ++g_sent[k];
-    const bool refused = msg == PXCM_NEWIMAGE ? answer == 0 : answer == PXCR_REFUSED;
-    if (!refused) ++g_acted[k];
+    SendOne(host, k);
     usleep(useconds_t(pauseUs));
   }
 }
@@ -361,7 +405,82 @@ PXC_EXPORT int32_t PxcTestThreadStop(uint32_t* messages, int32_t* sent, int32_t*
 }
 #endif
 
-PXC_EXPORT int32_t PXCPROCESS(void* data, int32_t command) {
+#if defined(PXC_TEST_ALARMER)
+namespace {
+
+PXCHOST* g_alarmHost = nullptr;
+pid_t g_programThread = 0;
+timer_t g_timer{};
+bool g_timing = false;
+std::atomic<int> g_next{0}, g_onProgramThread{0};
+
+void OnAlarm(int) {
+  if (g_stop.load() || !g_alarmHost) return;
+  const int saved = errno;
+  if (gettid() == g_programThread) ++g_onProgramThread;
+  SendOne(g_alarmHost, g_next++ % ThreadKinds);
+  errno = saved;
+}
+
+// Every 2 ms a SIGALRM at the program's thread, for as long as it runs.
+void StartAlarm(PXCHOST* host) {
+  g_alarmHost = host;
+  g_programThread = gettid();
+  struct sigaction action {};
+  action.sa_handler = OnAlarm;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  sigevent event{};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = SIGALRM;
+  event._sigev_un._tid = g_programThread;
+  if (timer_create(CLOCK_MONOTONIC, &event, &g_timer) != 0) return;
+  itimerspec every{};
+  every.it_interval.tv_nsec = every.it_value.tv_nsec = 2000000;
+  g_timing = timer_settime(g_timer, 0, &every, nullptr) == 0;
+}
+
+}  // namespace
+
+// The test program's hold on the timer: stops it and reports as the
+// threader's does, and how many handlers ran on the program's thread.
+PXC_EXPORT int32_t PxcTestAlarmStop(uint32_t* messages, int32_t* sent, int32_t* acted, int32_t* onProgramThread) {
+  g_stop = true;
+  if (g_timing) timer_delete(g_timer);
+  g_timing = false;
+  for (int k = 0; k < ThreadKinds; ++k) {
+    messages[k] = ThreadMessages[k];
+    sent[k] = g_sent[k].exchange(0);
+    acted[k] = g_acted[k].exchange(0);
+  }
+  *onProgramThread = g_onProgramThread.exchange(0);
+  g_alarmHost = nullptr;
+  return ThreadKinds;
+}
+#endif
+
+#if defined(PXC_TEST_SLIDETABLE)
+namespace {
+PXCHOST* g_clickHost = nullptr;
+}  // namespace
+static int32_t Process(void* data, int32_t command);
+
+// A click hides the first row by a message that is the call's last act:
+// sent as a tail call, it returns straight to the host. (The entry answers
+// in the register's width, which the host reads the low half of, so the
+// compiler may jump to the host's function.)
+PXC_EXPORT intptr_t PXCPROCESS(void* data, int32_t command) {
+  if (command == PXC_CLICK && g_clickHost)
+    return PXCSendMessage(g_clickHost, PXCM_SETPARAM, 1 | uintptr_t(PXCA_VISIBLE) << 16, 0);
+  return Process(data, command);
+}
+#define PXC_COMMANDS __attribute__((noinline)) static int32_t Process
+#else
+#define PXC_COMMANDS PXC_EXPORT int32_t PXCPROCESS
+#endif
+
+PXC_COMMANDS(void* data, int32_t command) {
   RecordCommand(data, command);
 #if defined(PXC_TEST_SCRIPTED) || defined(PXC_TEST_REASSERT) || defined(PXC_TEST_STEPPER) || defined(PXC_TEST_SENDER)
   const TCallCheck check(command);
@@ -403,11 +522,39 @@ PXC_EXPORT int32_t PXCPROCESS(void* data, int32_t command) {
 #elif defined(PXC_TEST_THREADER)
   if (command == PXC_INIT && !g_thread) {
     // Stays loaded while its thread runs, whatever the host unloads.
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&PxcTestThreadStop), &info) && info.dli_fname)
-      dlopen(info.dli_fname, RTLD_NOW | RTLD_NODELETE);
+    StayLoaded(reinterpret_cast<void*>(&PxcTestThreadStop));
     g_thread = new std::thread(SendForEver, static_cast<PXCPARAMS*>(data)->hWnd, 500);
   }
+  if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
+#elif defined(PXC_TEST_ALARMER)
+  if (command == PXC_INIT && !g_alarmHost) {
+    g_stop = false;
+    StayLoaded(reinterpret_cast<void*>(&PxcTestAlarmStop));
+    StartAlarm(static_cast<PXCPARAMS*>(data)->hWnd);
+  }
+  if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
+#elif defined(PXC_TEST_STUBBORN)
+  static PXCHOST* host = nullptr;
+  if (command == PXC_INIT) host = static_cast<PXCPARAMS*>(data)->hWnd;
+  if (command == PXC_SETPARAMS) std::memcpy(&g_mode, data, 4);
+  if (command == PXC_PROCESS) {
+    const PXCPARAMS& p = *static_cast<PXCPARAMS*>(data);
+    if (!p.Final) {
+      Invert(p, 1 << 30);
+      return 0;
+    }
+    for (int y = p.Y1;; y = y < p.Y2 ? y + 1 : p.Y1) {
+      PXCPARAMS row = p;
+      row.Y1 = row.Y2 = y;
+      Invert(row, 1);
+      usleep(useconds_t(g_mode) * 1000);
+      const int32_t sending = PXCM_PROGRESS;
+      Record(PXC_RECORD_SENDING, &sending, sizeof sending);
+      SendAndRecord(host, PXCM_PROGRESS, uintptr_t(y - p.Y1 + 1), 0);
+    }
+  }
+#elif defined(PXC_TEST_SLIDETABLE)
+  if (command == PXC_INIT) g_clickHost = static_cast<PXCPARAMS*>(data)->hWnd;
   if (command == PXC_PROCESS) Invert(*static_cast<PXCPARAMS*>(data), 1 << 30);
 #elif defined(PXC_TEST_LOOPER)
   const TCallCheck check(command);

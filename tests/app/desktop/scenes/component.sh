@@ -17,12 +17,7 @@ slow_dialog() {
 
 scene_component() {
   settings
-  prog=$work/program
-  mkdir -p "$prog/Comps"
-  cp "$pixmora" "$prog/"
-  cp -r "$(dirname "$pixmora")"/{English.lng,Tips.txt,help} "$prog/"
-  cp "$PIXMORA_TEST_COMPONENTS/pxc_slow.pxc" "$prog/Comps/slow.pxc"
-  pixmora=$prog/pixmora
+  component_program "" slow
   start "$photo"
   img=$(window 'photo\.jpg \[')
   picture_point "$img"

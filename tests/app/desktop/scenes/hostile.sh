@@ -42,14 +42,7 @@ slow_run() {
 
 scene_hostile() {
   settings
-  prog=$work/program
-  mkdir -p "$prog/Comps/Tests"
-  cp "$pixmora" "$prog/"
-  cp -r "$(dirname "$pixmora")"/{English.lng,Tips.txt,help} "$prog/"
-  for c in invert sender reassert stepper threader looper slow; do
-    cp "$PIXMORA_TEST_COMPONENTS/pxc_$c.pxc" "$prog/Comps/Tests/$c.pxc"
-  done
-  pixmora=$prog/pixmora
+  component_program Tests invert sender reassert stepper threader looper slow
   start "$photo"
   img=$(window 'photo\.jpg \[')
   caption=$(xdotool getwindowname "$img")
