@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "imaging/detail/streambuf.h"
+#include "imaging/base/streambuf.h"
 #include "imaging/gfxfile.h"
 #include "imaging/gif/gif_lzw.h"
 #include "tests/support/reference/giflib.h"

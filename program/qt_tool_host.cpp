@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "app/document/stroke_driver.h"
+#include "app/document/tool_codes.h"
 #include "app/document/undo.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
@@ -13,6 +14,7 @@
 #include "app/forms/view.h"
 #include "app/services/colour_link.h"
 #include "app/services/lang.h"
+#include "app/services/progress.h"
 #include "app/services/tool_link.h"
 #include "app/shell.h"
 #include "components/docking/dockwin.h"
@@ -52,6 +54,11 @@ void QtToolHost::SetSwatchColour(bool background, std::uint32_t pixel) {
 void QtToolHost::SetStatusText(int panel, const std::string& text) {
   TImageForm* w = ActiveImageWindow();
   if (!w || !w->StatusBar) return;
+  // A tool's hint waits while an operation's elapsed time is held there.
+  if (panel == spToolHint && Progress().View() == w) {
+    Progress().ShowStatusText(QString::fromStdString(text), 0);
+    return;
+  }
   if (platform::TStatusPanel* item = w->StatusBar->Panels()->Items(panel)) item->SetText(QString::fromStdString(text));
 }
 

@@ -189,7 +189,7 @@ void P_bend_brush::ShowPreview(bool plainBrush, Deform deform) {
   const int right = left + ResultWidth(x) - 1, bottom = top + ResultHeight(y) - 1;
   if (!BeginResultPreview(left, top, right, bottom)) return;
   deform(*c.PaintBrush, *c.ClipView, left, top, x, y);
-  InvalidateImageRect(left, top, right + 1, bottom + 1);
+  InvalidateImageRect(left, top, right, bottom);
 }
 
 // ---- bend up and down: columns lifted or lowered ----

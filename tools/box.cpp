@@ -33,7 +33,7 @@ void ShowSize(const rasteron::Rect& r) {
 void XorBox(const rasteron::Rect& r) {
   SetupClipView();
   Context().ClipView->Box(r, FeedbackColor);
-  InvalidateImageRect(r.left, r.top, r.right + 1, r.bottom + 1);
+  InvalidateImageRect(r.left, r.top, r.right, r.bottom);
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ void P_box_rectf::Paint(int x, int y) {
   }
   // The fill the palette's fill button shows repaints the marks, as after a flood fill.
   ShownFillTool().FillRegion(c.DrawColor, r);
-  InvalidateImageRect(r.left, r.top, r.right + 1, r.bottom + 1);
+  InvalidateImageRect(r.left, r.top, r.right, r.bottom);
   ResetDirtyRect();
   ExtendDirtyRect(r.left, r.top, r.right, r.bottom);
   FinishToolUndo(r.left, r.top, r.right, r.bottom);

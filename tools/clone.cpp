@@ -185,7 +185,7 @@ void P_clone::CloneAt(int x, int y) {
       }
     }
   }
-  InvalidateImageRect(bx, by, bx + w, by + h);
+  InvalidateImageRect(bx, by, bx + w - 1, by + h - 1);
 }
 
 }  // namespace tools

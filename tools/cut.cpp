@@ -113,7 +113,7 @@ void CutRectangle(const P_icon& tool, const Rect& r) {
     SetupClipView();
     c.ClipView->Box(r, back);
     image.Modified += 1;
-    InvalidateImageRect(r.left, r.top, r.right + 1, r.bottom + 1);
+    InvalidateImageRect(r.left, r.top, r.right, r.bottom);
   }
   static_cast<rasteron::Buffer&>(*c.UserBrush) = user;
   static_cast<rasteron::Buffer&>(*c.PaintBrush) = paint;
@@ -416,7 +416,7 @@ void P_cut_wand::Click() {
   if (taken) {
     // A copy leaves the image as it was, and a cut has counted its change.
     if (!ToolContext::InstBrush()) c.CurImage->Modified += 1;
-    InvalidateImageRect(0, 0, c.CurImage->Width(), c.CurImage->Height());
+    InvalidateImageRect(0, 0, c.CurImage->Width() - 1, c.CurImage->Height() - 1);
   }
   EndInstantCut(taken);
 }

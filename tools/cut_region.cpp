@@ -98,7 +98,7 @@ bool RegionToBrush(const Rect& box) {
     fill_solid_tool.Tint = tint;
     image.Modified += 1;
     ExtendDirtyRect(box.left, box.top, box.right, box.bottom);
-    InvalidateImageRect(box.left, box.top, box.right + 1, box.bottom + 1);
+    InvalidateImageRect(box.left, box.top, box.right, box.bottom);
   } else {
     // Copy: the step puts the pixels back, marks and outline included.
     pixmora::UndoStep(Context().CurImage, false);

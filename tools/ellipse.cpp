@@ -123,7 +123,7 @@ void P_elpse::DrawPreview() {
       phase = DashedLine(*c.CurImage, p.x, p.y, q.x, q.y, spacing, phase) + 1;
     });
   }
-  InvalidateImageRect(cx - rx, cy - ry, cx + rx + 1, cy + ry + 1);
+  InvalidateImageRect(cx - rx, cy - ry, cx + rx, cy + ry);
 }
 
 void P_elpse::Click() {
@@ -183,7 +183,7 @@ void P_elpse::Paint(int x, int y) {
                  [&](int x1, int x2, int row) { clipped(x1, x2, row, [](auto& p) { p |= flood::RegionBit; }); });
     ShownFillTool().FillRegion(c.DrawColor, rasteron::Rect(boxLeft, boxTop, boxRight, boxBottom));
   }
-  InvalidateImageRect(cx - rx, cy - ry, cx + rx + 1, cy + ry + 1);
+  InvalidateImageRect(cx - rx, cy - ry, cx + rx, cy + ry);
 }
 
 }  // namespace tools

@@ -89,7 +89,7 @@ void P_fill::Click() {
   FillRegion(colour, marked);
   c.CurImage->Modified += 1;
   const DirtyRectangle& d = c.DirtyRect;
-  InvalidateImageRect(d.left, d.top, d.right + 1, d.bottom + 1);
+  InvalidateImageRect(d.left, d.top, d.right, d.bottom);
   FinishToolUndo(d.left, d.top, d.right, d.bottom);
 }
 

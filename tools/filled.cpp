@@ -140,7 +140,7 @@ void P_filled::CloseAndFill() {
   ShownFillTool().FillRegion(ShapeColour(), c.ClipView->clip);
   c.MarkModified();
   const DirtyRectangle& d = c.DirtyRect;
-  InvalidateImageRect(d.left, d.top, d.right + 1, d.bottom + 1);
+  InvalidateImageRect(d.left, d.top, d.right, d.bottom);
   // A shape that changed nothing (closed on its first pixel) takes its step back.
   FinishToolUndo(d.left, d.top, d.right, d.bottom);
 }
@@ -187,7 +187,7 @@ void P_fill_draw::ShowFeedback() {
         ShownFillTool().FillRegion(ShapeColour(), clip);
         c.MarkModified();
         const DirtyRectangle& d = c.DirtyRect;
-        InvalidateImageRect(d.left, d.top, d.right + 1, d.bottom + 1);
+        InvalidateImageRect(d.left, d.top, d.right, d.bottom);
         FinishToolUndo(d.left, d.top, d.right, d.bottom);
       } else {
         CloseAndFill();

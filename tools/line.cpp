@@ -48,14 +48,10 @@ void ShowOffset(pixmora::TPoint c, std::int32_t sx, std::int32_t sy) {
 
 int AxisLength(int x1, int y1, int x2, int y2) { return std::max(std::abs(x2 - x1), std::abs(y2 - y1)); }
 
-void InvalidateSpan(Point a, Point b) {
-  InvalidateImageRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1);
-}
-
 // The dotted XOR line from a to b with the spacing the prints will have.
 void PreviewLine(Point a, Point b, float spacing) {
   if (Buffer* image = Context().CurImage) DashedLine(*image, a.x, a.y, b.x, b.y, spacing, 1);
-  InvalidateSpan(a, b);
+  InvalidateImageRect(a.x, a.y, b.x, b.y);
 }
 
 // A continuous tool's next piece gets an undo step of its own. False when
@@ -197,8 +193,8 @@ void P_spline::HideFeedback() {
   // The last print would be lost to rounding without the 0.05.
   const float spacing = LineSpacing(SpacingMode, SpacingValue, float(CurveLength(start, k, end)) - 0.05f);
   if (Buffer* image = c.CurImage) CurvePreview(*image, start, k, end, spacing, ArrowSize);
-  InvalidateImageRect(std::min({start.x, k.x, end.x}), std::min({start.y, k.y, end.y}),
-                      std::max({start.x, k.x, end.x}) + 1, std::max({start.y, k.y, end.y}) + 1);
+  InvalidateImageRect(std::min({start.x, k.x, end.x}), std::min({start.y, k.y, end.y}), std::max({start.x, k.x, end.x}),
+                      std::max({start.y, k.y, end.y}));
 }
 
 void P_spline::Click() {

@@ -125,7 +125,7 @@ void P_ch_col::Click() {
   FinishToolUndo(d.left, d.top, d.right, d.bottom);
   Host().SetStatusText(spSizes, "");
   c.CurImage->Modified += 1;
-  InvalidateImageRect(d.left, d.top, d.right + 1, d.bottom + 1);
+  InvalidateImageRect(d.left, d.top, d.right, d.bottom);
 }
 
 }  // namespace tools

@@ -135,7 +135,7 @@ void P_clear::Activate() {
   }
   ++image->Modified;
   pixmora::ClearSelection(*image, true);
-  InvalidateImageRect(0, 0, w, h);
+  InvalidateImageRect(0, 0, w - 1, h - 1);
   Host().UpdateCaption();
 }
 

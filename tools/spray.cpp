@@ -182,7 +182,7 @@ void P_spray::SprayStep() {
                                                std::max(touched.right, f.right), std::max(touched.bottom, f.bottom));
   }
   if (touched.Empty()) return;
-  const ViewRect v = ImageRectToView(touched.left, touched.top, touched.right + 1, touched.bottom + 1);
+  const ViewRect v = ImageRectToView(touched.left, touched.top, touched.right, touched.bottom);
   Host().InvalidateView(v.left, v.top, v.right, v.bottom);
   Host().RepaintViewNow(v.left, v.top, v.right, v.bottom);
 }
@@ -268,7 +268,7 @@ void P_airbrush::AirbrushStep() {
       if (b != a) write(b, y, alpha);
     }
   });
-  const ViewRect v = ImageRectToView(cx - r, cy - r, cx + r + 1, cy + r + 1);
+  const ViewRect v = ImageRectToView(cx - r, cy - r, cx + r, cy + r);
   Host().InvalidateView(v.left, v.top, v.right, v.bottom);
   Host().RepaintViewNow(v.left, v.top, v.right, v.bottom);
   if (!changed.Empty()) ExtendDirtyRect(changed.left, changed.top, changed.right, changed.bottom);

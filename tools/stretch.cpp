@@ -29,11 +29,6 @@ namespace {
 
 std::string SizeText(int w, int h) { return "[" + std::to_string(w) + "," + std::to_string(h) + "]"; }
 
-// The image rectangle (x1, y1) .. (x2, y2), inclusive and in any order.
-void InvalidateInclusive(int x1, int y1, int x2, int y2) {
-  InvalidateImageRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
-}
-
 // A view of the brush's pixels whose centre pixel is at (0, 0).
 Buffer CentredView(Buffer& brush) {
   Buffer view;
@@ -119,7 +114,7 @@ void P_stretch_brush::ShowFeedback() {
   if (SaveBrushUnder(OriginX, OriginY, OriginX + sx, OriginY + sy)) {
     const Pair<int> at(sx < 0 ? p.x() : OriginX, sy < 0 ? p.y() : OriginY);
     c.ClipView->Scale(*c.PaintBrush, Pair<int>(sx, sy), at, TransparentPixel, ScaleMode());
-    InvalidateInclusive(OriginX, OriginY, OriginX + sx, OriginY + sy);
+    InvalidateImageRect(OriginX, OriginY, OriginX + sx, OriginY + sy);
   }
   Host().SetStatusText(spSizes, SizeText(sx, sy));
 }
@@ -229,7 +224,7 @@ void P_rotate_brush::ShowFeedback() {
     Buffer target(*c.ClipView, r, true);
     const Buffer brush = CentredView(*c.PaintBrush);
     target.XFormLin(brush, BrushRotation(Angle), Pair<int>(CentreX(), CentreY()), TransparentPixel, ScaleMode());
-    const ViewRect v = ImageRectToView(r.left, r.top, r.right + 2, r.bottom + 2);
+    const ViewRect v = ImageRectToView(r.left, r.top, r.right + 1, r.bottom + 1);
     Host().InvalidateView(v.left, v.top, v.right, v.bottom);
     Host().RepaintViewNow(v.left, v.top, v.right, v.bottom);
   }

@@ -380,9 +380,9 @@ bool P_text::DrawBlock(const TextControls& c, bool preview, bool select) {
     pixmora::ZoomSelectionOutline(*image);
   }
 
-  InvalidateImageRect(r.left, r.top, r.right + 1, r.bottom + 1);
+  InvalidateImageRect(r.left, r.top, r.right, r.bottom);
   if (preview) {
-    const ViewRect v = ImageRectToView(r.left, r.top, r.right + 1, r.bottom + 1);
+    const ViewRect v = ImageRectToView(r.left, r.top, r.right, r.bottom);
     Host().RepaintViewNow(v.left, v.top, v.right, v.bottom);
   }
   ExtendDirtyRect(r.left, r.top, r.right, r.bottom);

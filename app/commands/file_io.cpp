@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include <QGuiApplication>
@@ -76,10 +77,13 @@ std::uint32_t DrawPixel() { return MainForm ? ColourPixel(MainForm->DrawColor())
 std::uint32_t BackPixel() { return MainForm ? ColourPixel(MainForm->BackColor()) : 0; }
 
 // A message about a file: its name first, so the user knows which, and the
-// cause the system gave (no permission, no space, a folder) when there is one.
-int FileMessage(const std::string& name, const std::string& key, unsigned flags, int systemError = 0) {
+// cause when there is one: the system's (no permission, no space, a folder)
+// or the program's own, a message key.
+int FileMessage(const std::string& name, const std::string& key, unsigned flags, int systemError = 0,
+                const std::string& causeKey = {}) {
   QString text = QString::fromStdString(name) + QStringLiteral("\n\n") + QString::fromStdString(LangText(key));
   if (systemError) text += QStringLiteral("\n") + QString::fromLocal8Bit(std::strerror(systemError)) + QLatin1Char('.');
+  if (!causeKey.empty()) text += QStringLiteral("\n") + QString::fromStdString(LangText(causeKey));
   return platform::Application()->MessageBox(text, QString::fromStdString(LangText("Err")), flags);
 }
 
@@ -273,6 +277,7 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
   rasteron::GFXtra32 extra;
   int result = lrLoaded;
   int systemError = 0;
+  std::string cause;  // a message key saying why, beside the system's cause
   bool asked = false;
   // Only the preview of this very file and image stands in for reading it.
   if (OpenPreviewValid && OpenPreviewPath == FullFileName(name) && OpenPreviewNumber == image) {
@@ -315,11 +320,23 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
     } catch (const rasteron::EReadError& e) {
       result = lrReadError;
       systemError = e.SystemError();
+    } catch (const rasteron::EOutOfMemory&) {
+      // A picture too large for the memory, in any format.
+      result = lrOtherError;
+      cause = "NoMem";
     } catch (const rasteron::Exception& e) {
       result = lrOtherError;
       systemError = e.SystemError();
+    } catch (const std::bad_alloc&) {
+      result = lrOtherError;
+      cause = "NoMem";
     } catch (const std::exception&) {
       result = lrOtherError;
+    }
+    // A file read whole that holds no pixels (a frame of 0 x 0) is no picture.
+    if (result == lrLoaded && !target->pixels) {
+      result = lrOtherError;
+      cause = "ImgEmpty";
     }
   }
   const std::uint32_t dropped = brush ? WorkingFlags & ~TransparentPixel : WorkingFlags;
@@ -336,7 +353,7 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
       FileMessage(name, "FormNotSup", tell);
     } else if (result == lrReadError || result == lrOtherError) {
       // A file that ended before any pixel came has nothing to keep.
-      FileMessage(name, "ErrOpenImg", tell, systemError);
+      FileMessage(name, "ErrOpenImg", tell, systemError, cause);
     }
     if (!kept) {
       Recover(target, brushStep);
@@ -396,7 +413,9 @@ int LoadImageFile(UDBuffer* target, const std::string& fileName, int image, bool
   target->NeedsSaveAs = 0;
   // A reload after a save keeps the steps; each now leads away from the file.
   MarkStepsChanged(*target);
-  if (!quiet) {
+  // A picture opened is a new document; a brush opened is one more step of
+  // the brush, which Brush > Undo takes back ("Undo " names it).
+  if (!quiet && !brush) {
     while (target->UndoSteps) DropUndo(target);
     while (target->RedoSteps) DropRedo(target);
   }

@@ -10,6 +10,7 @@
 #include "app/document/undo_budget.h"
 #include "app/document/undo_hooks.h"
 #include "app/document/undo_pack.h"
+#include "app/document/undo_settings.h"
 #include "app/document/undo_spill.h"
 #include "imaging/kept_blocks.h"
 
@@ -130,6 +131,13 @@ UndoEntry* NewEntry(UDBuffer& buffer, const UndoEntry& templ, UDBuffer& self, co
   e->bottom = r.bottom;
   e->whole = templ.whole;
   e->onDisk = ChooseUndoStorage(self, UndoEntrySize(*e));
+  if (e->onDisk) {
+    std::string path = NewSpillFileName(buffer);
+    if (WriteSpillFile(buffer, path, r)) e->spillFile = std::move(path);
+    // No folder takes it: the step stays in memory while the memory allows.
+    else if (std::int64_t(UndoEntrySize(*e)) * 1024 <= AvailableMemory()) e->onDisk = 0;
+    else return nullptr;
+  }
   const bool traded = trade && (templ.whole ? CanTradeWhole(buffer, *trade) : CanTrade(buffer, *trade));
   if (!e->onDisk && traded) {
     // pixels come from the trade
@@ -141,10 +149,6 @@ UndoEntry* NewEntry(UDBuffer& buffer, const UndoEntry& templ, UDBuffer& self, co
     if (!e->saved.pixels) return nullptr;
     rasteron::Buffer view(buffer, r, false);
     e->saved.Copy(view, {0, 0}, NoKey);
-  } else {
-    std::string path = NewSpillFileName(buffer);
-    if (!WriteSpillFile(buffer, path, r)) return nullptr;
-    e->spillFile = std::move(path);
   }
   CopyDocState(e->saved, buffer);
   return e.release();

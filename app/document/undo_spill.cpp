@@ -14,6 +14,8 @@
 #include "app/document/undo_entry.h"
 #include "app/document/undo_hooks.h"
 #include "app/document/undo_settings.h"
+#include "app/services/system_info.h"
+#include "app/shell.h"
 #include "platform/fd_copy.h"
 #include "platform/ticks.h"
 
@@ -62,16 +64,39 @@ void DropFolderIfEmpty(const std::string& dir) {
     }
 }
 
+// A new private folder in parent, or empty when parent cannot be written.
+std::string MakePrivateIn(const std::string& parent) {
+  std::string templ = parent + "pixmora-undo-XXXXXX";
+  return ::mkdtemp(templ.data()) ? templ + "/" : std::string();
+}
+
+// Says once per run that an undo folder cannot be written, naming it.
+void TellUnwritable(const std::string& folder) {
+  static auto* told = new std::vector<std::string>;
+  if (std::find(told->begin(), told->end(), folder) != told->end()) return;
+  told->push_back(folder);
+  CurrentUndoHooks().Message(Shell().LangText("UndoDirBad") + "\n" + folder);
+}
+
 // The private folder of the current undo folder; made when create is set.
+// An undo folder that cannot be written (gone with a removed drive, deleted,
+// not the user's) is said once and the system's temporary folder stands in
+// for it; without either, steps stay in memory (NewEntry).
 std::string PrivateFolder(bool create) {
   const std::string parent = UndoFolder();
   for (const TFolder& f : Folders())
     if (f.parent == parent) return f.path;
   if (!create) return {};
-  std::string templ = parent + "pixmora-undo-XXXXXX";
-  if (!::mkdtemp(templ.data())) return {};
-  Folders().push_back({parent, templ + "/", 0});
-  return Folders().back().path;
+  std::string path = MakePrivateIn(parent);
+  if (path.empty()) {
+    TellUnwritable(parent);
+    std::string temp = SystemInfo().TempFolder();
+    if (temp.empty() || temp.back() != '/') temp += '/';
+    if (temp != parent) path = MakePrivateIn(temp);
+    if (path.empty()) return {};
+  }
+  Folders().push_back({parent, path, 0});
+  return path;
 }
 
 bool Exists(const std::string& path) {

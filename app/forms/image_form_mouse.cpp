@@ -6,10 +6,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/document/tool_codes.h"
 #include "app/forms/image_form.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/forms/view.h"
+#include "app/services/progress.h"
 #include "components/docking/event_scroll_box.h"
 #include "components/docking/friendly_status_bar.h"
 #include "components/kit/timerlist.h"
@@ -55,6 +57,11 @@ QPoint TImageStrokeWindow::BoxToView(QPoint p) const {
 }
 
 void TImageStrokeWindow::SetStatusText(int panel, QLatin1String text) {
+  // The hint panel keeps an operation's elapsed time for its hold.
+  if (panel == spToolHint && Progress().View() == &form_) {
+    Progress().ShowStatusText(QString(text), 0);
+    return;
+  }
   platform::TStatusPanel* item = form_.StatusBar->Panels()->Items(panel);
   // Most moves stay on the same pixel: no new text then.
   if (item->Text() != text) item->SetText(text);

@@ -50,8 +50,10 @@ kit::TKitSpinEdit* MakeSize(TNewForm* form, const QString& name, const QString& 
 kit::TKitLabel* MakeLabel(TNewForm* form, const QString& name, const QString& caption, TControl* focus, int top) {
   auto* l = new kit::TKitLabel(form, form);
   l->SetName(name);
-  l->SetCaption(caption);
+  // Placed first, then sized by its caption (the accelerator's underline
+  // included), as a language's caption sizes it again.
   l->SetBounds(8, top + 3, 44, 13);
+  l->SetCaption(caption);
   l->SetFocusControl(focus);
   return l;
 }
@@ -131,6 +133,14 @@ void TNewForm::HelpBtnClick(TComponent*) { Application()->HelpContext(HelpContex
 void TNewForm::ForgetPlace() { lastLeft = -1, lastTop = 0; }
 
 bool AskNewImageSize(int& width, int& height) {
+  // One at a time: a File > New that reaches the program while the dialog
+  // runs (its key from a window the dialog did not block) asks nothing.
+  static bool asking = false;
+  if (asking) return false;
+  struct Asking {
+    Asking() { asking = true; }
+    ~Asking() { asking = false; }
+  } scope;
   auto form = std::make_unique<TNewForm>(Application());
   form->SizeX->SetAsInteger(width);
   form->SizeY->SetAsInteger(height);

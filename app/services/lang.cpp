@@ -1,17 +1,22 @@
 #include "app/services/lang.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include "app/services/lang_decoder.h"
 #include "app/services/preferences.h"
 #include "app/startup.h"
 #include "components/docking/tree_scanner.h"
 #include "platform/application.h"
+#include "platform/forms.h"
 #include "platform/properties.h"
+#include "platform/screen.h"
 
 namespace pixmora {
 
@@ -98,6 +103,30 @@ void TLang::Load(const QString& language) {
   }
 }
 
+namespace {
+
+// A form the section addresses, with its place and size before it.
+struct TFormBefore {
+  QPointer<platform::TCustomForm> form;
+  QRect bounds;
+};
+
+// A form the section moved or sized stays inside the work area and no
+// smaller than it was built: a section's Width=99999 or Height=-5 would
+// leave a dialog that no window manager shows and no key reaches.
+void KeepInWorkArea(platform::TCustomForm& form, const QRect& before) {
+  const QRect now(form.Left(), form.Top(), form.Width(), form.Height());
+  if (now == before) return;
+  const QRect area = platform::NearestWorkArea(QRect(now.topLeft(), QSize(std::max(now.width(), 1), 1)));
+  const int w = std::clamp(now.width(), std::min(before.width(), area.width()), area.width());
+  const int h = std::clamp(now.height(), std::min(before.height(), area.height()), area.height());
+  const int x = std::clamp(now.left(), area.left(), area.left() + area.width() - w);
+  const int y = std::clamp(now.top(), area.top(), area.top() + area.height() - h);
+  if (QRect(x, y, w, h) != now) form.SetBounds(x, y, w, h);
+}
+
+}  // namespace
+
 void TLang::TranslateForm(const QString& section) {
   const QStringList lines = Lines(text_);
   qsizetype i = 0;
@@ -105,13 +134,23 @@ void TLang::TranslateForm(const QString& section) {
   if (i == lines.size()) return;
   platform::TApplication* app = platform::Application();
   rootForm_ = app ? app->FindComponent(section.mid(1, section.size() - 2)) : nullptr;
+  std::vector<TFormBefore> forms;
+  const auto note = [&](platform::TComponent* root) {
+    auto* form = dynamic_cast<platform::TCustomForm*>(root);
+    if (!form || std::any_of(forms.begin(), forms.end(), [&](const TFormBefore& f) { return f.form == form; })) return;
+    forms.push_back({form, QRect(form->Left(), form->Top(), form->Width(), form->Height())});
+  };
+  note(rootForm_);
   for (++i; i < lines.size() && !lines[i].startsWith(u'['); ++i) {
     const QString& line = lines[i];
     const qsizetype eq = line.indexOf(u'=');
     if (line.startsWith(u';') || eq < 0) continue;
     ApplyEntry(line.left(eq), AtToBlank(TrimmedRight(line.mid(eq + 1))));
+    note(rootForm_);
   }
   rootForm_ = nullptr;
+  for (const TFormBefore& f : forms)
+    if (f.form) KeepInWorkArea(*f.form, f.bounds);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -20,6 +21,22 @@ TSettingsWindow::~TSettingsWindow() = default;
 namespace {
 
 using platform::TRegistry;
+
+// A stored undo folder that is gone (a removed drive, a deleted folder) is
+// made again where its parent still is; else the temporary folder stands in.
+std::string UsableUndoFolder(const std::string& folder) {
+  const std::string temp = SystemInfo().TempFolder();
+  if (folder.empty()) return temp;
+  if (folder == temp) return folder;
+  std::error_code ec;
+  const std::filesystem::path path(folder);
+  if (std::filesystem::is_directory(path, ec)) return folder;
+  std::string bare = folder;
+  while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+  const std::filesystem::path parent = std::filesystem::path(bare).parent_path();
+  if (std::filesystem::is_directory(parent, ec) && std::filesystem::create_directory(bare, ec)) return folder;
+  return temp;
+}
 
 QString Q(const char* s) { return QString::fromLatin1(s); }
 
@@ -159,7 +176,7 @@ void LoadPreferences(TRegistry& reg, TSettingsWindow& mainWindow) {
     levelUnanswered = platform::TerminationRequested();
   }
   MRUFiles = r.Int("MRUFiles", 6);
-  UndoDir = r.Str("UndoDir", SystemInfo().TempFolder());
+  UndoDir = UsableUndoFolder(r.Str("UndoDir", SystemInfo().TempFolder()));
   UndoMem = r.Int("UndoMem", Kilobytes(SystemInfo().TotalMemory() / 3072));
   UndoDisk = r.Int("UndoDisk", Kilobytes(SystemInfo().FreeSpace(UndoDir) / 1024 / 3));
   UsePXC = r.Bool("UsePXC", true);

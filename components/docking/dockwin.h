@@ -317,7 +317,8 @@ public:
   QRect DockedCloseButtonArea() const;
   void AddFloatingNCAreaToSize(QPoint& Size) const;
   void AddDockedNCAreaToSize(QPoint& Size, bool LeftRight) const;
-  // The caption text cut to a width with "...", never below 4 characters.
+  // The caption text cut to a width with "...", never below 4 characters in
+  // all (one letter and the "...").
   static QString FitCaption(const QString& Text, const QFontMetrics& Metrics, int Width);
 
   TNotifyEvent OnClose, OnDockChanged, OnDockChanging, OnMove, OnRecreated, OnRecreating, OnVisibleChanged;

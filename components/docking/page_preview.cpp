@@ -243,9 +243,9 @@ void TPagePrinter::PaintPreview(TCanvas& Canvas) {
     FrameRect(painter, r, Qt::black);
     if (key.page) {
       // The page's printer pixels at the zoom; the recording starts at the
-      // printable area, the gutters inside the page. Nothing is clipped: a
-      // page records only what lies on it, and a clip would slow every
-      // image drawn.
+      // printable area, the gutters inside the page. What the page records
+      // beyond its edges (an image printed larger than the paper) is cut
+      // at the paper, as the printer cuts it.
       double physical;
       try {
         physical = Caps(PHYSICALWIDTH);
@@ -254,6 +254,7 @@ void TPagePrinter::PaintPreview(TCanvas& Canvas) {
       }
       const double scale = physical > 0 ? pw / physical : 1;
       painter.save();
+      painter.setClipRect(r);
       painter.translate(r.left() + key.gutter.x(), r.top() + key.gutter.y());
       painter.scale(scale, scale);
       key.page->Play(painter);

@@ -71,9 +71,9 @@ QRect TCustomToolWindowEx::DockedCloseButtonArea() const {
 QString TCustomToolWindowEx::FitCaption(const QString& Text, const QFontMetrics& Metrics, int Width) {
   if (Metrics.horizontalAdvance(Text) <= Width) return Text;
   QString t = Text;
-  // Cut before the "..." while it does not fit, keeping at least 4
-  // characters.
-  while (t.size() > 4 && Metrics.horizontalAdvance(t + QStringLiteral("...")) > Width) t.chop(1);
+  // Cut before the "..." while it does not fit, down to 4 characters in all:
+  // one letter and the "...".
+  while (t.size() > 1 && Metrics.horizontalAdvance(t + QStringLiteral("...")) > Width) t.chop(1);
   return t + QStringLiteral("...");
 }
 

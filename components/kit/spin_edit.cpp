@@ -124,19 +124,19 @@ Extended TKitSpinEdit::CheckValue(Extended NewValue) const {
   return NewValue;
 }
 
+bool TKitSpinEdit::ReadText(Extended& value) const {
+  try {
+    if (valueType_ == vtFloat) return ParseFloat(text(), value);
+    value = valueType_ == vtHex ? StrToInt(QStringLiteral("$") + text()) : StrToInt(text());
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
+
 Extended TKitSpinEdit::GetValue() {
   Extended v = 0;
-  try {
-    if (valueType_ == vtFloat) {
-      if (!ParseFloat(text(), v)) throw EConvertError(QStringLiteral("not a floating-point value"));
-    } else if (valueType_ == vtHex) {
-      v = StrToInt(QStringLiteral("$") + text());
-    } else {
-      v = StrToInt(text());
-    }
-  } catch (const EConvertError&) {
-    return valueType_ == vtFloat ? oldValue_ : Trunc(oldValue_);
-  }
+  if (!ReadText(v)) return valueType_ == vtFloat ? oldValue_ : Trunc(oldValue_);
   oldValue_ = CheckValue(v);
   return oldValue_;
 }
@@ -267,8 +267,12 @@ void TKitSpinEdit::DoEnter() {
 
 void TKitSpinEdit::DoExit() {
   TEdit::DoExit();
+  // A text that holds no number ("--5") shows the value that stands for it;
+  // a number outside the range stays as typed.
+  Extended typed = 0;
+  const bool readable = ReadText(typed);
   const Extended v = GetValue();
-  if (CheckValue(v) != v) SetValue(CheckValue(v));
+  if (!readable || CheckValue(v) != v) SetValue(CheckValue(v));
 }
 
 void TKitSpinEdit::Resize() {

@@ -188,6 +188,8 @@ private:
   void ResizeButton();
   void SetEditRect();
   QString FormatValue(Extended Value) const;
+  // The number the text holds by the value type; false when it holds none.
+  bool ReadText(Extended& value) const;
 
   platform::TAlignment alignment_ = platform::taLeftJustify;
   Extended minValue_ = 0;

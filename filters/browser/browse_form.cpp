@@ -155,6 +155,7 @@ TBrowseForm::TBrowseForm(TComponent* AOwner)
     CloseBtn->SetTop(foot + 4);
   };
   OnShow = [this](TComponent* s) { FormShow(s); };
+  OnResize = [this](TComponent*) { KeepTreeNarrow(); };
   OnDestroy = [this](TComponent* s) { FormDestroy(s); };
   OnKeyDown = [this](TComponent* s, std::uint16_t& key, TShiftState shift) { FormKeyDown(s, key, shift); };
   HelpBtn->OnClick = [this](TComponent* s) { HelpBtnClick(s); };
@@ -228,6 +229,7 @@ TBrowseForm::~TBrowseForm() {
   TreeView->OnChanging = nullptr;
   TreeView->OnExpanding = nullptr;
   TreePanel->OnResize = nullptr;
+  OnResize = nullptr;
   TreeScanner->OnDirectoryFound = nullptr;
   for (TThumbSlot& slot : Slots) slot.View->OnDblClick = nullptr;
 }
@@ -251,10 +253,16 @@ void TBrowseForm::BuildRoots() {
 }
 
 void TBrowseForm::FormShow(TComponent*) {
+  KeepTreeNarrow();  // the stored width is in now
   if (std::int32_t active, inactive; tools::Host().CaptionEndColours(active, inactive)) {
     Cap->SetActiveEndColor(ColorToRGB(active));
     Cap->SetInactiveEndColor(ColorToRGB(inactive));
   }
+}
+
+void TBrowseForm::KeepTreeNarrow() {
+  const int widest = ClientWidth() - Splitter1->Width() - ScrollBox->minimumWidth();
+  if (TreePanel->Width() > widest) TreePanel->SetWidth(std::max(widest, TreePanel->minimumWidth()));
 }
 
 void TBrowseForm::FormDestroy(TComponent*) {

@@ -140,6 +140,9 @@ public:
   // One thumbnail per tick of the platform's tick source, 40 ms apart.
   void ThumbTimerTimer(platform::TComponent* Sender);
   void ScrollBoxResize(platform::TComponent* Sender);
+  // The tree stays narrower than the window less the thumbnails' least
+  // width, whatever width was stored for it.
+  void KeepTreeNarrow();
   void ThumbDblClick(platform::TComponent* Sender);
 
   // Image mode: a "/" path, selected through the tree from "/" or the home

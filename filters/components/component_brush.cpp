@@ -160,7 +160,7 @@ void ApplyComponentUnderBrush(P_px_component& tool, int x, int y) {
   RunComponentCommand(PXC_PROCESS);
   ClearSelectionBits(tool.SavedImage, r);
   ClearSelectionBits(*image, r);
-  tools::InvalidateImageRect(x0, y0, x0 + bw, y0 + bh);
+  tools::InvalidateImageRect(x0, y0, x0 + bw - 1, y0 + bh - 1);
 }
 
 }  // namespace filters

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "imaging/base/streambuf.h"
 #include "imaging/bmp/bmp_rle.h"
 #include "imaging/colconv.h"
 #include "imaging/detail/pixel_rows.h"
 #include "imaging/detail/refuse.h"
-#include "imaging/detail/streambuf.h"
 #include "imaging/detail/target_rows.h"
 #include "imaging/gfxfile.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "imaging/detail/streambuf.h"
+#include "imaging/base/streambuf.h"
 
 namespace rasteron {
 

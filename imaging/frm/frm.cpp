@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "imaging/base/streambuf.h"
 #include "imaging/detail/formats.h"
 #include "imaging/detail/refuse.h"
-#include "imaging/detail/streambuf.h"
 #include "imaging/detail/target_rows.h"
 
 namespace rasteron {

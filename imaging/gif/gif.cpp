@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "imaging/base/exception.h"
+#include "imaging/base/streambuf.h"
 #include "imaging/detail/formats.h"
 #include "imaging/detail/refuse.h"
-#include "imaging/detail/streambuf.h"
 #include "imaging/gif/gif_lzw.h"
 
 namespace rasteron {

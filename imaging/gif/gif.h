@@ -3,8 +3,8 @@
 // as 89a with palette entry 0 transparent.
 #pragma once
 
+#include "imaging/base/streambuf.h"
 #include "imaging/detail/byte_order.h"
-#include "imaging/detail/streambuf.h"
 #include "imaging/gfxfile.h"
 
 namespace rasteron {

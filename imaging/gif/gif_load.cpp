@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "imaging/base/streambuf.h"
 #include "imaging/colconv.h"
 #include "imaging/detail/refuse.h"
-#include "imaging/detail/streambuf.h"
 #include "imaging/gif/gif.h"
 #include "imaging/gif/gif_lzw.h"
 

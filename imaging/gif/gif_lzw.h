@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "imaging/base/stream.h"
-#include "imaging/detail/streambuf.h"
+#include "imaging/base/streambuf.h"
 
 namespace rasteron {
 

@@ -4,7 +4,7 @@
 // colours.
 #pragma once
 
-#include "imaging/detail/streambuf.h"
+#include "imaging/base/streambuf.h"
 #include "imaging/gfxfile.h"
 
 namespace rasteron {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "imaging/base/exception.h"
+#include "imaging/base/streambuf.h"
 #include "imaging/detail/large_block.h"
-#include "imaging/detail/streambuf.h"
 #include "imaging/jpeg/jpeg_color.h"
 #include "imaging/jpeg/jpeg_huffman.h"
 #include "imaging/jpeg/jpeg_idct.h"

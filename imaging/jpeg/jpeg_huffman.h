@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "imaging/base/exception.h"
+#include "imaging/base/streambuf.h"
 #include "imaging/detail/refuse.h"
-#include "imaging/detail/streambuf.h"
 #include "imaging/jpeg/jpeg_tables.h"
 
 namespace rasteron {

@@ -3,7 +3,7 @@
 // or three 8-bit colour planes. The window origin carries the hot spot.
 #pragma once
 
-#include "imaging/detail/streambuf.h"
+#include "imaging/base/streambuf.h"
 #include "imaging/gfxfile.h"
 
 namespace rasteron {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "imaging/base/stream.h"
-#include "imaging/detail/streambuf.h"
+#include "imaging/base/streambuf.h"
 
 namespace rasteron {
 

@@ -44,17 +44,31 @@ TEST_F(FileLoadTest, FailuresGiveTheirResultNameTheFileAndSayWhy) {
   shell_test::WriteText(empty, "");
   const std::string folder = dir / "folder.png";
   ASSERT_TRUE(std::filesystem::create_directory(folder));
+  // Frames of 0 x 0 and of 65535 x 65535 (the header alone), and a JPEG
+  // whose frame says 60000 x 60000.
+  const std::string none = dir / "none.frm", huge = dir / "huge.frm", hugeJpeg = dir / "huge.jpg";
+  shell_test::WriteText(none, std::string("FRM\x03\0\0\0\0", 8));
+  shell_test::WriteText(huge, std::string("FRM\x03\xFF\xFF\xFF\xFF", 8));
+  std::string jpeg = shell_test::Bytes(test_support::DataPath("jpeg/base_420.jpg"));
+  const std::size_t sof = jpeg.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  jpeg.replace(sof + 5, 4, "\xEA\x60\xEA\x60");
+  shell_test::WriteText(hugeJpeg, jpeg);
   const struct {
     std::string name;
     int result;
     const char* key;
-    int systemError;  // the cause the message gives, 0 for none
+    int systemError;    // the system's cause the message gives, 0 for none
+    const char* cause;  // the program's own, a message key
   } cases[] = {
-      {text, lrNoFormat, "FormNotSup", 0},
-      {empty, lrNoFormat, "FormNotSup", 0},
-      {dir / "missing.png", lrOtherError, "ErrOpenImg", ENOENT},
-      {folder, lrOtherError, "ErrOpenImg", EISDIR},
-      {test_support::DataPath("png/bad/truncated_8.png"), lrReadError, "ErrOpenImg", 0},  // ends before any pixel
+      {text, lrNoFormat, "FormNotSup", 0, nullptr},
+      {empty, lrNoFormat, "FormNotSup", 0, nullptr},
+      {dir / "missing.png", lrOtherError, "ErrOpenImg", ENOENT, nullptr},
+      {folder, lrOtherError, "ErrOpenImg", EISDIR, nullptr},
+      {test_support::DataPath("png/bad/truncated_8.png"), lrReadError, "ErrOpenImg", 0, nullptr},  // ends early
+      {none, lrOtherError, "ErrOpenImg", 0, "ImgEmpty"},
+      {huge, lrOtherError, "ErrOpenImg", 0, "NoMem"},
+      {hugeJpeg, lrOtherError, "ErrOpenImg", 0, "NoMem"},
   };
   for (const auto& c : cases) {
     boxes.shown.clear();
@@ -62,6 +76,7 @@ TEST_F(FileLoadTest, FailuresGiveTheirResultNameTheFileAndSayWhy) {
     ASSERT_EQ(boxes.shown.size(), 1u) << c.name;
     QString expected = FileMessageText(c.name, c.key);
     if (c.systemError) expected += "\n" + QString::fromLocal8Bit(std::strerror(c.systemError)) + ".";
+    if (c.cause) expected += "\n" + QString::fromStdString(LangText(c.cause));
     EXPECT_EQ(BoxText(0), expected);
     EXPECT_EQ(boxes.shown[0].caption, QString::fromStdString(LangText("Err")));
     EXPECT_EQ(boxes.shown[0].flags, unsigned(platform::MB_OK | platform::MB_ICONEXCLAMATION));
@@ -280,14 +295,21 @@ private:
   TToolLink* previous_ = nullptr;
 };
 
-TEST_F(FileBrushTest, AGoodBrushLoadEmptiesTheBrushUndoLists) {
+// A brush opened is one step of the brush, unnamed, above the older ones:
+// undoing it gives the previous brush back.
+TEST_F(FileBrushTest, AGoodBrushLoadIsOneStepOfTheBrush) {
   ASSERT_TRUE(PushUndo(&UserBrush, "Flip", nullptr, -1, 0, 0, 0));
   EXPECT_EQ(LoadImageFile(&UserBrush, Good, 0, false), lrLoaded);
   EXPECT_EQ(UserBrush.Width(), 19);
   EXPECT_EQ(PaintBrush.Width(), 19);
-  EXPECT_EQ(UserBrush.UndoSteps, nullptr);
+  ASSERT_NE(UserBrush.UndoSteps, nullptr);
+  EXPECT_EQ(UserBrush.UndoSteps->name, "");
+  ASSERT_NE(UserBrush.UndoSteps->next, nullptr);
+  EXPECT_EQ(UserBrush.UndoSteps->next->name, "Flip");
   EXPECT_EQ(brushTools.calls.back(), "BrushLoaded");
   EXPECT_EQ(UserBrush.FileName, Good);
+  UndoStep(&UserBrush, true);
+  EXPECT_TRUE(shell_test::SamePixels(UserBrush, oldBrush));
 }
 
 // The program's own marks in a file's flag byte (see-through, region,

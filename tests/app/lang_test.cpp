@@ -15,6 +15,7 @@
 #include "platform/extctrls.h"
 #include "platform/forms.h"
 #include "platform/menus.h"
+#include "platform/screen.h"
 #include "platform/stdctrls.h"
 #include "resources/lang/lng_encoder.h"
 #include "tests/support/message_boxes.h"
@@ -172,6 +173,33 @@ TEST_F(LangTest, TranslationsChooseTheirRootWithGreaterThan) {
   NewForm f;
   Lang->TranslateForm(QStringLiteral("[Translations]"));
   EXPECT_EQ(f.form->Caption(), "from translations");
+}
+
+// A section's place and size for its form stay inside the work area and no
+// smaller than the form was built; a form the section leaves alone stays
+// where it is.
+TEST_F(LangTest, AFormsGeometryFromASectionStaysInsideTheWorkArea) {
+  const QRect area = platform::NearestWorkArea(QRect(0, 0, 1, 1));
+  const struct {
+    const char* entries;
+    QRect expected;  // -1: the work area's own
+  } cases[] = {
+      {"Width=99999\nHeight=-5\n", QRect(area.left(), 40, area.width(), 120)},
+      {"Left=-20000\nTop=50\nWidth=300\n", QRect(area.left(), 50, 300, 120)},
+      {"Left=30\nTop=99999\n", QRect(30, area.top() + area.height() - 120, 200, 120)},
+      {"Width=250\nHeight=150\n", QRect(area.left() + 10, 40, 250, 150)},
+      {"Caption=only a caption\n", QRect(-500, 40, 200, 120)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries);
+    WriteLanguage(Path("Test.lng"), std::string("[Messages]\n[NewForm]\n") + c.entries);
+    Lang->Load(QStringLiteral("Test"));
+    NewForm f;
+    const int left = std::string(c.entries).find("Caption") == 0 ? -500 : area.left() + 10;
+    f.form->SetBounds(left, 40, 200, 120);
+    Lang->TranslateForm(QStringLiteral("[NewForm]"));
+    EXPECT_EQ(QRect(f.form->Left(), f.form->Top(), f.form->Width(), f.form->Height()), c.expected);
+  }
 }
 
 TEST_F(LangTest, AnOlderFileReachesTheFormulaFilterItemUnderItsOldName) {

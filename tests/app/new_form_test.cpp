@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/forms/new_form.h"
+#include "components/kit/kit_label.h"
 #include "components/kit/spin_edit.h"
 #include "platform/application.h"
 #include "platform/colors.h"
@@ -129,6 +130,38 @@ TEST(NewForm, EscapeCancelsAndEnterAcceptsFromAnyControl) {
     EXPECT_EQ(accepted, c.accepted);
     EXPECT_EQ(width, c.accepted ? 64 : 20);
   }
+}
+
+// The labels take the size their captions need, the accelerator's underline
+// included: what switching their auto size off and on again gives them.
+TEST(NewForm, TheSizeLabelsAreAsLargeAsTheirCaptions) {
+  TNewForm form(platform::Application());
+  for (kit::TKitLabel* label : {form.KitLabel1, form.KitLabel2}) {
+    SCOPED_TRACE(label->Name().toStdString());
+    const QRect placed = label->geometry();
+    label->SetAutoSize(false);
+    label->SetAutoSize(true);
+    EXPECT_EQ(label->geometry(), placed);
+    EXPECT_EQ(placed.left(), 8);
+  }
+}
+
+// A second File > New while the dialog runs asks nothing: its key came from
+// a window the dialog did not block.
+TEST(NewForm, AskedAgainWhileItRunsItAsksNothing) {
+  int width = 20, height = 30;
+  bool accepted = false;
+  WithDialog([&] { accepted = AskNewImageSize(width, height); },
+             [](TNewForm& f) {
+               int w = 5, h = 6;
+               EXPECT_FALSE(AskNewImageSize(w, h));
+               EXPECT_EQ(w, 5);
+               EXPECT_EQ(QApplication::activeModalWidget(), &f);
+               f.SizeX->setText("64");
+               QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+             });
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(width, 64);
 }
 
 TEST(NewForm, HelpShowsTheDialogsPage) {

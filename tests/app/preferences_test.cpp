@@ -322,6 +322,26 @@ TEST_F(PreferencesTest, AValueOfAnotherTypeTakesItsDefaultAndIsReportedOnce) {
   EXPECT_EQ(window_.levelQuestions, 1);
 }
 
+// A stored undo folder that went is made again where its parent is, and
+// replaced by the temporary folder where that went too.
+TEST_F(PreferencesTest, AStoredUndoFolderThatWentIsMadeOrReplaced) {
+  const struct {
+    std::string stored, taken;
+    bool made;
+  } cases[] = {
+      {settings_ / "undo/", settings_ / "undo/", true},
+      {settings_ / "drive/undo/", "/scratch/tmp/", false},
+      {settings_.path() + "/", settings_.path() + "/", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Store([&](TRegistry& r) { r.WriteString("UndoDir", QString::fromStdString(c.stored)); });
+    LoadSettings(window_);
+    EXPECT_EQ(UndoDir, c.taken);
+    EXPECT_EQ(QDir(QString::fromStdString(c.stored)).exists(), c.made || c.stored == c.taken);
+  }
+}
+
 TEST_F(PreferencesTest, UndoBudgetsAreClampedToTheRegistryRange) {
   system_.free = std::uint64_t(7) << 40;  // 7 TB free
   system_.total = std::uint64_t(16) << 40;

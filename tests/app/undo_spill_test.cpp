@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "app/services/system_info.h"
+#include "app/shell.h"
 #include "tests/app/undo_fixture.h"
 #include "tests/support/files.h"
 
@@ -54,6 +56,48 @@ TEST_F(UndoSpill, FilesLiveInAPrivateFolderThatGoesWithTheLastOne) {
   DropUndo(&doc);
   EXPECT_FALSE(std::filesystem::exists(folder));
   EXPECT_TRUE(SpillFolders().empty());
+}
+
+// An undo folder that cannot be written (gone with its drive) is said once,
+// naming it; the temporary folder takes the steps, or the memory when that
+// cannot be written either, and undo and redo go on.
+TEST_F(UndoSpill, AnUnwritableFolderIsSaidOnceAndTheStepsGoElsewhere) {
+  struct TempFolderOnly : TSystemInfo {
+    std::string temp;
+    std::string TempFolder() override { return temp; }
+  } system;
+  TSystemInfo* previous = SetSystemInfo(&system);
+  for (const bool tempWritable : {true, false}) {
+    SCOPED_TRACE(tempWritable);
+    const std::string gone = dir.path() + (tempWritable ? "/gone/" : "/gone too/");
+    undoDir = gone;
+    system.temp = dir.path() + (tempWritable ? "/" : "/no temp/");
+    messages.clear();
+    UDBuffer doc;
+    Fill(doc, 10, 10, 1);
+    const std::vector<unsigned> before = Pixels(doc);
+    ASSERT_TRUE(PushUndo(&doc, "A", nullptr, -1, 0, 0, 0));
+    Fill(doc, 10, 10, 2);
+    const std::vector<unsigned> after = Pixels(doc);
+    ASSERT_TRUE(PushUndo(&doc, "B", nullptr, 0, 0, 4, 4));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], Shell().LangText("UndoDirBad") + "\n" + gone);
+    EXPECT_EQ(doc.UndoSteps->onDisk, tempWritable);
+    if (tempWritable) {
+      const std::string folder = Folder(doc.UndoSteps->spillFile);
+      EXPECT_EQ(Folder(folder.substr(0, folder.size() - 1)), system.temp);
+    }
+    ExpectConsistent({&doc});
+    DropUndo(&doc);
+    UndoStep(&doc, true);
+    EXPECT_EQ(Pixels(doc), before);
+    RedoStep(&doc);
+    EXPECT_EQ(Pixels(doc), after);
+    EXPECT_EQ(messages.size(), 1u);
+    ExpectConsistent({&doc});
+    doc.FreeUndoLists();
+  }
+  SetSystemInfo(previous);
 }
 
 TEST_F(UndoSpill, NamesWithinOneMillisecondGrowThenChangeALetter) {

@@ -356,21 +356,29 @@ TEST_F(PagePrinterTest, ScrollRangesCoverPageAndShadowAndCenterScrollsToTheMiddl
   EXPECT_EQ(pp->PreviewBox()->Top(), 0);
 }
 
-TEST_F(PagePrinterTest, PreviewShowsThePageCentredWithShadowMarginsAndContent) {
-  pp->SetZoomPercent(25);  // 204 x 264
-  pp->SetMarginLeft(1);
-  pp->BeginDoc();
-  pp->GetCanvas()->Brush()->SetColor(clRed);
-  pp->GetCanvas()->Brush()->SetStyle(bsSolid);
-  pp->GetCanvas()->FillRect(QRect(600, 600, 600, 600));  // 2 to 4 inches from the page's corner
-  pp->EndDoc();
-  pp->PreviewBox()->SetBounds(0, 0, 300, 400);
+// The page at zoom 25 (204 x 264) with one red rectangle recorded, and the
+// preview painted in a box of 300 x 400.
+QImage PreviewOfRedRectangle(TPagePrinter& pp, const QRect& rectangle) {
+  pp.SetZoomPercent(25);
+  pp.BeginDoc();
+  pp.GetCanvas()->Brush()->SetColor(clRed);
+  pp.GetCanvas()->Brush()->SetStyle(bsSolid);
+  pp.GetCanvas()->FillRect(rectangle);
+  pp.EndDoc();
+  pp.PreviewBox()->SetBounds(0, 0, 300, 400);
   QImage image(300, 400, QImage::Format_RGB32);
   QPainter painter(&image);
   TCanvas canvas;
   canvas.SetPainter(&painter);
-  pp->PaintPreview(canvas);
+  pp.PaintPreview(canvas);
   painter.end();
+  return image;
+}
+
+TEST_F(PagePrinterTest, PreviewShowsThePageCentredWithShadowMarginsAndContent) {
+  pp->SetMarginLeft(1);
+  // 2 to 4 inches from the page's corner.
+  const QImage image = PreviewOfRedRectangle(*pp, QRect(600, 600, 600, 600));
   const int left = (300 - 204) / 2, top = (400 - 264) / 2;
   EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0u);                              // the gradient starts black
   EXPECT_EQ(image.pixel(left, top + 30) & 0xFFFFFF, 0u);                    // the page's frame
@@ -391,6 +399,20 @@ TEST_F(PagePrinterTest, PreviewShowsThePageCentredWithShadowMarginsAndContent) {
   pp->PaintPreview(c2);
   p2.end();
   EXPECT_EQ(again, image);
+}
+
+// A drawing larger than the page (an image printed at 9999 %) shows on the
+// page alone, as the printed page holds it: the shadow and the background
+// around it stay.
+TEST_F(PagePrinterTest, PreviewShowsNothingBeyondThePage) {
+  const QImage image = PreviewOfRedRectangle(*pp, QRect(-5000, -5000, 50000, 50000));
+  const int left = (300 - 204) / 2, top = (400 - 264) / 2;
+  EXPECT_EQ(image.pixel(left + 100, top + 100) & 0xFFFFFF, 0xFF0000u);       // on the page
+  EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0u);                               // the background
+  EXPECT_NE(image.pixel(left - 3, top + 100) & 0xFFFFFF, 0xFF0000u);         // left of the page
+  EXPECT_EQ(image.pixel(left + 204 + 2, top + 100) & 0xFFFFFF, 0x808080u);   // the shadow
+  EXPECT_EQ(image.pixel(left + 100, top + 264 + 2) & 0xFFFFFF, 0x808080u);   // the shadow below
+  EXPECT_NE(image.pixel(left + 100, top + 264 + 20) & 0xFFFFFF, 0xFF0000u);  // below it
 }
 
 }  // namespace

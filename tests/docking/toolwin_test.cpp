@@ -231,7 +231,7 @@ TEST(ToolWinFrame, HandleAndGripTables) {
     }
 }
 
-TEST(ToolWinFrame, CaptionCutWithEllipsisToNoFewerThanFourCharacters) {
+TEST(ToolWinFrame, CaptionCutWithEllipsisToNoFewerThanFourCharactersInAll) {
   QFont f;
   f.setPixelSize(11);
   QFontMetrics m(f);
@@ -239,7 +239,7 @@ TEST(ToolWinFrame, CaptionCutWithEllipsisToNoFewerThanFourCharacters) {
   EXPECT_EQ(TCustomToolWindowEx::FitCaption(text, m, 1000), text);
   const QString cut = TCustomToolWindowEx::FitCaption(text, m, m.horizontalAdvance("Palette...") + 1);
   EXPECT_EQ(cut, "Palette...");
-  EXPECT_EQ(TCustomToolWindowEx::FitCaption(text, m, 2), "Pale...");
+  EXPECT_EQ(TCustomToolWindowEx::FitCaption(text, m, 2), "P...");
 }
 
 TEST_F(ToolWinTest, TenInvalidationsPaintOnce) {

@@ -18,6 +18,8 @@
 #include "filters/browser/thumb_cache.h"
 #include "imaging/gfxfile.h"
 #include "platform/extctrls.h"
+#include "platform/registry.h"
+#include "platform/splitter.h"
 #include "platform/stdctrls.h"
 #include "platform/treeview.h"
 #include "tests/filters/browse_fixture.h"
@@ -314,6 +316,27 @@ TEST_F(BrowseTest, TheTreePanelsWidthSurvivesReopening) {
   Close();
   Open();
   EXPECT_EQ(form->TreePanel->Width(), width);
+}
+
+// A stored width wider than the window leaves the thumbnails their least
+// width, and the narrower width is what is stored again.
+TEST_F(BrowseTest, AStoredTreeWiderThanTheWindowLeavesTheThumbnailsRoom) {
+  Open();
+  Close();
+  platform::TRegIniFile(QStringLiteral("Software\\Dorvain\\PX"))
+      .WriteString(QStringLiteral("Browser"), QStringLiteral("TreePanel_Width"), QStringLiteral("99999"));
+  Open();
+  const int widest = form->ClientWidth() - form->Splitter1->Width() - form->ScrollBox->minimumWidth();
+  EXPECT_LE(form->TreePanel->Width(), widest);
+  EXPECT_GE(form->ScrollBox->Width(), form->ScrollBox->minimumWidth());
+  EXPECT_TRUE(form->Splitter1->isVisible());
+  const int kept = form->TreePanel->Width();
+  Close();
+  platform::TRegIniFile browser(QStringLiteral("Software\\Dorvain\\PX"));
+  EXPECT_EQ(browser.ReadString(QStringLiteral("Browser"), QStringLiteral("TreePanel_Width"), QString()),
+            QString::number(kept));
+  // The next tests open the browser at its own width.
+  browser.DeleteKey(QStringLiteral("Browser"), QStringLiteral("TreePanel_Width"));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The "print" page: File > Print's dialog over the test photograph on the
 // PDF printer at 300 dpi, with the file name as header and a footer; its
-// shot also turns the page (print_landscape.png).
+// shot also turns the page (print_landscape.png) and prints the image at
+// 9999 % (print_9999.png).
 #include <QImage>
 
 #include "app/document/udbuffer.h"
 #include "app/forms/image_forms.h"
 #include "components/docking/caption_painter.h"
+#include "components/kit/spin_edit.h"
 #include "filters/print/print_form.h"
 #include "platform/application.h"
 #include "platform/printers.h"
@@ -56,6 +58,12 @@ bool ShootPrint(TCustomForm* form, const QString& dir, const QString& name) {
   f->Orientation->SetItemIndex(1);
   gallery::WaitFor([] { return false; });
   ok = gallery::SaveShot(form, dir, name + QStringLiteral("_landscape")) && ok;
+  // The image at 9999 %: cut at the paper, the shadow and background clear.
+  f->Stretch2Fit->SetChecked(false);
+  f->ImgZoom->SetValue(9999);
+  f->ParamsChanged(f);
+  gallery::WaitFor([] { return false; });
+  ok = gallery::SaveShot(form, dir, name + QStringLiteral("_9999")) && ok;
   return ok;
 }
 

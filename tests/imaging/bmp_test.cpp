@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "imaging/base/exception.h"
+#include "imaging/base/streambuf.h"
 #include "imaging/bmp/bmp.h"
 #include "imaging/bmp/bmp_dib.h"
 #include "imaging/bmp/bmp_rle.h"
-#include "imaging/detail/streambuf.h"
 #include "imaging/gfxfile.h"
 #include "tests/imaging/codec_test_util.h"
 #include "tests/imaging/refused.h"

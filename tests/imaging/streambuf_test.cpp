@@ -1,4 +1,4 @@
-#include "imaging/detail/streambuf.h"
+#include "imaging/base/streambuf.h"
 
 #include <gtest/gtest.h>
 

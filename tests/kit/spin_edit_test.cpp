@@ -231,7 +231,7 @@ TEST_F(SpinEditTest, EditorDisabledTakesOnlySteps) {
   EXPECT_EQ(spin->text(), "5");
 }
 
-TEST_F(SpinEditTest, LeavingRewritesOnlyAnUnreadableTextOutsideTheRange) {
+TEST_F(SpinEditTest, LeavingShowsTheValueHeldForAnUnreadableTextAndKeepsATypedNumber) {
   auto* other = new TEdit(form, form);
   other->SetBounds(10, 50, 100, 21);
   Show();
@@ -247,6 +247,14 @@ TEST_F(SpinEditTest, LeavingRewritesOnlyAnUnreadableTextOutsideTheRange) {
   spin->SetMaxValue(20);
   other->SetFocus();
   EXPECT_EQ(spin->text(), "20");
+
+  // Inside the range too: the field shows what Value reads.
+  spin->SetValue(7);
+  spin->SetFocus();
+  spin->setText("--5");
+  other->SetFocus();
+  EXPECT_EQ(spin->text(), "7");
+  EXPECT_EQ(spin->GetValue(), 7);
 }
 
 TEST_F(SpinEditTest, EnterClicksTheDefaultButtonAndEscapeTheCancelButton) {

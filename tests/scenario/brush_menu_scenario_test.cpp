@@ -17,6 +17,7 @@
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/forms/view.h"
+#include "app/services/lang.h"
 #include "app/services/tool_link.h"
 #include "components/kit/spin_edit.h"
 #include "platform/menus.h"
@@ -175,8 +176,15 @@ TEST(BrushMenuScenario, TakeReshapeStampUndoSaveAndOpenTheBrush) {
     open.answers.push_back(saved);
     ASSERT_TRUE(Choose(s, "LoadBrush"));
     EXPECT_TRUE(CurrentBrush() == shapes[1]);
+    // The open is a brush step of its own, unnamed: Undo gives the turned
+    // brush back.
     pixmora::MainForm->Brush1Click(pixmora::MainForm->Brush1);
-    EXPECT_FALSE(pixmora::MainForm->UndoBrush1->Enabled()) << "an opened brush starts a new history";
+    EXPECT_TRUE(pixmora::MainForm->UndoBrush1->Enabled());
+    EXPECT_EQ(pixmora::MainForm->UndoBrush1->Caption(), QString::fromStdString(pixmora::LangText("Undo")) + " ");
+    ASSERT_TRUE(Choose(s, "UndoBrush1"));
+    EXPECT_FALSE(CurrentBrush() == shapes[1]);
+    ASSERT_TRUE(Choose(s, "RedoBrush1"));
+    EXPECT_TRUE(CurrentBrush() == shapes[1]);
     // Only the close questions for the painted windows come after this.
     EXPECT_TRUE(s.Boxes().empty());
   });

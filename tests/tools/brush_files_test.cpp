@@ -114,7 +114,12 @@ TEST_F(BrushFilesTest, ASavedBrushOpensAgainWithItsPixels) {
       for (unsigned& p : expected)
         if (p == T) p = 0x0000FE;
     EXPECT_EQ(BrushPixels(), expected);
-    EXPECT_EQ(pixmora::UserBrush.UndoSteps, nullptr);
+    // The open is a brush step of its own: Brush > Undo reads "Undo ".
+    ASSERT_NE(pixmora::UserBrush.UndoSteps, nullptr);
+    EXPECT_EQ(pixmora::UserBrush.UndoSteps->name, "");
+    main->Brush1Click(nullptr);
+    EXPECT_EQ(main->UndoBrush1->Caption(), QString::fromStdString(pixmora::LangText("Undo")) + " ");
+    EXPECT_TRUE(main->UndoBrush1->Enabled());
     EXPECT_EQ(context.CurrentTool, &pen_disc_tool);
     EXPECT_EQ(context.Brush.Multicolor, 1);
   }

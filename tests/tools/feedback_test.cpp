@@ -71,15 +71,15 @@ TEST_F(FeedbackTest, ViewRectanglesFollowTheZoomWithAPixelOfMargin) {
     std::uint32_t zoom;
     ViewRect expected;
   };
-  // Image pixels (3, 2) .. (6, 4), passed right and bottom exclusive.
+  // Image pixels (3, 2) .. (6, 4), both corners inclusive.
   for (const Case k : {Case{1, {2, 1, 8, 6}}, Case{pixmora::MakeZoom(1, 2), {0, 0, 4, 3}}, Case{3, {8, 5, 22, 16}}}) {
     c.View.Zoom = k.zoom;
-    EXPECT_EQ(ImageRectToView(3, 2, 7, 5), k.expected) << k.zoom;
-    EXPECT_EQ(ImageRectToView(7, 5, 3, 2), k.expected) << k.zoom;  // corners in any order
+    EXPECT_EQ(ImageRectToView(3, 2, 6, 4), k.expected) << k.zoom;
+    EXPECT_EQ(ImageRectToView(6, 4, 3, 2), k.expected) << k.zoom;  // corners in any order
   }
   c.View.Zoom = 3;
   t.log.clear();
-  InvalidateImageRect(3, 2, 7, 5);
+  InvalidateImageRect(3, 2, 6, 4);
   EXPECT_EQ(t.log, Log{"InvalidateView(8,5,22,16)"});
 }
 

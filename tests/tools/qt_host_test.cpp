@@ -10,10 +10,12 @@
 
 #include "app/document/undo_hooks.h"
 #include "app/forms/image_form.h"
+#include "app/forms/image_form_mouse.h"
 #include "app/forms/image_forms.h"
 #include "app/forms/main_form.h"
 #include "app/forms/undo_form.h"
 #include "app/forms/view.h"
+#include "app/services/progress.h"
 #include "app/services/tool_link.h"
 #include "components/docking/event_scroll_box.h"
 #include "components/docking/friendly_status_bar.h"
@@ -22,6 +24,7 @@
 #include "platform/extctrls.h"
 #include "platform/menus.h"
 #include "platform/screen.h"
+#include "platform/ticks.h"
 #include "program/qt_tool_host.h"
 #include "program/tool_wiring.h"
 #include "tests/tools/fake_tool_host.h"
@@ -129,6 +132,31 @@ TEST_F(QtToolHostTest, TheActiveViewIsReadIntoTheContext) {
   EXPECT_EQ(context.View.ScrollX, 40);
   EXPECT_EQ(context.View.ScrollY, 30);
   EXPECT_EQ(QSize(context.View.ClientWidth, context.View.ClientHeight), window->MaxSize->VisibleSize());
+}
+
+// An operation's elapsed time stays in the hint panel for its five seconds:
+// the tools' hints and the pointer leaving the view wait, and come after.
+TEST_F(QtToolHostTest, HintsWaitForTheHeldElapsedTime) {
+  platform::TManualTickSource ticks{100000};
+  platform::TScopedTickSource scopedTicks{&ticks};
+  auto window = Window(30, 20, 0x336699);
+  platform::TStatusPanel* panel = window->StatusBar->Panels()->Items(spToolHint);
+  const QString held = QStringLiteral("Image saved in   1.00 Sec");
+  Progress().ShowStatusText(held, 5);
+  TImageStrokeWindow strokes(*window);
+  for (int i = 0; i < 2; ++i) {
+    ticks.Advance(2400);
+    Tools().SelectTool(i ? static_cast<tools::P_icon*>(&tools::move_tool) : &tools::fill_solid_tool, true, -1);
+    EXPECT_EQ(panel->Text(), held) << i;
+    strokes.SetStatusText(spToolHint, QLatin1String());
+    EXPECT_EQ(panel->Text(), held) << i;
+  }
+  ticks.Advance(300);
+  Tools().SelectTool(&tools::fill_solid_tool, true, -1);
+  EXPECT_NE(panel->Text(), held);
+  EXPECT_FALSE(panel->Text().isEmpty());
+  strokes.SetStatusText(spToolHint, QLatin1String());
+  EXPECT_TRUE(panel->Text().isEmpty());
 }
 
 // The shell tells the tools which window is active when it switches: the

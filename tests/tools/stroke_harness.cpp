@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/document/undo_settings.h"
 #include "app/services/preference_values.h"
 #include "app/services/tool_link.h"
+#include "app/shell.h"
 #include "platform/ticks.h"
 #include "tests/support/temp_dir.h"
 #include "tools/core/brush.h"
@@ -77,6 +79,44 @@ public:
   }
 };
 
+// The view side of the tools' host: every rectangle invalidated or
+// repainted, in view pixels, and whether the whole view was.
+class HarnessHost : public ToolHost {
+public:
+  std::vector<ViewRect> rects;
+  bool whole = false;
+
+  void InvalidateView(int left, int top, int right, int bottom) override {
+    rects.push_back({left, top, right, bottom});
+  }
+  void RepaintViewNow(int left, int top, int right, int bottom) override {
+    rects.push_back({left, top, right, bottom});
+  }
+  void InvalidateWholeView() override { whole = true; }
+  void ShowDocumentAgain() override { whole = true; }
+  void Forget() {
+    rects.clear();
+    whole = false;
+  }
+};
+
+// The shell's side of the active view: a new selection outline repaints it
+// whole there.
+class HarnessShell : public pixmora::TShellServices, public pixmora::TDocumentView {
+public:
+  explicit HarnessShell(HarnessHost& host) : host_(host) {}
+  pixmora::TDocumentView* ActiveView() override { return this; }
+  const rasteron::Buffer* ShownDocument() const override { return nullptr; }
+  void InvalidateView() override { host_.whole = true; }
+  QPainter* PaintCanvas() const override { return nullptr; }
+  QRect PaintArea() const override { return {}; }
+  QRect VisibleArea() const override { return {}; }
+  void UpdateArea(const QRect&) override {}
+
+private:
+  HarnessHost& host_;
+};
+
 // One image window: its zoom, its document, and the drag timer on the
 // injected tick.
 class HarnessWindow : public pixmora::TStrokeWindow {
@@ -110,6 +150,7 @@ public:
     context_.Host = &host_;
     context_.CurImage = &image_;
     previousLink_ = pixmora::SetToolLink(&link_);
+    previousShell_ = pixmora::SetShellServices(&shell_);
     link_.OnSequenceStart = [this] { SequenceStarts(); };
     pixmora::UndoSettings& s = pixmora::CurrentUndoSettings();
     const std::string folder = dir_.path() + "/";
@@ -120,6 +161,8 @@ public:
     pixmora::UndoHooks& h = pixmora::CurrentUndoHooks();
     h.ImageDocuments = [this] { return std::vector<UDBuffer*>{&image_}; };
     h.CurImage = [this] { return &image_; };
+    // The image window shows a step put back whole.
+    h.CurImageRestored = [this](UDBuffer&) { host_.whole = true; };
     shared_ = pixmora::TToolContext{};
     savedClipping_ = pixmora::Clipping;
   }
@@ -132,6 +175,7 @@ public:
     if (grid_tool.Clicks != 0) tools::SelectTool(&grid_tool, false, -1);
     pixmora::Clipping = savedClipping_;
     pixmora::SetToolLink(previousLink_);
+    pixmora::SetShellServices(previousShell_);
     image_.FreeUndoLists();
     context_.UserBrush->FreeUndoLists();
     brush_resize_tool.Target = savedResizer_;
@@ -322,6 +366,33 @@ private:
     tools::ShowToolFeedback();
   }
 
+  // (d): one event of the mouse; every image pixel whose colour it changed
+  // lies in view cells it invalidated whole, at any zoom.
+  template <class Event>
+  void Whole(Event event) {
+    const Snapshot before = Take(image_);
+    host_.Forget();
+    event();
+    const Snapshot after = Take(image_);
+    if (host_.whole || after.w != before.w || after.h != before.h) return;
+    const double z = window_.zoom;
+    const int vw = int(std::ceil(after.w * z)), vh = int(std::ceil(after.h * z));
+    std::vector<bool> covered(std::size_t(vw) * std::size_t(vh));
+    for (const ViewRect& r : host_.rects)
+      for (int y = std::max(r.top, 0); y < std::min(r.bottom, vh); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, vw); ++x) covered[std::size_t(y) * vw + x] = true;
+    for (int y = 0; y < after.h; ++y)
+      for (int x = 0; x < after.w; ++x) {
+        if (((after.At(x, y) ^ before.At(x, y)) & 0xFFFFFF) == 0) continue;
+        const int x0 = int(std::floor(x * z)), x1 = int(std::ceil((x + 1) * z));
+        const int y0 = int(std::floor(y * z)), y1 = int(std::ceil((y + 1) * z));
+        for (int vy = y0; vy < std::min(y1, vh); ++vy)
+          for (int vx = x0; vx < std::min(x1, vw); ++vx)
+            ASSERT_TRUE(covered[std::size_t(vy) * vw + vx]) << "pixel " << x << "," << y << " changed, view pixel "
+                                                            << vx << "," << vy << " not invalidated; " << Where();
+      }
+  }
+
   QPoint RandomPoint() {
     const int vw = int(image_.Width() * window_.zoom), vh = int(image_.Height() * window_.zoom);
     // Mostly inside, sometimes beyond the edges.
@@ -341,7 +412,8 @@ private:
   void Move(bool held, bool right) {
     const QPoint p = RandomPoint();
     window_.cursor = p;
-    driver_.StoreMouseCoords(window_, RandomShift(held, right), p.x(), p.y());
+    const platform::TShiftState shift = RandomShift(held, right);
+    Whole([&] { driver_.StoreMouseCoords(window_, shift, p.x(), p.y()); });
   }
 
   // Now and then the case's menu command, which must keep every rule.
@@ -366,8 +438,10 @@ private:
       ++step_;
       const QPoint p = RandomPoint();
       window_.cursor = p;
-      driver_.ShowBufMouseDown(window_, right ? platform::mbRight : platform::mbLeft, RandomShift(true, right), p.x(),
-                               p.y());
+      const platform::TShiftState shift = RandomShift(true, right);
+      Whole([&] {
+        driver_.ShowBufMouseDown(window_, right ? platform::mbRight : platform::mbLeft, shift, p.x(), p.y());
+      });
       const bool drag = Chance(2);
       for (int i = Rand(0, drag ? 6 : 1); i > 0; --i) {
         ++step_;
@@ -375,9 +449,9 @@ private:
         Move(true, right);
       }
       ticks_.Advance(drag ? 400 : std::uint64_t(Rand(0, 250)));
-      if (Chance(5)) driver_.ClearMouseCoords(window_);
+      if (Chance(5)) Whole([&] { driver_.ClearMouseCoords(window_); });
       ++step_;
-      driver_.ShowBufMouseUp(window_);
+      Whole([&] { driver_.ShowBufMouseUp(window_); });
       if (case_.Step && inSequence_ && Chance(3)) {
         ++step_;
         case_.Step();
@@ -465,7 +539,9 @@ private:
   platform::TScopedTickSource scopedTicks_{&ticks_};
   pixmora::TToolContext& shared_ = pixmora::ToolContext();
   // The tools undo through the real engine on the image they draw into.
-  ToolHost host_;
+  HarnessHost host_;
+  HarnessShell shell_{host_};
+  pixmora::TShellServices* previousShell_ = nullptr;
   ToolContext context_{shared_};
   ScopedContext scope_{context_};
   HarnessLink link_;

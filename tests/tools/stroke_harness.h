@@ -1,9 +1,10 @@
 // Random mouse sequences through the image window's stroke driver, with the
 // real undo engine, checking what every tool must keep: undo gives the image
 // back exactly and redo the result, nothing outside the step changes, no
-// region or new transparency bits are left, and feedback shown then hidden
-// leaves the pixels as they were. A tool joins by one line in the table of
-// stroke_invariants_test.cpp.
+// region or new transparency bits are left, feedback shown then hidden
+// leaves the pixels as they were, and every pixel a mouse event changed lies
+// in view cells it invalidated whole, at any zoom. A tool joins by one line in
+// the table of stroke_invariants_test.cpp.
 #pragma once
 
 #include <cstdint>

@@ -6,8 +6,10 @@
 
 #include "app/document/udbuffer.h"
 #include "tests/tools/stroke_harness.h"
+#include "tools/core/feedback_view.h"
 #include "tools/core/tool.h"
 #include "tools/core/tool_context.h"
+#include "tools/core/tool_host.h"
 #include "tools/core/tool_manager.h"
 
 namespace tools::testing::stroke_harness_test {
@@ -18,10 +20,11 @@ bool Inside(QPoint p) {
   return p.x() >= 0 && p.y() >= 0 && p.x() < image->Width() && p.y() < image->Height();
 }
 
-// One click paints the pixel under the cursor; each fault is a switch.
+// One click paints the pixel under the cursor and shows it; each fault is a
+// switch.
 class FaultyTool : public P_icon {
 public:
-  enum Fault { RegionBitLeft, OutsideTheStep, FeedbackLeft, NoUndo };
+  enum Fault { RegionBitLeft, OutsideTheStep, FeedbackLeft, NoUndo, CellNotShown };
   explicit FaultyTool(Fault fault)
       : P_icon({.TakesUndo = fault != NoUndo, .Clicks = 1, .IconName = "Faulty"}), fault_(fault) {}
 
@@ -33,12 +36,25 @@ public:
     }
     std::uint32_t& pixel = *Context().CurImage->PixelAt(p.x(), p.y());
     pixel = (pixel ^ 0x00FFFFFF) | (fault_ == RegionBitLeft ? pixmora::RegionBit : 0);
-    if (fault_ == OutsideTheStep) *Context().CurImage->PixelAt(0, 0) ^= 0x0000FF;
+    if (fault_ == OutsideTheStep) {
+      *Context().CurImage->PixelAt(0, 0) ^= 0x0000FF;
+      InvalidateImageRect(0, 0, 0, 0);
+    }
+    if (fault_ == CellNotShown) {
+      // Enough at zoom 1, a part of the cell above it.
+      const ViewRect v = ImageRectToView(p.x(), p.y(), p.x(), p.y());
+      Host().InvalidateView(v.left, v.top, v.left + 2, v.top + 2);
+    } else {
+      InvalidateImageRect(p.x(), p.y(), p.x(), p.y());
+    }
     if (TakesUndo) FinishToolUndo(p.x(), p.y(), p.x(), p.y());
   }
   void ShowFeedback() override {
     const QPoint p = Context().ShownCursor;
-    if (fault_ == FeedbackLeft && Inside(p)) *Context().CurImage->PixelAt(p.x(), p.y()) ^= 0x808080;
+    if (fault_ == FeedbackLeft && Inside(p)) {
+      *Context().CurImage->PixelAt(p.x(), p.y()) ^= 0x808080;
+      InvalidateImageRect(p.x(), p.y(), p.x(), p.y());
+    }
   }
 
 private:
@@ -46,8 +62,8 @@ private:
 };
 
 TEST(StrokeHarness, CatchesEachBrokenRule) {
-  for (FaultyTool::Fault fault :
-       {FaultyTool::RegionBitLeft, FaultyTool::OutsideTheStep, FaultyTool::FeedbackLeft, FaultyTool::NoUndo}) {
+  for (FaultyTool::Fault fault : {FaultyTool::RegionBitLeft, FaultyTool::OutsideTheStep, FaultyTool::FeedbackLeft,
+                                  FaultyTool::NoUndo, FaultyTool::CellNotShown}) {
     FaultyTool tool(fault);
     ::testing::TestPartResultArray results;
     {

@@ -108,7 +108,7 @@ TEST_F(ToolManager, ACommandMidSequenceTakesTheStepBackAndReturnsToTheTool) {
   SelectTool(&preset, true, -1);
   const Log expected = {
       "CloseUndoForm",           "Line.HideFeedback", "UndoStep(no redo)",   "Line.Deactivate(Preset)",
-      "Preset.Activate",         "StatusText(2,)",    "BeginBarUpdate",      "HideOptionBar(Preset,Line)",
+      "Preset.Activate",         "StatusText(2,)",    "BeginBarUpdate",      "HideOptionBar(Line,Line)",
       "Preset.Deactivate(Line)", "HelpContext(2200)", "ShowOptionBar(Line)", "Line.Activate",
       "StatusText(3,)",          "ViewCursors(-59)",  "Line.ShowFeedback",   "EndBarUpdate"};
   EXPECT_EQ(log, expected);
@@ -143,6 +143,8 @@ TEST_F(ToolManager, ACommandCanNameTheToolThatFollowsIt) {
   EXPECT_EQ(c.LastTool, &pen);  // the resizer is temporary
   EXPECT_EQ(Count("Pen.Deactivate(Launcher)"), 1);
   EXPECT_EQ(Count("Launcher.Deactivate(Resizer)"), 1);
+  // The pen's bar goes: the launcher, which has none, is not what showed.
+  EXPECT_EQ(Count("HideOptionBar(Pen,Resizer)"), 1);
 
   // The next command, naming none, returns to the tool before it.
   log.clear();
@@ -259,6 +261,7 @@ TEST_F(ToolManager, ACommandRunWhileSuspendedReturnsToTheSuspendedTool) {
   EXPECT_EQ(c.ToolSuspendCount, 0);
   EXPECT_EQ(Count("Pen.Deactivate(Preset)"), 0);  // deactivated when suspended, not again
   EXPECT_EQ(Count("Pen.Activate"), 1);
+  EXPECT_EQ(Count("HideOptionBar(Pen,Pen)"), 1);  // the suspended pen's bar was the one showing
 }
 
 TEST_F(ToolManager, TheIdleToolIsNeverTheLastTool) {

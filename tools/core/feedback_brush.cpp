@@ -112,7 +112,7 @@ bool RestoreSaveUnder(int x1, int y1, int x2, int y2) {
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
   if (c.CurImage) c.CurImage->Copy(c.SaveUnder, Pair<int>(x1, y1), NoKey);
-  InvalidateImageRect(x1, y1, x2 + 1, y2 + 1);
+  InvalidateImageRect(x1, y1, x2, y2);
   return true;
 }
 
@@ -122,7 +122,7 @@ void PrintBrush(int x, int y) {
   const Rect r = Footprint(x, y);
   if (!SaveBrushUnder(r.left, r.top, r.right, r.bottom)) return;
   PrintBrushAt(x, y);
-  const ViewRect v = ImageRectToView(r.left, r.top, r.right + 1, r.bottom + 1);
+  const ViewRect v = ImageRectToView(r.left, r.top, r.right, r.bottom);
   Host().InvalidateView(v.left, v.top, v.right, v.bottom);
   Host().RepaintViewNow(v.left, v.top, v.right, v.bottom);
 }
@@ -159,7 +159,7 @@ float BrushPath(const std::vector<Pair<int>>& points, float spacing, float phase
   PrintRun(run);
   const Buffer& brush = *Context().PaintBrush;
   const Pair<int> h = BrushHandleOffset();
-  InvalidateImageRect(left - h.x, top - h.y, right + brush.Width() - h.x, bottom + brush.Height() - h.y);
+  InvalidateImageRect(left - h.x, top - h.y, right + brush.Width() - 1 - h.x, bottom + brush.Height() - 1 - h.y);
   return phase;
 }
 

@@ -31,8 +31,8 @@ ViewRect ImageRectToView(int x1, int y1, int x2, int y2) {
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
   const double z = Context().View.Factor();
-  return ViewRect{static_cast<int>(x1 * z - 1), static_cast<int>(y1 * z - 1), static_cast<int>(x2 * z + 1),
-                  static_cast<int>(y2 * z + 1)};
+  return ViewRect{static_cast<int>(x1 * z - 1), static_cast<int>(y1 * z - 1), static_cast<int>((x2 + 1) * z + 1),
+                  static_cast<int>((y2 + 1) * z + 1)};
 }
 
 void InvalidateImageRect(int x1, int y1, int x2, int y2) {

@@ -12,7 +12,7 @@ namespace tools {
 void FeedbackPixel(int x, int y) {
   SetupClipView();
   Context().ClipView->PutPixel(Point(x, y), FeedbackColor);
-  InvalidateImageRect(x, y, x + 1, y + 1);
+  InvalidateImageRect(x, y, x, y);
 }
 
 void ImageCrossHair(int x, int y) {
@@ -21,15 +21,15 @@ void ImageCrossHair(int x, int y) {
   const int w = image->Width(), h = image->Height();
   image->VLine(x, 0, h - 1, FeedbackColor);
   image->Box(rasteron::Rect(0, y, w - 1, y), FeedbackColor);
-  InvalidateImageRect(x, 0, x + 1, h);
-  InvalidateImageRect(0, y, w, y + 1);
+  InvalidateImageRect(x, 0, x, h - 1);
+  InvalidateImageRect(0, y, w - 1, y);
 }
 
 void FeedbackRectangle(int x1, int y1, int x2, int y2) {
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
   if (Buffer* image = Context().CurImage) image->Rectangle(rasteron::Rect(x1, y1, x2, y2), FeedbackColor);
-  InvalidateImageRect(x1, y1, x2 + 1, y2 + 1);
+  InvalidateImageRect(x1, y1, x2, y2);
 }
 
 void CurvePreview(Buffer& buffer, Point start, Point control, Point end, float spacing, int arrow) {
@@ -42,8 +42,7 @@ void CurvePreview(Buffer& buffer, Point start, Point control, Point end, float s
   for (const double angle : {-30.0, 30.0}) {
     const Point wing = ArrowPoint(end, points[15], angle, length);
     DashedLine(buffer, wing.x, wing.y, end.x, end.y, 1, 1);
-    InvalidateImageRect(std::min(wing.x, end.x), std::min(wing.y, end.y), std::max(wing.x, end.x) + 1,
-                        std::max(wing.y, end.y) + 1);
+    InvalidateImageRect(wing.x, wing.y, end.x, end.y);
   }
 }
 

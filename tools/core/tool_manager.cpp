@@ -106,6 +106,9 @@ void SelectTool(P_icon* tool, bool hideFirst, int variant) {
   host.CloseUndoForm();
   P_icon* resumeTo = c.ToolSuspendCount < 0 ? c.SuspendedTool : nullptr;
   c.ToolSuspendCount = 0;
+  // The bar showing is that of the tool current before any command (a
+  // suspended tool keeps its bar); a command has none of its own.
+  P_icon* barTool = c.CurrentTool == &idle_tool && resumeTo ? resumeTo : c.CurrentTool;
   std::exception_ptr failure;
   tool = RunCommands(c, tool, variant, hideFirst, resumeTo, failure);
   if (tool->Flags & tfToggle) {
@@ -116,7 +119,7 @@ void SelectTool(P_icon* tool, bool hideFirst, int variant) {
     if (hideFirst) HideToolFeedback();
     host.SetStatusText(spSizes, {});
     host.BeginBarUpdate();
-    host.HideOptionBar(c.CurrentTool, tool);
+    host.HideOptionBar(barTool, tool);
     TakeBackUnfinishedStep(c);
     c.CurrentTool->Deactivate(tool);
     c.CurrentTool = tool;

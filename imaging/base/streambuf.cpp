@@ -1,4 +1,4 @@
-#include "imaging/detail/streambuf.h"
+#include "imaging/base/streambuf.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,14 @@
 // Forward-only buffered byte reader over a stream, for the codecs that fetch
-// their data byte by byte.
+// their data byte by byte; exported, for readers of the library's streams
+// outside it.
 #pragma once
 
+#include "imaging/base/export.h"
 #include "imaging/base/stream.h"
 
 namespace rasteron {
 
-class StreamBuf {
+class RASTERON_API StreamBuf {
 public:
   TStream* stream;      // not owned
   int size;             // capacity of data
